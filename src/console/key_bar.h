@@ -1,0 +1,49 @@
+#pragma once
+// Function-key bars: each view's plain, Ctrl and Alt bar, the ruler on the
+// last row, and waitKey, which shows the bar that follows the held modifier.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "console/key_codes.h"
+
+namespace bwx {
+
+class Console;
+
+// Ten enabled flags and ten six-character labels.
+struct KeyBar {
+  std::array<std::uint8_t, 10> flags{};
+  std::array<char, 60> labels{};
+  KeyBar() { labels.fill(' '); }
+};
+
+// A view's three bars: plain, Ctrl held, Alt held.
+struct KeyBarSet {
+  KeyBar plain, ctrl, alt;
+};
+
+// All bar sets of the program, as they stand at start; views and the layout
+// change their labels and flags at run time.
+struct KeyBars {
+  KeyBarSet asciiDump, hexDump, defFile, errors, structure;
+  KeyBarSet structureEdit, searchDialog, structureMenu, blank;
+  KeyBars();
+  // The five view sets, in ViewMode order 0..4.
+  KeyBarSet* viewSet(int mode);
+};
+
+// label is exactly six characters (shorter texts are padded with blanks).
+void setKeyLabel(KeyBar& bar, int key, std::string_view label, std::uint8_t flag);
+void setKeyFlag(KeyBar& bar, int key, std::uint8_t flag);
+// The same on the Alt bar of every view's set.
+void setAltKey(KeyBars& bars, int key, std::string_view label, std::uint8_t flag);
+void setAltKeyFlag(KeyBars& bars, int key, std::uint8_t flag);
+
+void drawKeyRuler(Console& console);
+void drawKeyBar(Console& console, const KeyBar& bar);
+// Draws the bar, discards type-ahead, follows Ctrl/Alt while waiting, reads a key.
+KeyCode waitKey(Console& console, const KeyBarSet* set);
+
+}  // namespace bwx

@@ -1,0 +1,115 @@
+#include "console/key_names.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <stdexcept>
+
+namespace bwx {
+namespace {
+
+using namespace key;
+
+// In the order of a comparison that folds letters to lower case.
+constexpr std::array<ListItem, 64> kNames = {{
+    {"(", 0x28}, {")", 0x29}, {"*", 0x2A}, {"+", 0x2B}, {"-", 0x2D}, {"<", 0x3C},
+    {">", 0x3E}, {"[", 0x5B}, {"]", 0x5D},
+    {"ALTF1", static_cast<std::int16_t>(ALTF1)}, {"ALTF10", static_cast<std::int16_t>(ALTF10)},
+    {"ALTF2", static_cast<std::int16_t>(ALTF2)}, {"ALTF3", static_cast<std::int16_t>(ALTF3)},
+    {"ALTF4", static_cast<std::int16_t>(ALTF4)}, {"ALTF5", static_cast<std::int16_t>(ALTF5)},
+    {"ALTF6", static_cast<std::int16_t>(ALTF6)}, {"ALTF7", static_cast<std::int16_t>(ALTF7)},
+    {"ALTF8", static_cast<std::int16_t>(ALTF8)}, {"ALTF9", static_cast<std::int16_t>(ALTF9)},
+    {"BACKSPACE", BACKSPACE}, {"BACKTAB", static_cast<std::int16_t>(BACKTAB)},
+    {"CTRLBACKSPACE", CTRLBACKSPACE}, {"CTRLEND", static_cast<std::int16_t>(CTRLEND)},
+    {"CTRLENTER", CTRLENTER},
+    {"CTRLF1", static_cast<std::int16_t>(CTRLF1)}, {"CTRLF10", static_cast<std::int16_t>(CTRLF10)},
+    {"CTRLF2", static_cast<std::int16_t>(CTRLF2)}, {"CTRLF3", static_cast<std::int16_t>(CTRLF3)},
+    {"CTRLF4", static_cast<std::int16_t>(CTRLF4)}, {"CTRLF5", static_cast<std::int16_t>(CTRLF5)},
+    {"CTRLF6", static_cast<std::int16_t>(CTRLF6)}, {"CTRLF7", static_cast<std::int16_t>(CTRLF7)},
+    {"CTRLF8", static_cast<std::int16_t>(CTRLF8)}, {"CTRLF9", static_cast<std::int16_t>(CTRLF9)},
+    {"CTRLHOME", static_cast<std::int16_t>(CTRLHOME)}, {"CTRLLEFT", static_cast<std::int16_t>(CTRLLEFT)},
+    {"CTRLPGDOWN", static_cast<std::int16_t>(CTRLPGDOWN)},
+    {"CTRLPGUP", static_cast<std::int16_t>(CTRLPGUP)},
+    {"CTRLRIGHT", static_cast<std::int16_t>(CTRLRIGHT)}, {"DEL", static_cast<std::int16_t>(DEL)},
+    {"DOWN", static_cast<std::int16_t>(DOWN)}, {"END", static_cast<std::int16_t>(END)},
+    {"ENTER", ENTER}, {"ESCAPE", ESCAPE},
+    {"F1", static_cast<std::int16_t>(F1)}, {"F10", static_cast<std::int16_t>(F10)},
+    {"F2", static_cast<std::int16_t>(F2)}, {"F3", static_cast<std::int16_t>(F3)},
+    {"F4", static_cast<std::int16_t>(F4)}, {"F5", static_cast<std::int16_t>(F5)},
+    {"F6", static_cast<std::int16_t>(F6)}, {"F7", static_cast<std::int16_t>(F7)},
+    {"F8", static_cast<std::int16_t>(F8)}, {"F9", static_cast<std::int16_t>(F9)},
+    {"HOME", static_cast<std::int16_t>(HOME)}, {"INS", static_cast<std::int16_t>(INS)},
+    {"LEFT", static_cast<std::int16_t>(LEFT)}, {"PGDOWN", static_cast<std::int16_t>(PGDOWN)},
+    {"PGUP", static_cast<std::int16_t>(PGUP)}, {"RIGHT", static_cast<std::int16_t>(RIGHT)},
+    {"SHIFTF7", static_cast<std::int16_t>(SHIFTF7)}, {"SPACE", SPACE}, {"TAB", TAB},
+    {"UP", static_cast<std::int16_t>(UP)},
+}};
+
+int foldedCompare(std::string_view a, std::string_view b) {
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    int ca = std::tolower(static_cast<unsigned char>(a[i]));
+    int cb = std::tolower(static_cast<unsigned char>(b[i]));
+    if (ca != cb) return ca - cb;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+}  // namespace
+
+std::span<const ListItem> keyNameTable() { return kNames; }
+
+std::optional<KeyCode> keyFromName(std::string_view name) {
+  std::size_t lo = 0, hi = kNames.size();
+  while (lo < hi) {
+    std::size_t mid = (lo + hi) / 2;
+    int c = foldedCompare(kNames[mid].text, name);
+    if (c == 0) return static_cast<KeyCode>(kNames[mid].value);
+    if (c < 0) lo = mid + 1; else hi = mid;
+  }
+  return std::nullopt;
+}
+
+std::string keyName(KeyCode k) {
+  for (const ListItem& item : kNames)
+    if (static_cast<KeyCode>(item.value) == k) return item.text;
+  if (k == ALTH) return "ALTH";
+  if (k == ALTX) return "ALTX";
+  if (k > 0x20 && k < 0x7F) return std::string(1, static_cast<char>(k));
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%04X", k);
+  return buf;
+}
+
+std::vector<KeyCode> parseKeys(std::string_view script) {
+  std::vector<KeyCode> out;
+  std::size_t i = 0;
+  while (i < script.size()) {
+    if (script[i] == ' ') { ++i; continue; }
+    if (script[i] == '\'') {  // 'text': each character typed
+      std::size_t end = script.find('\'', i + 1);
+      if (end == std::string_view::npos) throw std::invalid_argument("unterminated quote");
+      for (std::size_t j = i + 1; j < end; ++j) out.push_back(static_cast<unsigned char>(script[j]));
+      i = end + 1;
+      continue;
+    }
+    std::size_t end = script.find(' ', i);
+    if (end == std::string_view::npos) end = script.size();
+    std::string_view word = script.substr(i, end - i);
+    i = end;
+    if (word.size() == 1) { out.push_back(static_cast<unsigned char>(word[0])); continue; }
+    if (word == "ALTH") { out.push_back(ALTH); continue; }
+    if (word == "ALTX") { out.push_back(ALTX); continue; }
+    if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
+      out.push_back(static_cast<KeyCode>(std::stoul(std::string(word.substr(2)), nullptr, 16)));
+      continue;
+    }
+    auto k = keyFromName(word);
+    if (!k) throw std::invalid_argument("unknown key name: " + std::string(word));
+    out.push_back(*k);
+  }
+  return out;
+}
+
+}  // namespace bwx

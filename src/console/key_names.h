@@ -1,0 +1,28 @@
+#pragma once
+// KeyNameTable: the program's names for keys, in the case-folded order the
+// help window's binary search relies on; plus the parser of the textual key
+// notation ("F2 DOWN ENTER") that tests and scripts use.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/key_codes.h"
+#include "console/list_item.h"
+
+namespace bwx {
+
+// The 64 entries, in table order.
+std::span<const ListItem> keyNameTable();
+// Binary search ignoring letter case; nullopt when the name is not there.
+std::optional<KeyCode> keyFromName(std::string_view name);
+// Name of a key for messages and tests: a table name, ALTH/ALTX, the
+// character itself, or 0xNNNN.
+std::string keyName(KeyCode k);
+// Parses "F2 DOWN 'abc' x 0xFF44" into KeyCodes; throws std::invalid_argument
+// on an unknown word.
+std::vector<KeyCode> parseKeys(std::string_view script);
+
+}  // namespace bwx

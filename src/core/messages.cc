@@ -1,0 +1,85 @@
+#include "core/messages.h"
+
+namespace bwx {
+namespace {
+
+constexpr std::array<std::string_view, msg::kCount> kTexts = {
+    "",  // 0: the banner, see bannerText()
+    " Usage: BWX [filename] [def-file]",
+    "",
+    "Sorry, unsupported videomode",
+    "Sorry, no free memory",
+    "Sorry, no free memory for ",
+    "Sorry, no free memory in heap",
+    "Invalid split of screen, used defaults",
+    "Value out of range",
+    "Invalid value",
+    " (Y)es or (N)o ? ",
+    " (Y)es, (N)o, (A)ll ? ",
+    "",  // 12: the writable slot
+    "",
+    " Save def-file ? ",
+    "",
+    "Open error",
+    "Read error",
+    "Write error",
+    "Flush buffer failure",
+    "End of inputfile",
+    "Read only mode",
+    "Block not marked",
+    "Search out block",
+    "Abort by user",
+    "Target not found",
+    "",
+    "",
+    "",
+    "Can't open def-file",
+    "Missing signature in first line def-file",
+    "Invalid version def-file",
+    "Sorry, too many lines in def-file",
+    "Sorry, size of def-file too long",
+    "Missing structure(s)",
+    "Empty menu",
+    "Empty structure",
+    "Sorry, too many lines in structure",
+    "Found end of file",
+    "Invalid label reference",
+    "Label not found",
+    "Stop recursive structure",
+    "Sorry, variable size of structure",
+    "Reading...",
+    "Writing...",
+    "Section not found: ",
+    "Sorry, too long helpfile",
+    "Helpfile is not available",
+    "Invalid helpfile",
+    "Missing \"[END]\"",
+    "Too many lines in help section",
+    "Reading helpfile...",
+    "",
+};
+
+}  // namespace
+
+std::string_view MessageTable::text(MessageCode code) const {
+  if (code == msg::Banner) return bannerText();
+  if (code == msg::TextSlot) return slot_;
+  if (code < 0 || code >= msg::kCount) return {};
+  return kTexts[code];
+}
+
+void MessageTable::setSlot(std::string_view text) { slot_ = text.substr(0, 30); }
+
+std::string_view bannerText() {
+  static const std::string banner =
+      std::string("bwx ") + BWX_VERSION + " - binary file viewer and structure editor, built " +
+      __DATE__;
+  return banner;
+}
+
+std::string_view productLabel() {
+  static const std::string label = std::string("bwx ") + BWX_VERSION;
+  return label;
+}
+
+}  // namespace bwx

@@ -1,0 +1,26 @@
+#pragma once
+// Pane: per ViewMode, the title, the screen area, its rows, the view-switch
+// key map and the seven pane colours.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/colours.h"
+#include "core/view_mode.h"
+
+namespace bwx {
+
+using KeyMap = std::array<ViewMode, 10>;
+
+struct Pane {
+  std::string title;          // shown centred in the pane's title line
+  std::uint16_t area = 8;     // 8: own rows; else the pane whose rows it shares
+  std::uint16_t top = 0;      // screen row of the title line
+  std::int16_t height = -1;   // content rows below the title line; -1 not set
+  const KeyMap* keyMap = nullptr;
+  PaneColours colours{};
+  ScreenAttribute colour(PaneRole r) const { return colours[static_cast<int>(r)]; }
+};
+
+}  // namespace bwx

@@ -1,0 +1,109 @@
+#pragma once
+// An in-memory platform for tests: a screen of any size read back as text
+// rows or cell by cell, a script of keys with shift states and callbacks
+// between them, a clock the test moves, and a bell counter.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace bwx {
+
+// Thrown when the program asks for a key after the script has run out, so a
+// test that forgot to quit fails instead of hanging.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("key script exhausted") {}
+};
+
+class FakePlatform : public Platform {
+ public:
+  explicit FakePlatform(int rows = 25, int cols = 80);
+
+  // --- script -----------------------------------------------------------
+  // Appends keys in the textual notation of the key-name table, for example
+  // "F2 DOWN DOWN ENTER ESCAPE". A word of one character is that character;
+  // "'text'" types each character of text; 0xNNNN is a raw KeyCode.
+  void keys(const std::string& script);
+  void key(std::uint16_t code);
+  // Keys that count as typed before the program looks (escapePressed and
+  // keyAvailable see them without a wait). Scripted keys are otherwise
+  // typed only when the program waits for input.
+  void typeAhead(const std::string& script);
+  // From this point of the script on, the shift state reads as given.
+  void shift(unsigned state);
+  // Runs fn when the script reaches this point (the program is waiting
+  // for a key then), for example to look at the screen.
+  void call(std::function<void()> fn);
+  // Changes the terminal size when the script reaches this point.
+  void resize(int rows, int cols);
+  bool scriptDone() const { return script_.empty(); }
+
+  // --- what the program showed -------------------------------------------
+  Cell cell(int row, int col) const { return cells_[row * cols_ + col]; }
+  // One screen row as text; characters 0 show as blanks, others as their
+  // byte (code-page-437 bytes above 0x7F are kept as they are).
+  std::string row(int r) const;
+  std::string screenText() const;  // all rows joined with '\n'
+  int cursorRow() const { return cursorRow_; }
+  int cursorCol() const { return cursorCol_; }
+  bool cursorVisible() const { return cursorVisible_; }
+  CursorShape cursorShape() const { return cursorShape_; }
+  int bells() const { return bells_; }
+  bool consoleSaved() const { return saved_; }
+  int writeCalls() const { return writeCalls_; }
+
+  // --- clock ---------------------------------------------------------------
+  void setTime(std::uint32_t seconds) { now_ = seconds; }
+  void advance(std::uint32_t seconds) { now_ += seconds; }
+
+  // --- Platform -------------------------------------------------------------
+  TermSize size() override { return {rows_, cols_}; }
+  void saveConsole() override { saved_ = true; }
+  void restoreConsole() override { saved_ = false; }
+  void writeCells(int row, int col, const Cell* cells, int count) override;
+  void setCursor(int row, int col) override;
+  void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
+  void setCursorShape(CursorShape shape) override { cursorShape_ = shape; }
+  void flush() override {}
+  bool waitInput(int timeoutMs) override;
+  bool keyAvailable() override;
+  std::uint16_t takeKey() override;
+  void discardInput() override {}
+  unsigned shiftState() override { return shift_; }
+  void bell() override { ++bells_; }
+  std::uint32_t nowSeconds() override { return now_; }
+  bool takeResize() override;
+
+ private:
+  struct Event {
+    enum Kind { Key, Shift, Call, Resize } kind;
+    std::uint16_t code = 0;
+    unsigned shift = 0;
+    int rows = 0, cols = 0;
+    bool typedAhead = false;
+    std::function<void()> fn;
+  };
+  // Applies the non-key events at the head of the script.
+  void runPending();
+
+  int rows_, cols_;
+  std::vector<Cell> cells_;
+  std::deque<Event> script_;
+  unsigned shift_ = 0;
+  std::uint32_t now_ = 1000;
+  int bells_ = 0;
+  int writeCalls_ = 0;
+  int cursorRow_ = 0, cursorCol_ = 0;
+  bool cursorVisible_ = true;
+  CursorShape cursorShape_ = CursorShape::Underline;
+  bool saved_ = false;
+  bool resized_ = false;
+  bool released_ = false;  // the head key was released by a wait
+};
+
+}  // namespace bwx

@@ -1,0 +1,72 @@
+#pragma once
+// The seam between the program and the machine: cells out, cursor, keys and
+// shift state in, beep, clock and terminal size. Everything above this
+// interface is written against it; the terminal and the fake implement it.
+
+#include <cstdint>
+
+namespace bwx {
+
+// One screen cell: a code-page-437 character byte and a PC attribute byte.
+struct Cell {
+  std::uint8_t ch = 0;
+  std::uint8_t attr = 0;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// Rows and columns of the terminal as it is now.
+struct TermSize {
+  int rows = 0;
+  int cols = 0;
+};
+
+// Shift-state bits, as a PC keyboard reports them.
+inline constexpr unsigned kShiftCtrl = 0x0004;
+inline constexpr unsigned kShiftAlt = 0x0008;
+
+// The two cursor shapes the program uses.
+enum class CursorShape { Underline, Block };
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Terminal size right now. Never writes anything to the terminal.
+  virtual TermSize size() = 0;
+  // Takes over the terminal (raw mode, alternate screen, hidden cursor).
+  virtual void saveConsole() = 0;
+  // Gives the terminal back exactly as saveConsole found it. Safe to call twice.
+  virtual void restoreConsole() = 0;
+
+  // Makes count cells from (row, col) show the given cells. The backend
+  // sends only what differs from what the terminal already shows, batched
+  // until flush() or the next wait for input.
+  virtual void writeCells(int row, int col, const Cell* cells, int count) = 0;
+  virtual void setCursor(int row, int col) = 0;
+  virtual void setCursorVisible(bool visible) = 0;
+  virtual void setCursorShape(CursorShape shape) = 0;
+  // Sends everything pending to the terminal now.
+  virtual void flush() = 0;
+
+  // Waits up to timeoutMs (negative: for ever) until a key is available or
+  // the shift state changed. Returns true when a key is available.
+  virtual bool waitInput(int timeoutMs) = 0;
+  // True when a key is available; never blocks.
+  virtual bool keyAvailable() = 0;
+  // Takes the next key (a KeyCode, never 0); blocks until there is one.
+  virtual std::uint16_t takeKey() = 0;
+  // Discards the keys typed and not yet taken.
+  virtual void discardInput() = 0;
+  // Shift state (kShiftCtrl, kShiftAlt) of the held modifier keys; 0 where
+  // the terminal cannot tell.
+  virtual unsigned shiftState() = 0;
+
+  // Sounds the bell once; rate limiting is the caller's business.
+  virtual void bell() = 0;
+  // Wall-clock seconds.
+  virtual std::uint32_t nowSeconds() = 0;
+  // True once after the terminal changed its size.
+  virtual bool takeResize() = 0;
+};
+
+}  // namespace bwx
