@@ -1,0 +1,21 @@
+#pragma once
+// The five view handlers, in ViewMode order 0..4. Each runs its own key loop
+// and returns as soon as the current ViewMode is no longer its own.
+
+#include "core/view_mode.h"
+
+namespace bwx {
+
+class Program;
+
+void asciiDumpView(Program& program);  // src/dump
+void defFileView(Program& program);    // src/definitions
+void structureView(Program& program);  // src/structure
+void hexDumpView(Program& program);    // src/dump
+void errorsView(Program& program);     // src/definitions
+
+// A view whose own work has not landed: redraws the screen, shows the view's
+// key bar and hands every key to nextViewMode.
+void placeholderView(Program& program, ViewMode mode);
+
+}  // namespace bwx
