@@ -55,7 +55,7 @@ std::string_view prepareText(std::string_view raw, LineBuffer& buf) {
   }
   while (!s.empty() && isTrimmed(s.back())) s.remove_suffix(1);
   while (!s.empty() && isTrimmed(s.front())) s.remove_prefix(1);
-  if (!s.empty() && s.front() == ':') s = {};
+  if (!s.empty() && s.front() == ':') s = s.substr(0, 0);
   if (s.empty()) buf.cutInWord = false;
   buf.chars[s.data() - buf.chars.data() + s.size()] = 0;
   return s;
