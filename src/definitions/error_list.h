@@ -36,6 +36,7 @@ std::string_view compileErrorText(CompileError code);
 struct ErrorEntry {
   std::uint16_t line = 0;
   CompileError code = CompileError::None;
+  friend bool operator==(const ErrorEntry&, const ErrorEntry&) = default;
 };
 
 // ErrorList: up to 256 entries in the order they were found. The
