@@ -92,8 +92,9 @@ void reloadWindow(FileWindow& w);
 void writeBack(FileWindow& w);
 
 // The byte for offset inside the buffer, re-centring the window if offset
-// lies outside [windowStart, windowEnd] (the end itself is served without
-// a load). Valid until the next call that may reload.
+// lies outside it. The position one past the file's last byte is served
+// without a load when the window reaches the end of the file; an offset no
+// load can bring in reads zeros. Valid until the next call that may reload.
 std::uint8_t* bytePointer(FileOffset offset, FileWindow& w);
 // Makes offset +/- count (bounded by the file) resident.
 void ensureRange(FileOffset offset, std::uint32_t count, FileWindow& w);
