@@ -1,0 +1,119 @@
+#include "core/program.h"
+
+#include <gtest/gtest.h>
+
+#include "core/exit.h"
+#include "core/startup.h"
+#include "program_runner.h"
+
+namespace bwx {
+namespace {
+
+using test::ProgramRun;
+
+TEST(Program, ThreeArgumentsGiveUsageWithoutTouchingTheTerminal) {
+  ProgramRun r;
+  EXPECT_EQ(r.run({"a", "b", "c"}), 1);
+  EXPECT_EQ(r.lastLine(), " Usage: BWX [filename] [def-file]");
+  EXPECT_EQ(r.fake.writeCalls(), 0);
+  EXPECT_FALSE(r.program.consoleInitialised);
+}
+
+TEST(Program, CommandLineFillsTheNames) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string viewed, def;
+    bool named;
+  };
+  for (const Case& c : {Case{{}, "", "BWX.DEF", false}, Case{{"f.bin"}, "f.bin", "BWX.DEF", false},
+                        Case{{"f.bin", "my.def"}, "f.bin", "my.def", true}}) {
+    ProgramRun r;
+    r.fake.keys("F10");
+    EXPECT_EQ(r.run(c.args), 0);
+    EXPECT_EQ(r.program.viewedName, c.viewed);
+    EXPECT_EQ(r.program.defText.name, c.def);
+    EXPECT_EQ(r.program.defText.named, c.named);
+  }
+}
+
+TEST(Program, ScreenSizeLimits) {
+  struct Case {
+    int rows, cols, status;
+  };
+  // Bigger terminals than 132 x 76 are used in part, never refused.
+  for (Case c : {Case{25, 80, 0}, Case{76, 132, 0}, Case{77, 133, 0}, Case{24, 80, 3},
+                 Case{25, 79, 3}}) {
+    ProgramRun r(c.rows, c.cols);
+    r.fake.keys("F10");
+    SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols);
+    EXPECT_EQ(r.run(), c.status);
+    if (c.status == 3) {
+      EXPECT_EQ(r.lastLine(), "Sorry, unsupported videomode");
+      EXPECT_EQ(r.fake.writeCalls(), 0);
+    }
+  }
+}
+
+TEST(Program, F10QuitsFromEveryViewWithTheBanner) {
+  struct Case {
+    const char* reach;
+    ViewMode mode;
+  };
+  for (Case c : {Case{"", ViewMode::AsciiDump}, Case{"ALTF3", ViewMode::DefFile},
+                 Case{"ALTF4", ViewMode::StructureView}, Case{"ALTF2", ViewMode::HexDump},
+                 Case{"ALTF3 BACKSPACE", ViewMode::ErrorsView}}) {
+    ProgramRun r;
+    ViewMode seen = ViewMode::Quit;
+    r.fake.keys(c.reach);
+    r.fake.call([&] { seen = r.program.currentMode; });
+    r.fake.keys("F10");
+    EXPECT_EQ(r.run(), 0);
+    EXPECT_EQ(seen, c.mode);
+    EXPECT_EQ(r.lastLine(), bannerText());
+    EXPECT_FALSE(r.fake.consoleSaved()) << "console not restored";
+    EXPECT_TRUE(r.fake.scriptDone());
+  }
+}
+
+TEST(Program, EscapeQuitsOnlyFromADump) {
+  ProgramRun r;
+  std::vector<ViewMode> seen;
+  auto look = [&] { seen.push_back(r.program.currentMode); };
+  // Hex dump, definitions, Esc back to the hex dump; structure, Esc back to
+  // the hex dump again; then Esc in the dump quits.
+  r.fake.keys("BACKSPACE TAB ESCAPE");
+  r.fake.call(look);
+  r.fake.keys("ALTF4 ESCAPE");
+  r.fake.call(look);
+  r.fake.keys("ESCAPE");
+  EXPECT_EQ(r.run(), 0);
+  EXPECT_EQ(seen, (std::vector<ViewMode>{ViewMode::HexDump, ViewMode::HexDump}));
+  EXPECT_TRUE(r.fake.scriptDone());
+}
+
+TEST(Program, FatalErrorShowsItsBoxThenEndsWithMinusOne) {
+  ProgramRun r;
+  std::string box;
+  r.fake.call([&] { fatalError(r.program.console, msg::OpenError); });
+  r.fake.call([&] { box = r.screen(); });
+  r.fake.keys("x");
+  EXPECT_EQ(r.run(), -1);
+  EXPECT_NE(box.find("Open error"), std::string::npos);
+  EXPECT_EQ(r.lastLine(), bannerText());
+  EXPECT_FALSE(r.fake.consoleSaved());
+}
+
+TEST(ExeSiblingName, ReplacesExeOrAppends) {
+  struct Case {
+    const char *path, *ext, *want;
+  };
+  for (Case c : {Case{"/usr/lib/bwx/bwx", ".INI", "/usr/lib/bwx/bwx.INI"},
+                 Case{"C:\\TOOLS\\BWX.EXE", ".HLP", "C:\\TOOLS\\BWX.HLP"},
+                 Case{"bwx.exe", ".INI", "bwx.INI"}, Case{"/a.exe/bwx", ".INI", "/a.exe/bwx.INI"},
+                 Case{"bwx.ex", ".INI", "bwx.ex.INI"}, Case{"EXE", ".DEF", "EXE.DEF"}}) {
+    EXPECT_EQ(exeSiblingName(c.path, c.ext), c.want) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace bwx
