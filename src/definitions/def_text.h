@@ -1,18 +1,70 @@
 #pragma once
-// DefText: the definition file held whole in memory as lines.
+// DefText: the definition file held whole in memory as lines, with the
+// results of its last compilation. In memory each line is its characters,
+// a 0 byte and a line feed; on disk each line ends with CR LF.
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "fileio/file_window.h"
+#include "core/messages.h"
+#include "definitions/compiled_defs.h"
+#include "definitions/error_list.h"
 
 namespace bwx {
 
+inline constexpr std::uint32_t kDefTextCapacity = 32768;
+inline constexpr int kMaxDefLines = 4095;
+inline constexpr std::uint16_t kDefVersion = 310;
+
+// DefText: the one record of the definition text.
 struct DefText {
-  std::string name = "BWX.DEF";  // the definition-file name
-  bool named = false;            // named on the command line
-  FileWindow window;
+  DefText();
+
+  std::string fileName = "BWX.DEF";
+  std::vector<char> text;               // kDefTextCapacity + 16 bytes
+  std::uint32_t length = 0;             // bytes of text, terminators included
+  std::vector<std::uint32_t> lineStarts;  // kMaxDefLines + 1 entries
+  std::uint16_t lineCount = 0;
+  std::uint16_t version = 0;
   bool changed = false;
   bool testMode = false;
+  bool nameGiven = false;
+  // 0 not compiled since load or save, 1 the last compilation found faults,
+  // 2 it succeeded and nothing changed since.
+  std::uint16_t compileState = 0;
+  std::int16_t structCount = 0;
+  std::int16_t currentLine = 0;
+  std::int16_t topLine = 0;
+  int handle = -1;        // the open definition file; -1 when none
+  bool writable = false;  // handle was opened for writing
+
+  CompiledDefs compiled;
+  ErrorList errors;
+
+  // The characters of line i, without its terminator; empty past the end.
+  std::string_view line(int i) const;
 };
+
+// Reads "BWX " and "major.minor" from the first line; sets and returns
+// version (0 when the line has no signature or number).
+std::uint16_t checkSignature(DefText& dt);
+
+enum class SplitMode { Load, Edit };  // Load first turns CR LF into 0 LF
+// Rebuilds lineStarts over the text; false when it has more than
+// kMaxDefLines lines.
+bool splitLines(DefText& dt, SplitMode mode);
+
+// The editing primitives. Each returns 0 when done, or the MessageCode of
+// the refusal for the caller to show; insertEmptyLine returns -1 for the
+// silent refusal of an unloaded text.
+MessageCode replaceLine(DefText& dt, int n, std::string_view line);
+MessageCode insertEmptyLine(DefText& dt, int n);
+enum class MarkChanged { Yes, No };  // No: withdrawing a just-inserted line
+void removeLine(DefText& dt, int n, MarkChanged mark = MarkChanged::Yes);
+
+// The line holding the byte at position; 0 when none does.
+int lineAtOffset(const DefText& dt, std::uint32_t position);
 
 }  // namespace bwx

@@ -1,0 +1,25 @@
+#include "definitions/compiled_defs.h"
+
+#include "definitions/def_lines.h"
+
+namespace bwx {
+
+void CompiledDefs::clear() {
+  structArray.clear();
+  structList.clear();
+  menuTop = 0;
+  menuSelection = 0;
+}
+
+StructDef* findStructByTitle(CompiledDefs& defs, std::string_view text) {
+  std::string title = normaliseTitle(text);
+  for (auto it = defs.structList.rbegin(); it != defs.structList.rend(); ++it)
+    if (sameIgnoringCase(it->title, title)) return &*it;
+  return nullptr;
+}
+
+const StructDef* findStructByTitle(const CompiledDefs& defs, std::string_view text) {
+  return findStructByTitle(const_cast<CompiledDefs&>(defs), text);
+}
+
+}  // namespace bwx

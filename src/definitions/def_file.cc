@@ -1,0 +1,149 @@
+#include "definitions/def_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/dialogs.h"
+#include "core/exit.h"
+#include "definitions/def_text.h"
+
+namespace bwx {
+
+namespace {
+
+bool fileExists(const std::string& name) {
+  struct stat st;
+  return !name.empty() && ::stat(name.c_str(), &st) == 0;
+}
+
+void closeHandle(DefText& dt) {
+  if (dt.handle >= 0) ::close(dt.handle);
+  dt.handle = -1;
+  dt.writable = false;
+}
+
+// Reads up to want bytes; -1 on a read error.
+long readFully(int fd, char* into, std::size_t want) {
+  std::size_t got = 0;
+  while (got < want) {
+    ssize_t n = ::read(fd, into + got, want - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<long>(got);
+}
+
+bool writeFully(int fd, const char* from, std::size_t n) {
+  std::size_t done = 0;
+  while (done < n) {
+    ssize_t w = ::pwrite(fd, from + done, n - done, static_cast<off_t>(done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+// Turns the in-memory line ends (0 LF) into the file's (CR LF).
+void toFileLineEnds(DefText& dt) {
+  for (std::uint32_t i = 0; i + 1 < dt.length; ++i)
+    if (dt.text[i] == 0 && dt.text[i + 1] == '\n') dt.text[i] = '\r';
+}
+
+// And back, by the line table, so that a CR LF inside a line stays as it is.
+void toMemoryLineEnds(DefText& dt) {
+  for (int i = 0; i < dt.lineCount; ++i) dt.text[dt.lineStarts[i + 1] - 2] = 0;
+}
+
+void failLoad(DefText& dt, Console& c, MessageCode code) {
+  unloadDefText(dt, c);
+  showMessage(c, code);
+}
+
+// Reads the located file into the text; the failure's message, or 0.
+MessageCode readDefFile(DefText& dt, Console& c) {
+  int fd = ::open(dt.fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fatalError(c, msg::OpenError);
+  // One byte more than fits tells a file that is too long, also where
+  // the file system gives no size (pipes, devices).
+  long got = readFully(fd, dt.text.data(), kDefTextCapacity + 1);
+  if (got < 0) {
+    ::close(fd);
+    fatalError(c, msg::ReadError);
+  }
+  dt.handle = fd;
+  if (got > static_cast<long>(kDefTextCapacity)) return msg::DefFileTooLong;
+  dt.length = static_cast<std::uint32_t>(got);
+  dt.text[dt.length] = 0;
+  dt.currentLine = dt.topLine = 0;
+  if (!splitLines(dt, SplitMode::Load)) return msg::TooManyDefLines;
+  return 0;
+}
+
+}  // namespace
+
+std::string defSiblingName(std::string_view exePath, std::string_view extension) {
+  std::string path(exePath);
+  auto upper = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; };
+  bool exe = path.size() >= 4;
+  for (std::size_t i = 0; exe && i < 4; ++i) exe = upper(path[path.size() - 4 + i]) == ".EXE"[i];
+  if (exe) path.erase(path.rfind('.'));
+  return path + std::string(extension);
+}
+
+void loadDefText(DefText& dt, Console& c, const std::string& exePath) {
+  dt.compileState = 0;
+  if (!fileExists(dt.fileName)) {
+    if (dt.nameGiven) return failLoad(dt, c, msg::CantOpenDefFile);
+    dt.fileName = defSiblingName(exePath, ".DEF");
+    if (!fileExists(dt.fileName)) return failLoad(dt, c, msg::CantOpenDefFile);
+  }
+  if (MessageCode fault = readDefFile(dt, c)) return failLoad(dt, c, fault);
+  std::uint16_t version = checkSignature(dt);
+  if (version == 0) showMessage(c, msg::MissingSignature);
+  else if (version != kDefVersion) showMessage(c, msg::InvalidVersion);
+}
+
+void unloadDefText(DefText& dt, Console& c) {
+  if (dt.changed && askYesNo(c, msg::SaveDefFile) == 'Y') saveDefText(dt, c);
+  dt.fileName.clear();
+  dt.testMode = dt.nameGiven = dt.changed = false;
+  dt.version = dt.lineCount = dt.compileState = 0;
+  dt.length = 0;
+  dt.structCount = dt.currentLine = dt.topLine = 0;
+  dt.compiled.clear();
+  closeHandle(dt);
+}
+
+void saveDefText(DefText& dt, Console& c) {
+  if (!dt.writable) {
+    int fd = ::open(dt.fileName.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+      showMessage(c, msg::ReadOnlyMode);
+      return;
+    }
+    closeHandle(dt);
+    dt.handle = fd;
+    dt.writable = true;
+  }
+  toFileLineEnds(dt);
+  showStatus(c, msg::Writing);
+  bool written = writeFully(dt.handle, dt.text.data(), dt.length) &&
+                 ::ftruncate(dt.handle, static_cast<off_t>(dt.length)) == 0;
+  bool committed = written && ::fsync(dt.handle) == 0;
+  closeStatus(c);
+  toMemoryLineEnds(dt);
+  if (!written) showMessage(c, msg::WriteError);
+  else if (!committed) showMessage(c, msg::FlushFailure);
+  // A text that did not reach the disk stays changed, so that the exit
+  // still offers to save it.
+  if (committed) dt.changed = false;
+  dt.compileState = 0;
+}
+
+}  // namespace bwx

@@ -1,0 +1,30 @@
+#pragma once
+// The definition file on disk: finding and loading it at start-up, saving
+// it back, and letting it go at exit.
+
+#include <string>
+#include <string_view>
+
+namespace bwx {
+
+class Console;
+struct DefText;
+
+// Finds and loads the definition file: fileName (normally "BWX.DEF" in the
+// current directory, or the name given on the command line with nameGiven
+// set), else the file beside the executable with the extension ".DEF".
+// Faults are shown; a file that exists but cannot be opened or read ends
+// the program (fatalError).
+void loadDefText(DefText& dt, Console& c, const std::string& exePath);
+// Offers a changed text for saving, then empties the record and closes the file.
+void unloadDefText(DefText& dt, Console& c);
+// Writes the text back with CR LF line ends, cuts the file to the text's
+// length and commits it. A file that cannot be opened for writing, or a
+// failed write, is reported and leaves the text marked as changed.
+void saveDefText(DefText& dt, Console& c);
+
+// The executable's sibling file: everything from the last "." replaced by
+// extension when the path ends in ".EXE" (any case), else extension appended.
+std::string defSiblingName(std::string_view exePath, std::string_view extension);
+
+}  // namespace bwx

@@ -1,0 +1,188 @@
+#include "definitions/def_lines.h"
+
+#include <cstring>
+
+#include "console/text_helpers.h"
+#include "definitions/compiled_defs.h"
+#include "definitions/def_text.h"
+
+namespace bwx {
+
+namespace {
+
+// The white space that prepareLine trims: blank and the controls 9 to 13.
+bool isTrimmed(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+// Word separators of a field line: white space as the text helpers know it.
+bool isSeparator(char c) { return isWhite(c); }
+
+// A digit's value in any radix up to 16; 99 for anything else.
+unsigned digitValue(char c) {
+  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+  return 99;
+}
+
+// The next word of s from position p (white space skipped); p is left
+// just behind the word.
+std::string_view takeWord(std::string_view s, std::size_t& p) {
+  while (p < s.size() && isSeparator(s[p])) ++p;
+  std::size_t start = p;
+  while (p < s.size() && !isSeparator(s[p])) ++p;
+  return s.substr(start, p - start);
+}
+
+// Cuts word to limit characters and reports whether it had to.
+bool cutTo(std::string_view& word, std::size_t limit) {
+  if (word.size() <= limit) return false;
+  word = word.substr(0, limit);
+  return true;
+}
+
+}  // namespace
+
+std::string_view prepareText(std::string_view raw, LineBuffer& buf) {
+  std::size_t n = std::min(raw.size(), kPreparedMax);
+  std::memcpy(buf.chars.data(), raw.data(), n);
+  std::string_view s(buf.chars.data(), n);
+  // The cut went through a word when the characters on both sides of it
+  // belong to one, and no comment had begun before it.
+  buf.cutInWord = raw.size() > n && !isTrimmed(raw[n]) && raw[n] != ';' && !isTrimmed(raw[n - 1]);
+  if (std::size_t semi = s.find(';'); semi != s.npos) {
+    s = s.substr(0, semi);
+    buf.cutInWord = false;
+  }
+  while (!s.empty() && isTrimmed(s.back())) s.remove_suffix(1);
+  while (!s.empty() && isTrimmed(s.front())) s.remove_prefix(1);
+  if (!s.empty() && s.front() == ':') s = s.substr(0, 0);
+  if (s.empty()) buf.cutInWord = false;
+  buf.chars[s.data() - buf.chars.data() + s.size()] = 0;
+  return s;
+}
+
+std::optional<std::string_view> prepareLine(const DefText& dt, int index, LineBuffer& buf) {
+  if (index < 0 || index >= dt.lineCount) return std::nullopt;
+  return prepareText(dt.line(index), buf);
+}
+
+LineKind lineKind(std::string_view prepared) {
+  if (prepared.empty()) return LineKind::Empty;
+  if (isRemarkLine(prepared)) return LineKind::Remark;
+  if (prepared.front() == '/') return LineKind::Title;
+  return LineKind::Field;
+}
+
+bool isRemarkLine(std::string_view prepared) {
+  return !prepared.empty() && (prepared.front() == 'R' || prepared.front() == 'r');
+}
+
+FieldLine parseFieldLine(std::string_view prepared, LastWordCut cut) {
+  FieldLine f;
+  std::size_t p = 0;
+  std::string_view word = takeWord(prepared, p);
+  if (!word.empty() && word.back() == ':') {
+    f.label = word.substr(0, word.size() - 1);
+    f.labelCut = cutTo(f.label, kLabelMax);
+    word = takeWord(prepared, p);
+  }
+  f.type = word;
+  f.typeCut = cutTo(f.type, kTypeMax);
+  f.count = takeWord(prepared, p);
+  f.countCut = cutTo(f.count, kCountMax);
+  while (p < prepared.size() && isSeparator(prepared[p])) ++p;
+  f.text = prepared.substr(p);
+  if (cut == LastWordCut::Yes) {
+    // Flag whichever part the cut line ends in.
+    if (!f.text.empty()) f.textCut = true;
+    else if (!f.count.empty()) f.countCut = true;
+    else if (!f.type.empty()) f.typeCut = true;
+    else f.labelCut = true;
+  }
+  return f;
+}
+
+int splitWidth(char c) {
+  if (c >= '1' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  return 0;
+}
+
+bool checkSplitSpec(std::string_view spec, int typeSize) {
+  if (spec.empty()) return false;
+  if (spec.front() == '0') return true;
+  int bits = 0;
+  for (char c : spec) {
+    int w = splitWidth(c);
+    if (w == 0) return false;
+    bits += w;
+    if (bits > typeSize * 8) return false;
+  }
+  return true;
+}
+
+int splitPartCount(std::string_view spec, int typeSize) {
+  if (!spec.empty() && spec.front() == '0') return typeSize * 8;
+  return static_cast<int>(spec.size());
+}
+
+std::optional<std::uint32_t> parseCountNumber(std::string_view count) {
+  if (!startsWithDigit(count)) return std::nullopt;
+  unsigned base = 10;
+  std::size_t p = 0;
+  if (count.size() > 1 && count[0] == '0' && (count[1] == 'x' || count[1] == 'X')) {
+    base = 16;
+    p = 2;
+    if (p == count.size()) return std::nullopt;
+  } else if (count[0] == '0') {
+    base = 8;
+  }
+  std::uint64_t v = 0;
+  for (; p < count.size(); ++p) {
+    unsigned d = digitValue(count[p]);
+    if (d >= base) return std::nullopt;
+    v = v * base + d;
+    if (v > 0xFFFFFFFFu) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(v);
+}
+
+std::string normaliseTitle(std::string_view text) {
+  std::string expanded;
+  for (char c : text) {
+    if (expanded.size() >= kPreparedMax) break;
+    if (c == '\t') {
+      do expanded.push_back(' ');
+      while (expanded.size() % 8 != 0 && expanded.size() < kPreparedMax);
+    } else {
+      expanded.push_back(c);
+    }
+  }
+  std::string out;
+  for (char c : expanded)
+    if (c != ' ' || out.empty() || out.back() != ' ') out.push_back(c);
+  return out;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upperCase(static_cast<std::uint8_t>(a[i])) != upperCase(static_cast<std::uint8_t>(b[i])))
+      return false;
+  return true;
+}
+
+int findLabelLine(const DefText& dt, std::string_view name, const StructDef& def, int limit) {
+  if (name.empty()) return -1;
+  LineBuffer buf;
+  for (int i = def.bodyStart; i < limit && i < dt.lineCount; ++i) {
+    auto text = prepareLine(dt, i, buf);
+    if (!text || text->empty()) continue;
+    FieldLine f = parseFieldLine(*text, buf);
+    if (!f.labelCut && sameIgnoringCase(f.label, name)) return i;
+  }
+  return -1;
+}
+
+}  // namespace bwx

@@ -1,0 +1,88 @@
+#include "definitions/error_list.h"
+
+#include <array>
+
+namespace bwx {
+
+std::string_view compileErrorText(CompileError code) {
+  static constexpr std::array<std::string_view, 17> kTexts = {
+      "",
+      "Def-file not loaded",
+      "Invalid signature",
+      "Invalid version",
+      "No structure title",
+      "No memory for titles",
+      "Double label",
+      "No memory for title array",
+      "Invalid ID",
+      "Label non valid",
+      "Invalid follower",
+      "Label not found",
+      "Missing follower",
+      "Invalid split byte",
+      "Too many errors",
+      "Structure not found",
+      "Redefine structure",
+  };
+  auto i = static_cast<std::size_t>(code);
+  return i < kTexts.size() ? kTexts[i] : std::string_view{};
+}
+
+void ErrorList::clearErrors() {
+  errorCount = 0;
+  currentError = 0;
+  errorTop = 0;
+}
+
+int ErrorList::addError(int line, CompileError code) {
+  if (errorCount >= kMaxEntries - 1) return -1;
+  entries[errorCount] = {static_cast<std::uint16_t>(line), code};
+  currentError = static_cast<std::int16_t>(errorCount++);
+  if (errorCount == kMaxEntries - 1)
+    entries[errorCount++] = {static_cast<std::uint16_t>(line), CompileError::TooManyErrors};
+  return -1;
+}
+
+std::optional<int> ErrorList::firstErrorLine() {
+  if (errorCount == 0) return std::nullopt;
+  currentError = 0;
+  errorTop = 0;
+  return entries[0].line;
+}
+
+std::optional<int> ErrorList::nextErrorLine(int line) const {
+  for (int i = currentError; i >= 0 && i < errorCount; ++i)
+    if (entries[i].line > line) return entries[i].line;
+  return std::nullopt;
+}
+
+std::optional<int> ErrorList::prevErrorLine(int line) const {
+  for (int i = currentError < errorCount ? currentError : errorCount - 1; i >= 0; --i)
+    if (entries[i].line < line) return entries[i].line;
+  return std::nullopt;
+}
+
+int ErrorList::errorIndexAtLine(int line, int fallback) const {
+  for (int i = 0; i < errorCount; ++i)
+    if (entries[i].line >= line) return i;
+  return fallback;
+}
+
+void ErrorList::shiftErrorsOnInsert(int line) {
+  for (int i = errorIndexAtLine(line, errorCount); i < errorCount; ++i) ++entries[i].line;
+}
+
+void ErrorList::shiftErrorsOnDelete(int line) {
+  int kept = 0;
+  for (int i = 0; i < errorCount; ++i) {
+    ErrorEntry e = entries[i];
+    if (e.line == line) continue;
+    if (e.line > line) --e.line;
+    entries[kept++] = e;
+  }
+  errorCount = static_cast<std::uint16_t>(kept);
+  if (currentError >= errorCount) currentError = errorCount > 0 ? errorCount - 1 : 0;
+  if (errorTop > currentError) errorTop = currentError;
+}
+
+}  // namespace bwx

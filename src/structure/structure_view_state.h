@@ -1,0 +1,24 @@
+#pragma once
+// StructureViewState: what the structure view keeps for the whole run
+// besides the layout itself: the rows on screen, the current row, the
+// offset column's mode and the caption width.
+
+#include <cstdint>
+
+#include "structure/structure_view_row.h"
+
+namespace bwx {
+
+// StructureViewState: the structure view's scroll position and display settings.
+struct StructureViewState {
+  std::int16_t topRow = 0;
+  std::int16_t currentRow = 0;
+  OffsetMode offsetMode = OffsetMode::File;
+  std::int16_t captionWidth = 16;
+  // Screen column of the current element, noted when its row is drawn.
+  std::int16_t valueColumn = 0;
+  // Offset of the current element from the structure's base.
+  std::uint32_t localOffset = 0;
+};
+
+}  // namespace bwx

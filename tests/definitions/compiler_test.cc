@@ -1,0 +1,221 @@
+#include "definitions/def_compiler.h"
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "def_fixture.h"
+#include "platform/fake_platform.h"
+
+namespace bwx {
+namespace {
+
+using E = CompileError;
+
+const std::vector<std::string> kExample = {
+    "BWX 3.10",
+    "; archive layout",
+    "/Archive header",
+    "sig:  D 1 Signature",
+    "n:    U16 1 Entries",
+    "T8 35 Version",
+    "len:  U8 1 Comment length",
+    "C len Comment",
+    "+ 2",
+    "* n Entry",
+    "R --- end of header ---",
+    "/Entry",
+    "SC 0 Name",
+    "size: U32 1 Size",
+    "TD 1 Changed",
+    "/_Scratch",
+    "U8 16 Bytes",
+};
+
+std::vector<ErrorEntry> errorsOf(const DefText& dt) {
+  return {dt.errors.entries.begin(), dt.errors.entries.begin() + dt.errors.errorCount};
+}
+
+}  // namespace
+void PrintTo(const ErrorEntry& e, std::ostream* os) {
+  *os << "(" << e.line << ", " << compileErrorText(e.code) << ")";
+}
+namespace {
+
+int compileLines(DefText& dt, const std::vector<std::string>& lines) {
+  test::setText(dt, test::crlfLines(lines));
+  return compileDefinitions(dt);
+}
+
+TEST(Compiler, WorkedExampleGivesThreeStructuresInTextOrder) {
+  DefText dt;
+  EXPECT_EQ(compileLines(dt, kExample), 3);
+  EXPECT_EQ(dt.errors.errorCount, 0);
+  EXPECT_EQ(dt.compileState, 2);
+  EXPECT_EQ(dt.structCount, 3);
+  struct Want {
+    const char* title;
+    int bodyStart, lineCount;
+    bool hidden;
+  };
+  const Want want[] = {{"Archive header", 3, 8, false}, {"Entry", 12, 3, false}, {"_Scratch", 16, 1, true}};
+  ASSERT_EQ(dt.compiled.structArray.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    const StructDef& s = *dt.compiled.structArray[i];
+    EXPECT_EQ(s.title, want[i].title);
+    EXPECT_EQ(s.bodyStart, want[i].bodyStart);
+    EXPECT_EQ(s.lineCount, want[i].lineCount);
+    EXPECT_EQ(s.hidden(), want[i].hidden);
+  }
+}
+
+TEST(Compiler, FaultsOfTheWorkedExample) {
+  struct Case {
+    int line;  // index into kExample to replace
+    std::string text;
+    std::vector<ErrorEntry> errors;
+  };
+  const std::string longLabel = "l" + std::string(70, 'x');
+  const Case cases[] = {
+      {7, "C size Comment", {{7, E::LabelNotFound}}},
+      {5, "T8 36 Version", {{5, E::InvalidSplitByte}}},
+      {5, "T8 80", {{5, E::InvalidSplitByte}}},
+      {5, "T8 0abc", {}},
+      {5, "x: F32 1", {{5, E::LabelNonValid}}},
+      {5, "x: F32 y", {{5, E::LabelNonValid}, {5, E::LabelNotFound}}},
+      {5, "U8", {{5, E::MissingFollower}}},
+      {5, "U8;1", {{5, E::MissingFollower}}},
+      {5, "U8 1;x", {}},
+      {5, "U8 12a", {{5, E::InvalidFollower}}},
+      {5, "U8 1e3", {{5, E::InvalidFollower}}},
+      {5, "U8 0x1F", {}},
+      {5, "Q8 1", {{5, E::InvalidId}}},
+      {5, "count:", {}},
+      {5, "Reserved: Q 1", {}},  // a remark line
+      {4, "sig: U16 1", {{4, E::DoubleLabel}, {9, E::LabelNotFound}}},
+      {4, "SIG: Q 1", {{4, E::DoubleLabel}, {4, E::InvalidId}, {9, E::LabelNotFound}}},
+      {15, "/entry", {{15, E::RedefineStructure}}},
+      {9, "* n Entries", {{9, E::StructureNotFound}}},
+      {9, "* n ENTRY", {}},
+      {9, "*", {{9, E::MissingFollower}}},
+      {9, "n2: * 1 Entry", {{9, E::LabelNonValid}}},
+      // Words over their limits never mean what was written.
+      {5, "U8 1 " + std::string(40, 'T'), {}},
+      {5, std::string(40, 'U') + " 1", {{5, E::InvalidId}}},
+      {5, "U8 " + std::string(300, '1'), {{5, E::InvalidFollower}}},
+      {5, "U8 " + std::string(300, 'n'), {{5, E::LabelNotFound}}},
+      {5, "T8 " + std::string(300, '0'), {}},
+      {5, "T8 " + std::string(255, '1') + "1", {{5, E::InvalidSplitByte}}},
+      {6, longLabel + ": U8 1", {{7, E::LabelNotFound}}},
+      {5, std::string(505, ' ') + "U8 12345", {{5, E::InvalidFollower}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    auto lines = kExample;
+    lines[c.line] = c.text;
+    if (c.line == 6) lines[7] = "C " + longLabel + " Comment";
+    DefText dt;
+    int result = compileLines(dt, lines);
+    EXPECT_EQ(errorsOf(dt), c.errors);
+    if (c.errors.empty()) {
+      EXPECT_EQ(result, 3);
+    } else {
+      EXPECT_EQ(result, -static_cast<int>(c.errors.size()));
+      EXPECT_EQ(dt.structCount, -1);
+      EXPECT_TRUE(dt.compiled.structArray.empty());
+      EXPECT_EQ(dt.currentLine, c.errors[0].line);
+      EXPECT_EQ(dt.compileState, 1);
+    }
+  }
+}
+
+TEST(Compiler, EmbeddedTitlesAreCheckedOnlyWhenAllElseIsRight) {
+  auto lines = kExample;
+  lines[9] = "* n Entries";
+  lines[5] = "U8";
+  DefText dt;
+  compileLines(dt, lines);
+  EXPECT_EQ(errorsOf(dt), (std::vector<ErrorEntry>{{5, E::MissingFollower}}));
+
+  // An embedded title cut by the line limit must not find a shorter title.
+  compileLines(dt, {"BWX 3.10", "/Ent", "U8 1", "/Entry", "U8 1", "/X", std::string(504, ' ') + "* 1 Entry"});
+  EXPECT_EQ(errorsOf(dt), (std::vector<ErrorEntry>{{6, E::StructureNotFound}}));
+}
+
+TEST(Compiler, StopRules) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<ErrorEntry> errors;
+  };
+  const Case cases[] = {
+      {{"bwx 3.10", "/A", "Q 1"}, {{0, E::InvalidSignature}}},
+      {{"BWX", "/A"}, {{0, E::InvalidSignature}}},
+      {{"BWX 3.1", "/A", "Q 1"}, {{0, E::InvalidVersion}}},
+      {{"  BWX   3.10", "/A", "U8 1"}, {}},
+      {{"BWX 3.10", "U8 1", "Q 1", "/A", "Q 1"}, {{1, E::NoStructureTitle}}},
+      {{"BWX 3.10", "R remark", "; comment", ":", "/A", "Q 1"}, {{5, E::InvalidId}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines[0]);
+    DefText dt;
+    compileLines(dt, c.lines);
+    EXPECT_EQ(errorsOf(dt), c.errors);
+  }
+  DefText empty;
+  EXPECT_EQ(compileDefinitions(empty), -1);
+  EXPECT_EQ(errorsOf(empty), (std::vector<ErrorEntry>{{0, E::NotLoaded}}));
+}
+
+TEST(Compiler, NoStructuresIsNoFault) {
+  DefText dt;
+  EXPECT_EQ(compileLines(dt, {"BWX 3.10"}), 0);
+  EXPECT_EQ(compileLines(dt, {"BWX 3.10", "; only", "R remarks"}), 0);
+  EXPECT_EQ(dt.errors.errorCount, 0);
+}
+
+TEST(Compiler, TooManyErrorsClosesTheListAt256) {
+  for (int faults : {254, 255, 300}) {
+    std::vector<std::string> lines = {"BWX 3.10", "/A"};
+    for (int i = 0; i < faults; ++i) lines.push_back("Q 1");
+    DefText dt;
+    EXPECT_EQ(compileLines(dt, lines), faults >= 255 ? -256 : -faults);
+    if (faults < 255) continue;
+    EXPECT_EQ(dt.errors.entries[254].code, E::InvalidId);
+    EXPECT_EQ(dt.errors.entries[255].code, E::TooManyErrors);
+    EXPECT_EQ(dt.errors.entries[255].line, dt.errors.entries[254].line);
+    EXPECT_EQ(dt.errors.entries[254].line, 256);
+  }
+}
+
+TEST(Compiler, UnchangedTextIsNotCheckedAgain) {
+  DefText dt;
+  ASSERT_EQ(compileLines(dt, kExample), 3);
+  // A fault slipped in without marking the text changed is not seen...
+  replaceLine(dt, 5, "Q 1");
+  dt.changed = false;
+  EXPECT_EQ(compileDefinitions(dt), 3);
+  // ...until the text counts as changed again.
+  dt.changed = true;
+  EXPECT_EQ(compileDefinitions(dt), -1);
+  EXPECT_EQ(dt.compileState, 1);
+}
+
+TEST(Compiler, ChangedTextIsOfferedForSavingUnlessInTestMode) {
+  FakePlatform fake;
+  Console console(fake);
+  DefText dt;
+  test::setText(dt, test::crlfLines(kExample));
+  dt.changed = true;
+  fake.keys("N");
+  EXPECT_EQ(compileDefText(dt, console), 3);
+  EXPECT_TRUE(fake.scriptDone());  // the question took the key
+  EXPECT_TRUE(dt.changed);         // and "N" saved nothing
+
+  dt.testMode = true;
+  replaceLine(dt, 5, "U8 2");
+  fake.keys("Y");
+  EXPECT_EQ(compileDefText(dt, console), 3);
+  EXPECT_FALSE(fake.scriptDone());  // no question in test mode
+}
+
+}  // namespace
+}  // namespace bwx
