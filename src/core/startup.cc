@@ -12,7 +12,6 @@ namespace bwx {
 namespace {
 
 constexpr std::size_t kViewedBufferSize = 61440;
-constexpr std::size_t kDefBufferSize = 32768;
 constexpr std::size_t kBufferSlack = 16;
 
 bool endsWithExe(std::string_view path) {
@@ -23,19 +22,18 @@ bool endsWithExe(std::string_view path) {
          std::toupper(static_cast<unsigned char>(tail[3])) == 'E';
 }
 
+// The definition text and the layout table come with their records.
 void allocateWorkingBuffers(Program& p) {
   allocOrExit(p.viewedFile.buffer, kViewedBufferSize + kBufferSlack);
   p.viewedFile.bufferSize = kViewedBufferSize;
-  allocOrExit(p.defText.window.buffer, kDefBufferSize + kBufferSlack);
-  p.defText.window.bufferSize = kDefBufferSize;
 }
 
 }  // namespace
 
 void parseCommandLine(Program& p, const std::vector<std::string>& args) {
   if (args.size() >= 2) p.viewedName = args[1];
-  p.defText.named = args.size() >= 3;
-  if (p.defText.named) p.defText.name = args[2];
+  p.defText.nameGiven = args.size() >= 3;
+  if (p.defText.nameGiven) p.defText.fileName = args[2];
   if (args.size() >= 4) exitProgram(msg::Usage);
 }
 

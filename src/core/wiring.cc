@@ -1,11 +1,12 @@
 #include "core/wiring.h"
 
 #include "core/program.h"
+#include "definitions/def_file.h"
 
 namespace bwx {
 
 // Until the subsystems below are linked in, the program runs without a
-// viewed file and without definitions, and every pane shows blank.
+// viewed file and every pane but the current view's shows blank.
 
 void installPaneDrawers(Program&) {}
 
@@ -13,8 +14,10 @@ void openViewedFile(Program&) {}
 
 void closeViewedFile(Program&) {}
 
-void loadDefinitionFile(Program&) {}
+void loadDefinitionFile(Program& program) {
+  loadDefText(program.defText, program.console, program.exePath);
+}
 
-void releaseDefinitionFile(Program&) {}
+void releaseDefinitionFile(Program& program) { unloadDefText(program.defText, program.console); }
 
 }  // namespace bwx

@@ -166,7 +166,7 @@ std::string_view paneTitle(const Program& p, ViewMode mode) {
   switch (mode) {
     case ViewMode::AsciiDump:
     case ViewMode::HexDump: return p.viewedName;
-    case ViewMode::DefFile: return p.defText.name;
+    case ViewMode::DefFile: return p.defText.fileName;
     default: return p.layout.pane(mode).title;
   }
 }

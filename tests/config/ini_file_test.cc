@@ -181,20 +181,19 @@ TEST(IniFile, MissingFileChangesNothing) {
 }
 
 TEST(IniFile, StartUpReadsItBesideTheProgram) {
-  TempDir dir;
-  dir.write("bwx.INI", crlf({"[BwxIni 3.94]", "STARTDUMPMODE=HEX", "BEEP=OFF", "COLORTITLE=0x1E",
-                             "DUMPLINES=5", "STRUCTURELINES=5"}));
   ProgramRun r;
+  r.dir.write("bwx.INI", crlf({"[BwxIni 3.94]", "STARTDUMPMODE=HEX", "BEEP=OFF", "COLORTITLE=0x1E",
+                             "DUMPLINES=5", "STRUCTURELINES=5"}));
   ViewMode first = ViewMode::Quit;
   r.fake.call([&] { first = r.program.currentMode; });
   r.fake.keys("F10");
-  EXPECT_EQ(r.run({}, dir.file("bwx")), 0);
+  EXPECT_EQ(r.run(), 0);
   EXPECT_EQ(first, ViewMode::HexDump);
   EXPECT_FALSE(r.program.console.keyboard.beepOn);
   EXPECT_EQ(r.fake.cell(0, 0).attr, 0x1E);
   EXPECT_EQ(r.program.layout.panes[1].height, 10);
-  EXPECT_EQ(r.program.iniPath, dir.file("bwx.INI"));
-  EXPECT_EQ(r.program.helpPath, dir.file("bwx.HLP"));
+  EXPECT_EQ(r.program.iniPath, r.dir.file("bwx.INI"));
+  EXPECT_EQ(r.program.helpPath, r.dir.file("bwx.HLP"));
 }
 
 }  // namespace

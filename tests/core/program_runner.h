@@ -14,24 +14,12 @@
 
 namespace bwx::test {
 
-// An executable path whose folder does not exist: no sibling files.
-inline const std::string kNoSiblings = "/nonexistent-bwx-test-dir/bwx";
-
-// A fresh program on a fake screen. Script keys on fake, then run().
-struct ProgramRun {
-  explicit ProgramRun(int rows = 25, int cols = 80) : fake(rows, cols), program(fake) {}
-  FakePlatform fake;
-  Program program;
-
-  // args are the command-line arguments after the program's name.
-  int run(const std::vector<std::string>& args = {}, const std::string& exePath = kNoSiblings) {
-    std::vector<std::string> argv{"bwx"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return program.run(argv, exePath);
-  }
-  const std::string& lastLine() const { return program.lastLine; }
-  std::string screen() const { return fake.screenText(); }
-};
+// CR LF ends every line, as the program's text files have them.
+inline std::string crlf(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\r\n";
+  return s;
+}
 
 // A temporary folder, removed with everything in it at the end of the test.
 class TempDir {
@@ -54,11 +42,25 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// CR LF ends every line, as the program's text files have them.
-inline std::string crlf(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\r\n";
-  return s;
-}
+// A fresh program on a fake screen, with its executable in a folder of its
+// own that holds a valid definition file (write more files with dir.write).
+// Script keys on fake, then run().
+struct ProgramRun {
+  explicit ProgramRun(int rows = 25, int cols = 80) : fake(rows, cols), program(fake) {
+    dir.write("bwx.DEF", crlf({"BWX 3.10"}));
+  }
+  TempDir dir;
+  FakePlatform fake;
+  Program program;
+
+  // args are the command-line arguments after the program's name.
+  int run(const std::vector<std::string>& args = {}) {
+    std::vector<std::string> argv{"bwx"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return program.run(argv, dir.file("bwx"));
+  }
+  const std::string& lastLine() const { return program.lastLine; }
+  std::string screen() const { return fake.screenText(); }
+};
 
 }  // namespace bwx::test

@@ -25,14 +25,15 @@ TEST(Program, CommandLineFillsTheNames) {
     std::string viewed, def;
     bool named;
   };
-  for (const Case& c : {Case{{}, "", "BWX.DEF", false}, Case{{"f.bin"}, "f.bin", "BWX.DEF", false},
-                        Case{{"f.bin", "my.def"}, "f.bin", "my.def", true}}) {
-    ProgramRun r;
-    r.fake.keys("F10");
-    EXPECT_EQ(r.run(c.args), 0);
-    EXPECT_EQ(r.program.viewedName, c.viewed);
-    EXPECT_EQ(r.program.defText.name, c.def);
-    EXPECT_EQ(r.program.defText.named, c.named);
+  for (const Case& c : {Case{{"bwx"}, "", "BWX.DEF", false},
+                        Case{{"bwx", "f.bin"}, "f.bin", "BWX.DEF", false},
+                        Case{{"bwx", "f.bin", "my.def"}, "f.bin", "my.def", true}}) {
+    FakePlatform fake;
+    Program p(fake);
+    parseCommandLine(p, c.args);
+    EXPECT_EQ(p.viewedName, c.viewed);
+    EXPECT_EQ(p.defText.fileName, c.def);
+    EXPECT_EQ(p.defText.nameGiven, c.named);
   }
 }
 
@@ -101,6 +102,34 @@ TEST(Program, FatalErrorShowsItsBoxThenEndsWithMinusOne) {
   EXPECT_NE(box.find("Open error"), std::string::npos);
   EXPECT_EQ(r.lastLine(), bannerText());
   EXPECT_FALSE(r.fake.consoleSaved());
+}
+
+TEST(Program, ChangedDefinitionsAreOfferedForSavingBeforeTheRestore) {
+  struct Case {
+    const char* answer;
+    std::string fileAfter;
+  };
+  for (const Case& c : {Case{"y", test::crlf({"BWX 3.10"})}, Case{"n", "edited elsewhere"},
+                        Case{"ESCAPE", "edited elsewhere"}}) {
+    ProgramRun r;
+    std::string question;
+    bool savedWhileAsking = false;
+    r.fake.call([&] {
+      r.program.defText.changed = true;
+      r.dir.write("bwx.DEF", "edited elsewhere");
+    });
+    r.fake.keys("F10");
+    r.fake.call([&] {
+      question = r.screen();
+      savedWhileAsking = r.fake.consoleSaved();
+    });
+    r.fake.keys(c.answer);
+    EXPECT_EQ(r.run(), 0);
+    EXPECT_NE(question.find(" Save def-file ? "), std::string::npos);
+    EXPECT_TRUE(savedWhileAsking) << "asked after the screen was given back";
+    std::ifstream in(r.dir.file("bwx.DEF"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.fileAfter) << c.answer;
+  }
 }
 
 TEST(ExeSiblingName, ReplacesExeOrAppends) {

@@ -53,14 +53,13 @@ TEST(Split, AreasStackBelowTheTitleLine) {
 }
 
 TEST(Split, InvalidConfiguredSplitIsReportedAtStart) {
-  test::TempDir dir;
-  dir.write("bwx.INI", test::crlf({"[BwxIni 3.94]", "DUMPLINES=10", "DEFFILELINES=10",
-                                   "STRUCTURELINES=10"}));
   ProgramRun r;
+  r.dir.write("bwx.INI", test::crlf({"[BwxIni 3.94]", "DUMPLINES=10", "DEFFILELINES=10",
+                                   "STRUCTURELINES=10"}));
   std::string box;
   r.fake.call([&] { box = r.screen(); });
   r.fake.keys("x F10");
-  EXPECT_EQ(r.run({}, dir.file("bwx")), 0);
+  EXPECT_EQ(r.run(), 0);
   EXPECT_NE(box.find("Invalid split of screen, used defaults"), std::string::npos);
   EXPECT_EQ(r.program.layout.panes[1].top, 11);
 }
