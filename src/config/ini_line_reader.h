@@ -13,6 +13,7 @@ namespace bwx {
 
 class Console;
 
+// Reads the initialisation file line by line.
 class IniLineReader {
  public:
   static constexpr std::size_t kBufferSize = 4096;

@@ -23,6 +23,7 @@ struct IniWord {
   std::int32_t value;
 };
 
+// Number settings store 1, 2 or 4 bytes; Choice settings a value word.
 enum class IniKind : std::uint8_t { Byte = 1, Word = 2, Long = 4, Choice = 8 };
 
 // One row of the settings table.

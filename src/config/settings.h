@@ -6,6 +6,7 @@
 
 namespace bwx {
 
+// Structure view and menu settings read at start.
 struct ViewSettings {
   std::int16_t structureOffsets = 1;  // 0 none, 1 file offsets, 2 from the structure's start
   std::int16_t showHidden = 0;        // structure menu lists hidden structures

@@ -15,6 +15,7 @@ using KeyMap = std::array<ViewMode, 10>;
 
 inline constexpr std::uint16_t kOwnArea = 8;
 
+// One view's pane: where it is on the screen and how it looks.
 struct Pane {
   // The structure and errors panes' names. The dump and definition panes
   // show the live file names instead (see paneTitle), which change after

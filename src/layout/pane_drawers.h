@@ -27,6 +27,7 @@ struct StructureTitle {
   std::uint32_t count = 0;     // the row's element count
 };
 
+// The registered drawers and queries; any member may be left empty.
 struct PaneDrawers {
   // The dump pane in the given kind (AsciiDump or HexDump).
   std::function<void(Program&, ViewMode)> dumpPane;
