@@ -85,7 +85,9 @@ bool splitLines(DefText& dt, SplitMode mode) {
 
 MessageCode replaceLine(DefText& dt, int n, std::string_view line) {
   if (n < 0 || n >= dt.lineCount) return 0;
-  line = line.substr(0, std::min(line.find('\0'), line.size()));
+  // A copy first: the line handed in may be a view into this very text.
+  std::string copy(line.substr(0, std::min(line.find('\0'), line.size())));
+  line = copy;
   std::uint32_t start = dt.lineStarts[n], next = dt.lineStarts[n + 1];
   std::uint64_t newLength = std::uint64_t(start) + line.size() + 2 + (dt.length - next);
   if (newLength >= kDefTextCapacity) return msg::DefFileTooLong;

@@ -4,12 +4,46 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/messages.h"
 
 namespace bwx {
 
 // Every file offset and size goes through this one type.
 using FileOffset = std::uint32_t;
+
+// The largest length a window can show. A longer file is shown up to here
+// and nothing is ever written past it.
+inline constexpr std::uint64_t kMaxShownSize = 0xFFFFFFFFu;
+
+// Window sizes of the two files the program keeps open.
+inline constexpr std::uint16_t kViewedBufferSize = 61440;
+inline constexpr std::uint16_t kViewedHalfWindow = 30720;
+inline constexpr std::uint16_t kDefBufferSize = 32768;
+inline constexpr std::uint16_t kDefHalfWindow = 16384;
+
+// Values of FileWindow::openMode.
+inline constexpr std::uint16_t kNotOpen = 0, kReadOnly = 1, kReadWrite = 2;
+
+// "No status box" for writeAt; message 0 shows "Processing...".
+inline constexpr MessageCode kNoStatusBox = -1;
+
+// Where the file operations report to the user. The program uses the
+// console's message and status boxes (ConsoleFileNotices); a test records.
+class FileNotices {
+ public:
+  virtual ~FileNotices() = default;
+  // A message box that beeps and waits for a key.
+  virtual void message(MessageCode code) = 0;
+  // The same with a text of its own (not in the message table).
+  virtual void messageText(std::string_view text) = 0;
+  virtual void showStatus(MessageCode code) = 0;
+  virtual void closeStatus() = 0;
+  // Shows the message and ends the program; never returns.
+  [[noreturn]] virtual void fatal(MessageCode code) = 0;
+};
 
 struct FileWindow {
   std::vector<std::uint8_t> buffer;  // bufferSize + 16 bytes, allocated once
@@ -26,10 +60,64 @@ struct FileWindow {
   FileOffset markLength = 0;
   FileOffset blockBegin = 0;
   FileOffset blockEnd = 0;
-  std::uint16_t openMode = 0;  // 0 none, 1 read-only, 2 read-write
+  std::uint16_t openMode = 0;  // kNotOpen, kReadOnly, kReadWrite
   std::uint16_t dirty = 0;
   std::uint16_t blockState = 0;  // 0 none, 1 one end marked, 2 marked
   int handle = -1;               // POSIX descriptor; -1 means none
+  // Set by a load that found the file longer than kMaxShownSize.
+  bool clamped = false;
+  // Where failures are reported; without one a fatal failure still ends
+  // the program (exitProgram(-1)) and other failures stay silent.
+  FileNotices* notices = nullptr;
 };
+
+// Allocates the buffer (bufferSize + 16 bytes) once and sets the sizes.
+void initFileWindow(FileWindow& w, std::uint16_t bufferSize, std::uint16_t halfWindow,
+                    FileNotices* notices);
+
+// Opens name read-only and loads the window at offset 0; an empty name
+// leaves the window without a file. A file longer than the window can show
+// is reported once ("File larger than 4 GiB: showing its first 4 GiB").
+void openFileWindow(const std::string& name, FileWindow& w);
+void closeFileWindow(FileWindow& w);
+// Fatal ("Open error") when the file cannot be opened.
+void openReadOnly(const std::string& name, FileWindow& w);
+// Called before every change of the file: returns kReadWrite when the file
+// may now be written, kReadOnly as a refusal ("Read only mode" shown).
+std::uint16_t reopenForWriting(const std::string& name, FileWindow& w);
+
+// Writes a dirty buffer back, then loads from windowStart and takes the
+// file's length. A failed read is fatal ("Read error").
+void reloadWindow(FileWindow& w);
+void writeBack(FileWindow& w);
+
+// The byte for offset inside the buffer, re-centring the window if offset
+// lies outside it. The position one past the file's last byte is served
+// without a load when the window reaches the end of the file; an offset no
+// load can bring in reads zeros. Valid until the next call that may reload.
+std::uint8_t* bytePointer(FileOffset offset, FileWindow& w);
+// Makes offset +/- count (bounded by the file) resident.
+void ensureRange(FileOffset offset, std::uint32_t count, FileWindow& w);
+// After the file changed under the window: re-centre on the dump's top
+// offset (or load from 0 when the file fits) with the file's current length.
+void recentreOnTop(FileWindow& w, FileOffset topOffset);
+
+// Pure arithmetic of the re-centring rule: where a window of bufferSize
+// bytes starts when it is moved to offset in a file of fileSize bytes.
+FileOffset recentredStart(FileOffset offset, std::uint16_t halfWindow, std::uint16_t bufferSize,
+                          FileOffset fileSize);
+
+// Positioned read with a status box; false (after "Read error") when fewer
+// than count bytes arrive.
+bool readAt(FileNotices* notices, int handle, void* destination, FileOffset offset,
+            std::uint32_t count, MessageCode status);
+// Positioned, committed write; returns nonzero on failure ("Write error").
+// status kNoStatusBox shows no box. Refuses any byte past kMaxShownSize.
+int writeAt(FileNotices* notices, int handle, const void* source, FileOffset offset,
+            std::uint32_t count, MessageCode status);
+// Committed write at the handle's position: 0 on success, -1 on failure.
+int writeAndFlush(FileNotices* notices, int handle, const void* source, std::uint32_t count);
+// Commits the handle's buffers; nonzero (after "Flush buffer failure") on failure.
+int flushFile(FileNotices* notices, int handle);
 
 }  // namespace bwx

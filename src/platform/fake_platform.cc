@@ -11,30 +11,30 @@ void FakePlatform::keys(const std::string& script) {
   for (KeyCode k : parseKeys(script)) key(k);
 }
 
-void FakePlatform::key(std::uint16_t code) { script_.push_back({Event::Key, code}); }
+void FakePlatform::key(std::uint16_t code) { script_.push_back(Event(Event::Key, code)); }
 
 void FakePlatform::typeAhead(const std::string& script) {
   for (KeyCode k : parseKeys(script)) {
-    Event e{Event::Key, k};
+    Event e(Event::Key, k);
     e.typedAhead = true;
     script_.push_back(std::move(e));
   }
 }
 
 void FakePlatform::shift(unsigned state) {
-  Event e{Event::Shift};
+  Event e(Event::Shift);
   e.shift = state;
   script_.push_back(std::move(e));
 }
 
 void FakePlatform::call(std::function<void()> fn) {
-  Event e{Event::Call};
+  Event e(Event::Call);
   e.fn = std::move(fn);
   script_.push_back(std::move(e));
 }
 
 void FakePlatform::resize(int rows, int cols) {
-  Event e{Event::Resize};
+  Event e(Event::Resize);
   e.rows = rows;
   e.cols = cols;
   script_.push_back(std::move(e));

@@ -82,6 +82,7 @@ class FakePlatform : public Platform {
  private:
   struct Event {
     enum Kind { Key, Shift, Call, Resize } kind;
+    explicit Event(Kind k, std::uint16_t c = 0) : kind(k), code(c) {}
     std::uint16_t code = 0;
     unsigned shift = 0;
     int rows = 0, cols = 0;

@@ -1,0 +1,21 @@
+#include "fileio/console_file_notices.h"
+
+#include "console/console.h"
+#include "console/dialogs.h"
+#include "core/exit.h"
+
+namespace bwx {
+
+void ConsoleFileNotices::message(MessageCode code) { showMessage(console_, code); }
+
+void ConsoleFileNotices::messageText(std::string_view text) {
+  messageBox(console_, text, "", "", 0);
+}
+
+void ConsoleFileNotices::showStatus(MessageCode code) { bwx::showStatus(console_, code); }
+
+void ConsoleFileNotices::closeStatus() { bwx::closeStatus(console_); }
+
+void ConsoleFileNotices::fatal(MessageCode code) { fatalError(console_, code); }
+
+}  // namespace bwx

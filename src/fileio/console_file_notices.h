@@ -1,0 +1,25 @@
+#pragma once
+// ConsoleFileNotices: the file operations' reports shown in the console's
+// message and status boxes.
+
+#include "fileio/file_window.h"
+
+namespace bwx {
+
+class Console;
+
+// FileNotices for the running program.
+class ConsoleFileNotices : public FileNotices {
+ public:
+  explicit ConsoleFileNotices(Console& console) : console_(console) {}
+  void message(MessageCode code) override;
+  void messageText(std::string_view text) override;
+  void showStatus(MessageCode code) override;
+  void closeStatus() override;
+  [[noreturn]] void fatal(MessageCode code) override;
+
+ private:
+  Console& console_;
+};
+
+}  // namespace bwx

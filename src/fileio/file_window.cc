@@ -1,0 +1,247 @@
+#include "fileio/file_window.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "core/exit.h"
+
+namespace bwx {
+
+namespace {
+
+constexpr std::size_t kSpareBytes = 16;
+
+[[noreturn]] void fail(FileNotices* notices, MessageCode code) {
+  if (notices) notices->fatal(code);
+  throw ProgramExit{-1};  // as exitProgram(-1), without a console to tell
+}
+
+void tell(FileNotices* notices, MessageCode code) {
+  if (notices) notices->message(code);
+}
+
+// Length of the open file, as far as a window can show it.
+FileOffset currentLength(FileWindow& w) {
+  off_t end = ::lseek(w.handle, 0, SEEK_END);
+  if (end < 0) end = 0;
+  w.clamped = static_cast<std::uint64_t>(end) > kMaxShownSize;
+  return static_cast<FileOffset>(std::min<std::uint64_t>(static_cast<std::uint64_t>(end), kMaxShownSize));
+}
+
+// read() until count bytes or the end of the file; -1 on an error.
+ssize_t readFully(int fd, std::uint8_t* to, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::read(fd, to + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+// write() until every byte is out; false on an error or a stalled write.
+bool writeFully(int fd, const std::uint8_t* from, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::write(fd, from + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool sameFile(int a, int b) {
+  struct stat sa, sb;
+  if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Makes the file writable for its owner; false when that is not allowed.
+bool makeOwnerWritable(const std::string& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) return false;
+  if (st.st_mode & S_IWUSR) return true;
+  return ::chmod(name.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
+}
+
+}  // namespace
+
+void initFileWindow(FileWindow& w, std::uint16_t bufferSize, std::uint16_t halfWindow,
+                    FileNotices* notices) {
+  w.buffer.assign(std::size_t{bufferSize} + kSpareBytes, 0);
+  w.bufferSize = bufferSize;
+  w.halfWindow = halfWindow;
+  w.notices = notices;
+}
+
+void openFileWindow(const std::string& name, FileWindow& w) {
+  if (name.empty()) return;
+  closeFileWindow(w);
+  FileWindow fresh;
+  fresh.buffer = std::move(w.buffer);
+  fresh.bufferSize = w.bufferSize;
+  fresh.halfWindow = w.halfWindow;
+  fresh.notices = w.notices;
+  w = std::move(fresh);
+  openReadOnly(name, w);
+  reloadWindow(w);
+  if (w.clamped && w.notices) w.notices->messageText("File larger than 4 GiB: showing its first 4 GiB");
+}
+
+void closeFileWindow(FileWindow& w) {
+  if (w.handle < 0) return;
+  ::close(w.handle);
+  w.handle = -1;
+  w.openMode = kNotOpen;
+}
+
+void openReadOnly(const std::string& name, FileWindow& w) {
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) fail(w.notices, msg::OpenError);
+  w.handle = fd;
+  w.openMode = kReadOnly;
+}
+
+std::uint16_t reopenForWriting(const std::string& name, FileWindow& w) {
+  if (w.openMode == kReadWrite) return kReadWrite;
+  if (w.openMode == kNotOpen || w.handle < 0) return kReadOnly;
+  // The read-only handle stays open until the new one is known to reach the
+  // same file, so a failed switch leaves the view exactly as it was and a
+  // file swapped under the name is never written.
+  int fd = -1;
+  if (makeOwnerWritable(name)) fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0 && !sameFile(fd, w.handle)) {
+    ::close(fd);
+    fd = -1;
+  }
+  if (fd < 0) {
+    tell(w.notices, msg::ReadOnlyMode);
+    return kReadOnly;
+  }
+  ::close(w.handle);
+  w.handle = fd;
+  w.openMode = kReadWrite;
+  return kReadWrite;
+}
+
+void reloadWindow(FileWindow& w) {
+  writeBack(w);
+  w.loadedAt = w.windowStart;
+  std::fill(w.buffer.begin(), w.buffer.end(), 0);
+  std::size_t count = w.bufferSize;
+  ssize_t got = 0;
+  if (w.handle >= 0) {
+    // A file longer than the window can show is read only up to that length,
+    // so windowEnd never wraps.
+    currentLength(w);
+    if (w.clamped) count = std::min<std::uint64_t>(count, kMaxShownSize - w.windowStart);
+    ::lseek(w.handle, static_cast<off_t>(w.windowStart), SEEK_SET);
+    got = readFully(w.handle, w.buffer.data(), count);
+    if (got < 0) fail(w.notices, msg::ReadError);
+  }
+  w.bytesInBuffer = static_cast<std::uint16_t>(got);
+  w.windowEnd = w.windowStart + w.bytesInBuffer;
+  w.fileSize = w.handle >= 0 ? currentLength(w) : 0;
+  w.lastOffset = w.fileSize ? w.fileSize - 1 : 0;
+}
+
+void writeBack(FileWindow& w) {
+  if (!w.dirty) return;
+  writeAt(w.notices, w.handle, w.buffer.data(), w.loadedAt, w.bytesInBuffer, kNoStatusBox);
+  w.dirty = 0;
+}
+
+FileOffset recentredStart(FileOffset offset, std::uint16_t halfWindow, std::uint16_t bufferSize,
+                          FileOffset fileSize) {
+  FileOffset start = offset > halfWindow ? offset - halfWindow : 0;
+  if (std::uint64_t{start} + bufferSize > fileSize)
+    start = fileSize > bufferSize ? fileSize - bufferSize : 0;
+  return start;
+}
+
+std::uint8_t* bytePointer(FileOffset offset, FileWindow& w) {
+  // The end of the window counts as inside only where the file ended at the
+  // last load; behind a full window it is a real byte that must be read.
+  bool atEnd = offset == w.windowEnd && (w.bytesInBuffer < w.bufferSize || w.windowEnd >= w.fileSize);
+  if (offset < w.windowStart || (offset >= w.windowEnd && !atEnd)) {
+    w.windowStart = recentredStart(offset, w.halfWindow, w.bufferSize, w.fileSize);
+    reloadWindow(w);
+  }
+  // An offset the reload could not bring in (past the end of the file) is
+  // served from the cleared spare bytes behind the window, never from
+  // outside the buffer.
+  std::size_t at = offset >= w.windowStart ? offset - w.windowStart : w.bufferSize;
+  if (at > w.bufferSize) at = w.bufferSize;
+  return w.buffer.data() + at;
+}
+
+void ensureRange(FileOffset offset, std::uint32_t count, FileWindow& w) {
+  if (w.bufferSize >= w.fileSize) return;
+  FileOffset below = std::min(offset, count);
+  FileOffset above = std::min(offset < w.fileSize ? w.fileSize - offset : 0, count);
+  if (offset - below >= w.windowStart && std::uint64_t{offset} + above <= w.windowEnd) return;
+  w.windowStart = recentredStart(offset, w.halfWindow, w.bufferSize, w.fileSize);
+  reloadWindow(w);
+}
+
+void recentreOnTop(FileWindow& w, FileOffset topOffset) {
+  FileOffset length = w.handle >= 0 ? currentLength(w) : 0;
+  // A view that starts before offset 0 (a line shift) has a wrapped top.
+  if (topOffset >= length) topOffset = 0;
+  w.windowStart = length > w.bufferSize
+                      ? recentredStart(topOffset, w.halfWindow, w.bufferSize, length)
+                      : 0;
+  reloadWindow(w);
+}
+
+bool readAt(FileNotices* notices, int handle, void* destination, FileOffset offset,
+            std::uint32_t count, MessageCode status) {
+  if (notices) notices->showStatus(status);
+  ssize_t got = -1;
+  if (handle >= 0 && ::lseek(handle, static_cast<off_t>(offset), SEEK_SET) >= 0)
+    got = readFully(handle, static_cast<std::uint8_t*>(destination), count);
+  if (notices) notices->closeStatus();
+  if (got == static_cast<ssize_t>(count)) return true;
+  tell(notices, msg::ReadError);
+  return false;
+}
+
+int writeAt(FileNotices* notices, int handle, const void* source, FileOffset offset,
+            std::uint32_t count, MessageCode status) {
+  bool boxed = status != kNoStatusBox && notices;
+  if (boxed) notices->showStatus(status);
+  bool ok = handle >= 0 && std::uint64_t{offset} + count <= kMaxShownSize &&
+            ::lseek(handle, static_cast<off_t>(offset), SEEK_SET) >= 0 &&
+            writeFully(handle, static_cast<const std::uint8_t*>(source), count);
+  if (ok) ok = flushFile(notices, handle) == 0;
+  if (boxed) notices->closeStatus();
+  if (ok) return 0;
+  tell(notices, msg::WriteError);
+  return 1;
+}
+
+int writeAndFlush(FileNotices* notices, int handle, const void* source, std::uint32_t count) {
+  if (handle < 0) return -1;
+  off_t at = ::lseek(handle, 0, SEEK_CUR);
+  if (at < 0 || static_cast<std::uint64_t>(at) + count > kMaxShownSize) return -1;
+  if (!writeFully(handle, static_cast<const std::uint8_t*>(source), count)) return -1;
+  return flushFile(notices, handle) == 0 ? 0 : -1;
+}
+
+int flushFile(FileNotices* notices, int handle) {
+  int result = 0;
+  // A pipe or terminal has nothing to commit; that is no failure.
+  if (::fsync(handle) != 0 && errno != EINVAL) result = errno ? errno : -1;
+  if (result != 0) tell(notices, msg::FlushFailure);
+  return result;
+}
+
+}  // namespace bwx

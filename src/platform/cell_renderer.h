@@ -1,0 +1,81 @@
+#pragma once
+// CellRenderer: keeps the cells, cursor and cursor shape the program wants on
+// the terminal next to what the terminal shows now, and turns the difference
+// into one byte string of cursor moves, colour changes and glyphs. Pure: it
+// never touches a file descriptor, so it is tested by reading its output back.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/glyphs.h"
+#include "platform/platform.h"
+
+namespace bwx {
+
+// Which control sequences set the cursor shape.
+enum class CursorCodes { Decscusr, LinuxConsole };
+
+// Appends the SGR sequence for a PC attribute byte: it starts from 0 so no
+// earlier attribute leaks, then foreground, background and blink.
+void appendSgr(std::string& out, std::uint8_t attr);
+
+// The ANSI colour index for a PC colour index 0..7 (blue and red swap places).
+constexpr int ansiColour(int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
+
+class CellRenderer {
+ public:
+  // The program draws at most this much of a bigger terminal.
+  static constexpr int kMaxRows = 76, kMaxCols = 132;
+
+  explicit CellRenderer(GlyphSet glyphs = GlyphSet::Utf8,
+                        CursorCodes cursorCodes = CursorCodes::Decscusr);
+
+  // The terminal has this size now and its contents are unknown: the next
+  // render clears it and sends every cell of the area.
+  void resize(int rows, int cols);
+  // Forget what the terminal shows (it was cleared behind our back).
+  void invalidate();
+
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+
+  // Cells outside the area are ignored.
+  void write(int row, int col, const Cell* cells, int count);
+  void setCursor(int row, int col);
+  void setCursorVisible(bool visible) { wantVisible_ = visible; }
+  void setCursorShape(CursorShape shape) { wantShape_ = shape; }
+  // The cursor shape was set to the terminal's default behind our back.
+  void forgetCursorShape() { shapeKnown_ = false; }
+
+  // Appends what brings the terminal up to date; nothing when it is.
+  void render(std::string& out);
+
+ private:
+  void renderCells(std::string& out);
+  void renderCursor(std::string& out);
+  void moveTo(std::string& out, int row, int col);
+
+  GlyphSet glyphs_;
+  CursorCodes cursorCodes_;
+  int rows_ = 0, cols_ = 0;
+  std::vector<Cell> want_;
+  std::vector<Cell> shown_;
+  std::vector<bool> known_;  // shown_ is what the terminal shows
+  bool needClear_ = false;
+
+  int termRow_ = 0, termCol_ = 0;
+  bool posKnown_ = false;
+  std::uint8_t termAttr_ = 0;
+  bool attrKnown_ = false;
+
+  int wantRow_ = 0, wantCol_ = 0;
+  bool wantVisible_ = false;
+  bool termVisible_ = false;
+  bool visibleKnown_ = false;
+  CursorShape wantShape_ = CursorShape::Underline;
+  CursorShape termShape_ = CursorShape::Underline;
+  bool shapeKnown_ = false;
+};
+
+}  // namespace bwx

@@ -1,0 +1,83 @@
+#pragma once
+// KeyDecoder: turns the bytes a terminal sends for keys into KeyCodes, and
+// tracks which modifier keys are held where the terminal reports them (the
+// kitty keyboard protocol). Pure: the caller passes the clock in, so the
+// lone-Esc timeout is explicit and testable.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/key_codes.h"
+
+namespace bwx {
+
+// How bytes 0x80..0xFF from the terminal are to be read.
+enum class InputEncoding { Utf8, Latin1 };
+
+// Settings of a decoder.
+struct KeyDecoderOptions {
+  // The terminal's erase character (termios VERASE): that byte is Backspace,
+  // the other of 0x08 and 0x7F is Ctrl+Backspace.
+  std::uint8_t erase = 0x7F;
+  InputEncoding encoding = InputEncoding::Utf8;
+  // An Esc followed by a key within this time is Alt+key; alone it is Esc.
+  int escTimeoutMs = 40;
+  // A started escape sequence that stops arriving is dropped after this.
+  int sequenceTimeoutMs = 300;
+};
+
+class KeyDecoder {
+ public:
+  explicit KeyDecoder(KeyDecoderOptions options = {});
+
+  // Adds bytes read at time nowMs (a monotonic clock in milliseconds).
+  void feed(std::string_view bytes, std::uint64_t nowMs);
+  // Resolves a held-back incomplete sequence once its time is up.
+  void expire(std::uint64_t nowMs);
+  // When expire() will resolve the held-back bytes, if any are held back.
+  std::optional<std::uint64_t> deadline() const;
+
+  bool hasKey() const { return !keys_.empty(); }
+  KeyCode takeKey();
+  // Drops the decoded keys; modifier state and held-back bytes stay.
+  void discardKeys() { keys_.clear(); }
+
+  // kShiftCtrl | kShiftAlt for the modifier keys held at the last report.
+  unsigned heldModifiers() const;
+  // True once after heldModifiers() changed.
+  bool takeModifierChange();
+
+  // Answers to the start-up queries: the kitty flags report (CSI ? n u)
+  // and the primary device attributes (CSI ? ... c) that end the answers.
+  bool kittyReported() const { return kittyReported_; }
+  bool takeDeviceAttributes();
+
+ private:
+  struct Parsed;
+  struct Press;
+
+  void parseBuffer(std::uint64_t nowMs);
+  void resolveTimedOut();
+  Parsed parseAt(std::size_t pos) const;
+  Parsed parseEsc(std::size_t pos) const;
+  Parsed parseCsi(std::size_t start, std::size_t p) const;
+  Parsed parseSs3(std::size_t start, std::size_t p) const;
+  Parsed parsePlain(std::size_t pos) const;
+  void apply(const Parsed& parsed);
+  void applyPress(const Press& press);
+
+  KeyDecoderOptions options_;
+  std::string buffer_;
+  std::uint64_t lastByteMs_ = 0;
+  std::deque<KeyCode> keys_;
+  bool ctrlKeys_[2] = {false, false};  // left, right
+  bool altKeys_[2] = {false, false};
+  bool modifierChanged_ = false;
+  bool kittyReported_ = false;
+  bool deviceAttributes_ = false;
+};
+
+}  // namespace bwx

@@ -1,0 +1,431 @@
+#include "platform/terminal_platform.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <linux/keyboard.h>
+#include <linux/tiocl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/signalfd.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/cell_renderer.h"
+#include "platform/glyphs.h"
+#include "platform/key_decoder.h"
+
+namespace bwx {
+namespace {
+
+// What a signal handler needs to give the terminal back: written once at
+// start-up, read only by the handler.
+struct EmergencyRestore {
+  int fd = -1;
+  bool haveTermios = false;
+  termios original{};
+  char bytes[160] = {};
+  std::size_t length = 0;
+};
+
+// The one piece of process-wide state: a handler for SIGTERM or SIGSEGV is
+// called with nothing but the signal number, so the record it restores from
+// has to be reachable from here. It is set while the terminal is ours and
+// taken (exchanged for null) by whoever restores first.
+std::atomic<EmergencyRestore*> activeRestore{nullptr};
+
+// Signals that end the program: the terminal is restored, then the signal
+// is raised again with its default action so the exit status tells it.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,
+                                  SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int kEndingCount = sizeof(kEndingSignals) / sizeof(kEndingSignals[0]);
+
+extern "C" void onEndingSignal(int sig) {
+  EmergencyRestore* r = activeRestore.exchange(nullptr);
+  if (r != nullptr) {
+    ssize_t ignored = ::write(r->fd, r->bytes, r->length);
+    (void)ignored;
+    if (r->haveTermios) ::tcsetattr(r->fd, TCSAFLUSH, &r->original);
+  }
+  // SA_RESETHAND put the default action back; it is delivered when the
+  // handler returns (or, for a fault, when the instruction runs again).
+  ::raise(sig);
+}
+
+constexpr unsigned kKittyFlags = 1 | 2 | 8 | 16;  // disambiguate, events, all keys, text
+constexpr int kAnswerTimeoutMs = 200;
+constexpr int kShiftPollMs = 50;
+
+std::uint64_t monotonicMs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000 + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+void writeAll(int fd, const char* data, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, data, n);
+    if (w < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return;  // the terminal is gone; nothing sensible is left to do
+    }
+    data += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
+bool startsWith(const char* s, const char* prefix) {
+  return s != nullptr && std::strncmp(s, prefix, std::strlen(prefix)) == 0;
+}
+
+// The locale's character set decides how glyphs go out; LC_CTYPE is put
+// back afterwards so no other code sees a changed locale.
+void readLocale(GlyphSet& glyphs, InputEncoding& encoding) {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  std::string previous = current ? current : "C";
+  std::string codeset;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) codeset = ::nl_langinfo(CODESET);
+  std::setlocale(LC_CTYPE, previous.c_str());
+  std::string lower;
+  for (char c : codeset) {
+    if (c != '-' && c != '_') lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  glyphs = lower == "utf8" ? GlyphSet::Utf8 : GlyphSet::Ascii;
+  // Terminals send UTF-8 today whatever the locale says; only a locale that
+  // names Latin-1 is taken at its word for typed bytes.
+  encoding = lower == "iso88591" ? InputEncoding::Latin1 : InputEncoding::Utf8;
+}
+
+}  // namespace
+
+struct TerminalPlatform::State {
+  int fd = -1;
+  bool ownFd = false;
+  GlyphSet glyphs = GlyphSet::Utf8;
+  InputEncoding encoding = InputEncoding::Utf8;
+
+  bool saved = false;
+  bool linuxConsole = false;  // sequences of the Linux virtual console
+  bool consoleShift = false;  // TIOCLINUX reports the shift state
+  bool kitty = false;
+  termios original{};
+  bool haveTermios = false;
+  EmergencyRestore emergency;
+  struct sigaction oldActions[kEndingCount] = {};
+  sigset_t oldMask{};
+  int signalFd = -1;
+
+  KeyDecoder decoder;
+  CellRenderer renderer;
+  std::string out;
+  bool resizePending = false;
+  bool resizeWakes = false;
+  unsigned lastShift = 0;
+};
+
+namespace {
+
+std::string restoreBytes(bool kitty, bool linuxConsole) {
+  std::string s = "\x1b[0m";
+  if (kitty) s += "\x1b[<u";
+  if (linuxConsole) {
+    // No alternate screen there: leave a clean screen rather than ours.
+    s += "\x1b[?0c\x1b[?25h\x1b[H\x1b[2J";
+  } else {
+    s += "\x1b[0 q\x1b[?25h\x1b[>4m\x1b[?1036l\x1b[?1049l";
+  }
+  return s;
+}
+
+void setEmergencyBytes(EmergencyRestore& e, const std::string& bytes) {
+  e.length = std::min(bytes.size(), sizeof e.bytes);
+  std::memcpy(e.bytes, bytes.data(), e.length);
+}
+
+int consoleShiftState(int fd) {
+  char arg = TIOCL_GETSHIFTSTATE;
+  if (::ioctl(fd, TIOCLINUX, &arg) != 0) return -1;
+  return static_cast<unsigned char>(arg);
+}
+
+}  // namespace
+
+TerminalPlatform::TerminalPlatform() : s_(std::make_unique<State>()) {
+  s_->fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  s_->ownFd = s_->fd >= 0;
+  if (s_->fd < 0) s_->fd = STDIN_FILENO;
+  readLocale(s_->glyphs, s_->encoding);
+}
+
+TerminalPlatform::~TerminalPlatform() {
+  restoreConsole();
+  if (s_->ownFd) ::close(s_->fd);
+}
+
+TermSize TerminalPlatform::size() {
+  winsize ws{};
+  if (::ioctl(s_->fd, TIOCGWINSZ, &ws) != 0) return {0, 0};
+  return {ws.ws_row, ws.ws_col};
+}
+
+void TerminalPlatform::saveConsole() {
+  State& s = *s_;
+  if (s.saved) return;
+  s.saved = true;
+  s.haveTermios = ::tcgetattr(s.fd, &s.original) == 0;
+  KeyDecoderOptions options;
+  options.encoding = s.encoding;
+  if (s.haveTermios && (s.original.c_cc[VERASE] == 0x08 || s.original.c_cc[VERASE] == 0x7F))
+    options.erase = s.original.c_cc[VERASE];
+  s.decoder = KeyDecoder(options);
+
+  int shift = consoleShiftState(s.fd);
+  s.consoleShift = shift >= 0;
+  s.linuxConsole = s.consoleShift || startsWith(std::getenv("TERM"), "linux");
+  s.renderer = CellRenderer(s.glyphs, s.linuxConsole ? CursorCodes::LinuxConsole
+                                                     : CursorCodes::Decscusr);
+
+  s.emergency.fd = s.fd;
+  s.emergency.haveTermios = s.haveTermios;
+  s.emergency.original = s.original;
+  setEmergencyBytes(s.emergency, restoreBytes(false, s.linuxConsole));
+  activeRestore.store(&s.emergency);
+  struct sigaction sa {};
+  sa.sa_handler = onEndingSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESETHAND;
+  for (int i = 0; i < kEndingCount; ++i) ::sigaction(kEndingSignals[i], &sa, &s.oldActions[i]);
+
+  // Resizes arrive through a signalfd, so they need no handler at all.
+  sigset_t winch;
+  sigemptyset(&winch);
+  sigaddset(&winch, SIGWINCH);
+  ::sigprocmask(SIG_BLOCK, &winch, &s.oldMask);
+  s.signalFd = ::signalfd(-1, &winch, SFD_NONBLOCK | SFD_CLOEXEC);
+
+  enterTerminalModes();
+  TermSize ts = size();
+  s.renderer.resize(ts.rows, ts.cols);
+}
+
+void TerminalPlatform::enterTerminalModes() {
+  State& s = *s_;
+  if (s.haveTermios) {
+    termios raw = s.original;
+    raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    raw.c_oflag &= ~OPOST;
+    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 0;  // reads never block; poll does the waiting
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(s.fd, TCSAFLUSH, &raw);
+  }
+  if (s.linuxConsole) {
+    writeAll(s.fd, "\x1b[?25l", 6);
+    return;
+  }
+  // Alternate screen first: the kitty flags belong to the screen they
+  // were pushed on.
+  std::string init = "\x1b[?1049h\x1b[?25l\x1b[?1036h\x1b[>4;1m";
+  writeAll(s.fd, init.data(), init.size());
+  detectKitty();
+}
+
+void TerminalPlatform::detectKitty() {
+  State& s = *s_;
+  writeAll(s.fd, "\x1b[?u\x1b[c", 8);
+  std::uint64_t end = monotonicMs() + kAnswerTimeoutMs;
+  bool answered = false;
+  while (!answered) {
+    std::uint64_t now = monotonicMs();
+    if (now >= end) break;
+    pollfd p{s.fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(end - now)) <= 0) continue;
+    readAvailable();
+    answered = s.decoder.takeDeviceAttributes();
+  }
+  s.kitty = s.decoder.kittyReported();
+  if (!s.kitty) return;
+  std::string push = "\x1b[>" + std::to_string(kKittyFlags) + "u";
+  writeAll(s.fd, push.data(), push.size());
+  setEmergencyBytes(s.emergency, restoreBytes(true, false));
+}
+
+void TerminalPlatform::restoreConsole() {
+  State& s = *s_;
+  if (!s.saved) return;
+  s.saved = false;
+  // Hold off the ending signals until the terminal is back; one that comes
+  // meanwhile is delivered afterwards, with its default action.
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int sig : kEndingSignals) sigaddset(&ending, sig);
+  ::sigprocmask(SIG_BLOCK, &ending, nullptr);
+  activeRestore.store(nullptr);
+
+  s.out.clear();
+  std::string bytes = restoreBytes(s.kitty, s.linuxConsole);
+  writeAll(s.fd, bytes.data(), bytes.size());
+  // TCSAFLUSH also drops what the terminal sent after the last key (key
+  // releases), which would otherwise land in the shell.
+  if (s.haveTermios) ::tcsetattr(s.fd, TCSAFLUSH, &s.original);
+  s.kitty = false;
+
+  for (int i = 0; i < kEndingCount; ++i) ::sigaction(kEndingSignals[i], &s.oldActions[i], nullptr);
+  if (s.signalFd >= 0) ::close(s.signalFd);
+  s.signalFd = -1;
+  ::sigprocmask(SIG_SETMASK, &s.oldMask, nullptr);
+}
+
+void TerminalPlatform::writeCells(int row, int col, const Cell* cells, int count) {
+  s_->renderer.write(row, col, cells, count);
+}
+
+void TerminalPlatform::setCursor(int row, int col) { s_->renderer.setCursor(row, col); }
+
+void TerminalPlatform::setCursorVisible(bool visible) { s_->renderer.setCursorVisible(visible); }
+
+void TerminalPlatform::setCursorShape(CursorShape shape) { s_->renderer.setCursorShape(shape); }
+
+void TerminalPlatform::flush() {
+  State& s = *s_;
+  if (!s.saved) return;
+  s.renderer.render(s.out);
+  if (s.out.empty()) return;
+  writeAll(s.fd, s.out.data(), s.out.size());
+  s.out.clear();
+}
+
+void TerminalPlatform::readAvailable() {
+  State& s = *s_;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(s.fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    s.decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)), monotonicMs());
+    if (n < static_cast<ssize_t>(sizeof buf)) break;
+  }
+  s.decoder.expire(monotonicMs());
+}
+
+void TerminalPlatform::drainResizeSignals() {
+  State& s = *s_;
+  if (s.signalFd < 0) return;
+  signalfd_siginfo info;
+  while (::read(s.signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+    s.resizePending = true;
+    s.resizeWakes = true;
+  }
+}
+
+bool TerminalPlatform::shiftChanged() {
+  State& s = *s_;
+  bool kittyChange = s.decoder.takeModifierChange();
+  if (!s.consoleShift && !kittyChange) return false;
+  unsigned now = shiftState();
+  bool changed = now != s.lastShift;
+  s.lastShift = now;
+  return changed;
+}
+
+bool TerminalPlatform::waitInput(int timeoutMs) {
+  State& s = *s_;
+  flush();
+  std::uint64_t start = monotonicMs();
+  for (;;) {
+    readAvailable();
+    if (s.decoder.hasKey()) return true;
+    if (shiftChanged()) return false;
+    drainResizeSignals();
+    if (s.resizeWakes) {
+      s.resizeWakes = false;
+      return false;
+    }
+    std::uint64_t now = monotonicMs();
+    long wait = -1;
+    if (timeoutMs >= 0) {
+      if (now >= start + static_cast<std::uint64_t>(timeoutMs)) return false;
+      wait = static_cast<long>(start + timeoutMs - now);
+    }
+    if (auto due = s.decoder.deadline()) {
+      long untilDue = *due > now ? static_cast<long>(*due - now) : 0;
+      wait = wait < 0 ? untilDue : std::min(wait, untilDue);
+    }
+    if (s.consoleShift) wait = wait < 0 ? kShiftPollMs : std::min<long>(wait, kShiftPollMs);
+    pollfd fds[2] = {{s.fd, POLLIN, 0}, {s.signalFd, POLLIN, 0}};
+    int r = ::poll(fds, s.signalFd >= 0 ? 2 : 1, static_cast<int>(wait));
+    if (r < 0 && errno != EINTR) return false;
+    if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+      ::raise(SIGHUP);  // the terminal went away: end as a hang-up does
+      return false;
+    }
+  }
+}
+
+bool TerminalPlatform::keyAvailable() {
+  flush();
+  readAvailable();
+  return s_->decoder.hasKey();
+}
+
+std::uint16_t TerminalPlatform::takeKey() {
+  while (!s_->decoder.hasKey()) waitInput(-1);
+  return s_->decoder.takeKey();
+}
+
+void TerminalPlatform::discardInput() {
+  readAvailable();
+  s_->decoder.discardKeys();
+}
+
+unsigned TerminalPlatform::shiftState() {
+  State& s = *s_;
+  if (s.consoleShift) {
+    int state = consoleShiftState(s.fd);
+    if (state < 0) return 0;
+    unsigned r = 0;
+    if (state & ((1 << KG_CTRL) | (1 << KG_CTRLL) | (1 << KG_CTRLR))) r |= kShiftCtrl;
+    if (state & (1 << KG_ALT)) r |= kShiftAlt;
+    return r;
+  }
+  if (s.kitty) return s.decoder.heldModifiers();
+  return 0;
+}
+
+void TerminalPlatform::bell() {
+  State& s = *s_;
+  if (!s.saved) return;
+  s.renderer.render(s.out);
+  s.out += '\a';
+  writeAll(s.fd, s.out.data(), s.out.size());
+  s.out.clear();
+}
+
+std::uint32_t TerminalPlatform::nowSeconds() {
+  return static_cast<std::uint32_t>(::time(nullptr));
+}
+
+bool TerminalPlatform::takeResize() {
+  State& s = *s_;
+  drainResizeSignals();
+  if (!s.resizePending) return false;
+  s.resizePending = false;
+  s.resizeWakes = false;
+  TermSize ts = size();
+  s.renderer.resize(ts.rows, ts.cols);
+  return true;
+}
+
+}  // namespace bwx

@@ -1,0 +1,51 @@
+#pragma once
+// TerminalPlatform: the Platform on a real terminal. It owns the terminal
+// between saveConsole and restoreConsole (raw mode, alternate screen, cursor,
+// keyboard protocol modes) and gives it back on every exit, signals included.
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace bwx {
+
+class TerminalPlatform : public Platform {
+ public:
+  // Opens the controlling terminal and reads the locale; writes nothing.
+  TerminalPlatform();
+  ~TerminalPlatform() override;
+  TerminalPlatform(const TerminalPlatform&) = delete;
+  TerminalPlatform& operator=(const TerminalPlatform&) = delete;
+
+  TermSize size() override;
+  void saveConsole() override;
+  void restoreConsole() override;
+
+  void writeCells(int row, int col, const Cell* cells, int count) override;
+  void setCursor(int row, int col) override;
+  void setCursorVisible(bool visible) override;
+  void setCursorShape(CursorShape shape) override;
+  void flush() override;
+
+  bool waitInput(int timeoutMs) override;
+  bool keyAvailable() override;
+  std::uint16_t takeKey() override;
+  void discardInput() override;
+  unsigned shiftState() override;
+
+  void bell() override;
+  std::uint32_t nowSeconds() override;
+  bool takeResize() override;
+
+ private:
+  struct State;
+  void enterTerminalModes();
+  void detectKitty();
+  void readAvailable();
+  bool shiftChanged();
+  void drainResizeSignals();
+
+  std::unique_ptr<State> s_;
+};
+
+}  // namespace bwx

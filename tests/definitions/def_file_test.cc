@@ -1,0 +1,290 @@
+#include "definitions/def_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "core/exit.h"
+#include "def_fixture.h"
+#include "definitions/def_compiler.h"
+#include "platform/fake_platform.h"
+
+namespace bwx {
+namespace {
+
+using test::crlfLines;
+
+// A definition file of exactly size bytes: the signature and lines of x.
+std::string fileOfSize(std::size_t size, bool finalCrLf) {
+  std::string s = "BWX 3.10\r\n";
+  while (s.size() + 62 < size) s += std::string(60, 'x') + "\r\n";
+  std::size_t tail = size - s.size() - (finalCrLf ? 2 : 0);
+  s += std::string(tail, 'y') + (finalCrLf ? "\r\n" : "");
+  return s;
+}
+
+std::string linesFile(int lines) {
+  std::string s = "BWX 3.10\r\n";
+  for (int i = 1; i < lines; ++i) s += "\r\n";
+  return s;
+}
+
+struct Loaded {
+  bool loaded;
+  int lineCount;
+  std::uint32_t length;
+  int messages;  // message boxes acknowledged
+};
+
+Loaded load(DefText& dt, const std::string& content) {
+  test::TempDir dir;
+  FakePlatform fake;
+  Console console(fake);
+  dt.fileName = dir.file("t.def", content);
+  dt.nameGiven = true;
+  fake.keys("ENTER ENTER ENTER");
+  loadDefText(dt, console, dir.path("bwx"));
+  int keysLeft = 0;
+  while (!fake.scriptDone()) {
+    fake.takeKey();
+    ++keysLeft;
+  }
+  return {!dt.fileName.empty(), dt.lineCount, dt.length, 3 - keysLeft};
+}
+
+TEST(DefFileLoad, SizesLinesAndOddBytes) {
+  struct Case {
+    const char* what;
+    std::string content;
+    Loaded want;
+  };
+  const std::string big = fileOfSize(32768, true);
+  const Case cases[] = {
+      {"exactly 32768 bytes", big, {true, 530, 32768, 0}},
+      {"32768 bytes, last line open", fileOfSize(32768, false), {true, 530, 32770, 0}},
+      {"32769 bytes", fileOfSize(32769, true), {false, 0, 0, 1}},
+      {"4095 lines", linesFile(4095), {true, 4095, 10 + 4094 * 2, 0}},
+      {"4096 lines", linesFile(4096), {false, 0, 0, 1}},
+      {"4095 lines and an open one", linesFile(4095) + "x", {false, 0, 0, 1}},
+      {"no final CR LF", "BWX 3.10\r\n/A", {true, 2, 14, 0}},
+      {"LF without CR", "BWX 3.10\n/A\nU8 1\n", {true, 1, 19, 0}},
+      {"NUL inside a line", std::string("BWX 3.10\r\n/A\0xy\r\n", 17), {true, 3, 17, 0}},
+      {"NUL as last byte", std::string("BWX 3.10\r\nab\0", 13), {true, 2, 14, 0}},
+      {"bytes above 0x7F", "BWX 3.10\r\n/\xc4\xe9\xff\r\n", {true, 2, 16, 0}},
+      {"one long line", "BWX 3.10\r\n" + std::string(20000, 'U') + "\r\n", {true, 2, 20012, 0}},
+      {"empty file", "", {true, 0, 0, 1}},
+      {"missing signature", "bwx 3.10\r\n", {true, 1, 10, 1}},
+      {"other version", "BWX 3.1\r\n", {true, 1, 9, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DefText dt;
+    Loaded got = load(dt, c.content);
+    EXPECT_EQ(got.loaded, c.want.loaded);
+    EXPECT_EQ(got.lineCount, c.want.lineCount);
+    EXPECT_EQ(got.length, c.want.length);
+    EXPECT_EQ(got.messages, c.want.messages);
+    // Every line's storage lies inside the text and ends in 0 LF.
+    for (int i = 0; i < dt.lineCount; ++i) {
+      ASSERT_LE(dt.lineStarts[i + 1], dt.length);
+      EXPECT_EQ(dt.text[dt.lineStarts[i + 1] - 2], 0);
+    }
+    // The compiler and the editing primitives survive whatever loaded.
+    compileDefinitions(dt);
+    if (dt.lineCount > 1) {
+      removeLine(dt, 1);
+      replaceLine(dt, 0, "BWX 3.10");
+      EXPECT_EQ(compileDefinitions(dt) >= 0 || dt.errors.errorCount > 0, true);
+    }
+  }
+}
+
+TEST(DefFileLoad, NulBytesEndLinesAndTheByteAfterBelongsToNone) {
+  DefText dt;
+  load(dt, std::string("BWX 3.10\r\n/A\0xU8 1\r\n", 20));
+  EXPECT_EQ(test::linesOf(dt), (std::vector<std::string>{"BWX 3.10", "/A", "U8 1"}));
+}
+
+TEST(DefFileLoad, SignatureForms) {
+  struct Case {
+    const char* line;
+    int version;
+  };
+  const Case cases[] = {
+      {"BWX 3.10", 310},  {"   BWX 3.10", 310}, {"BWX    3.10", 310}, {"BWX\t3.10", 0},
+      {"bwx 3.10", 0},    {"BWX 3.1", 301},    {"BWX 3", 300},       {"BWX", 0},
+      {"BWX x", 0},       {"BWX 655.46", 65535}, {"BWX 0.0", 0},
+  };
+  for (const auto& c : cases) {
+    DefText dt;
+    test::setText(dt, std::string(c.line) + "\r\n");
+    EXPECT_EQ(checkSignature(dt), c.version) << c.line;
+  }
+}
+
+TEST(DefFileLoad, FindsTheFileInTheCurrentDirectoryThenBesideTheExecutable) {
+  test::TempDir dir;
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dir.dir().c_str()), 0);
+  FakePlatform fake;
+  Console console(fake);
+  dir.file("viewer.DEF", "BWX 3.10\r\n/Beside\r\n");
+  {
+    DefText dt;
+    loadDefText(dt, console, dir.path("viewer"));
+    EXPECT_EQ(dt.fileName, dir.path("viewer.DEF"));
+    EXPECT_EQ(dt.line(1), "/Beside");
+  }
+  dir.file("BWX.DEF", "BWX 3.10\r\n/Here\r\n");
+  {
+    DefText dt;
+    loadDefText(dt, console, dir.path("viewer"));
+    EXPECT_EQ(dt.fileName, "BWX.DEF");
+    EXPECT_EQ(dt.line(1), "/Here");
+  }
+  {
+    DefText dt;  // a given name is the only one tried
+    dt.fileName = "missing.def";
+    dt.nameGiven = true;
+    fake.keys("ENTER");
+    loadDefText(dt, console, dir.path("viewer"));
+    EXPECT_TRUE(dt.fileName.empty());
+    EXPECT_EQ(dt.lineCount, 0);
+    EXPECT_TRUE(fake.scriptDone());
+  }
+  ASSERT_EQ(chdir(old), 0);
+}
+
+TEST(DefFileLoad, SiblingNames) {
+  EXPECT_EQ(defSiblingName("C:\\TOOLS\\VIEWER.EXE", ".DEF"), "C:\\TOOLS\\VIEWER.DEF");
+  EXPECT_EQ(defSiblingName("tools/viewer.exe", ".DEF"), "tools/viewer.DEF");
+  EXPECT_EQ(defSiblingName("/usr/lib/bwx/bwx", ".DEF"), "/usr/lib/bwx/bwx.DEF");
+  EXPECT_EQ(defSiblingName("/opt/a.b/bwx", ".DEF"), "/opt/a.b/bwx.DEF");
+  EXPECT_EQ(defSiblingName("EXE", ".DEF"), "EXE.DEF");
+}
+
+TEST(DefFileSave, WritesCrLfAndCutsTheFileToTheText) {
+  test::TempDir dir;
+  FakePlatform fake;
+  Console console(fake);
+  DefText dt;
+  dt.fileName = dir.file("t.def", "BWX 3.10\r\n/A long title\r\nU8 1 x\r\n; last");
+  dt.nameGiven = true;
+  loadDefText(dt, console, "");
+  ASSERT_EQ(dt.lineCount, 4);
+  replaceLine(dt, 1, "/A");
+  removeLine(dt, 2);
+  EXPECT_TRUE(dt.changed);
+  dt.compileState = 2;
+  saveDefText(dt, console);
+  EXPECT_EQ(test::readFile(dt.fileName), "BWX 3.10\r\n/A\r\n; last\r\n");
+  EXPECT_FALSE(dt.changed);
+  EXPECT_EQ(dt.compileState, 0);
+  // The text in memory is lines again.
+  EXPECT_EQ(test::linesOf(dt), (std::vector<std::string>{"BWX 3.10", "/A", "; last"}));
+  EXPECT_EQ(compileDefinitions(dt), 1);
+}
+
+TEST(DefFileSave, AFileThatCannotBeWrittenLeavesTheTextChanged) {
+  test::TempDir dir;
+  FakePlatform fake;
+  Console console(fake);
+  DefText dt;
+  dt.fileName = dir.file("t.def", "BWX 3.10\r\n");
+  loadDefText(dt, console, "");
+  replaceLine(dt, 0, "BWX 3.10 ; edited");
+  ::unlink(dt.fileName.c_str());
+  fake.keys("ENTER");
+  saveDefText(dt, console);
+  EXPECT_TRUE(fake.scriptDone());  // "Read only mode" was shown
+  EXPECT_TRUE(dt.changed);
+  EXPECT_EQ(dt.line(0), "BWX 3.10 ; edited");
+}
+
+TEST(DefFileUnload, AsksToSaveAChangedText) {
+  for (const char* answer : {"Y", "N"}) {
+    test::TempDir dir;
+    FakePlatform fake;
+    Console console(fake);
+    DefText dt;
+    dt.fileName = dir.file("t.def", "BWX 3.10\r\n");
+    std::string name = dt.fileName;
+    loadDefText(dt, console, "");
+    replaceLine(dt, 0, "BWX 3.10 ; edited");
+    fake.keys(answer);
+    unloadDefText(dt, console);
+    EXPECT_TRUE(fake.scriptDone());
+    EXPECT_EQ(test::readFile(name), answer[0] == 'Y' ? "BWX 3.10 ; edited\r\n" : "BWX 3.10\r\n");
+    EXPECT_TRUE(dt.fileName.empty());
+    EXPECT_EQ(dt.lineCount, 0);
+    EXPECT_EQ(insertEmptyLine(dt, 0), -1);
+    EXPECT_EQ(compileDefinitions(dt), -1);
+    EXPECT_EQ(dt.errors.entries[0].code, CompileError::NotLoaded);
+  }
+}
+
+TEST(DefTextEdit, ReplaceInsertRemoveKeepTheLineTable) {
+  DefText dt;
+  test::setText(dt, crlfLines({"BWX 3.10", "/A", "U8 1"}));
+  EXPECT_EQ(replaceLine(dt, 1, "/Alpha beta"), 0);
+  EXPECT_EQ(insertEmptyLine(dt, 3), 0);  // appended
+  EXPECT_EQ(insertEmptyLine(dt, 0), 0);
+  EXPECT_EQ(test::linesOf(dt), (std::vector<std::string>{"", "BWX 3.10", "/Alpha beta", "U8 1", ""}));
+  removeLine(dt, 0);
+  EXPECT_EQ(dt.length, 10u + 13 + 6 + 2);
+  EXPECT_EQ(lineAtOffset(dt, 0), 0);
+  EXPECT_EQ(lineAtOffset(dt, 10), 1);
+  EXPECT_EQ(lineAtOffset(dt, 29), 3);
+  EXPECT_EQ(lineAtOffset(dt, 31), 0);
+  // A line handed in with a 0 byte keeps only what comes before it.
+  EXPECT_EQ(replaceLine(dt, 2, std::string_view("U8 2\0U8 3", 9)), 0);
+  EXPECT_EQ(dt.line(2), "U8 2");
+  EXPECT_EQ(dt.lineCount, 4);
+}
+
+TEST(DefTextEdit, LimitsRefuseAndKeepTheText) {
+  DefText dt;
+  test::setText(dt, fileOfSize(32762, true));
+  std::string before = test::linesOf(dt)[1];
+  EXPECT_EQ(replaceLine(dt, 1, before + "123456"), msg::DefFileTooLong);
+  EXPECT_EQ(test::linesOf(dt)[1], before);
+  EXPECT_EQ(replaceLine(dt, 1, before + "12345"), 0);  // 32767 bytes
+  EXPECT_EQ(insertEmptyLine(dt, 1), msg::DefFileTooLong);
+
+  test::setText(dt, linesFile(4095));
+  dt.changed = false;
+  EXPECT_EQ(insertEmptyLine(dt, 1), msg::TooManyDefLines);
+  removeLine(dt, 1, MarkChanged::No);
+  EXPECT_FALSE(dt.changed);
+  EXPECT_EQ(insertEmptyLine(dt, 1), 0);
+}
+
+TEST(ErrorListTest, NavigationAndShifts) {
+  ErrorList e;
+  e.addError(3, CompileError::InvalidId);
+  e.addError(3, CompileError::MissingFollower);
+  e.addError(7, CompileError::DoubleLabel);
+  e.addError(9, CompileError::InvalidId);
+  EXPECT_EQ(e.firstErrorLine(), 3);
+  EXPECT_EQ(e.nextErrorLine(3), 7);
+  EXPECT_EQ(e.nextErrorLine(9), std::nullopt);
+  e.currentError = 3;
+  EXPECT_EQ(e.prevErrorLine(9), 7);
+  EXPECT_EQ(e.prevErrorLine(3), std::nullopt);
+  EXPECT_EQ(e.errorIndexAtLine(4, -1), 2);
+  EXPECT_EQ(e.errorIndexAtLine(10, -1), -1);
+  e.shiftErrorsOnInsert(5);
+  EXPECT_EQ(e.entries[2].line, 8);
+  EXPECT_EQ(e.entries[1].line, 3);
+  e.shiftErrorsOnDelete(3);
+  ASSERT_EQ(e.errorCount, 2);
+  EXPECT_EQ(e.entries[0], (ErrorEntry{7, CompileError::DoubleLabel}));
+  EXPECT_EQ(e.entries[1], (ErrorEntry{9, CompileError::InvalidId}));
+  EXPECT_LT(e.currentError, e.errorCount);
+  ErrorList none;
+  EXPECT_EQ(none.firstErrorLine(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace bwx

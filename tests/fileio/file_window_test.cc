@@ -1,0 +1,266 @@
+#include "fileio/file_window.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "file_fixture.h"
+
+namespace bwx {
+namespace {
+
+using test::patterned;
+using test::RecordingNotices;
+using test::TempFile;
+
+class FileWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { initFileWindow(w, kViewedBufferSize, kViewedHalfWindow, &notices); }
+  void TearDown() override { closeFileWindow(w); }
+  RecordingNotices notices;
+  FileWindow w;
+};
+
+TEST(RecentredStart, CentresAndPinsToTheFileEnds) {
+  struct Case {
+    FileOffset offset, fileSize, start;
+  } cases[] = {
+      {100000, 200000, 69280},   // requested byte lands halfWindow into the window
+      {190000, 200000, 138560},  // pinned to the file's last bufferSize bytes
+      {1000, 200000, 0},         // pinned to the start
+      {30720, 200000, 0},        // exactly halfWindow: still at the start
+      {30721, 200000, 1},
+      {50000, 61440, 0},         // the file fits: always from 0
+      {70000, 20000, 0},         // shorter than the buffer, offset past its end
+      {0xFFFFFFFEu, 0xFFFFFFFFu, 0xFFFFFFFFu - 61440},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(recentredStart(c.offset, kViewedHalfWindow, kViewedBufferSize, c.fileSize), c.start)
+        << "offset " << c.offset << " size " << c.fileSize;
+}
+
+TEST_F(FileWindowTest, LargeFileWindowsFollowTheRequestedOffset) {
+  auto bytes = patterned(200000);
+  TempFile f(bytes);
+  openFileWindow(f.path(), w);
+  EXPECT_EQ(w.fileSize, 200000u);
+  EXPECT_EQ(w.lastOffset, 199999u);
+  EXPECT_EQ(w.windowEnd, 61440u);
+
+  EXPECT_EQ(*bytePointer(100000, w), bytes[100000]);
+  EXPECT_EQ(w.windowStart, 69280u);
+  EXPECT_EQ(w.windowEnd, 130720u);
+  EXPECT_EQ(w.loadedAt, 69280u);
+
+  EXPECT_EQ(*bytePointer(190000, w), bytes[190000]);
+  EXPECT_EQ(w.windowStart, 138560u);
+  EXPECT_EQ(w.windowEnd, 200000u);
+
+  // One past the file's last byte is served from the loaded window.
+  f.poke(1000, 0xEE);
+  std::uint8_t* end = bytePointer(200000, w);
+  EXPECT_EQ(w.windowStart, 138560u);
+  EXPECT_EQ(end, w.buffer.data() + w.bytesInBuffer);
+  EXPECT_EQ(*end, 0);
+
+  EXPECT_EQ(*bytePointer(1000, w), 0xEE);
+  EXPECT_EQ(w.windowStart, 0u);
+}
+
+TEST_F(FileWindowTest, FileThatFitsIsLoadedOnce) {
+  auto bytes = patterned(61440);
+  TempFile f(bytes);
+  openFileWindow(f.path(), w);
+  f.poke(100, 0xAA);  // a reload would show this
+  for (FileOffset o : {0u, 100u, 30000u, 61439u, 61440u}) bytePointer(o, w);
+  ensureRange(61000, 21, w);
+  EXPECT_EQ(*bytePointer(100, w), bytes[100]);
+  EXPECT_EQ(*bytePointer(61439, w), bytes[61439]);
+  EXPECT_EQ(*bytePointer(61440, w), 0);
+}
+
+TEST_F(FileWindowTest, ByteBehindAFullWindowIsReadNotServedAsEnd) {
+  auto bytes = patterned(61441);
+  bytes[61440] = 0x5A;
+  TempFile f(bytes);
+  openFileWindow(f.path(), w);
+  EXPECT_EQ(w.windowEnd, 61440u);
+  EXPECT_EQ(*bytePointer(61440, w), 0x5A);
+  EXPECT_EQ(w.windowStart, 1u);
+  EXPECT_EQ(*bytePointer(61441, w), 0);  // the real end: no byte, zero
+}
+
+TEST_F(FileWindowTest, EnsureRangeReloadsOnlyWhenTheStretchIsMissing) {
+  auto bytes = patterned(200000);
+  TempFile f(bytes);
+  openFileWindow(f.path(), w);
+  ensureRange(61400, 40, w);  // 61360..61440 is inside
+  EXPECT_EQ(w.windowStart, 0u);
+  ensureRange(61420, 21, w);  // runs one byte past the window
+  EXPECT_EQ(w.windowStart, 61420u - 30720u);
+  ensureRange(199990, 21, w);  // bounded by the file's end
+  EXPECT_EQ(w.windowStart, 138560u);
+  ensureRange(199990, 21, w);
+  EXPECT_EQ(w.windowStart, 138560u);
+}
+
+TEST_F(FileWindowTest, EmptyFileAndNoFile) {
+  TempFile f({});
+  openFileWindow(f.path(), w);
+  EXPECT_EQ(w.openMode, kReadOnly);
+  EXPECT_EQ(w.fileSize, 0u);
+  EXPECT_EQ(w.lastOffset, 0u);
+  EXPECT_EQ(w.bytesInBuffer, 0u);
+  EXPECT_EQ(*bytePointer(0, w), 0);
+  EXPECT_EQ(*bytePointer(5, w), 0);
+
+  FileWindow none;
+  initFileWindow(none, kViewedBufferSize, kViewedHalfWindow, &notices);
+  openFileWindow("", none);
+  EXPECT_EQ(none.handle, -1);
+  EXPECT_EQ(none.fileSize, 0u);
+  EXPECT_EQ(reopenForWriting("", none), kReadOnly);
+  EXPECT_TRUE(notices.messages.empty());
+}
+
+TEST_F(FileWindowTest, MissingFileIsFatal) {
+  EXPECT_THROW(openFileWindow("/nonexistent/dir/file", w), ProgramExit);
+  EXPECT_EQ(notices.messages, std::vector<MessageCode>{msg::OpenError});
+}
+
+TEST_F(FileWindowTest, DirtyWindowIsWrittenBackExactlyOnce) {
+  auto bytes = patterned(200000);
+  TempFile f(bytes);
+  openFileWindow(f.path(), w);
+  ASSERT_EQ(reopenForWriting(f.path(), w), kReadWrite);
+  *bytePointer(100000, w) = 0x11;
+  w.dirty = 1;
+  FileOffset loaded = w.loadedAt;
+  std::uint16_t length = w.bytesInBuffer;
+
+  bytePointer(5000, w);  // moving away writes the stretch back
+  EXPECT_EQ(w.dirty, 0);
+  auto after = f.read();
+  ASSERT_EQ(after.size(), bytes.size());
+  bytes[100000] = 0x11;
+  EXPECT_EQ(after, bytes);
+  EXPECT_EQ(loaded + length, 130720u);
+
+  // A second move must not write the old stretch again.
+  f.poke(100000, 0x22);
+  bytePointer(190000, w);
+  bytePointer(100000, w);
+  EXPECT_EQ(f.read()[100000], 0x22);
+  EXPECT_EQ(*bytePointer(100000, w), 0x22);
+}
+
+TEST_F(FileWindowTest, ReopenForWritingMakesAReadOnlyFileWritable) {
+  TempFile f(patterned(100));
+  ::chmod(f.path().c_str(), 0444);
+  openFileWindow(f.path(), w);
+  w.cursor = 42;
+  EXPECT_EQ(reopenForWriting(f.path(), w), kReadWrite);
+  struct stat st;
+  ::stat(f.path().c_str(), &st);
+  EXPECT_TRUE(st.st_mode & S_IWUSR);
+  EXPECT_EQ(w.cursor, 42u);  // the view does not move
+  std::uint8_t v = 0x99;
+  EXPECT_EQ(writeAt(&notices, w.handle, &v, 3, 1, msg::Writing), 0);
+  EXPECT_EQ(f.read()[3], 0x99);
+  EXPECT_EQ(notices.statuses, std::vector<MessageCode>{msg::Writing});
+  EXPECT_EQ(notices.open, 0);
+  EXPECT_EQ(reopenForWriting(f.path(), w), kReadWrite);
+}
+
+TEST_F(FileWindowTest, ReopenRefusesAFileSwappedUnderTheName) {
+  auto bytes = patterned(100);
+  TempFile f(bytes);
+  openFileWindow(f.path(), w);
+  std::string other = f.dir() + "/other.bin";
+  std::FILE* o = std::fopen(other.c_str(), "wb");
+  std::fputs("other", o);
+  std::fclose(o);
+  std::rename(f.path().c_str(), (f.dir() + "/moved.bin").c_str());
+  std::rename(other.c_str(), f.path().c_str());
+
+  EXPECT_EQ(reopenForWriting(f.path(), w), kReadOnly);
+  EXPECT_EQ(notices.messages, std::vector<MessageCode>{msg::ReadOnlyMode});
+  EXPECT_EQ(w.openMode, kReadOnly);
+  reloadWindow(w);  // still reads the file it showed
+  EXPECT_EQ(w.fileSize, 100u);
+  EXPECT_EQ(*bytePointer(7, w), bytes[7]);
+  ::unlink((f.dir() + "/moved.bin").c_str());
+}
+
+TEST_F(FileWindowTest, FailedReadsAndWritesAreReported) {
+  TempFile f(patterned(100));
+  openFileWindow(f.path(), w);
+  std::uint8_t data[16] = {};
+  EXPECT_TRUE(readAt(&notices, w.handle, data, 84, 16, msg::Reading));
+  EXPECT_FALSE(readAt(&notices, w.handle, data, 90, 16, msg::Reading));  // short
+  EXPECT_EQ(notices.open, 0);
+  // Read-only handle: the write fails and says so.
+  EXPECT_NE(writeAt(&notices, w.handle, data, 0, 4, kNoStatusBox), 0);
+  EXPECT_EQ(notices.messages, (std::vector<MessageCode>{msg::ReadError, msg::WriteError}));
+  EXPECT_EQ(notices.statuses, (std::vector<MessageCode>{msg::Reading, msg::Reading}));
+  EXPECT_EQ(f.read(), patterned(100));
+}
+
+TEST_F(FileWindowTest, WritesNeverReachPastTheShownLength) {
+  TempFile f(patterned(16));
+  openFileWindow(f.path(), w);
+  ASSERT_EQ(reopenForWriting(f.path(), w), kReadWrite);
+  std::uint8_t data[32] = {};
+  EXPECT_NE(writeAt(&notices, w.handle, data, 0xFFFFFFF0u, 32, kNoStatusBox), 0);
+  EXPECT_EQ(f.read().size(), 16u);
+
+  // Appending at the position is allowed and grows the file at the next load.
+  ::lseek(w.handle, 16, SEEK_SET);
+  EXPECT_EQ(writeAndFlush(&notices, w.handle, data, 8), 0);
+  reloadWindow(w);
+  EXPECT_EQ(w.fileSize, 24u);
+  ::lseek(w.handle, 0xFFFFFFF8, SEEK_SET);
+  EXPECT_EQ(writeAndFlush(&notices, w.handle, data, 32), -1);
+  EXPECT_EQ(f.read().size(), 24u);
+}
+
+TEST_F(FileWindowTest, FileOverFourGiBIsShownUpToItsLimit) {
+  TempFile f({1, 2, 3});
+  f.truncateTo(10ull << 30);  // sparse
+  f.poke(0xFFFFFFFEull, 0x7E);
+  f.poke(0xFFFFFFFFull, 0x7F);  // the first byte not shown
+  openFileWindow(f.path(), w);
+  EXPECT_EQ(w.fileSize, 0xFFFFFFFFu);
+  EXPECT_EQ(w.lastOffset, 0xFFFFFFFEu);
+  EXPECT_EQ(notices.texts, (std::vector<std::string>{"File larger than 4 GiB: showing its first 4 GiB"}));
+  EXPECT_EQ(*bytePointer(2, w), 3);
+  EXPECT_EQ(*bytePointer(0xFFFFFFFEu, w), 0x7E);
+  EXPECT_EQ(w.windowEnd, 0xFFFFFFFFu);
+  EXPECT_EQ(*bytePointer(0xFFFFFFFFu, w), 0);  // never the unshown byte
+
+  ASSERT_EQ(reopenForWriting(f.path(), w), kReadWrite);
+  std::uint8_t v = 1;
+  EXPECT_NE(writeAt(&notices, w.handle, &v, 0xFFFFFFFFu, 1, kNoStatusBox), 0);
+  EXPECT_EQ(writeAt(&notices, w.handle, &v, 0xFFFFFFFEu, 1, kNoStatusBox), 0);
+  recentreOnTop(w, 0);
+  EXPECT_EQ(w.windowStart, 0u);
+  EXPECT_EQ(notices.texts.size(), 1u);  // said once, at the opening
+}
+
+TEST_F(FileWindowTest, RecentreOnTopSeesTheFilesNewLength) {
+  auto bytes = patterned(1000);
+  TempFile f(bytes);
+  openFileWindow(f.path(), w);
+  f.truncateTo(200000);
+  f.poke(150000, 0x44);
+  recentreOnTop(w, 150000);
+  EXPECT_EQ(w.fileSize, 200000u);
+  EXPECT_EQ(w.windowStart, 150000u - 30720u);
+  EXPECT_EQ(*bytePointer(150000, w), 0x44);
+  recentreOnTop(w, 0xFFFFFFFCu);  // a shifted view's first line
+  EXPECT_EQ(w.windowStart, 0u);
+}
+
+}  // namespace
+}  // namespace bwx

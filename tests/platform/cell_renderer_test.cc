@@ -1,0 +1,289 @@
+#include "platform/cell_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace bwx {
+namespace {
+
+// A small terminal that understands exactly what the renderer may send:
+// CUP, CUF, SGR, ED 2, DECTCEM, DECSCUSR, the Linux cursor form and UTF-8
+// text. Anything else fails the test, so stray bytes cannot hide.
+struct MiniTerminal {
+  struct Shown {
+    char32_t cp = U' ';
+    int fg = -1, bg = -1;  // SGR colour numbers, -1 for the default
+    bool blink = false;
+    bool operator==(const Shown&) const = default;
+  };
+  int rows, cols;
+  std::vector<Shown> grid;
+  int row = 0, col = 0;
+  int fg = -1, bg = -1;
+  bool blink = false;
+  bool cursorVisible = true;
+  int shape = 0;  // DECSCUSR number, or 100 + the Linux console number
+  int escapes = 0;
+
+  MiniTerminal(int r, int c) : rows(r), cols(c), grid(static_cast<std::size_t>(r) * c) {}
+
+  Shown& at(int r, int c) { return grid[static_cast<std::size_t>(r) * cols + c]; }
+
+  void feed(const std::string& s) {
+    for (std::size_t i = 0; i < s.size();) {
+      unsigned char b = static_cast<unsigned char>(s[i]);
+      if (b == 0x1B) {
+        i = escape(s, i);
+        continue;
+      }
+      ASSERT_GE(b, 0x20) << "control byte " << int(b) << " at " << i;
+      ASSERT_NE(b, 0x7F);
+      int n = b < 0x80 ? 1 : b >= 0xE0 ? 3 : 2;
+      char32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : (b & 0x0F);
+      for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+      ASSERT_FALSE(cp >= 0x80 && cp < 0xA0) << "C1 control";
+      i += n;
+      ASSERT_LT(row, rows);
+      ASSERT_LT(col, cols) << "text beyond the last column";
+      at(row, col) = {cp, fg, bg, blink};
+      ++col;
+    }
+  }
+
+  std::size_t escape(const std::string& s, std::size_t i) {
+    ++escapes;
+    EXPECT_EQ(s[i + 1], '[');
+    std::size_t p = i + 2;
+    std::string params;
+    while (p < s.size() && (s[p] < 0x40 || s[p] > 0x7E)) params += s[p++];
+    char final = s[p];
+    std::vector<int> nums;
+    std::string cur;
+    for (char c : params + ";") {
+      if (c == ';') {
+        nums.push_back(cur.empty() ? -1 : std::stoi(cur));
+        cur.clear();
+      } else if (c >= '0' && c <= '9') {
+        cur += c;
+      }
+    }
+    auto num = [&](std::size_t k, int d) { return k < nums.size() && nums[k] >= 0 ? nums[k] : d; };
+    if (final == 'H' && params.find('?') == std::string::npos) {
+      row = num(0, 1) - 1;
+      col = num(1, 1) - 1;
+    } else if (final == 'C') {
+      col += num(0, 1);
+    } else if (final == 'm') {
+      for (int n : nums) {
+        if (n <= 0) fg = bg = -1, blink = false;
+        else if (n == 5) blink = true;
+        else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) fg = n;
+        else if (n >= 40 && n <= 47) bg = n;
+        else ADD_FAILURE() << "SGR " << n;
+      }
+    } else if (final == 'J' && params == "2") {
+      for (auto& g : grid) g = Shown{};
+    } else if (params == "?25" && (final == 'h' || final == 'l')) {
+      cursorVisible = final == 'h';
+    } else if (final == 'q' && params.size() == 2 && params[1] == ' ') {
+      shape = params[0] - '0';
+    } else if (final == 'c' && params.size() == 2 && params[0] == '?') {
+      shape = 100 + (params[1] - '0');
+    } else {
+      ADD_FAILURE() << "unexpected sequence ESC [" << params << final;
+    }
+    return p + 1;
+  }
+};
+
+MiniTerminal::Shown expected(const Cell& c) {
+  int f = c.attr & 15, b = (c.attr >> 4) & 7;
+  return {cp437CodePoint(c.ch), (f < 8 ? 30 : 90) + ansiColour(f & 7), 40 + ansiColour(b),
+          (c.attr & 0x80) != 0};
+}
+
+void expectShows(MiniTerminal& t, const std::vector<Cell>& want, int cols) {
+  for (std::size_t i = 0; i < want.size(); ++i)
+    ASSERT_EQ(t.grid[(i / cols) * t.cols + i % cols], expected(want[i]))
+        << "row " << i / cols << " col " << i % cols;
+}
+
+TEST(CellRenderer, AttributesMapToSgr) {
+  struct Case {
+    std::uint8_t attr;
+    const char* sgr;
+  } cases[] = {
+      {0x1E, "\x1b[0;93;44m"},   {0x8F, "\x1b[0;5;97;40m"}, {0x07, "\x1b[0;37;40m"},
+      {0x70, "\x1b[0;30;47m"},   {0x00, "\x1b[0;30;40m"},   {0x4E, "\x1b[0;93;41m"},
+      {0x21, "\x1b[0;34;42m"},   {0x5F, "\x1b[0;97;45m"},   {0x36, "\x1b[0;33;46m"},
+      {0x08, "\x1b[0;90;40m"},   {0xF4, "\x1b[0;5;31;47m"}, {0x63, "\x1b[0;36;43m"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    appendSgr(out, c.attr);
+    EXPECT_EQ(out, c.sgr) << std::hex << int(c.attr);
+  }
+}
+
+TEST(CellRenderer, RandomFramesAreShownExactly) {
+  const int rows = 25, cols = 80;
+  CellRenderer r;
+  r.resize(rows, cols);
+  MiniTerminal t(rows, cols);
+  std::vector<Cell> want(rows * cols);
+  std::mt19937 rng(12345);
+  for (int frame = 0; frame < 40; ++frame) {
+    int runs = frame == 0 ? 0 : 1 + rng() % 30;
+    if (frame == 0) r.write(0, 0, want.data(), rows * cols);  // full first paint
+    for (int k = 0; k < runs; ++k) {
+      int row = rng() % rows, col = rng() % cols, len = 1 + rng() % (cols - col);
+      std::uint8_t attr = static_cast<std::uint8_t>(rng() % 4 == 0 ? rng() : 0x1B);
+      std::vector<Cell> run(len);
+      for (Cell& c : run) c = {static_cast<std::uint8_t>(rng()), attr};
+      r.write(row, col, run.data(), len);
+      std::copy(run.begin(), run.end(), want.begin() + row * cols + col);
+    }
+    std::string out;
+    r.render(out);
+    t.feed(out);
+    ASSERT_NO_FATAL_FAILURE(expectShows(t, want, cols)) << "frame " << frame;
+  }
+}
+
+TEST(CellRenderer, SendsOnlyWhatChanged) {
+  CellRenderer r;
+  r.resize(25, 80);
+  std::string out;
+  r.render(out);
+  MiniTerminal t(25, 80);
+  t.feed(out);
+
+  out.clear();
+  r.render(out);
+  EXPECT_EQ(out, "") << "an unchanged screen sends nothing";
+
+  Cell same{0, 0};
+  r.write(3, 3, &same, 1);  // the value it already has
+  r.render(out);
+  EXPECT_EQ(out, "");
+
+  std::vector<Cell> run(10, Cell{'x', 0x1E});
+  r.write(7, 20, run.data(), 10);
+  t.escapes = 0;
+  r.render(out);
+  t.feed(out);
+  EXPECT_EQ(t.escapes, 2) << "one move and one colour change for a run";
+  EXPECT_EQ(out.size(), std::string("\x1b[8;21H\x1b[0;93;44m").size() + 10);
+  EXPECT_EQ(t.at(7, 29).cp, U'x');
+  EXPECT_EQ(t.at(7, 30).cp, U' ');
+
+  // Two changes on one row, apart: a short move forward, no second colour.
+  out.clear();
+  Cell a{'a', 0x1E};
+  r.write(7, 40, &a, 1);
+  r.write(7, 50, &a, 1);
+  t.escapes = 0;
+  r.render(out);
+  t.feed(out);
+  EXPECT_EQ(t.escapes, 2);
+  EXPECT_EQ(out.find('m'), std::string::npos);
+  EXPECT_EQ(t.at(7, 40).cp, U'a');
+  EXPECT_EQ(t.at(7, 50).cp, U'a');
+}
+
+TEST(CellRenderer, BigTerminalUsesTheTopLeftArea) {
+  CellRenderer r;
+  r.resize(100, 200);
+  EXPECT_EQ(r.rows(), 76);
+  EXPECT_EQ(r.cols(), 132);
+  std::vector<Cell> line(200, Cell{'#', 0x07});
+  for (int row = 0; row < 100; ++row) r.write(row, 0, line.data(), 200);
+  std::string out;
+  r.render(out);
+  MiniTerminal t(100, 200);
+  t.feed(out);
+  EXPECT_EQ(t.at(75, 131).cp, U'#');
+  EXPECT_EQ(t.at(75, 132), MiniTerminal::Shown{}) << "right of the area stays blank";
+  EXPECT_EQ(t.at(76, 0), MiniTerminal::Shown{}) << "below the area stays blank";
+}
+
+TEST(CellRenderer, ResizeClearsAndRepaints) {
+  CellRenderer r;
+  r.resize(25, 80);
+  std::vector<Cell> line(80, Cell{'z', 0x70});
+  for (int row = 0; row < 25; ++row) r.write(row, 0, line.data(), 80);
+  std::string out;
+  r.render(out);
+  r.resize(30, 90);
+  out.clear();
+  r.render(out);
+  MiniTerminal t(30, 90);
+  t.feed("junk left by the old size");
+  t.feed(out);
+  // Every cell of the new area was sent (as black blanks until redrawn).
+  expectShows(t, std::vector<Cell>(30 * 90), 90);
+}
+
+TEST(CellRenderer, CursorPositionVisibilityAndShape) {
+  for (CursorCodes codes : {CursorCodes::Decscusr, CursorCodes::LinuxConsole}) {
+    CellRenderer r(GlyphSet::Utf8, codes);
+    r.resize(25, 80);
+    MiniTerminal t(25, 80);
+    std::string out;
+    r.render(out);
+    t.feed(out);
+    EXPECT_FALSE(t.cursorVisible);
+    int base = codes == CursorCodes::LinuxConsole ? 100 : 0;
+    EXPECT_EQ(t.shape, base + (base ? 2 : 4));
+
+    r.setCursor(5, 10);
+    r.setCursorVisible(true);
+    r.setCursorShape(CursorShape::Block);
+    out.clear();
+    r.render(out);
+    t.feed(out);
+    EXPECT_TRUE(t.cursorVisible);
+    EXPECT_EQ(t.row, 5);
+    EXPECT_EQ(t.col, 10);
+    EXPECT_EQ(t.shape, base + (base ? 6 : 2));
+
+    // Drawing elsewhere puts the cursor back where it belongs.
+    Cell c{'q', 7};
+    r.write(20, 70, &c, 1);
+    out.clear();
+    r.render(out);
+    t.feed(out);
+    EXPECT_TRUE(t.cursorVisible);
+    EXPECT_EQ(t.row, 5);
+    EXPECT_EQ(t.col, 10);
+
+    r.setCursorVisible(false);
+    out.clear();
+    r.render(out);
+    t.feed(out);
+    EXPECT_FALSE(t.cursorVisible);
+  }
+}
+
+TEST(CellRenderer, AsciiGlyphsStayPrintable) {
+  CellRenderer r(GlyphSet::Ascii);
+  r.resize(25, 80);
+  std::vector<Cell> all(256);
+  for (int i = 0; i < 256; ++i) all[i] = {static_cast<std::uint8_t>(i), 0x07};
+  r.write(0, 0, all.data(), 80);
+  r.write(1, 0, all.data() + 80, 80);
+  r.write(2, 0, all.data() + 160, 80);
+  r.write(3, 0, all.data() + 240, 16);
+  std::string out;
+  r.render(out);
+  for (unsigned char b : out) EXPECT_TRUE(b == 0x1B || (b >= 0x20 && b < 0x7F)) << int(b);
+  MiniTerminal t(25, 80);
+  t.feed(out);
+  EXPECT_EQ(t.at(0, 0xC9).cp, U'+');
+}
+
+}  // namespace
+}  // namespace bwx

@@ -1,0 +1,290 @@
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace bwx {
+namespace {
+
+using Keys = std::vector<KeyCode>;
+
+Keys drain(KeyDecoder& d) {
+  Keys out;
+  while (d.hasKey()) out.push_back(d.takeKey());
+  return out;
+}
+
+// Everything arrives at once, then the time runs out.
+Keys decode(const std::string& bytes, KeyDecoderOptions options = {}) {
+  KeyDecoder d(options);
+  d.feed(bytes, 1000);
+  d.expire(100000);
+  EXPECT_FALSE(d.deadline().has_value()) << "bytes left held back";
+  return drain(d);
+}
+
+struct Case {
+  std::string bytes;
+  Keys keys;
+};
+
+void expectTable(const std::vector<Case>& table, KeyDecoderOptions options = {}) {
+  for (const Case& c : table) {
+    std::string printable;
+    for (char ch : c.bytes)
+      printable += ch == 0x1B ? std::string("ESC") : std::string(1, ch);
+    EXPECT_EQ(decode(c.bytes, options), c.keys) << printable;
+  }
+}
+
+constexpr KeyCode SHIFTF3 = 0xFF56;
+
+TEST(KeyDecoder, XtermFamily) {
+  expectTable({
+      {"\x1bOP", {key::F1}},          {"\x1bOQ", {key::F2}},
+      {"\x1bOR", {key::F3}},          {"\x1bOS", {key::F4}},
+      {"\x1b[15~", {key::F5}},        {"\x1b[17~", {key::F6}},
+      {"\x1b[21~", {key::F10}},       {"\x1b[23~", {key::F11}},
+      {"\x1b[24~", {key::F12}},       {"\x1b[A", {key::UP}},
+      {"\x1bOB", {key::DOWN}},        {"\x1b[C", {key::RIGHT}},
+      {"\x1bOD", {key::LEFT}},        {"\x1b[H", {key::HOME}},
+      {"\x1bOH", {key::HOME}},        {"\x1b[1~", {key::HOME}},
+      {"\x1b[F", {key::END}},         {"\x1bOF", {key::END}},
+      {"\x1b[4~", {key::END}},        {"\x1b[2~", {key::INS}},
+      {"\x1b[3~", {key::DEL}},        {"\x1b[5~", {key::PGUP}},
+      {"\x1b[6~", {key::PGDOWN}},     {"\x1b[Z", {key::BACKTAB}},
+      {"\x1b[1;5P", {key::CTRLF1}},   {"\x1b[1;5R", {key::CTRLF3}},
+      {"\x1b[15;5~", {key::CTRLF5}},  {"\x1b[21;5~", {key::CTRLF10}},
+      {"\x1b[1;3P", {key::ALTF1}},    {"\x1b[1;3Q", {key::ALTF2}},
+      {"\x1b[1;3S", {key::ALTF4}},    {"\x1b[21;3~", {key::ALTF10}},
+      {"\x1b[18;2~", {key::SHIFTF7}}, {"\x1b[5;5~", {key::CTRLPGUP}},
+      {"\x1b[6;5~", {key::CTRLPGDOWN}}, {"\x1b[1;5H", {key::CTRLHOME}},
+      {"\x1b[1;5F", {key::CTRLEND}},  {"\x1b[1;5D", {key::CTRLLEFT}},
+      {"\x1b[1;5C", {key::CTRLRIGHT}}, {"\x1b[1;2A", {key::UP}},
+      {"\x1b[1;6D", {key::CTRLLEFT}},
+      // Combinations with no PC code, and sequences that are not keys.
+      {"\x1b[1;5A", {}}, {"\x1b[1;7P", {}}, {"\x1b[1;9P", {}}, {"\x1b[2;5~", {}},
+      {"\x1b[I", {}}, {"\x1b[O", {}}, {"\x1b[E", {}}, {"\x1bOE", {}}, {"\x1b[99~", {}},
+      {"\x1b[>1;2c", {}}, {"\x1b[2 q", {}},
+      // modifyOtherKeys and its CSI-u format.
+      {"\x1b[27;5;13~", {key::CTRLENTER}}, {"\x1b[27;2;9~", {key::BACKTAB}},
+      {"\x1b[27;3;104~", {key::ALTH}},     {"\x1b[27;5;106~", {key::CTRLENTER}},
+      {"\x1b[27;5;127~", {key::CTRLBACKSPACE}}, {"\x1b[27;3;9~", {}},
+      {"\x1b[13;5u", {key::CTRLENTER}},
+  });
+}
+
+TEST(KeyDecoder, RxvtFamily) {
+  expectTable({
+      {"\x1b[11~", {key::F1}},          {"\x1b[14~", {key::F4}},
+      {"\x1b[7~", {key::HOME}},         {"\x1b[8~", {key::END}},
+      {"\x1b[11^", {key::CTRLF1}},      {"\x1b[21^", {key::CTRLF10}},
+      {"\x1b[31~", {key::SHIFTF7}},     {"\x1b[5^", {key::CTRLPGUP}},
+      {"\x1b[6^", {key::CTRLPGDOWN}},   {"\x1b[7^", {key::CTRLHOME}},
+      {"\x1b[8^", {key::CTRLEND}},      {"\x1bOd", {key::CTRLLEFT}},
+      {"\x1bOc", {key::CTRLRIGHT}},     {"\x1b[a", {key::UP}},
+      {"\x1b[d", {key::LEFT}},          {"\x1b\x1b[11~", {key::ALTF1}},
+      {"\x1b\x1b[21~", {key::ALTF10}},  {"\x1b\x1bOP", {key::ALTF1}},
+      {"\x1b[2$", {key::INS}},          {"\x1b[13@", {key::CTRLF3}},
+      {"\x1b[23$", {}},                 {"\x1b[2^", {}},
+      {"\x1bOa", {}},
+  });
+}
+
+TEST(KeyDecoder, LinuxConsole) {
+  expectTable({
+      {"\x1b[[A", {key::F1}},  {"\x1b[[B", {key::F2}}, {"\x1b[[C", {key::F3}},
+      {"\x1b[[D", {key::F4}},  {"\x1b[[E", {key::F5}}, {"\x1b[17~", {key::F6}},
+      {"\x1b[25~", {SHIFTF3}}, {"\x1b[1~", {key::HOME}}, {"\x1b[4~", {key::END}},
+      {"\x1b[[Z", {}}, {"\x1b[[Zq", {'q'}},
+  });
+}
+
+TEST(KeyDecoder, KittyProtocol) {
+  expectTable({
+      {"\x1b[27u", {key::ESCAPE}},        {"\x1b[13u", {key::ENTER}},
+      {"\x1b[13;5u", {key::CTRLENTER}},   {"\x1b[9u", {key::TAB}},
+      {"\x1b[9;2u", {key::BACKTAB}},      {"\x1b[127u", {key::BACKSPACE}},
+      {"\x1b[127;5u", {key::CTRLBACKSPACE}}, {"\x1b[104;3u", {key::ALTH}},
+      {"\x1b[120;3u", {key::ALTX}},       {"\x1b[97u", {'a'}},
+      {"\x1b[97;;97u", {'a'}},            {"\x1b[97;2;65u", {'A'}},
+      {"\x1b[97;2u", {'A'}},              {"\x1b[49;2;33u", {'!'}},
+      {"\x1b[97;6u", {0x01}},             {"\x1b[106;5u", {key::CTRLENTER}},
+      {"\x1b[97;65;65u", {'A'}},          {"\x1b[97;129u", {'a'}},
+      {"\x1b[233;;233u", {0x82}},         {"\x1b[8364;;8364u", {}},
+      {"\x1b[P", {key::F1}},              {"\x1b[R", {key::F3}},
+      {"\x1b[13~", {key::F3}},            {"\x1b[1;3P", {key::ALTF1}},
+      {"\x1b[21;5~", {key::CTRLF10}},     {"\x1b[18;2~", {key::SHIFTF7}},
+      {"\x1b[57399;;48u", {'0'}},         {"\x1b[57400u", {'1'}},
+      {"\x1b[57410u", {'/'}},             {"\x1b[57414u", {key::ENTER}},
+      {"\x1b[57419u", {key::UP}},         {"\x1b[57423;5u", {key::CTRLHOME}},
+      // Releases, modifier keys, locks and unknown functional keys give nothing.
+      {"\x1b[97;1:3u", {}},               {"\x1b[1;1:3A", {}},
+      {"\x1b[21;1:3~", {}},               {"\x1b[97;1:2u", {'a'}},
+      {"\x1b[1;1:2B", {key::DOWN}},       {"\x1b[57442;5u", {}},
+      {"\x1b[57441;2u", {}},              {"\x1b[57358u", {}},
+      {"\x1b[57376u", {}},                {"\x1b[104;9u", {}},
+      {"\x1b[?1u", {}},                   {"\x1b[?62;22c", {}},
+  });
+}
+
+TEST(KeyDecoder, PlainBytesAndAltPrefix) {
+  expectTable({
+      {"\r", {key::ENTER}},       {"\n", {key::CTRLENTER}},   {"\t", {key::TAB}},
+      {"\x7f", {key::BACKSPACE}}, {"\x08", {key::CTRLBACKSPACE}},
+      {"\x01", {0x01}},           {"\x1c", {0x1C}},            {std::string("\0", 1), {}},
+      {"a~ ", {'a', '~', ' '}},   {"\x1bh", {key::ALTH}},     {"\x1bx", {key::ALTX}},
+      {"\x1bX", {key::ALTX}},     {"\x1b" "1", {0xFF78}},     {"\x1b" "0", {0xFF81}},
+      {"\x1b\r", {}},             {"\x1b\x7f", {}},           {"\x1b.", {}},
+      {"\x1b", {key::ESCAPE}},    {"\x1b\x1b", {key::ESCAPE, key::ESCAPE}},
+      {"\x1bO", {0xFF18}},        {"\x1b[", {}},              {"\x1b\x1bx", {key::ESCAPE, key::ALTX}},
+      {"ab\x1b[A\r", {'a', 'b', key::UP, key::ENTER}},
+      // A sequence broken off by a control byte is dropped; the byte counts.
+      {"\x1b[1;5\x01x", {0x01, 'x'}},
+  });
+  KeyDecoderOptions bsErase;
+  bsErase.erase = 0x08;
+  expectTable({{"\x08", {key::BACKSPACE}}, {"\x7f", {key::CTRLBACKSPACE}}}, bsErase);
+}
+
+TEST(KeyDecoder, Utf8Input) {
+  expectTable({
+      {"\xc3\xa9", {0x82}},                    // e acute
+      {"\xc3\xbc\xc3\x9f", {0x81, 0xE1}},      // u umlaut, sharp s
+      {"\xe2\x94\x80", {0xC4}},                // box drawing horizontal
+      {"\xe2\x82\xac", {}},                    // euro sign: no code-page byte
+      {"\xe2\x98\xba", {}},                    // the smiley glyph is no key
+      {"\xf0\x9f\x98\x80x", {'x'}},            // an emoji is dropped, x stays
+      {"\xe9x", {'x'}},                        // a stray Latin-1 byte
+      {"\xc3x", {'x'}},                        // a lead byte without its tail
+      {"\xc3", {}},                            // cut short, then time runs out
+      {"\x1b\xc3\xa9", {}},                    // Alt+e acute has no code
+  });
+  KeyDecoderOptions latin1;
+  latin1.encoding = InputEncoding::Latin1;
+  expectTable({{"\xe9", {0x82}}, {"\xfc", {0x81}}, {"\x80", {}}}, latin1);
+}
+
+TEST(KeyDecoder, LoneEscapeWaitsForItsTimeout) {
+  KeyDecoder d;  // 40 ms
+  d.feed("\x1b", 100);
+  EXPECT_FALSE(d.hasKey());
+  ASSERT_TRUE(d.deadline().has_value());
+  EXPECT_EQ(*d.deadline(), 140u);
+  d.expire(139);
+  EXPECT_FALSE(d.hasKey());
+  d.expire(140);
+  EXPECT_EQ(drain(d), Keys{key::ESCAPE});
+  EXPECT_FALSE(d.deadline().has_value());
+}
+
+TEST(KeyDecoder, EscapeThenKeyIsAltOnlyWithinTheTimeout) {
+  struct Timed {
+    int gapMs;
+    Keys keys;
+  } cases[] = {{0, {key::ALTX}}, {39, {key::ALTX}}, {40, {key::ESCAPE, 'x'}},
+               {500, {key::ESCAPE, 'x'}}};
+  for (const Timed& c : cases) {
+    KeyDecoder d;
+    d.feed("\x1b", 1000);
+    d.feed("x", 1000 + c.gapMs);
+    d.expire(1000000);
+    EXPECT_EQ(drain(d), c.keys) << c.gapMs;
+  }
+}
+
+TEST(KeyDecoder, SplitSequenceIsJoinedOrDroppedAfterItsTimeout) {
+  KeyDecoder d;
+  d.feed("\x1b[", 0);
+  d.feed("21", 100);  // slow link: still within the sequence timeout
+  EXPECT_FALSE(d.hasKey());
+  d.feed("~", 350);
+  EXPECT_EQ(drain(d), Keys{key::F10});
+
+  d.feed("\x1b[2", 1000);
+  d.expire(1299);
+  EXPECT_FALSE(d.hasKey());
+  d.expire(1300);
+  EXPECT_FALSE(d.hasKey());
+  EXPECT_FALSE(d.deadline().has_value());
+  d.feed("a", 1400);
+  EXPECT_EQ(drain(d), Keys{'a'});
+}
+
+TEST(KeyDecoder, KittyModifierKeysAreTracked) {
+  KeyDecoder d;
+  struct Step {
+    const char* bytes;
+    unsigned held;
+    bool changed;
+  } steps[] = {
+      {"\x1b[57442;5u", kShiftCtrl, true},              // left Ctrl down
+      {"\x1b[57442;5:2u", kShiftCtrl, false},           // auto-repeat
+      {"\x1b[57448;5u", kShiftCtrl, false},             // right Ctrl down too
+      {"\x1b[57442;5:3u", kShiftCtrl, false},           // left up, right still down
+      {"\x1b[57443;7u", kShiftCtrl | kShiftAlt, true},  // left Alt down
+      {"\x1b[57448;3:3u", kShiftAlt, true},             // right Ctrl up
+      {"\x1b[57449;3u", kShiftAlt, false},              // right Alt down
+      {"\x1b[57443;3:3u", kShiftAlt, false},
+      {"\x1b[57449;1:3u", 0, true},
+      {"\x1b[57441;2u", 0, false},                      // Shift is not tracked
+  };
+  for (const Step& s : steps) {
+    d.feed(s.bytes, 0);
+    EXPECT_EQ(d.heldModifiers(), s.held) << s.bytes + 1;
+    EXPECT_EQ(d.takeModifierChange(), s.changed) << s.bytes + 1;
+    EXPECT_FALSE(d.hasKey());
+  }
+}
+
+TEST(KeyDecoder, KeyWithoutModifierBitsMendsAMissedRelease) {
+  KeyDecoder d;
+  d.feed("\x1b[57442;5u\x1b[57443;7u", 0);
+  EXPECT_EQ(d.heldModifiers(), kShiftCtrl | kShiftAlt);
+  d.feed("\x1b[104;3u", 0);  // Alt+h: Ctrl must be up
+  EXPECT_EQ(d.heldModifiers(), kShiftAlt);
+  d.feed("\x1b[97;;97u", 0);
+  EXPECT_EQ(d.heldModifiers(), 0u);
+  EXPECT_EQ(drain(d), (Keys{key::ALTH, 'a'}));
+  // Legacy bytes say nothing about modifiers and leave the state alone.
+  d.feed("\x1b[57442;5u\x01", 0);
+  EXPECT_EQ(d.heldModifiers(), kShiftCtrl);
+}
+
+TEST(KeyDecoder, StartupAnswersAreRecognised) {
+  KeyDecoder kitty;
+  kitty.feed("\x1b[?0u\x1b[?62;22cq", 0);
+  EXPECT_TRUE(kitty.kittyReported());
+  EXPECT_TRUE(kitty.takeDeviceAttributes());
+  EXPECT_FALSE(kitty.takeDeviceAttributes());
+  EXPECT_EQ(drain(kitty), Keys{'q'});  // typed ahead of the answers
+
+  KeyDecoder plain;
+  plain.feed("\x1b[?1;2c", 0);
+  EXPECT_FALSE(plain.kittyReported());
+  EXPECT_TRUE(plain.takeDeviceAttributes());
+}
+
+TEST(KeyDecoder, DiscardKeepsHeldBackBytesAndModifiers) {
+  KeyDecoder d;
+  d.feed("ab\x1b[57442;5u\x1b[2", 0);
+  d.discardKeys();
+  EXPECT_FALSE(d.hasKey());
+  EXPECT_EQ(d.heldModifiers(), kShiftCtrl);
+  d.feed("~", 10);
+  EXPECT_EQ(drain(d), Keys{key::INS});  // the sequence was joined across the discard
+  d.feed("\x1b[3~", 20);
+  EXPECT_EQ(drain(d), Keys{key::DEL});
+}
+
+TEST(KeyDecoder, OverlongSequenceIsDropped) {
+  std::string junk = "\x1b[" + std::string(200, '1') + "~x";
+  EXPECT_EQ(decode(junk), Keys{'x'});
+}
+
+}  // namespace
+}  // namespace bwx
