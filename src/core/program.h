@@ -11,6 +11,7 @@
 #include "core/view_mode.h"
 #include "definitions/def_text.h"
 #include "dump/dump_state.h"
+#include "fileio/console_file_notices.h"
 #include "fileio/file_window.h"
 #include "layout/layout.h"
 #include "layout/pane_drawers.h"
@@ -41,6 +42,7 @@ class Program {
   std::uint32_t titleElement = 0;
 
   std::string viewedName;
+  ConsoleFileNotices fileNotices{console};
   FileWindow viewedFile;
   DumpState dump;
   DumpView asciiView, hexView;

@@ -11,7 +11,6 @@
 namespace bwx {
 namespace {
 
-constexpr std::size_t kViewedBufferSize = 61440;
 constexpr std::size_t kBufferSlack = 16;
 
 bool endsWithExe(std::string_view path) {
@@ -22,10 +21,12 @@ bool endsWithExe(std::string_view path) {
          std::toupper(static_cast<unsigned char>(tail[3])) == 'E';
 }
 
-// The definition text and the layout table come with their records.
+// The definition text and the layout table come with their records. The
+// viewed file's buffer is had here first so that a shortage ends the
+// program with its status; initFileWindow then keeps that allocation.
 void allocateWorkingBuffers(Program& p) {
-  allocOrExit(p.viewedFile.buffer, kViewedBufferSize + kBufferSlack);
-  p.viewedFile.bufferSize = kViewedBufferSize;
+  allocOrExit(p.viewedFile.buffer, std::size_t{kViewedBufferSize} + kBufferSlack);
+  initFileWindow(p.viewedFile, kViewedBufferSize, kViewedHalfWindow, &p.fileNotices);
 }
 
 }  // namespace

@@ -2,17 +2,18 @@
 
 #include "core/program.h"
 #include "definitions/def_file.h"
+#include "fileio/file_window.h"
 
 namespace bwx {
 
-// Until the subsystems below are linked in, the program runs without a
-// viewed file and every pane but the current view's shows blank.
+// Until the views register their drawers, every pane but the current
+// view's shows blank.
 
 void installPaneDrawers(Program&) {}
 
-void openViewedFile(Program&) {}
+void openViewedFile(Program& program) { openFileWindow(program.viewedName, program.viewedFile); }
 
-void closeViewedFile(Program&) {}
+void closeViewedFile(Program& program) { closeFileWindow(program.viewedFile); }
 
 void loadDefinitionFile(Program& program) {
   loadDefText(program.defText, program.console, program.exePath);

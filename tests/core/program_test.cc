@@ -104,6 +104,32 @@ TEST(Program, FatalErrorShowsItsBoxThenEndsWithMinusOne) {
   EXPECT_FALSE(r.fake.consoleSaved());
 }
 
+TEST(Program, OpensTheNamedFileAndShowsItsSize) {
+  ProgramRun r;
+  const std::string file = r.dir.write("data.bin", std::string(300, 'x'));
+  std::string title, pane;
+  r.fake.call([&] {
+    title = r.fake.row(0);
+    pane = r.fake.row(1);
+  });
+  r.fake.keys("F10");
+  EXPECT_EQ(r.run({file}), 0);
+  EXPECT_EQ(title.substr(25, 28), "00000000                 300");
+  EXPECT_NE(pane.find("[" + file + "]"), std::string::npos);
+  EXPECT_EQ(r.program.viewedFile.handle, -1) << "closed at exit";
+}
+
+TEST(Program, AFileThatCannotBeOpenedIsFatal) {
+  ProgramRun r;
+  std::string box;
+  r.fake.call([&] { box = r.screen(); });
+  r.fake.keys("x");
+  EXPECT_EQ(r.run({r.dir.file("missing.bin")}), -1);
+  EXPECT_NE(box.find("Open error"), std::string::npos);
+  EXPECT_EQ(r.lastLine(), bannerText());
+  EXPECT_FALSE(r.fake.consoleSaved());
+}
+
 TEST(Program, ChangedDefinitionsAreOfferedForSavingBeforeTheRestore) {
   struct Case {
     const char* answer;
