@@ -1,0 +1,334 @@
+#include "structure/data_types.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+#include "definitions/def_lines.h"
+#include "structure/value_input.h"
+
+namespace bwx {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+std::uint64_t readLe(const std::uint8_t* bytes, int size) {
+  std::uint64_t v = 0;
+  for (int i = size - 1; i >= 0; --i) v = (v << 8) | bytes[i];
+  return v;
+}
+
+int copyText(char* dest, std::string_view text) {
+  std::memcpy(dest, text.data(), text.size());
+  dest[text.size()] = '\0';
+  return static_cast<int>(text.size());
+}
+
+int formatChar(char* dest, const std::uint8_t* bytes, std::string_view) {
+  dest[0] = static_cast<char>(bytes[0]);
+  dest[1] = '\0';
+  return 1;
+}
+
+// Most significant byte first: a little-endian number as it reads.
+template <int N>
+int formatHexValue(char* dest, const std::uint8_t* bytes, std::string_view) {
+  for (int i = 0; i < N; ++i) {
+    std::uint8_t b = bytes[N - 1 - i];
+    dest[2 * i] = kHexDigits[b >> 4];
+    dest[2 * i + 1] = kHexDigits[b & 15];
+  }
+  dest[2 * N] = '\0';
+  return 2 * N;
+}
+
+// The bytes as they lie in the file.
+template <int N>
+int formatHexBytes(char* dest, const std::uint8_t* bytes, std::string_view) {
+  for (int i = 0; i < N; ++i) {
+    dest[2 * i] = kHexDigits[bytes[i] >> 4];
+    dest[2 * i + 1] = kHexDigits[bytes[i] & 15];
+  }
+  dest[2 * N] = '\0';
+  return 2 * N;
+}
+
+template <int N>
+int formatSigned(char* dest, const std::uint8_t* bytes, std::string_view) {
+  std::int64_t v = static_cast<std::int64_t>(readLe(bytes, N));
+  if (v & (std::int64_t{1} << (8 * N - 1))) v -= std::int64_t{1} << (8 * N);
+  return std::snprintf(dest, kValueTextRoom, "%lld", static_cast<long long>(v));
+}
+
+template <int N>
+int formatUnsigned(char* dest, const std::uint8_t* bytes, std::string_view) {
+  return std::snprintf(dest, kValueTextRoom, "%llu",
+                       static_cast<unsigned long long>(readLe(bytes, N)));
+}
+
+template <int N>
+int formatSplitField(char* dest, const std::uint8_t* bytes, std::string_view spec) {
+  return copyText(dest, formatSplit(bytes, N, spec).text);
+}
+
+// Segment (high word) before offset (low word).
+int formatPointer(char* dest, const std::uint8_t* bytes, std::string_view) {
+  auto v = static_cast<unsigned>(readLe(bytes, 4));
+  return std::snprintf(dest, kValueTextRoom, "%04X:%04X", v >> 16, v & 0xFFFF);
+}
+
+int formatF32(char* dest, const std::uint8_t* bytes, std::string_view) {
+  float f = std::bit_cast<float>(static_cast<std::uint32_t>(readLe(bytes, 4)));
+  return std::snprintf(dest, kValueTextRoom, "%.28g", static_cast<double>(f));
+}
+
+int formatF64(char* dest, const std::uint8_t* bytes, std::string_view) {
+  double d = std::bit_cast<double>(readLe(bytes, 8));
+  return std::snprintf(dest, kValueTextRoom, "%.28g", d);
+}
+
+int formatF80(char* dest, const std::uint8_t* bytes, std::string_view) {
+  return std::snprintf(dest, kValueTextRoom, "%.28Lg", readExtended(bytes));
+}
+
+int formatTD(char* dest, const std::uint8_t* bytes, std::string_view) {
+  auto time = static_cast<std::uint16_t>(readLe(bytes, 2));
+  auto date = static_cast<std::uint16_t>(readLe(bytes + 2, 2));
+  return copyText(dest, formatPackedDate(time, date));
+}
+
+int formatTU(char* dest, const std::uint8_t* bytes, std::string_view) {
+  return copyText(dest, formatEpochSeconds(static_cast<std::uint32_t>(readLe(bytes, 4))));
+}
+
+constexpr const char* kWeekdays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+std::string calendarText(const char* weekday, const char* month, unsigned day, unsigned hour,
+                         unsigned minute, unsigned second, unsigned year) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3s %.3s %2u %02u:%02u:%02u %04u", weekday, month, day,
+                hour, minute, second, year);
+  return text;
+}
+
+}  // namespace
+
+std::string formatPackedDate(std::uint16_t time, std::uint16_t date) {
+  unsigned second = (time & 0x1F) * 2u, minute = (time >> 5) & 0x3F, hour = time >> 11;
+  unsigned day = date & 0x1F, month = (date >> 5) & 0x0F, year = 1980u + (date >> 9);
+  if (month < 1 || month > 12) {
+    // No calendar date to name a weekday for, and no month name to show.
+    return calendarText("???", "???", day, hour, minute, second, year);
+  }
+  // All terms stay positive for years from 1980 on, so truncation is floor.
+  int y = static_cast<int>(year), m = static_cast<int>(month), d = static_cast<int>(day);
+  int weekday = (3 * y - (7 * (y + (m + 9) / 12)) / 4 + (23 * m) / 9 + d + 17 -
+                 ((y - (m < 3 ? 1 : 0)) / 100 + 1) * 3 / 4) % 7;
+  return calendarText(kWeekdays[weekday], kMonths[month - 1], day, hour, minute, second, year);
+}
+
+std::string formatEpochSeconds(std::uint32_t seconds) {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  if (gmtime_r(&t, &tm) == nullptr || tm.tm_wday < 0 || tm.tm_wday > 6 || tm.tm_mon < 0 ||
+      tm.tm_mon > 11) {
+    return calendarText("???", "???", 0, 0, 0, 0, 0);
+  }
+  return calendarText(kWeekdays[tm.tm_wday], kMonths[tm.tm_mon], static_cast<unsigned>(tm.tm_mday),
+                      static_cast<unsigned>(tm.tm_hour), static_cast<unsigned>(tm.tm_min),
+                      static_cast<unsigned>(tm.tm_sec), static_cast<unsigned>(tm.tm_year + 1900));
+}
+
+namespace {
+
+// True when long double is the x87 extended format itself.
+constexpr bool kLongDoubleIsX87 = std::numeric_limits<long double>::digits == 64 &&
+                                  std::numeric_limits<long double>::max_exponent == 16384;
+
+// Encodings the x87 itself refuses (an exponent without the integer bit):
+// the processor turns them into NaN, and the C library's formatter is not
+// meant to be handed them.
+bool isInvalidExtended(std::uint64_t mantissa, unsigned exponent) {
+  return exponent != 0 && (mantissa >> 63) == 0;
+}
+
+}  // namespace
+
+long double readExtended(const std::uint8_t* bytes) {
+  std::uint64_t mantissa = readLe(bytes, 8);
+  auto signExp = static_cast<unsigned>(readLe(bytes + 8, 2));
+  unsigned exponent = signExp & 0x7FFF;
+  bool negative = (signExp & 0x8000) != 0;
+  if (isInvalidExtended(mantissa, exponent)) {
+    long double nan = std::numeric_limits<long double>::quiet_NaN();
+    return negative ? -nan : nan;
+  }
+  if constexpr (kLongDoubleIsX87) {
+    long double v = 0;
+    std::memcpy(&v, bytes, 10);
+    return v;
+  } else {
+    long double v;
+    if (exponent == 0x7FFF) {
+      v = (mantissa << 1) == 0 ? std::numeric_limits<long double>::infinity()
+                               : std::numeric_limits<long double>::quiet_NaN();
+    } else {
+      int e = exponent == 0 ? 1 : static_cast<int>(exponent);
+      v = std::ldexp(static_cast<long double>(mantissa), e - 16383 - 63);
+    }
+    return negative ? -v : v;
+  }
+}
+
+void writeExtended(long double value, std::uint8_t* bytes) {
+  if constexpr (kLongDoubleIsX87) {
+    std::memcpy(bytes, &value, 10);
+  } else {
+    std::uint64_t mantissa = 0;
+    unsigned exponent = 0;
+    bool negative = std::signbit(value);
+    long double a = std::fabs(value);
+    if (std::isnan(a)) {
+      exponent = 0x7FFF, mantissa = 0xC000000000000000ull;
+    } else if (std::isinf(a)) {
+      exponent = 0x7FFF, mantissa = 0x8000000000000000ull;
+    } else if (a != 0) {
+      int e = 0;
+      long double f = std::frexp(a, &e);  // a = f * 2^e, f in [0.5, 1)
+      int biased = e - 1 + 16383;
+      mantissa = static_cast<std::uint64_t>(std::ldexp(f, 64));
+      if (biased >= 0x7FFF) {
+        exponent = 0x7FFF, mantissa = 0x8000000000000000ull;
+      } else if (biased <= 0) {
+        int shift = 1 - biased;
+        mantissa = shift >= 64 ? 0 : mantissa >> shift;
+      } else {
+        exponent = static_cast<unsigned>(biased);
+      }
+    }
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(mantissa >> (8 * i));
+    unsigned signExp = exponent | (negative ? 0x8000u : 0u);
+    bytes[8] = static_cast<std::uint8_t>(signExp);
+    bytes[9] = static_cast<std::uint8_t>(signExp >> 8);
+  }
+}
+
+int splitColumnWidth(int bits) {
+  std::uint64_t max = (bits >= 64) ? ~0ull : (1ull << bits) - 1;
+  int digits = 1;
+  while (max >= 10) max /= 10, ++digits;
+  return digits + 1;
+}
+
+namespace {
+
+bool isBitByBit(std::string_view spec) { return !spec.empty() && spec.front() == '0'; }
+
+// Where part i lies: its shift from bit 0 and its width; width 0 for a
+// part that the specification does not make (a bad character, or widths
+// beyond the value's bits), which then shows and changes nothing.
+struct PartPlace {
+  int shift = 0;
+  int width = 0;
+};
+
+PartPlace partPlace(std::string_view spec, int bits, std::size_t part) {
+  int used = 0;
+  for (std::size_t i = 0; i < spec.size(); ++i) {
+    int w = splitWidth(spec[i]);
+    if (w == 0 || used + w > bits) return {};
+    used += w;
+    if (i == part) return {bits - used, w};
+  }
+  return {};
+}
+
+std::uint64_t partMask(int width) { return width >= 64 ? ~0ull : (1ull << width) - 1; }
+
+}  // namespace
+
+std::uint32_t splitPartValue(const std::uint8_t* bytes, int size, std::string_view spec,
+                             std::uint32_t part) {
+  int bits = size * 8;
+  std::uint64_t value = readLe(bytes, size);
+  if (isBitByBit(spec)) {
+    if (part >= static_cast<std::uint32_t>(bits)) return 0;
+    return static_cast<std::uint32_t>((value >> (bits - 1 - static_cast<int>(part))) & 1);
+  }
+  PartPlace p = partPlace(spec, bits, part);
+  return static_cast<std::uint32_t>((value >> p.shift) & partMask(p.width));
+}
+
+SplitText formatSplit(const std::uint8_t* bytes, int size, std::string_view spec) {
+  SplitText out;
+  int bits = size * 8;
+  std::uint64_t value = readLe(bytes, size);
+  if (isBitByBit(spec)) {
+    out.bitByBit = true;
+    for (int i = 0; i < bits; ++i) {
+      out.text.push_back(((value >> (bits - 1 - i)) & 1) ? '1' : '0');
+      out.columns.push_back(static_cast<std::uint16_t>(i));
+    }
+    out.columns.push_back(static_cast<std::uint16_t>(bits));
+    return out;
+  }
+  // One column table entry per specification character, so the table
+  // always matches the part count the layout records.
+  for (std::size_t i = 0; i < spec.size(); ++i) {
+    out.columns.push_back(static_cast<std::uint16_t>(out.text.size()));
+    PartPlace p = partPlace(spec, bits, i);
+    if (p.width == 0) continue;
+    std::string digits = std::to_string((value >> p.shift) & partMask(p.width));
+    digits.resize(static_cast<std::size_t>(splitColumnWidth(p.width)), ' ');
+    out.text += digits;
+  }
+  out.columns.push_back(static_cast<std::uint16_t>(out.text.size()));
+  return out;
+}
+
+std::string formatValueText(int typeNumber, const std::uint8_t* bytes, std::string_view spec) {
+  FormatValueOp format = kTypeOps[typeNumber].formatValue;
+  if (format == nullptr) return {};
+  char text[kValueTextRoom];
+  int n = format(text, bytes, spec);
+  return std::string(text, static_cast<std::size_t>(n < 0 ? 0 : n));
+}
+
+const std::array<TypeOps, kTypeCount> kTypeOps = {{
+    {1, formatChar, acceptAnyCharacter, nullptr},                  // C
+    {3, formatHexValue<1>, acceptHex, storeHexNumber},             // B
+    {5, formatHexValue<2>, acceptHex, storeHexNumber},             // W
+    {9, formatHexValue<4>, acceptHex, storeHexNumber},             // D
+    {5, formatSigned<1>, acceptSigned, storeSigned},               // I8
+    {7, formatSigned<2>, acceptSigned, storeSigned},               // I16
+    {12, formatSigned<4>, acceptSigned, storeSigned},              // I32
+    {4, formatUnsigned<1>, acceptUnsigned, storeUnsigned},         // U8
+    {6, formatUnsigned<2>, acceptUnsigned, storeUnsigned},         // U16
+    {12, formatUnsigned<4>, acceptUnsigned, storeUnsigned},        // U32
+    {1, formatSplitField<1>, acceptSplit, storeSplit},             // T8
+    {1, formatSplitField<2>, acceptSplit, storeSplit},             // T16
+    {1, formatSplitField<4>, acceptSplit, storeSplit},             // T32
+    {10, formatPointer, acceptPointer, storePointer},              // P32
+    {1, formatChar, acceptAnyCharacter, nullptr},                  // SP
+    {1, formatChar, acceptAnyCharacter, nullptr},                  // SC
+    {1, nullptr, nullptr, nullptr},                                // *
+    {1, nullptr, nullptr, nullptr},                                // .
+    {1, nullptr, nullptr, nullptr},                                // +
+    {1, nullptr, nullptr, nullptr},                                // -
+    {30, formatF32, acceptFloat, storeF32},                        // F32
+    {30, formatF64, acceptFloat, storeF64},                        // F64
+    {30, formatF80, acceptFloat, storeF80},                        // F80
+    {3, formatHexBytes<1>, acceptHex, storeHexBytes},              // M8
+    {5, formatHexBytes<2>, acceptHex, storeHexBytes},              // M16
+    {9, formatHexBytes<4>, acceptHex, storeHexBytes},              // M32
+    {25, formatTD, nullptr, nullptr},                              // TD
+    {25, formatTU, nullptr, nullptr},                              // TU
+    {1, nullptr, nullptr, nullptr},                                // R
+}};
+
+}  // namespace bwx

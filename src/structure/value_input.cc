@@ -1,0 +1,267 @@
+#include "structure/value_input.h"
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+#include "definitions/def_lines.h"
+#include "structure/data_types.h"
+
+namespace bwx {
+namespace {
+
+constexpr std::string_view kHexSet = "0123456789abcdefABCDEF";
+constexpr std::string_view kSignedSet = "0123456789+-";
+constexpr std::string_view kDigitSet = "0123456789";
+constexpr std::string_view kFloatSet = "0123456789+-eE.";
+constexpr std::string_view kBitSet = "01";
+constexpr std::size_t kReplaceClear = 32;
+
+// Overwrite keeps the text and only moves over it; replace starts the
+// edit from an empty text and lets Backspace take back the last character.
+enum class Mode { Overwrite, Replace };
+
+// How far a numeric rule lets the cursor go: one place is normally kept
+// for the terminator; bit-by-bit split fields use every place.
+enum class Room { KeepTerminator, Full };
+
+struct NumericRule {
+  std::string_view set;
+  Mode mode;
+  Room room = Room::KeepTerminator;
+};
+
+char keyChar(KeyCode key) { return static_cast<char>(key & 0xFF); }
+
+bool inSet(std::string_view set, char c) { return c != '\0' && set.find(c) != std::string_view::npos; }
+
+bool hasRoom(std::uint32_t cursor, std::uint32_t maxLength, Room room) {
+  return room == Room::Full ? cursor < maxLength : cursor + 1 < maxLength;
+}
+
+std::uint32_t acceptNumeric(const NumericRule& rule, char* text, std::uint32_t cursor,
+                            std::uint32_t length, std::uint32_t maxLength, KeyCode key,
+                            std::uint32_t keysSoFar) {
+  if (isExtendedKey(key)) return cursor;
+  if (rule.mode == Mode::Replace && keysSoFar == 0) {
+    std::memset(text, 0, kReplaceClear);
+    length = cursor = 0;
+  }
+  if (key == kBackspaceKey) {
+    if (rule.mode == Mode::Overwrite) return cursor > 0 ? cursor - 1 : 0;
+    if (cursor == length && length > 0) {
+      text[cursor - 1] = '\0';
+      return cursor - 1;
+    }
+    return cursor;
+  }
+  char c = keyChar(key);
+  if (!inSet(rule.set, c) || !hasRoom(cursor, maxLength, rule.room)) return cursor;
+  text[cursor] = c;
+  return cursor + 1;
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+const char* skipLeadingBlanks(const char* p) {
+  while (isBlank(*p)) ++p;
+  return p;
+}
+
+// Reads hexadecimal digits at p; the value keeps its low 32 bits. Null
+// when there is no digit.
+const char* readHex(const char* p, std::uint32_t& value) {
+  if (hexValue(*p) < 0) return nullptr;
+  value = 0;
+  for (; hexValue(*p) >= 0; ++p) value = (value << 4) | static_cast<std::uint32_t>(hexValue(*p));
+  return p;
+}
+
+// Decimal digits; the value wraps, as only its low bytes are stored.
+std::uint64_t readDecimal(const char* p) {
+  std::uint64_t v = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) v = v * 10 + static_cast<std::uint64_t>(*p - '0');
+  return v;
+}
+
+std::uint64_t readLe(const std::uint8_t* bytes, std::uint32_t size) {
+  std::uint64_t v = 0;
+  for (std::uint32_t i = size; i > 0; --i) v = (v << 8) | bytes[i - 1];
+  return v;
+}
+
+void writeLe(std::uint8_t* bytes, std::uint32_t size, std::uint64_t value) {
+  for (std::uint32_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+}  // namespace
+
+std::uint32_t acceptHex(char* text, std::uint32_t cursor, std::uint32_t length,
+                        std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
+                        const char*) {
+  return acceptNumeric({kHexSet, Mode::Overwrite}, text, cursor, length, maxLength, key,
+                       keysSoFar);
+}
+
+std::uint32_t acceptSigned(char* text, std::uint32_t cursor, std::uint32_t length,
+                           std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
+                           const char*) {
+  return acceptNumeric({kSignedSet, Mode::Replace}, text, cursor, length, maxLength, key,
+                       keysSoFar);
+}
+
+std::uint32_t acceptUnsigned(char* text, std::uint32_t cursor, std::uint32_t length,
+                             std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
+                             const char*) {
+  return acceptNumeric({kDigitSet, Mode::Replace}, text, cursor, length, maxLength, key,
+                       keysSoFar);
+}
+
+std::uint32_t acceptFloat(char* text, std::uint32_t cursor, std::uint32_t length,
+                          std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
+                          const char*) {
+  return acceptNumeric({kFloatSet, Mode::Replace}, text, cursor, length, maxLength, key,
+                       keysSoFar);
+}
+
+// The colon between segment and offset is never typed over: ":" jumps
+// behind it, and a digit typed on it lands behind it.
+std::uint32_t acceptPointer(char* text, std::uint32_t cursor, std::uint32_t length,
+                            std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
+                            const char*) {
+  constexpr std::uint32_t kColon = 4;
+  if (!isExtendedKey(key) && keyChar(key) == ':') return kColon + 1;
+  if (cursor == kColon && inSet(kHexSet, keyChar(key)) && !isExtendedKey(key)) {
+    cursor = kColon + 1;
+  }
+  return acceptNumeric({kHexSet, Mode::Overwrite}, text, cursor, length, maxLength, key,
+                       keysSoFar);
+}
+
+std::uint32_t acceptSplit(char* text, std::uint32_t cursor, std::uint32_t length,
+                          std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
+                          const char* spec) {
+  bool bitByBit = spec != nullptr && spec[0] == '0';
+  NumericRule rule = bitByBit ? NumericRule{kBitSet, Mode::Overwrite, Room::Full}
+                              : NumericRule{kDigitSet, Mode::Replace};
+  return acceptNumeric(rule, text, cursor, length, maxLength, key, keysSoFar);
+}
+
+std::uint32_t acceptAnyCharacter(char* text, std::uint32_t cursor, std::uint32_t,
+                                 std::uint32_t maxLength, KeyCode key, std::uint32_t,
+                                 const char*) {
+  if (isExtendedKey(key)) return cursor;
+  if (key == kBackspaceKey) return cursor > 0 ? cursor - 1 : 0;
+  if (cursor >= maxLength) return cursor;  // the editor keeps it inside; never write past
+  text[cursor] = keyChar(key);
+  return cursor + 1;
+}
+
+void storeHexNumber(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
+                    std::string_view) {
+  std::uint32_t value = 0;
+  readHex(skipLeadingBlanks(text), value);
+  writeLe(bytes, size, value);
+}
+
+void storeHexBytes(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
+                   std::string_view) {
+  for (std::uint32_t i = 0; i < size; ++i) {
+    int hi = hexValue(text[0]);
+    if (hi < 0) return;
+    int lo = hexValue(text[1]);
+    if (lo < 0) return;
+    bytes[i] = static_cast<std::uint8_t>(hi << 4 | lo);
+    text += 2;
+  }
+}
+
+void storeSigned(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
+                 std::string_view) {
+  const char* p = skipLeadingBlanks(text);
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  std::uint64_t v = readDecimal(p);
+  writeLe(bytes, size, negative ? 0 - v : v);
+}
+
+// A text without a digit (emptied by the first Backspace) stores 0, as the
+// signed rule does.
+void storeUnsigned(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
+                   std::string_view) {
+  writeLe(bytes, size, readDecimal(skipLeadingBlanks(text)));
+}
+
+void storePointer(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
+                  std::string_view) {
+  if (size < 4) return;
+  std::uint32_t segment = 0, offset = static_cast<std::uint32_t>(readLe(bytes, 2));
+  const char* p = readHex(skipLeadingBlanks(text), segment);
+  if (p == nullptr) return;
+  if (*p == ':') readHex(p + 1, offset);
+  writeLe(bytes, 2, offset & 0xFFFF);
+  writeLe(bytes + 2, 2, segment & 0xFFFF);
+}
+
+void storeF32(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
+              std::string_view) {
+  char* end = nullptr;
+  float f = std::strtof(text, &end);
+  if (end == text || size < 4) return;
+  writeLe(bytes, 4, std::bit_cast<std::uint32_t>(f));
+}
+
+void storeF64(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
+              std::string_view) {
+  char* end = nullptr;
+  double d = std::strtod(text, &end);
+  if (end == text || size < 8) return;
+  writeLe(bytes, 8, std::bit_cast<std::uint64_t>(d));
+}
+
+void storeF80(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
+              std::string_view) {
+  char* end = nullptr;
+  long double v = std::strtold(text, &end);
+  if (end == text || size < 10) return;
+  writeExtended(v, bytes);
+}
+
+void storeSplit(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+                std::string_view spec) {
+  int bits = static_cast<int>(size) * 8;
+  std::uint64_t value = readLe(bytes, size);
+  if (!spec.empty() && spec.front() == '0') {
+    // The whole value from its digits, most significant first; a missing
+    // digit counts as 0.
+    value = 0;
+    bool ended = false;
+    for (int i = 0; i < bits; ++i) {
+      ended = ended || text[i] == '\0';
+      value = (value << 1) | ((!ended && text[i] == '1') ? 1u : 0u);
+    }
+    writeLe(bytes, size, value);
+    return;
+  }
+  int used = 0;
+  for (std::size_t i = 0; i < spec.size(); ++i) {
+    int w = splitWidth(spec[i]);
+    if (w == 0 || used + w > bits) return;
+    used += w;
+    if (i != part) continue;
+    int shift = bits - used;
+    std::uint64_t mask = ((w >= 64) ? ~0ull : (1ull << w) - 1) << shift;
+    std::uint64_t v = readDecimal(skipLeadingBlanks(text)) << shift;
+    writeLe(bytes, size, (value & ~mask) | (v & mask));
+    return;
+  }
+}
+
+}  // namespace bwx

@@ -1,0 +1,62 @@
+#pragma once
+// The input rules (what one typed key does to an edit text) and the store
+// rules (edit text back to an element's bytes) of the data types. The
+// table in data_types.cc points at these; the editor reaches them through
+// that table.
+//
+// Every accept rule takes the shape of AcceptKeyOp. The text must have
+// room for at least maxLength bytes and 32 bytes: the replace rules clear
+// the first 32 on the edit's first key.
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/key_codes.h"
+
+namespace bwx {
+
+// The key code of Backspace as the input rules see it.
+inline constexpr KeyCode kBackspaceKey = 8;
+
+std::uint32_t acceptHex(char* text, std::uint32_t cursor, std::uint32_t length,
+                        std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
+                        const char* spec);
+std::uint32_t acceptSigned(char* text, std::uint32_t cursor, std::uint32_t length,
+                           std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
+                           const char* spec);
+std::uint32_t acceptUnsigned(char* text, std::uint32_t cursor, std::uint32_t length,
+                             std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
+                             const char* spec);
+std::uint32_t acceptFloat(char* text, std::uint32_t cursor, std::uint32_t length,
+                          std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
+                          const char* spec);
+std::uint32_t acceptPointer(char* text, std::uint32_t cursor, std::uint32_t length,
+                            std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
+                            const char* spec);
+std::uint32_t acceptSplit(char* text, std::uint32_t cursor, std::uint32_t length,
+                          std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
+                          const char* spec);
+std::uint32_t acceptAnyCharacter(char* text, std::uint32_t cursor, std::uint32_t length,
+                                 std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
+                                 const char* spec);
+
+void storeHexNumber(const char* text, std::uint8_t* bytes, std::uint32_t size,
+                    std::uint32_t part, std::string_view spec);
+void storeHexBytes(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+                   std::string_view spec);
+void storeSigned(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+                 std::string_view spec);
+void storeUnsigned(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+                   std::string_view spec);
+void storePointer(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+                  std::string_view spec);
+void storeF32(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+              std::string_view spec);
+void storeF64(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+              std::string_view spec);
+void storeF80(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+              std::string_view spec);
+void storeSplit(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+                std::string_view spec);
+
+}  // namespace bwx

@@ -1,0 +1,313 @@
+#include "structure/data_types.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "structure/value_input.h"
+
+namespace bwx {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct FormatCase {
+  int type;
+  Bytes bytes;
+  std::string spec;
+  std::string text;
+};
+
+TEST(DataTypes, FormatsBytesAsText) {
+  const FormatCase cases[] = {
+      {kTypeW, {0xFE, 0xFF}, "", "FFFE"},
+      {kTypeM16, {0xFE, 0xFF}, "", "FEFF"},
+      {kTypeI16, {0xFE, 0xFF}, "", "-2"},
+      {kTypeU16, {0xFE, 0xFF}, "", "65534"},
+      {kTypeB, {0x0A}, "", "0A"},
+      {kTypeM8, {0x0A}, "", "0A"},
+      {kTypeD, {0x78, 0x56, 0x34, 0x12}, "", "12345678"},
+      {kTypeM32, {0x78, 0x56, 0x34, 0x12}, "", "78563412"},
+      {kTypeI8, {0x80}, "", "-128"},
+      {kTypeI8, {0x7F}, "", "127"},
+      {kTypeI32, {0xFF, 0xFF, 0xFF, 0xFF}, "", "-1"},
+      {kTypeI32, {0x00, 0x00, 0x00, 0x80}, "", "-2147483648"},
+      {kTypeU8, {0xFF}, "", "255"},
+      {kTypeU32, {0xFF, 0xFF, 0xFF, 0xFF}, "", "4294967295"},
+      {kTypeP32, {0x34, 0x12, 0x00, 0xB8}, "", "B800:1234"},
+      {kTypeC, {0x41}, "", "A"},
+      {kTypeSP, {0x7E}, "", "~"},
+      {kTypeSC, {0x41}, "", "A"},
+      // Split fields: every bit, or the parts from the top down, each in
+      // a column one wider than its largest value.
+      {kTypeT8, {0xA5}, "0", "10100101"},
+      {kTypeT8, {0xA5}, "0abc", "10100101"},
+      {kTypeT8, {0xA5}, "44", "10 5  "},
+      {kTypeT8, {0xA5}, "35", "5 5  "},
+      {kTypeT8, {0xA5}, "4", "10 "},  // the low four bits belong to no part
+      {kTypeT16, {0x34, 0x12}, "0", "0001001000110100"},
+      {kTypeT16, {0x34, 0x12}, "529", "2  1 52  "},
+      {kTypeT32, {0xFF, 0xFF, 0xFF, 0xFF}, "W", "4294967295 "},
+      {kTypeT32, {0x00, 0x00, 0x00, 0x80}, "1v", "1 0          "},
+      // x87 extended: 1.5 and -2, and an exponent without the integer bit,
+      // which the processor itself would refuse.
+      {kTypeF80, {0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F}, "", "1.5"},
+      {kTypeF80, {0, 0, 0, 0, 0, 0, 0, 0x80, 0x00, 0xC0}, "", "-2"},
+      {kTypeF80, {0, 0, 0, 0, 0, 0, 0, 0x40, 0xFF, 0x3F}, "", "nan"},
+      {kTypeF80, {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F}, "", "inf"},
+      // Packed dates: time word, then date word.
+      {kTypeTD, {0x00, 0x00, 0x21, 0x00}, "", "Tue Jan  1 00:00:00 1980"},
+      {kTypeTD, {0x01, 0x00, 0x21, 0x00}, "", "Tue Jan  1 00:00:02 1980"},
+      {kTypeTD, {0x00, 0x00, 0x00, 0x00}, "", "??? ???  0 00:00:00 1980"},
+      {kTypeTD, {0xFF, 0xFF, 0xFF, 0xFF}, "", "??? ??? 31 31:63:62 2107"},
+      {kTypeTD, {0x00, 0x00, 0xA1, 0x01}, "", "??? ???  1 00:00:00 1980"},  // month 13
+      {kTypeTU, {0x00, 0x00, 0x00, 0x00}, "", "Thu Jan  1 00:00:00 1970"},
+      {kTypeTU, {0xFF, 0xFF, 0xFF, 0xFF}, "", "Sun Feb  7 06:28:15 2106"},
+      {kTypeTU, {0x00, 0xCA, 0x9A, 0x3B}, "", "Sun Sep  9 01:46:40 2001"},
+      {kTypeTU, {0x00, 0x00, 0x00, 0x80}, "", "Tue Jan 19 03:14:08 2038"},
+      {kTypeTU, {0x00, 0x0C, 0xBB, 0x38}, "", "Tue Feb 29 00:00:00 2000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(dataType(c.type).name()) + " " + c.spec);
+    ASSERT_EQ(c.bytes.size(), dataType(c.type).size);
+    EXPECT_EQ(formatValueText(c.type, c.bytes.data(), c.spec), c.text);
+  }
+}
+
+TEST(DataTypes, TypesWithoutDisplayGiveNoText) {
+  const std::uint8_t byte = 0x41;
+  for (int t : {kTypeEmbed, kTypeAbsolute, kTypeForward, kTypeBack, kTypeR}) {
+    EXPECT_EQ(typeOps(t).formatValue, nullptr);
+    EXPECT_EQ(formatValueText(t, &byte), "");
+  }
+}
+
+TEST(DataTypes, FloatsPrintWhatPrintfPrints) {
+  const float floats[] = {0.1f, -0.0f, 1.0f / 3.0f, FLT_MIN, FLT_MAX, FLT_TRUE_MIN,
+                          std::numeric_limits<float>::infinity(), 16777217.0f};
+  for (float f : floats) {
+    Bytes b(4);
+    std::memcpy(b.data(), &f, 4);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.28g", static_cast<double>(f));
+    EXPECT_EQ(formatValueText(kTypeF32, b.data()), expected);
+  }
+  const double doubles[] = {0.1, -1e-300, 1.0 / 3.0, DBL_MIN, DBL_MAX, DBL_TRUE_MIN,
+                            -std::numeric_limits<double>::infinity(), 9007199254740993.0};
+  for (double d : doubles) {
+    Bytes b(8);
+    std::memcpy(b.data(), &d, 8);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.28g", d);
+    EXPECT_EQ(formatValueText(kTypeF64, b.data()), expected);
+  }
+}
+
+TEST(DataTypes, ExtendedRoundTripsThroughItsTenBytes) {
+  const long double values[] = {1.5L, -2.0L, 0.1L, 1e4000L, -1e-4940L, LDBL_MAX, LDBL_MIN, 0.0L};
+  for (long double v : values) {
+    std::uint8_t bytes[12];
+    std::memset(bytes, 0xEE, sizeof bytes);
+    writeExtended(v, bytes);
+    EXPECT_EQ(bytes[10], 0xEE) << "wrote past the ten bytes";
+    EXPECT_EQ(readExtended(bytes), v);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.28Lg", v);
+    EXPECT_EQ(formatValueText(kTypeF80, bytes), expected);
+  }
+}
+
+// The weekday formula and the layout of the text against the C library's
+// own calendar, over dates spread across the whole range a packed date
+// can hold.
+TEST(DataTypes, PackedDateAgreesWithCalendar) {
+  for (std::time_t t = 315532800; t < 4354819200; t += 86400 * 37 + 3723) {  // 1980..2107
+    std::tm tm{};
+    ASSERT_NE(gmtime_r(&t, &tm), nullptr);
+    auto time = static_cast<std::uint16_t>(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
+    auto date = static_cast<std::uint16_t>((tm.tm_year - 80) << 9 | (tm.tm_mon + 1) << 5 |
+                                           tm.tm_mday);
+    tm.tm_sec &= ~1;
+    char expected[32];
+    std::strftime(expected, sizeof expected, "%a %b %e %H:%M:%S %Y", &tm);
+    ASSERT_EQ(formatPackedDate(time, date), expected);
+  }
+}
+
+// The known dates: TU against the calendar of the C library is the same
+// conversion, so its checks are the literal dates in the format table.
+TEST(DataTypes, PackedDateKnownDates) {
+  EXPECT_EQ(formatPackedDate(0, (20 << 9) | (2 << 5) | 29), "Tue Feb 29 00:00:00 2000");
+  EXPECT_EQ(formatPackedDate((23 << 11) | (59 << 5) | 29, (44 << 9) | (1 << 5) | 1),
+            "Mon Jan  1 23:59:58 2024");
+  EXPECT_EQ(formatPackedDate(0, (120 << 9) | (12 << 5) | 31), "Fri Dec 31 00:00:00 2100");
+}
+
+TEST(DataTypes, SplitColumnTable) {
+  const std::uint8_t a5 = 0xA5;
+  SplitText s = formatSplit(&a5, 1, "35");
+  EXPECT_FALSE(s.bitByBit);
+  EXPECT_EQ(s.columns, (std::vector<std::uint16_t>{0, 2, 5}));
+  EXPECT_EQ(splitPartValue(&a5, 1, "35", 0), 5u);
+  EXPECT_EQ(splitPartValue(&a5, 1, "35", 1), 5u);
+  EXPECT_EQ(splitPartValue(&a5, 1, "0", 0), 1u);  // the most significant bit first
+  EXPECT_EQ(splitPartValue(&a5, 1, "0", 1), 0u);
+
+  s = formatSplit(&a5, 1, "0");
+  EXPECT_TRUE(s.bitByBit);
+  EXPECT_EQ(s.columns.size(), 9u);
+  EXPECT_EQ(s.columns.back(), 8);
+
+  // An unchecked specification still gives one column per character, so
+  // the table never falls short of the part count.
+  s = formatSplit(&a5, 1, "9?4");
+  EXPECT_EQ(s.columns.size(), 4u);
+  EXPECT_EQ(s.text, "");
+
+  const int widths[][2] = {{1, 2}, {3, 2}, {4, 3}, {6, 3}, {7, 4}, {9, 4}, {10, 5}, {13, 5},
+                           {14, 6}, {16, 6}, {17, 7}, {19, 7}, {20, 8}, {23, 8}, {24, 9},
+                           {26, 9}, {27, 10}, {29, 10}, {30, 11}, {32, 11}};
+  for (const auto& w : widths) EXPECT_EQ(splitColumnWidth(w[0]), w[1]) << w[0];
+}
+
+// Drives one edit the way the editor does: the value's text, each key
+// through the input rule with the cursor kept below maxLength, then the
+// store rule over the element's bytes.
+struct InputCase {
+  int type;
+  Bytes before;
+  std::string spec;
+  std::uint32_t part;
+  std::string keys;  // '\b' is Backspace
+  Bytes after;
+};
+
+Bytes runEdit(const InputCase& c) {
+  const TypeOps& ops = typeOps(c.type);
+  const DataType& dt = dataType(c.type);
+  std::vector<char> text(4096, '\0');
+  std::uint32_t maxLength = ops.width;
+  Bytes bytes = c.before;
+  if (dt.has(typeflag::splitField)) {
+    SplitText s = formatSplit(bytes.data(), dt.size, c.spec);
+    if (s.bitByBit) {
+      maxLength = static_cast<std::uint32_t>(s.text.size());
+      std::memcpy(text.data(), s.text.data(), s.text.size());
+    } else {
+      maxLength = s.columns[c.part + 1] - s.columns[c.part];
+      std::string part = std::to_string(splitPartValue(bytes.data(), dt.size, c.spec, c.part));
+      std::memcpy(text.data(), part.data(), part.size());
+    }
+  } else {
+    ops.formatValue(text.data(), bytes.data(), c.spec);
+  }
+  std::uint32_t cursor = 0, keys = 0;
+  for (char k : c.keys) {
+    auto key = static_cast<KeyCode>(static_cast<unsigned char>(k));
+    cursor = ops.acceptKey(text.data(), cursor, static_cast<std::uint32_t>(std::strlen(text.data())),
+                           maxLength, key, keys++, c.spec.c_str());
+    if (cursor >= maxLength) cursor = maxLength - 1;
+  }
+  ops.storeValue(text.data(), bytes.data(), dt.size, c.part, c.spec);
+  return bytes;
+}
+
+TEST(DataTypes, TypedTextIsStoredCutToSize) {
+  const InputCase cases[] = {
+      {kTypeU8, {0x0A}, "", 0, "300", {0x2C}},
+      {kTypeU8, {0x0A}, "", 0, "\b\b9", {0x09}},
+      {kTypeU8, {0x0A}, "", 0, "\b", {0x00}},  // an emptied text stores 0
+      {kTypeU16, {0xD2, 0x04}, "", 0, "5", {0x05, 0x00}},
+      {kTypeU32, {0, 0, 0, 0}, "", 0, "99999999999", {0xFF, 0xE7, 0x76, 0x48}},
+      {kTypeU16, {0, 0}, "", 0, "12x-3", {0x7B, 0x00}},  // refused keys change nothing
+      {kTypeI8, {0x00}, "", 0, "200", {0xC8}},
+      {kTypeI16, {0x00, 0x00}, "", 0, "-2", {0xFE, 0xFF}},
+      {kTypeI32, {1, 2, 3, 4}, "", 0, "+7", {7, 0, 0, 0}},
+      {kTypeI16, {0x05, 0x00}, "", 0, "+-5", {0x00, 0x00}},
+      {kTypeI8, {0x05}, "", 0, "12\b\b\b", {0x00}},
+      {kTypeW, {0xCD, 0xAB}, "", 0, "1", {0xCD, 0x1B}},
+      {kTypeB, {0x0A}, "", 0, "zz5", {0x5A}},
+      {kTypeB, {0x0A}, "", 0, "5\b7", {0x7A}},  // Backspace only moves back
+      {kTypeD, {0, 0, 0, 0}, "", 0, "123456789", {0x78, 0x56, 0x34, 0x12}},
+      {kTypeM16, {0xFE, 0xFF}, "", 0, "12", {0x12, 0xFF}},
+      {kTypeM32, {0, 0, 0, 0}, "", 0, "aBcDeF01", {0xAB, 0xCD, 0xEF, 0x01}},
+      {kTypeP32, {0x34, 0x12, 0x00, 0xB8}, "", 0, ":9", {0x34, 0x92, 0x00, 0xB8}},
+      {kTypeP32, {0x34, 0x12, 0x00, 0xB8}, "", 0, "1234A", {0x34, 0xA2, 0x34, 0x12}},
+      {kTypeP32, {0x34, 0x12, 0x00, 0xB8}, "", 0, "1234\b\b\b\b\b:", {0x34, 0x12, 0x34, 0x12}},
+      {kTypeF32, {0, 0, 0, 0}, "", 0, "1.5", {0x00, 0x00, 0xC0, 0x3F}},
+      {kTypeF32, {1, 2, 3, 4}, "", 0, "e", {1, 2, 3, 4}},  // unreadable: unchanged
+      {kTypeF32, {1, 2, 3, 4}, "", 0, "\b", {1, 2, 3, 4}},
+      {kTypeF64, {0, 0, 0, 0, 0, 0, 0, 0}, "", 0, "-2", {0, 0, 0, 0, 0, 0, 0, 0xC0}},
+      {kTypeF80, Bytes(10, 0), "", 0, "1.5", {0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x3F}},
+      {kTypeF80, Bytes(10, 0), "", 0, "-25e-1", {0, 0, 0, 0, 0, 0, 0, 0xA0, 0x00, 0xC0}},
+      {kTypeT8, {0xA5}, "44", 1, "9", {0xA9}},
+      {kTypeT8, {0xA5}, "44", 1, "7", {0xA7}},
+      {kTypeT8, {0xA5}, "44", 1, "20", {0xA4}},
+      {kTypeT8, {0xA5}, "44", 0, "3", {0x35}},
+      {kTypeT8, {0xA5}, "4", 0, "1", {0x15}},  // bits of no part are kept
+      {kTypeT16, {0x34, 0x12}, "529", 2, "511", {0xFF, 0x13}},
+      {kTypeT8, {0xA5}, "0", 0, "11", {0xE5}},
+      {kTypeT8, {0xA5}, "0", 0, "000000001", {0x01}},  // every digit can be typed
+      {kTypeT16, {0x00, 0x00}, "0", 0, "1", {0x00, 0x80}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(dataType(c.type).name()) + " keys \"" + c.keys + "\"");
+    EXPECT_EQ(runEdit(c), c.after);
+  }
+}
+
+TEST(DataTypes, PointerColonJumpsFromAnyPosition) {
+  for (std::uint32_t pos = 0; pos < 9; ++pos) {
+    char text[32] = "B800:1234";
+    EXPECT_EQ(acceptPointer(text, pos, 9, 10, ':', 1, nullptr), 5u);
+    EXPECT_STREQ(text, "B800:1234");
+  }
+}
+
+TEST(DataTypes, ReplaceRuleBackspaceOnlyAtTheEnd) {
+  char text[32] = "123";
+  // Not the first key: the text stays; the cursor in the middle removes nothing.
+  EXPECT_EQ(acceptUnsigned(text, 1, 3, 4, kBackspaceKey, 1, nullptr), 1u);
+  EXPECT_STREQ(text, "123");
+  EXPECT_EQ(acceptUnsigned(text, 3, 3, 4, kBackspaceKey, 1, nullptr), 2u);
+  EXPECT_STREQ(text, "12");
+  // A digit in the middle is typed over what is there.
+  EXPECT_EQ(acceptUnsigned(text, 0, 2, 4, '9', 2, nullptr), 1u);
+  EXPECT_STREQ(text, "92");
+  // The last place is kept for the terminator.
+  EXPECT_EQ(acceptUnsigned(text, 3, 3, 4, '5', 3, nullptr), 3u);
+  // Keys without a character, and extended keys, are refused.
+  EXPECT_EQ(acceptUnsigned(text, 2, 2, 4, 0x0E00, 3, nullptr), 2u);
+  EXPECT_EQ(acceptUnsigned(text, 2, 2, 4, 0xFF4B, 3, nullptr), 2u);
+  EXPECT_STREQ(text, "92");
+}
+
+TEST(DataTypes, CharacterRuleTakesEveryKey) {
+  char text[4] = {'a', 'b', 'c', 'd'};
+  EXPECT_EQ(acceptAnyCharacter(text, 1, 4, 4, 0x0E00, 0, nullptr), 2u);  // the NUL key
+  EXPECT_EQ(text[1], '\0');
+  EXPECT_EQ(acceptAnyCharacter(text, 3, 4, 4, 0xE9, 1, nullptr), 4u);
+  EXPECT_EQ(static_cast<unsigned char>(text[3]), 0xE9);
+  EXPECT_EQ(acceptAnyCharacter(text, 4, 4, 4, 'x', 2, nullptr), 4u);  // never past the text
+  EXPECT_EQ(acceptAnyCharacter(text, 0, 4, 4, kBackspaceKey, 3, nullptr), 0u);
+  EXPECT_EQ(acceptAnyCharacter(text, 2, 4, 4, kBackspaceKey, 4, nullptr), 1u);
+  EXPECT_EQ(text[1], '\0');  // Backspace moves, it does not delete
+  EXPECT_EQ(typeOps(kTypeC).storeValue, nullptr);
+}
+
+TEST(DataTypes, NotEditableTypes) {
+  for (int t : {kTypeTD, kTypeTU, kTypeR, kTypeEmbed, kTypeAbsolute, kTypeForward, kTypeBack}) {
+    EXPECT_EQ(typeOps(t).acceptKey, nullptr) << t;
+    EXPECT_EQ(typeOps(t).storeValue, nullptr) << t;
+  }
+}
+
+}  // namespace
+}  // namespace bwx
