@@ -2,6 +2,7 @@
 
 #include "core/program.h"
 #include "definitions/def_file.h"
+#include "dump/dump_view.h"
 #include "fileio/file_window.h"
 
 namespace bwx {
@@ -9,7 +10,7 @@ namespace bwx {
 // Until the views register their drawers, every pane but the current
 // view's shows blank.
 
-void installPaneDrawers(Program&) {}
+void installPaneDrawers(Program& program) { installDumpViews(program); }
 
 void openViewedFile(Program& program) { openFileWindow(program.viewedName, program.viewedFile); }
 

@@ -4,12 +4,11 @@
 
 #include "console/key_bar.h"
 #include "core/program.h"
+#include "layout/redraw.h"
 
 namespace bwx {
 
 namespace {
-
-constexpr int kSideCells = 11;
 
 const Pane& paneOf(Program& p, ViewMode mode) { return p.layout.panes[index(mode)]; }
 
@@ -34,13 +33,8 @@ void drawRows(Program& p, ViewMode mode, DumpContext& c) {
 void drawTitleRow(Program& p, ViewMode mode, DumpContext& c) {
   const Pane& pane = paneOf(p, mode);
   Screen& screen = p.console.screen;
-  PaneRole role = p.currentMode == mode ? PaneRole::TitleOn : PaneRole::TitleOff;
-  std::uint8_t colour = pane.colour(role);
-  std::string left = leftSideField(c.view), right = rightSideField(c.state);
+  drawPaneSideFields(p, mode, leftSideField(c.view), rightSideField(c.state));
   int last = screen.columns() - 1;
-  screen.putPadded(pane.top, 0, left.c_str(), kSideCells, kSideCells, ' ', colour);
-  screen.putPadded(pane.top, last + 1 - kSideCells, right.c_str(), kSideCells, kSideCells, ' ',
-                   colour);
   screen.cellPtr(pane.top, 0)->ch = leftTriangle(c.view);
   screen.cellPtr(pane.top, last)->ch = rightTriangle(c.state, c.view);
   screen.flushCells(pane.top, 0, 1);

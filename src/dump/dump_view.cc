@@ -7,27 +7,16 @@
 #include "console/line_editor.h"
 #include "core/program.h"
 #include "core/view_handlers.h"
+#include "core/view_switch.h"
 #include "dump/dump_hand_over.h"
 #include "dump/dump_navigation.h"
 #include "dump/dump_render.h"
+#include "layout/layout.h"
+#include "layout/redraw.h"
 
 namespace bwx {
 
-// Declared by the application core and the layout.
-ViewMode nextViewMode(Program& program, ViewMode mode, KeyCode key);
-void layoutCommand(Program& program, ViewMode mode, KeyCode key);
-void redrawAll(Program& program);
-
 namespace {
-
-bool isViewSwitch(KeyCode k) {
-  switch (k) {
-    case key::F10: case key::ESCAPE: case key::TAB: case key::BACKTAB: case key::BACKSPACE:
-    case key::CTRLBACKSPACE: case key::ALTF1: case key::ALTF2: case key::ALTF3: case key::ALTF4:
-      return true;
-    default: return false;
-  }
-}
 
 // Width and shift prompts: decimal shown, C-style prefixes accepted.
 bool askSetting(Program& p, std::uint32_t initial, std::uint32_t min, std::uint32_t max,
@@ -92,7 +81,7 @@ void carryOut(Program& p, ViewMode mode, KeyCode k) {
     enterStructureFromDump(p, mode);
   else if (k == key::ALTF7 || k == key::ALTF8 || k == key::ALTF9)
     layoutCommand(p, mode, k);
-  else if (isViewSwitch(k))
+  else if (isViewSwitchKey(k))
     p.currentMode = nextViewMode(p, mode, k);
   // Search, replace, blocks and help arrive with their commands; every
   // other key is ignored without a beep.
@@ -117,6 +106,9 @@ void runDumpView(Program& p, ViewMode mode) {
 void installDumpViews(Program& p) {
   p.asciiView.cellsPerByte = 1;
   p.hexView.cellsPerByte = 3;
+  p.drawers.dumpPane = [](Program& program, ViewMode mode) {
+    refreshDumpView(program, mode, LabelUpdate::Keep);
+  };
 }
 
 void asciiDumpView(Program& program) { runDumpView(program, ViewMode::AsciiDump); }

@@ -165,5 +165,19 @@ TEST(DumpRender, CentreOnPutsTheLineInTheMiddleRow) {
   EXPECT_EQ(d.view.firstColumn, 200 - 80);
 }
 
+TEST(DumpRender, TenGiBSparseFileShowsItsFirstScreen) {
+  DumpHarness d(letters(40), Kind::Hex);
+  d.temp.truncateTo(10ull << 30);
+  openFileWindow(d.temp.path(), d.file);
+  d.view.showOffsets = ~0;
+  d.refresh();
+  EXPECT_EQ(d.file.fileSize, 0xFFFFFFFFu);
+  EXPECT_EQ(d.notices.texts.size(), 1u);
+  EXPECT_EQ(d.text(0).substr(0, 16), " 00000000: 41 42");
+  EXPECT_EQ(d.text(2).substr(0, 16), " 00000020: 47 48");
+  EXPECT_EQ(d.text(3).substr(0, 16), " 00000030: 00 00");
+  EXPECT_EQ(d.state.screenBytes, 9u * 16);
+}
+
 }  // namespace
 }  // namespace bwx
