@@ -1,8 +1,10 @@
 #pragma once
 // Keyboard: the KeyCode stream with its pushed-back keys, type-ahead
-// discarding, the Ctrl and Alt state, and the rate-limited beep.
+// discarding, the Ctrl and Alt state, the rate-limited beep, and the note
+// that the terminal changed its size while the program waited for a key.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "console/key_codes.h"
@@ -26,6 +28,14 @@ class Keyboard {
   // At most one tone in any ten seconds, and none when the setting is off.
   void beep();
 
+  // A resize is never a key. waitKey notes one it sees here (and calls
+  // resizeHandler, when set, so the view can repaint at once); whoever lays
+  // the screen out takes it with takeResize, which also asks the platform.
+  bool resizePending();
+  bool takeResize();
+  void noteResize();
+  std::function<void()> resizeHandler;
+
   bool beepOn = true;  // initialisation-file setting
 
   Platform& platform() { return platform_; }
@@ -34,6 +44,8 @@ class Keyboard {
   Platform& platform_;
   std::vector<KeyCode> pushed_;
   std::uint32_t lastBeep_ = 0;
+  bool beeped_ = false;
+  bool resized_ = false;
 };
 
 }  // namespace bwx

@@ -76,6 +76,13 @@ class Screen {
     std::vector<std::uint8_t> saved;  // right band attrs, bottom band attrs, cells
   };
 
+  // Cuts a run to the buffer (a run may go on over the end of its row, as
+  // runs do in the buffer); false when nothing of it is left.
+  bool clipRun(int row, int& col, int& count) const;
+  bool onScreen(int row, int col) const;
+  void storeText(int row, int col, std::string_view text, int count);
+  void storeField(int row, int col, const char* text, int count, std::uint8_t attr);
+
   Platform& platform_;
   int rows_ = 0, cols_ = 0;
   std::vector<Cell> buf_;

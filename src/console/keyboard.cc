@@ -1,0 +1,65 @@
+#include "console/keyboard.h"
+
+namespace bwx {
+
+KeyCode Keyboard::readKey() {
+  if (!pushed_.empty()) {
+    KeyCode k = pushed_.back();
+    pushed_.pop_back();
+    return k;
+  }
+  for (;;) {
+    KeyCode k = platform_.takeKey();
+    if (k != 0) return k;
+  }
+}
+
+bool Keyboard::keyWaiting() { return !pushed_.empty() || platform_.keyAvailable(); }
+
+void Keyboard::pushKey(KeyCode k) {
+  if (static_cast<int>(pushed_.size()) < kMaxPushed) pushed_.push_back(k);
+}
+
+void Keyboard::flushKeyboard() {
+  platform_.discardInput();
+  // Whatever the platform had already decoded goes too.
+  while (platform_.keyAvailable()) platform_.takeKey();
+}
+
+bool Keyboard::escapePressed() {
+  while (platform_.keyAvailable()) {
+    if (platform_.takeKey() == key::ESCAPE) return true;
+  }
+  return false;
+}
+
+bool Keyboard::ctrlDown() { return (platform_.shiftState() & kShiftCtrl) != 0; }
+
+bool Keyboard::altDown() { return (platform_.shiftState() & kShiftAlt) != 0; }
+
+void Keyboard::beep() {
+  if (!beepOn) return;
+  std::uint32_t now = platform_.nowSeconds();
+  if (beeped_ && now - lastBeep_ <= 9) return;
+  platform_.bell();
+  lastBeep_ = now;
+  beeped_ = true;
+}
+
+bool Keyboard::resizePending() {
+  if (platform_.takeResize()) resized_ = true;
+  return resized_;
+}
+
+bool Keyboard::takeResize() {
+  bool r = resizePending();
+  resized_ = false;
+  return r;
+}
+
+void Keyboard::noteResize() {
+  resized_ = true;
+  if (resizeHandler) resizeHandler();
+}
+
+}  // namespace bwx
