@@ -2,15 +2,19 @@
 // Program: all state of one run, owned in one place. main creates one on the
 // terminal platform; a test creates one on the fake platform.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "config/settings.h"
 #include "console/console.h"
 #include "core/view_mode.h"
 #include "definitions/def_text.h"
 #include "dump/dump_state.h"
+#include "fileio/console_file_notices.h"
 #include "fileio/file_window.h"
 #include "layout/layout.h"
+#include "layout/pane_drawers.h"
 #include "structure/structure_layout.h"
 
 namespace bwx {
@@ -29,20 +33,25 @@ class Program {
 
   Console console;
   Layout layout;
+  PaneDrawers drawers;
 
   ViewMode currentMode = ViewMode::AsciiDump;
   ViewMode rememberedDump = ViewMode::AsciiDump;
   bool consoleInitialised = false;
+  bool resizePending = false;  // a resize waits for the next redraw
+  std::uint32_t titleElement = 0;
 
   std::string viewedName;
+  ConsoleFileNotices fileNotices{console};
   FileWindow viewedFile;
   DumpState dump;
   DumpView asciiView, hexView;
 
   DefText defText;
   StructureLayout structure;
+  ViewSettings settings;
 
-  std::string iniPath, helpPath;
+  std::string exePath, iniPath, helpPath;
 };
 
 }  // namespace bwx

@@ -7,8 +7,6 @@ namespace bwx {
 void CompiledDefs::clear() {
   structArray.clear();
   structList.clear();
-  menuTop = 0;
-  menuSelection = 0;
 }
 
 StructDef* findStructByTitle(CompiledDefs& defs, std::string_view text) {

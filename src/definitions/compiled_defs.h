@@ -33,10 +33,6 @@ struct CompiledDefs {
 
   std::vector<StructDef> structList;
   std::vector<StructDef*> structArray;
-  // The structure menu's list position; a compilation that rebuilds the
-  // index puts it back at the top.
-  std::int16_t menuTop = 0;
-  std::int16_t menuSelection = 0;
 
   void clear();
 };

@@ -103,6 +103,7 @@ int compileDefinitions(DefText& dt) {
   if (dt.compileState == 2 && !dt.changed) return finish(dt, result);
   dt.compileState = 1;
   dt.compiled.clear();
+  dt.menu.menuTop = dt.menu.menuSelection = 0;
   std::uint16_t version = checkSignature(dt);
   if (version != kDefVersion) {
     dt.errors.addError(0, version == 0 ? E::InvalidSignature : E::InvalidVersion);

@@ -13,8 +13,8 @@ namespace {
 // The white space that prepareLine trims: blank and the controls 9 to 13.
 bool isTrimmed(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
-// Word separators of a field line: white space as the text helpers know it.
-bool isSeparator(char c) { return isWhite(c); }
+// Word separators of a field line: the same white space.
+bool isSeparator(char c) { return isTrimmed(c); }
 
 // A digit's value in any radix up to 16; 99 for anything else.
 unsigned digitValue(char c) {
@@ -173,10 +173,31 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+namespace {
+
+// True when the raw line's first word cannot be the label name, seen
+// without preparing the line: the word must be name and a colon. A word
+// that a comment or the line limit could shorten is left to the full test.
+bool surelyNotLabel(std::string_view raw, std::string_view name) {
+  std::size_t p = 0;
+  while (p < raw.size() && isTrimmed(raw[p])) ++p;
+  std::size_t start = p;
+  while (p < raw.size() && !isSeparator(raw[p])) {
+    if (raw[p] == ';') return false;
+    ++p;
+  }
+  if (p >= kPreparedMax) return false;
+  if (p - start != name.size() + 1 || raw[p - 1] != ':') return true;
+  return !sameIgnoringCase(raw.substr(start, name.size()), name);
+}
+
+}  // namespace
+
 int findLabelLine(const DefText& dt, std::string_view name, const StructDef& def, int limit) {
   if (name.empty()) return -1;
   LineBuffer buf;
   for (int i = def.bodyStart; i < limit && i < dt.lineCount; ++i) {
+    if (surelyNotLabel(dt.line(i), name)) continue;
     auto text = prepareLine(dt, i, buf);
     if (!text || text->empty()) continue;
     FieldLine f = parseFieldLine(*text, buf);

@@ -18,6 +18,16 @@ inline constexpr std::uint32_t kDefTextCapacity = 32768;
 inline constexpr int kMaxDefLines = 4095;
 inline constexpr std::uint16_t kDefVersion = 310;
 
+// StructureMenuState: the structure menu's settings and list position,
+// kept for the whole run.
+struct StructureMenuState {
+  bool showHidden = false;  // list "_" structures too
+  bool menuSorted = false;  // by title instead of text order
+  // Back to the top after every compilation that rebuilds the structures.
+  std::int16_t menuTop = 0;
+  std::int16_t menuSelection = 0;
+};
+
 // DefText: the one record of the definition text.
 struct DefText {
   DefText();
@@ -42,6 +52,7 @@ struct DefText {
 
   CompiledDefs compiled;
   ErrorList errors;
+  StructureMenuState menu;
 
   // The characters of line i, without its terminator; empty past the end.
   std::string_view line(int i) const;

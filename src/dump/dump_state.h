@@ -8,6 +8,8 @@
 
 namespace bwx {
 
+// Line width, line shift and top of the view, shared by both dumps, and
+// the numbers of the last refresh.
 struct DumpState {
   std::uint32_t lineWidth = 0;
   std::uint32_t lineShift = 0;
@@ -17,6 +19,8 @@ struct DumpState {
   std::uint32_t cursorColumn = 0;
 };
 
+// One dump view's descriptor: how a byte is drawn, the offset column and
+// the horizontal window (firstColumn, visibleBytes).
 struct DumpView {
   std::int16_t cellsPerByte = 1;
   std::int16_t showOffsets = 0;

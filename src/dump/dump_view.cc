@@ -1,11 +1,117 @@
 // The ASCII and hex dump views.
 
+#include "dump/dump_view.h"
+
+#include "console/dialogs.h"
+#include "console/key_bar.h"
+#include "console/line_editor.h"
 #include "core/program.h"
 #include "core/view_handlers.h"
+#include "core/view_switch.h"
+#include "dump/dump_hand_over.h"
+#include "dump/dump_navigation.h"
+#include "dump/dump_render.h"
+#include "layout/layout.h"
+#include "layout/redraw.h"
 
 namespace bwx {
 
-void asciiDumpView(Program& program) { placeholderView(program, ViewMode::AsciiDump); }
-void hexDumpView(Program& program) { placeholderView(program, ViewMode::HexDump); }
+namespace {
+
+// Width and shift prompts: decimal shown, C-style prefixes accepted.
+bool askSetting(Program& p, std::uint32_t initial, std::uint32_t min, std::uint32_t max,
+                std::uint32_t& value) {
+  NumberPrompt prompt;
+  prompt.format = "%14s (limit: %lu - %lu)";
+  prompt.initial = initial;
+  prompt.showRadix = 10;
+  prompt.parseRadix = 0;
+  prompt.allowed = kAllowedAll;
+  prompt.min = min;
+  prompt.max = max;
+  int status = 0;
+  value = promptNumber(p.console, prompt, status);
+  return status == 1;
+}
+
+bool askOffset(Program& p, FileOffset& value) {
+  NumberPrompt prompt;
+  prompt.format = "Goto(Hex): %14s (%8.8lX - %8.8lX)";
+  prompt.initial = p.viewedFile.cursor;
+  prompt.showRadix = 16;
+  prompt.parseRadix = 16;
+  prompt.allowed = kAllowedSigned;
+  prompt.min = 0;
+  prompt.max = p.viewedFile.lastOffset;
+  prompt.fieldOffset = 11;
+  int status = 0;
+  value = promptNumber(p.console, prompt, status);
+  return status == 1;
+}
+
+void promptCommand(Program& p, ViewMode mode, KeyCode k) {
+  DumpContext c = dumpContext(p, mode);
+  std::uint32_t value = 0;
+  if (k == key::F4 && askSetting(p, c.state.lineWidth, 1, kMaxLineWidth, value)) {
+    setLineWidth(c, value);
+  } else if (k == key::CTRLF4 && askSetting(p, c.state.lineShift, 0, c.state.lineWidth - 1, value)) {
+    setLineShift(c, value);
+  } else if (k == key::F5 && askOffset(p, value)) {
+    FileOffset hit = 0;
+    goTo(c, value, hit);
+    setSearchContinuation(p, hit);
+  }
+}
+
+void carryOut(Program& p, ViewMode mode, KeyCode k) {
+  DumpContext c = dumpContext(p, mode);
+  FileOffset hit = 0;
+  FileOffset cursorBefore = p.viewedFile.cursor;
+  switch (navigateDump(c, k, hit)) {
+    case DumpKeyResult::Done:
+      if ((k == key::CTRLHOME || k == key::CTRLEND) && p.viewedFile.cursor != cursorBefore)
+        setSearchContinuation(p, hit);
+      return;
+    case DumpKeyResult::Beep: p.console.keyboard.beep(); return;
+    case DumpKeyResult::NotMine: break;
+  }
+  if (k == key::F4 || k == key::CTRLF4 || k == key::F5)
+    promptCommand(p, mode, k);
+  else if (k == key::ENTER)
+    enterStructureFromDump(p, mode);
+  else if (k == key::ALTF7 || k == key::ALTF8 || k == key::ALTF9)
+    layoutCommand(p, mode, k);
+  else if (isViewSwitchKey(k))
+    p.currentMode = nextViewMode(p, mode, k);
+  // Search, replace, blocks and help arrive with their commands; every
+  // other key is ignored without a beep.
+}
+
+}  // namespace
+
+void runDumpView(Program& p, ViewMode mode) {
+  p.rememberedDump = mode;
+  FileWindow& f = p.viewedFile;
+  while (p.currentMode == mode) {
+    f.markStart = f.cursor;
+    f.markLength = 1;
+    refreshDumpView(p, mode, LabelUpdate::Rewrite);
+    redrawAll(p);
+    KeyCode k = waitKey(p.console, p.console.bars.viewSet(index(mode)));
+    carryOut(p, mode, k);
+    if (f.blockState == 1) f.blockEnd = f.cursor;
+  }
+}
+
+void installDumpViews(Program& p) {
+  p.asciiView.cellsPerByte = 1;
+  p.hexView.cellsPerByte = 3;
+  p.drawers.dumpPane = [](Program& program, ViewMode mode) {
+    refreshDumpView(program, mode, LabelUpdate::Keep);
+  };
+}
+
+void asciiDumpView(Program& program) { runDumpView(program, ViewMode::AsciiDump); }
+void hexDumpView(Program& program) { runDumpView(program, ViewMode::HexDump); }
 
 }  // namespace bwx

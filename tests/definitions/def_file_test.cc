@@ -241,6 +241,9 @@ TEST(DefTextEdit, ReplaceInsertRemoveKeepTheLineTable) {
   EXPECT_EQ(replaceLine(dt, 2, std::string_view("U8 2\0U8 3", 9)), 0);
   EXPECT_EQ(dt.line(2), "U8 2");
   EXPECT_EQ(dt.lineCount, 4);
+  // A line taken from the text itself, which the move would overwrite.
+  EXPECT_EQ(replaceLine(dt, 0, dt.line(1)), 0);
+  EXPECT_EQ(test::linesOf(dt), (std::vector<std::string>{"/Alpha beta", "/Alpha beta", "U8 2", ""}));
 }
 
 TEST(DefTextEdit, LimitsRefuseAndKeepTheText) {

@@ -162,7 +162,8 @@ TEST(Titles, NormalisedAndComparedIgnoringCase) {
 TEST(Labels, FoundOnEarlierLinesOfTheSameBody) {
   DefText dt;
   test::setText(dt, test::crlfLines({"BWX 3.10", "/A", "n: U8 1", "Rest: remark", "U8 1",
-                                     "long" + std::string(70, 'g') + ": U8 1", "/B", "m: U8 1"}));
+                                     "long" + std::string(70, 'g') + ": U8 1", "/B", "m: U8 1",
+                                     "\t Tab: U8 1", "semi;colon: U8 1", ":colon: U8 1"}));
   StructDef a{2, 5, 0, "A"};
   EXPECT_EQ(findLabelLine(dt, "N", a, 5), 2);
   EXPECT_EQ(findLabelLine(dt, "n", a, 2), -1);       // not before its own line
@@ -171,6 +172,10 @@ TEST(Labels, FoundOnEarlierLinesOfTheSameBody) {
   std::string cutLabel = "long" + std::string(58, 'g');
   EXPECT_EQ(findLabelLine(dt, cutLabel, a, 7), -1);  // a cut label labels nothing
   EXPECT_EQ(findLabelLine(dt, "", a, 7), -1);
+  StructDef b{7, 4, 0, "B"};
+  EXPECT_EQ(findLabelLine(dt, "tab", b, 11), 8);
+  EXPECT_EQ(findLabelLine(dt, "semi", b, 11), -1);   // the comment hides the colon
+  EXPECT_EQ(findLabelLine(dt, "colon", b, 11), -1);  // a ":" line is empty
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+#include "config/ini_file.h"
+
+#include <cstdio>
+
+#include "config/ini_line_reader.h"
+#include "config/ini_settings.h"
+#include "console/dialogs.h"
+#include "console/text_helpers.h"
+#include "core/program.h"
+
+namespace bwx {
+namespace {
+
+void reportError(Console& c, unsigned line, std::string_view error) {
+  char text[96];
+  std::snprintf(text, sizeof text, "Error on line %u in %s: %.*s", line, "ini-file",
+                static_cast<int>(error.size()), error.data());
+  messageBox(c, text, "", "", 1);
+}
+
+// The next line that is not empty once prepared like a definition line
+// (comment cut, white space trimmed, ":" lines empty); nullopt at the end.
+std::optional<std::string> nextSetting(IniLineReader& reader) {
+  while (std::optional<std::string> raw = reader.nextLine()) {
+    std::string line = std::move(*raw);
+    std::string trimmed = trimLine(line.data());
+    if (!trimmed.empty()) return trimmed;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void readIniFile(Program& program, const std::string& path) {
+  IniLineReader reader;
+  if (!reader.open(program.console, path)) return;
+  std::optional<std::string> line = nextSetting(reader);
+  if (!line) return;
+  if (*line != kIniSignature) {
+    reportError(program.console, reader.lineNumber(), "invalid signature");
+    return;
+  }
+  const std::vector<IniSetting> table = iniSettingTable(program);
+  while ((line = nextSetting(reader))) {
+    IniError e = applyIniLine(table, *line);
+    if (e != IniError::None) reportError(program.console, reader.lineNumber(), iniErrorText(e));
+  }
+}
+
+}  // namespace bwx

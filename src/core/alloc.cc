@@ -1,0 +1,30 @@
+#include "core/alloc.h"
+
+#include <new>
+
+#include "console/dialogs.h"
+#include "core/exit.h"
+
+namespace bwx {
+
+void allocOrExit(std::vector<std::uint8_t>& buffer, std::size_t n) {
+  try {
+    buffer.assign(n, 0);
+  } catch (const std::bad_alloc&) {
+    exitProgram(msg::NoMemory);
+  }
+}
+
+bool allocOrReport(Console& c, std::vector<std::uint8_t>& buffer, std::size_t n,
+                   std::string_view what) {
+  try {
+    buffer.assign(n, 0);
+    return true;
+  } catch (const std::bad_alloc&) {
+    buffer = {};
+    if (!what.empty()) showMessageWith(c, msg::NoMemoryFor, what);
+    return false;
+  }
+}
+
+}  // namespace bwx

@@ -1,0 +1,62 @@
+#include "core/program.h"
+
+#include <array>
+
+#include "core/exit.h"
+#include "core/startup.h"
+#include "core/view_handlers.h"
+#include "core/wiring.h"
+
+namespace bwx {
+namespace {
+
+using ViewHandler = void (*)(Program&);
+constexpr std::array<ViewHandler, kViewCount> kViewHandlers = {
+    asciiDumpView, defFileView, structureView, hexDumpView, errorsView};
+
+void runViews(Program& p) {
+  while (p.currentMode != ViewMode::Quit) {
+    const int view = index(p.currentMode);
+    // Only a broken view could leave another value; the dump is a safe place to land.
+    if (view >= kViewCount) p.currentMode = ViewMode::AsciiDump;
+    kViewHandlers[index(p.currentMode)](p);
+    followZoom(p, p.currentMode);
+  }
+}
+
+// The exit sequence after the console was taken over. A failure inside it
+// (the definition file cannot be saved, say) must not keep the terminal
+// from being given back.
+void shutDown(Program& p) {
+  if (!p.consoleInitialised) return;
+  p.consoleInitialised = false;
+  try {
+    closeViewedFile(p);
+    releaseDefinitionFile(p);
+  } catch (const ProgramExit&) {
+  }
+  p.console.screen.consoleRestore();
+}
+
+}  // namespace
+
+Program::Program(Platform& platform) : console(platform) {}
+
+int Program::run(const std::vector<std::string>& args, const std::string& exePath) {
+  int status = 0;
+  try {
+    initialise(*this, args, exePath);
+    runViews(*this);
+    exitProgram(0);
+  } catch (const ProgramExit& e) {
+    status = e.code;
+  } catch (...) {
+    shutDown(*this);
+    throw;
+  }
+  shutDown(*this);
+  lastLine = std::string(console.messages.text(status > 0 ? status : msg::Banner));
+  return status;
+}
+
+}  // namespace bwx

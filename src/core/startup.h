@@ -1,0 +1,25 @@
+#pragma once
+// The command line, the names of the program's sibling files and the
+// start-up sequence.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bwx {
+
+class Program;
+
+// Fills the viewed-file and definition-file names from args (args[0] is
+// the program); more than two arguments end the program with status 1.
+void parseCommandLine(Program& program, const std::vector<std::string>& args);
+
+// path with a final ".EXE" (any case) replaced by ext, else with ext appended.
+std::string exeSiblingName(std::string_view path, std::string_view ext);
+
+// Brings the program up in its fixed order, up to and including opening
+// the viewed file. Ends the program (exitProgram) on any start-up failure.
+void initialise(Program& program, const std::vector<std::string>& args,
+                const std::string& exePath);
+
+}  // namespace bwx

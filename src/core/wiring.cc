@@ -1,0 +1,25 @@
+#include "core/wiring.h"
+
+#include "core/program.h"
+#include "definitions/def_file.h"
+#include "dump/dump_view.h"
+#include "fileio/file_window.h"
+
+namespace bwx {
+
+// Until the views register their drawers, every pane but the current
+// view's shows blank.
+
+void installPaneDrawers(Program& program) { installDumpViews(program); }
+
+void openViewedFile(Program& program) { openFileWindow(program.viewedName, program.viewedFile); }
+
+void closeViewedFile(Program& program) { closeFileWindow(program.viewedFile); }
+
+void loadDefinitionFile(Program& program) {
+  loadDefText(program.defText, program.console, program.exePath);
+}
+
+void releaseDefinitionFile(Program& program) { unloadDefText(program.defText, program.console); }
+
+}  // namespace bwx

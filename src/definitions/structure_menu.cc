@@ -1,0 +1,105 @@
+#include "definitions/structure_menu.h"
+
+#include <algorithm>
+
+#include "console/console.h"
+#include "console/dialogs.h"
+#include "definitions/def_text.h"
+
+namespace bwx {
+
+namespace {
+
+void setMenuKeys(KeyBarSet& set) {
+  setKeyLabel(set.plain, 1, "Hidden", 1);
+  setKeyLabel(set.plain, 2, "Name  ", 1);
+  setKeyLabel(set.plain, 6, "Unsort", 1);
+  for (int k = 0; k < 10; ++k) {
+    setKeyFlag(set.plain, k, 1);
+    setKeyFlag(set.ctrl, k, 1);
+    setKeyFlag(set.alt, k, 1);
+  }
+}
+
+// A function key in the menu: back to the top, and F2, F3, F7 change the view.
+void applyMenuKey(StructureMenuState& menu, KeyCode key) {
+  menu.menuTop = menu.menuSelection = 0;
+  if (key == key::F2) menu.showHidden = !menu.showHidden;
+  if (key == key::F3) menu.menuSorted = true;
+  if (key == key::F7) menu.menuSorted = false;
+}
+
+}  // namespace
+
+MenuItems buildMenuItems(const CompiledDefs& defs, bool showHidden, bool sorted) {
+  MenuItems m;
+  for (std::size_t k = 0; k < defs.structArray.size(); ++k) {
+    const StructDef& s = *defs.structArray[k];
+    if (!showHidden && s.hidden()) {
+      ++m.hidden;
+      continue;
+    }
+    m.items.push_back({s.title.c_str(), static_cast<std::int16_t>(k)});
+  }
+  if (sorted && !m.items.empty()) sortItems(m.items.data(), static_cast<int>(m.items.size()));
+  return m;
+}
+
+std::string menuTitle(int total, int hidden) {
+  std::string t = " Total:" + std::to_string(total);
+  if (hidden > 0) t += " (hidden:" + std::to_string(hidden) + ")";
+  return t + " ";
+}
+
+std::string_view menuBottom(bool sorted) { return sorted ? "(sorted by name)" : "(unsorted)"; }
+
+MenuSize menuSize(const std::vector<ListItem>& items, int screenCols, int screenRows) {
+  int count = static_cast<int>(items.size());
+  int width = std::max(std::min(widestItem(items.data(), count), screenCols - 14), 32);
+  int height = std::max(std::min(count, screenRows - 10), 6);
+  return {width, height};
+}
+
+int showStructureMenu(DefText& dt, Console& c, int structCount) {
+  if (structCount <= 0) {
+    showMessage(c, msg::MissingStructures);
+    return -1;
+  }
+  StructureMenuState& menu = dt.menu;
+  setMenuKeys(c.bars.structureMenu);
+  for (;;) {
+    MenuItems m = buildMenuItems(dt.compiled, menu.showHidden, menu.menuSorted);
+    if (m.items.empty()) {
+      showMessage(c, msg::EmptyMenu);
+      return -1;
+    }
+    std::string title = menuTitle(structCount, m.hidden);
+    MenuSize size = menuSize(m.items, c.screen.columns(), c.screen.rows());
+    bool keyPressed = false;
+    ListBoxArgs args;
+    args.items = m.items.data();
+    args.count = static_cast<int>(m.items.size());
+    args.barSet = &c.bars.structureMenu;
+    args.visibleRows = size.height;
+    args.innerWidth = size.width;
+    args.title = title;
+    args.bottom = menuBottom(menu.menuSorted);
+    args.keyMode = ListKeyMode::KeyCode;
+    args.keyPressed = &keyPressed;
+    args.windowColour = c.colours[Role::ListWindow];
+    args.textColour = c.colours[Role::ListText];
+    args.selectedColour = c.colours[Role::ListSelected];
+    int result = listBox(c, args, menu.menuTop, menu.menuSelection);
+    if (keyPressed) {
+      applyMenuKey(menu, static_cast<KeyCode>(result));
+      continue;
+    }
+    if (result >= 0 && result < static_cast<int>(dt.compiled.structArray.size())) {
+      dt.currentLine = dt.topLine = static_cast<std::int16_t>(dt.compiled.structArray[result]->bodyStart - 1);
+      return result;
+    }
+    return -1;
+  }
+}
+
+}  // namespace bwx

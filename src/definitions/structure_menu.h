@@ -1,0 +1,37 @@
+#pragma once
+// The structure menu: a list box of the structures of the last clean
+// compilation, with hidden structures and sorting at the user's choice.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/list_item.h"
+
+namespace bwx {
+
+class Console;
+struct CompiledDefs;
+struct DefText;
+
+// MenuItems: the items of one opening; texts point into the titles.
+struct MenuItems {
+  std::vector<ListItem> items;
+  int hidden = 0;  // structures left out
+};
+
+MenuItems buildMenuItems(const CompiledDefs& defs, bool showHidden, bool sorted);
+// " Total:n " or " Total:n (hidden:h) ".
+std::string menuTitle(int total, int hidden);
+std::string_view menuBottom(bool sorted);
+// MenuSize: inner width and visible rows of the list box.
+struct MenuSize {
+  int width = 0, height = 0;
+};
+MenuSize menuSize(const std::vector<ListItem>& items, int screenCols, int screenRows);
+
+// Runs the menu over structCount structures; the chosen index in
+// structArray, or -1. A choice moves the editor to the structure's title line.
+int showStructureMenu(DefText& dt, Console& c, int structCount);
+
+}  // namespace bwx

@@ -1,0 +1,162 @@
+#include "dump/dump_engine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace bwx {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+std::uint32_t visibleBytes(const DumpContext& c) {
+  int cells = c.columns - (c.view.showOffsets ? kOffsetCells : 0);
+  int perByte = std::max<int>(1, c.view.cellsPerByte);
+  return std::min<std::uint32_t>(c.state.lineWidth, static_cast<std::uint32_t>(std::max(0, cells / perByte)));
+}
+
+void keepCursorOnScreen(DumpContext& c) {
+  DumpState& s = c.state;
+  FileOffset cur = c.file.cursor;
+  if (biased(s, cur) < biased(s, s.topOffset))
+    s.topOffset = lineStart(s, cur);
+  else if (biased(s, s.topOffset) + s.screenBytes <= biased(s, cur))
+    s.topOffset = lineStart(s, cur) - s.screenBytes + s.lineWidth;
+}
+
+// The window follows the cursor, and after a search brings as much of the
+// highlighted hit into view as the line and the window allow.
+void scrollHorizontally(DumpContext& c) {
+  const DumpState& s = c.state;
+  const FileWindow& f = c.file;
+  std::uint32_t h = static_cast<std::uint16_t>(c.view.firstColumn);
+  std::uint32_t v = static_cast<std::uint16_t>(c.view.visibleBytes);
+  std::uint32_t col = column(s, f.cursor);
+  if (col < h) {
+    h = col;
+  } else {
+    std::uint32_t e = col;
+    if (f.markLength > 1) {
+      FileOffset end = std::min(f.markStart + f.markLength, s.cursorLineStart + s.lineWidth) - 1;
+      if (end - f.cursor >= v) end = f.cursor + v - 1;
+      e = column(s, end);
+    }
+    if (e >= h + v) h = e - v + 1;
+  }
+  c.view.firstColumn = static_cast<std::int16_t>(h);
+}
+
+void putHex8(DumpRow& row, int at, FileOffset value) {
+  for (int i = 7; i >= 0; --i, value >>= 4) row.ch[at + i] = kHexDigits[value & 0xF];
+}
+
+void formatAscii(DumpContext& c, int start, FileOffset b, const DumpColours& colours, DumpRow& row) {
+  const DumpState& s = c.state;
+  int end = start + c.view.visibleBytes;
+  for (int cell = start; cell < end && biased(s, b) < biased(s, c.file.fileSize); ++cell, ++b) {
+    if (beforeZero(s, b)) continue;
+    row.ch[cell] = *bytePointer(b, c.file);
+    row.attr[cell] = byteColour(c.file, b, colours);
+  }
+}
+
+void formatHex(DumpContext& c, int start, FileOffset b, const DumpColours& colours, DumpRow& row) {
+  const DumpState& s = c.state;
+  int end = start + 3 * c.view.visibleBytes;
+  for (int cell = start; cell < end && biased(s, b) < biased(s, c.file.fileSize); cell += 3, ++b) {
+    if (beforeZero(s, b)) continue;
+    std::uint8_t byte = *bytePointer(b, c.file);
+    std::uint8_t attr = byteColour(c.file, b, colours);
+    row.ch[cell + 1] = kHexDigits[byte >> 4];
+    row.ch[cell + 2] = kHexDigits[byte & 0xF];
+    row.attr[cell + 1] = row.attr[cell + 2] = attr;
+  }
+}
+
+}  // namespace
+
+void refreshGeometry(DumpContext& c) {
+  DumpState& s = c.state;
+  FileWindow& f = c.file;
+  if (s.lineWidth == 0) s.lineWidth = 1;
+  if (s.lineWidth <= s.lineShift) s.lineShift = 0;
+  std::uint32_t rows = static_cast<std::uint32_t>(std::max(0, c.rows));
+  s.screenBytes = std::min(rows, f.lastOffset / s.lineWidth + 1) * s.lineWidth;
+  c.view.visibleBytes = static_cast<std::int16_t>(visibleBytes(c));
+  keepCursorOnScreen(c);
+  s.cursorLineStart = lineStart(s, f.cursor);
+  s.cursorColumn = column(s, f.cursor);
+  scrollHorizontally(c);
+}
+
+std::uint8_t byteColour(const FileWindow& f, FileOffset b, const DumpColours& colours) {
+  std::uint8_t attr = colours.text;
+  if (f.blockState != 0 && std::min(f.blockBegin, f.blockEnd) <= b &&
+      b <= std::max(f.blockBegin, f.blockEnd))
+    attr = colours.block;
+  if (f.markStart <= b && std::uint64_t{b} < std::uint64_t{f.markStart} + f.markLength)
+    attr = colours.highlight;
+  if (b == f.cursor) attr = colours.cursor;
+  return attr;
+}
+
+void formatDumpRow(DumpContext& c, FileOffset a, const DumpColours& colours, DumpRow& row) {
+  row.ch.fill(' ');
+  row.attr.fill(colours.text);
+  const DumpState& s = c.state;
+  int start = 0;
+  if (c.view.showOffsets) {
+    start = kOffsetCells;
+    if (biased(s, a) < biased(s, c.file.fileSize)) {
+      bool negative = beforeZero(s, a);
+      row.ch[0] = negative ? '-' : ' ';
+      putHex8(row, 1, negative ? 0u - a : a);
+      row.ch[9] = ':';
+    }
+  }
+  FileOffset first = a + static_cast<std::uint16_t>(c.view.firstColumn);
+  if (c.view.cellsPerByte == 3)
+    formatHex(c, start, first, colours, row);
+  else
+    formatAscii(c, start, first, colours, row);
+  // A zero byte is an empty cell.
+  for (auto& ch : row.ch)
+    if (ch == 0) ch = ' ';
+}
+
+std::string leftSideField(const DumpView& v) {
+  char text[32];
+  unsigned h = static_cast<std::uint16_t>(v.firstColumn);
+  std::snprintf(text, sizeof text, " %5u/%4.4X", h, h);
+  return text;
+}
+
+std::string rightSideField(const DumpState& s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%5lu/%4.4lX ", static_cast<unsigned long>(s.lineWidth),
+                static_cast<unsigned long>(s.lineWidth));
+  return text;
+}
+
+std::uint8_t leftTriangle(const DumpView& v) { return v.firstColumn != 0 ? 0x11 : ' '; }
+
+std::uint8_t rightTriangle(const DumpState& s, const DumpView& v) {
+  std::uint32_t shown = static_cast<std::uint16_t>(v.firstColumn) +
+                        static_cast<std::uint32_t>(static_cast<std::uint16_t>(v.visibleBytes));
+  return shown < s.lineWidth ? 0x10 : ' ';
+}
+
+void centreOn(DumpContext& c, FileOffset a) {
+  DumpState& s = c.state;
+  std::uint32_t rows = static_cast<std::uint32_t>(std::max(0, c.rows));
+  FileOffset ls = lineStart(s, a);
+  if (biased(s, ls) > s.lineShift + (rows * s.lineWidth) / 2)
+    s.topOffset = ls - (rows / 2) * s.lineWidth;
+  else
+    s.topOffset = 0u - s.lineShift;
+  std::uint32_t v = static_cast<std::uint16_t>(c.view.visibleBytes);
+  std::uint32_t col = column(s, a);
+  c.view.firstColumn = static_cast<std::int16_t>(col + v < s.lineWidth ? col : s.lineWidth - v);
+}
+
+}  // namespace bwx

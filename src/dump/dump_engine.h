@@ -1,0 +1,75 @@
+#pragma once
+// The dump engine without a screen: line arithmetic over the shared
+// DumpState, the geometry of one refresh, the cells of one text row, the
+// pane's side fields and centring. Both dump views are drawn from here.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "dump/dump_state.h"
+#include "fileio/file_window.h"
+
+namespace bwx {
+
+// The most cells a screen row ever holds.
+inline constexpr int kDumpRowCells = 132;
+// Line widths run from 1 to the viewed file's half window.
+inline constexpr std::uint32_t kMaxLineWidth = kViewedHalfWindow;
+// Cells of the offset column: blank or "-", 8 hex digits, ":".
+inline constexpr int kOffsetCells = 10;
+
+// The four pane colours a dump row uses.
+struct DumpColours {
+  std::uint8_t text = 0x1B, cursor = 0x4E, block = 0x5F, highlight = 0x78;
+};
+
+// One text row: a character and an attribute per cell.
+struct DumpRow {
+  std::array<std::uint8_t, kDumpRowCells> ch{};
+  std::array<std::uint8_t, kDumpRowCells> attr{};
+};
+
+// Everything one dump view works on: the viewed file's window and
+// positions, the shared state, the view's descriptor, and the size of its
+// pane (content rows) and of the screen (columns).
+struct DumpContext {
+  FileWindow& file;
+  DumpState& state;
+  DumpView& view;
+  int rows = 0;
+  int columns = 80;
+};
+
+// Line arithmetic with lines starting at k*W - P, wrapping unsigned.
+inline FileOffset lineStart(const DumpState& s, FileOffset a) {
+  return s.lineWidth * ((a + s.lineShift) / s.lineWidth) - s.lineShift;
+}
+inline std::uint32_t column(const DumpState& s, FileOffset a) {
+  return (a + s.lineShift) % s.lineWidth;
+}
+// A position biased by the shift: the first line, whose start wraps below
+// 0, compares as the lowest position.
+inline FileOffset biased(const DumpState& s, FileOffset a) { return a + s.lineShift; }
+inline bool beforeZero(const DumpState& s, FileOffset a) { return biased(s, a) < s.lineShift; }
+
+// Steps of a refresh that change numbers: clamps the shift, computes the
+// screen bytes and visible bytes, keeps the cursor on screen vertically,
+// the cursor's line and column, and the horizontal scroll.
+void refreshGeometry(DumpContext& c);
+// The cells of the text row showing the line that starts at a.
+void formatDumpRow(DumpContext& c, FileOffset a, const DumpColours& colours, DumpRow& row);
+// Colour of the byte at b: block, then mark, then cursor win over the text colour.
+std::uint8_t byteColour(const FileWindow& f, FileOffset b, const DumpColours& colours);
+// The eleven-character fields of the pane's title row: first shown column,
+// line width.
+std::string leftSideField(const DumpView& v);
+std::string rightSideField(const DumpState& s);
+// Triangles for the title row's outer cells: 0x11 when the window is
+// scrolled right, 0x10 when more of the line lies to the right, else blank.
+std::uint8_t leftTriangle(const DumpView& v);
+std::uint8_t rightTriangle(const DumpState& s, const DumpView& v);
+// Places the view so that a is on the middle row and as far left as possible.
+void centreOn(DumpContext& c, FileOffset a);
+
+}  // namespace bwx

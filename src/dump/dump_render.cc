@@ -1,0 +1,72 @@
+#include "dump/dump_render.h"
+
+#include <algorithm>
+
+#include "console/key_bar.h"
+#include "core/program.h"
+#include "layout/redraw.h"
+
+namespace bwx {
+
+namespace {
+
+const Pane& paneOf(Program& p, ViewMode mode) { return p.layout.panes[index(mode)]; }
+
+DumpColours coloursOf(const Pane& pane) {
+  return {pane.colour(PaneRole::Text), pane.colour(PaneRole::Cursor), pane.colour(PaneRole::Block),
+          pane.colour(PaneRole::Highlight)};
+}
+
+void drawRows(Program& p, ViewMode mode, DumpContext& c) {
+  const Pane& pane = paneOf(p, mode);
+  DumpColours colours = coloursOf(pane);
+  Screen& screen = p.console.screen;
+  int width = std::min(screen.columns(), kDumpRowCells);
+  DumpRow row;
+  for (int r = 0; r < c.rows; ++r) {
+    FileOffset a = c.state.topOffset + static_cast<FileOffset>(r) * c.state.lineWidth;
+    formatDumpRow(c, a, colours, row);
+    screen.putCells(pane.top + 1 + r, 0, row.ch.data(), width, row.attr.data());
+  }
+}
+
+void drawTitleRow(Program& p, ViewMode mode, DumpContext& c) {
+  const Pane& pane = paneOf(p, mode);
+  Screen& screen = p.console.screen;
+  drawPaneSideFields(p, mode, leftSideField(c.view), rightSideField(c.state));
+  int last = screen.columns() - 1;
+  screen.cellPtr(pane.top, 0)->ch = leftTriangle(c.view);
+  screen.cellPtr(pane.top, last)->ch = rightTriangle(c.state, c.view);
+  screen.flushCells(pane.top, 0, 1);
+  screen.flushCells(pane.top, last, 1);
+}
+
+}  // namespace
+
+DumpView& dumpViewFor(Program& p, ViewMode mode) {
+  return mode == ViewMode::HexDump ? p.hexView : p.asciiView;
+}
+
+DumpContext dumpContext(Program& p, ViewMode mode) {
+  const Pane& pane = paneOf(p, mode);
+  return DumpContext{p.viewedFile, p.dump, dumpViewFor(p, mode), std::max<int>(0, pane.height),
+                     p.console.screen.columns()};
+}
+
+void refreshDumpView(Program& p, ViewMode mode, LabelUpdate label) {
+  DumpContext c = dumpContext(p, mode);
+  refreshGeometry(c);
+  drawRows(p, mode, c);
+  drawTitleRow(p, mode, c);
+  if (label == LabelUpdate::Rewrite) {
+    KeyBarSet* bars = p.console.bars.viewSet(index(mode));
+    setKeyLabel(bars->ctrl, 1, c.view.showOffsets ? "OfsOff" : "OfsOn ", 1);
+  }
+}
+
+void redrawDumpPane(Program& p) {
+  ViewMode mode = p.rememberedDump == ViewMode::HexDump ? ViewMode::HexDump : ViewMode::AsciiDump;
+  refreshDumpView(p, mode, LabelUpdate::Keep);
+}
+
+}  // namespace bwx

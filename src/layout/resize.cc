@@ -1,0 +1,52 @@
+#include "layout/resize.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "core/program.h"
+#include "layout/layout.h"
+
+namespace bwx {
+namespace {
+
+// Written straight to the terminal: the screen buffer keeps the last size
+// the program could use until the terminal is big enough again.
+void showTooSmall(Platform& platform) {
+  const TermSize size = platform.size();
+  std::vector<Cell> row(static_cast<std::size_t>(std::max(size.cols, 0)), Cell{' ', 0x07});
+  for (int r = 0; r < size.rows; ++r) platform.writeCells(r, 0, row.data(), size.cols);
+  std::string_view notice = kTooSmallNotice;
+  for (std::size_t i = 0; i < notice.size() && i < row.size(); ++i)
+    row[i] = Cell{static_cast<std::uint8_t>(notice[i]), 0x70};
+  if (size.rows > 0) platform.writeCells(0, 0, row.data(), size.cols);
+  platform.setCursorVisible(false);
+  platform.flush();
+}
+
+// Keys typed meanwhile are dropped: the screen they were meant for is gone.
+void waitForResize(Platform& platform) {
+  while (!platform.takeResize()) {
+    if (platform.waitInput(250) && platform.keyAvailable()) platform.takeKey();
+  }
+}
+
+}  // namespace
+
+bool adoptPendingResize(Program& program) {
+  Console& c = program.console;
+  if (c.platform.takeResize()) program.resizePending = true;
+  if (!program.resizePending || c.screen.windowCount() > 0) return false;
+  program.resizePending = false;
+  const int oldRows = c.screen.rows();
+  while (!c.screen.adoptSize(c.platform.size())) {
+    showTooSmall(c.platform);
+    waitForResize(c.platform);
+  }
+  if (c.screen.rows() != oldRows) relayout(program);
+  c.screen.flushScreen();
+  drawKeyRuler(c);
+  return true;
+}
+
+}  // namespace bwx

@@ -1,0 +1,200 @@
+#include "config/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include "../core/program_runner.h"
+#include "config/ini_settings.h"
+#include "core/program.h"
+
+namespace bwx {
+namespace {
+
+using test::crlf;
+using test::ProgramRun;
+using test::TempDir;
+
+TEST(KeywordHash, KnownValues) {
+  struct Case {
+    const char* text;
+    std::uint16_t hash;
+  };
+  for (Case c : {Case{"", 0}, Case{"ON", 0x4E4F}, Case{"OFF", 0xA361}, Case{"BEEP", 0x72E4},
+                 Case{"HEX", 0x22FC}, Case{"DUMPWIDTH", 0x1762},
+                 Case{"STRUCTURELINES", 0xE785}, Case{"COLORHELPTEXT", 0x5B28}}) {
+    EXPECT_EQ(keywordHash(c.text), c.hash) << c.text;
+  }
+}
+
+TEST(IniLine, ValuesSyntaxAndRanges) {
+  struct Case {
+    const char* line;
+    IniError error;
+    int dumpHeight;  // what the dump pane's configured height is afterwards
+  };
+  const Case cases[] = {
+      {"DUMPLINES=20", IniError::None, 20},
+      {"DUMPLINES=0x14", IniError::None, 20},
+      {"DUMPLINES=024", IniError::None, 20},  // octal
+      {"dumplines = +7", IniError::None, 7},
+      {"DumpLines=", IniError::None, 0},
+      {"DUMPLINES=21", IniError::IllegalValue, -1},
+      {"DUMPLINES=-1", IniError::IllegalValue, -1},
+      {"DUMPLINES=4294967297", IniError::IllegalValue, -1},   // beyond 32 bits
+      {"DUMPLINES=-4294967295", IniError::IllegalValue, -1},  // would wrap to 1
+      {"DUMPLINES=20 x", IniError::SyntaxError, -1},
+      {"DUMPLINES=08", IniError::SyntaxError, -1},
+      {"DUMPLINES 20", IniError::SyntaxError, -1},
+      {"DUMPLINE=20", IniError::InvalidKeyword, -1},
+      {"=20", IniError::InvalidKeyword, -1},
+  };
+  for (const Case& c : cases) {
+    FakePlatform fake;
+    Program p(fake);
+    EXPECT_EQ(applyIniLine(iniSettingTable(p), c.line), c.error) << c.line;
+    EXPECT_EQ(p.layout.configuredHeights[0], c.dumpHeight) << c.line;
+  }
+}
+
+TEST(IniLine, WordSettings) {
+  FakePlatform fake;
+  Program p(fake);
+  const std::vector<IniSetting> table = iniSettingTable(p);
+  EXPECT_EQ(applyIniLine(table, "BEEP=Off"), IniError::None);
+  EXPECT_FALSE(p.console.keyboard.beepOn);
+  EXPECT_EQ(applyIniLine(table, "beep = on please"), IniError::None);
+  EXPECT_TRUE(p.console.keyboard.beepOn);
+  EXPECT_EQ(applyIniLine(table, "BEEP=maybe"), IniError::IllegalValue);
+  EXPECT_EQ(applyIniLine(table, "BEEP="), IniError::IllegalValue);
+  EXPECT_TRUE(p.console.keyboard.beepOn);
+  EXPECT_EQ(applyIniLine(table, "ASCIISHOWOFFSET=ON"), IniError::None);
+  EXPECT_EQ(p.asciiView.showOffsets, -1);
+  EXPECT_EQ(applyIniLine(table, "STARTDUMPMODE=hex"), IniError::None);
+  EXPECT_EQ(p.currentMode, ViewMode::HexDump);
+  EXPECT_EQ(applyIniLine(table, "STARTDUMPMODE=ON"), IniError::IllegalValue);
+  EXPECT_EQ(p.currentMode, ViewMode::HexDump);
+}
+
+TEST(IniLine, ColourRowsReachTheirRoles) {
+  FakePlatform fake;
+  Program p(fake);
+  const std::vector<IniSetting> table = iniSettingTable(p);
+  ASSERT_EQ(table.size(), 52u);
+  // Each colour row sets its own slot and nothing else.
+  for (std::size_t row = 12; row < table.size(); ++row) {
+    const Layout before = p.layout;
+    const ColourRoles global = p.console.colours;
+    table[row].store(0xA5);
+    int changed = 0;
+    for (int m = 0; m < kViewCount; ++m)
+      for (int slot = 0; slot < 7; ++slot)
+        changed += p.layout.panes[m].colours[slot] != before.panes[m].colours[slot];
+    for (std::size_t role = 0; role < global.attr.size(); ++role)
+      changed += p.console.colours.attr[role] != global.attr[role];
+    EXPECT_EQ(changed, 1) << "row " << row;
+  }
+  EXPECT_EQ(p.layout.pane(ViewMode::StructureView).colour(PaneRole::Edit), 0xA5);
+  EXPECT_EQ(p.layout.pane(ViewMode::DefFile).colour(PaneRole::Block), 0x5E);  // not settable
+  EXPECT_EQ(p.console.colours[Role::HelpSelected], 0xA5);
+}
+
+// A program with its screen up, to read an initialisation file into.
+struct Reading {
+  Reading() : program(fake) { program.console.screen.consoleStart(); }
+  FakePlatform fake;
+  Program program;
+  std::vector<std::string> boxes;
+  // Expects n message boxes; each is read off the screen and dismissed.
+  void expectBoxes(int n) {
+    for (int i = 0; i < n; ++i) {
+      fake.call([this] {
+        for (int r = 0; r < 25; ++r)
+          if (fake.row(r).find("Error on line") != std::string::npos) boxes.push_back(fake.row(r));
+      });
+      fake.keys("x");
+    }
+  }
+};
+
+TEST(IniFile, ErrorsAreReportedWithTheirLineNumbersAndSkipped) {
+  TempDir dir;
+  const std::string path = dir.write("bwx.INI", crlf({
+      "",
+      "[BwxIni 3.94] ; the signature may carry a comment",
+      "NOSUCHKEY=1",
+      "",
+      "DUMPLINES=21",
+      "; a comment line",
+      ":an empty line",
+      "DUMPWIDTH=16",
+      "COLORTITLE = 0x1E   ; with a comment",
+  }));
+  Reading r;
+  r.expectBoxes(2);
+  readIniFile(r.program, path);
+  ASSERT_EQ(r.boxes.size(), 2u);
+  EXPECT_NE(r.boxes[0].find("Error on line 3 in ini-file: invalid keyword"), std::string::npos);
+  EXPECT_NE(r.boxes[1].find("Error on line 5 in ini-file: illegal value"), std::string::npos);
+  EXPECT_EQ(r.program.layout.configuredHeights[0], -1);
+  EXPECT_EQ(r.program.dump.lineWidth, 16u);
+  EXPECT_EQ(r.program.console.colours[Role::TitleLine], 0x1E);
+  EXPECT_TRUE(r.fake.scriptDone());
+}
+
+TEST(IniFile, WrongSignatureAppliesNothing) {
+  TempDir dir;
+  const std::string path = dir.write("bwx.INI", crlf({"; comment first", "[bwxini 3.94]", "DUMPWIDTH=16"}));
+  Reading r;
+  r.expectBoxes(1);
+  readIniFile(r.program, path);
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_NE(r.boxes[0].find("Error on line 2 in ini-file: invalid signature"), std::string::npos);
+  EXPECT_EQ(r.program.dump.lineWidth, 0u);
+}
+
+TEST(IniFile, LineEndsAndTheLongLineLimit) {
+  TempDir dir;
+  // LF-only lines, a last line without an end, and a line too long for the
+  // reader's buffer, which ends the reading there.
+  const std::string longLine = "DUMPLINES=1" + std::string(4090, ' ');
+  struct Case {
+    std::string text;
+    std::uint32_t width;
+    std::int16_t height;
+  };
+  for (const Case& c : {Case{"[BwxIni 3.94]\nDUMPWIDTH=16\nDUMPLINES=3", 16, 3},
+                        Case{crlf({"[BwxIni 3.94]", "DUMPWIDTH=16", longLine, "DUMPLINES=3"}), 16, -1},
+                        Case{crlf({"[BwxIni 3.94]", longLine.substr(0, 4094), "DUMPWIDTH=16"}), 16, 1}}) {
+    const std::string path = dir.write("bwx.INI", c.text);
+    Reading r;
+    readIniFile(r.program, path);
+    EXPECT_EQ(r.program.dump.lineWidth, c.width);
+    EXPECT_EQ(r.program.layout.configuredHeights[0], c.height);
+  }
+}
+
+TEST(IniFile, MissingFileChangesNothing) {
+  Reading r;
+  readIniFile(r.program, "/nonexistent-bwx-test-dir/bwx.INI");
+  EXPECT_TRUE(r.program.console.keyboard.beepOn);
+  EXPECT_EQ(r.program.layout.configuredHeights, (SplitHeights{-1, -1, -1}));
+  EXPECT_EQ(r.fake.writeCalls(), 0);
+}
+
+TEST(IniFile, StartUpReadsItBesideTheProgram) {
+  ProgramRun r;
+  r.dir.write("bwx.INI", crlf({"[BwxIni 3.94]", "STARTDUMPMODE=HEX", "BEEP=OFF", "COLORTITLE=0x1E",
+                             "DUMPLINES=5", "STRUCTURELINES=5"}));
+  ViewMode first = ViewMode::Quit;
+  r.fake.call([&] { first = r.program.currentMode; });
+  r.fake.keys("F10");
+  EXPECT_EQ(r.run(), 0);
+  EXPECT_EQ(first, ViewMode::HexDump);
+  EXPECT_FALSE(r.program.console.keyboard.beepOn);
+  EXPECT_EQ(r.fake.cell(0, 0).attr, 0x1E);
+  EXPECT_EQ(r.program.layout.panes[1].height, 10);
+  EXPECT_EQ(r.program.iniPath, r.dir.file("bwx.INI"));
+  EXPECT_EQ(r.program.helpPath, r.dir.file("bwx.HLP"));
+}
+
+}  // namespace
+}  // namespace bwx

@@ -1,0 +1,174 @@
+#include "core/program.h"
+
+#include <gtest/gtest.h>
+
+#include "core/exit.h"
+#include "core/startup.h"
+#include "program_runner.h"
+
+namespace bwx {
+namespace {
+
+using test::ProgramRun;
+
+TEST(Program, ThreeArgumentsGiveUsageWithoutTouchingTheTerminal) {
+  ProgramRun r;
+  EXPECT_EQ(r.run({"a", "b", "c"}), 1);
+  EXPECT_EQ(r.lastLine(), " Usage: BWX [filename] [def-file]");
+  EXPECT_EQ(r.fake.writeCalls(), 0);
+  EXPECT_FALSE(r.program.consoleInitialised);
+}
+
+TEST(Program, CommandLineFillsTheNames) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string viewed, def;
+    bool named;
+  };
+  for (const Case& c : {Case{{"bwx"}, "", "BWX.DEF", false},
+                        Case{{"bwx", "f.bin"}, "f.bin", "BWX.DEF", false},
+                        Case{{"bwx", "f.bin", "my.def"}, "f.bin", "my.def", true}}) {
+    FakePlatform fake;
+    Program p(fake);
+    parseCommandLine(p, c.args);
+    EXPECT_EQ(p.viewedName, c.viewed);
+    EXPECT_EQ(p.defText.fileName, c.def);
+    EXPECT_EQ(p.defText.nameGiven, c.named);
+  }
+}
+
+TEST(Program, ScreenSizeLimits) {
+  struct Case {
+    int rows, cols, status;
+  };
+  // Bigger terminals than 132 x 76 are used in part, never refused.
+  for (Case c : {Case{25, 80, 0}, Case{76, 132, 0}, Case{77, 133, 0}, Case{24, 80, 3},
+                 Case{25, 79, 3}}) {
+    ProgramRun r(c.rows, c.cols);
+    r.fake.keys("F10");
+    SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols);
+    EXPECT_EQ(r.run(), c.status);
+    if (c.status == 3) {
+      EXPECT_EQ(r.lastLine(), "Sorry, unsupported videomode");
+      EXPECT_EQ(r.fake.writeCalls(), 0);
+    }
+  }
+}
+
+TEST(Program, F10QuitsFromEveryViewWithTheBanner) {
+  struct Case {
+    const char* reach;
+    ViewMode mode;
+  };
+  for (Case c : {Case{"", ViewMode::AsciiDump}, Case{"ALTF3", ViewMode::DefFile},
+                 Case{"ALTF4", ViewMode::StructureView}, Case{"ALTF2", ViewMode::HexDump},
+                 Case{"ALTF3 BACKSPACE", ViewMode::ErrorsView}}) {
+    ProgramRun r;
+    ViewMode seen = ViewMode::Quit;
+    r.fake.keys(c.reach);
+    r.fake.call([&] { seen = r.program.currentMode; });
+    r.fake.keys("F10");
+    EXPECT_EQ(r.run(), 0);
+    EXPECT_EQ(seen, c.mode);
+    EXPECT_EQ(r.lastLine(), bannerText());
+    EXPECT_FALSE(r.fake.consoleSaved()) << "console not restored";
+    EXPECT_TRUE(r.fake.scriptDone());
+  }
+}
+
+TEST(Program, EscapeQuitsOnlyFromADump) {
+  ProgramRun r;
+  std::vector<ViewMode> seen;
+  auto look = [&] { seen.push_back(r.program.currentMode); };
+  // Hex dump, definitions, Esc back to the hex dump; structure, Esc back to
+  // the hex dump again; then Esc in the dump quits.
+  r.fake.keys("BACKSPACE TAB ESCAPE");
+  r.fake.call(look);
+  r.fake.keys("ALTF4 ESCAPE");
+  r.fake.call(look);
+  r.fake.keys("ESCAPE");
+  EXPECT_EQ(r.run(), 0);
+  EXPECT_EQ(seen, (std::vector<ViewMode>{ViewMode::HexDump, ViewMode::HexDump}));
+  EXPECT_TRUE(r.fake.scriptDone());
+}
+
+TEST(Program, FatalErrorShowsItsBoxThenEndsWithMinusOne) {
+  ProgramRun r;
+  std::string box;
+  r.fake.call([&] { fatalError(r.program.console, msg::OpenError); });
+  r.fake.call([&] { box = r.screen(); });
+  r.fake.keys("x");
+  EXPECT_EQ(r.run(), -1);
+  EXPECT_NE(box.find("Open error"), std::string::npos);
+  EXPECT_EQ(r.lastLine(), bannerText());
+  EXPECT_FALSE(r.fake.consoleSaved());
+}
+
+TEST(Program, OpensTheNamedFileAndShowsItsSize) {
+  ProgramRun r;
+  const std::string file = r.dir.write("data.bin", std::string(300, 'x'));
+  std::string title, pane;
+  r.fake.call([&] {
+    title = r.fake.row(0);
+    pane = r.fake.row(1);
+  });
+  r.fake.keys("F10");
+  EXPECT_EQ(r.run({file}), 0);
+  EXPECT_EQ(title.substr(25, 28), "00000000                 300");
+  EXPECT_NE(pane.find("[" + file + "]"), std::string::npos);
+  EXPECT_EQ(r.program.viewedFile.handle, -1) << "closed at exit";
+}
+
+TEST(Program, AFileThatCannotBeOpenedIsFatal) {
+  ProgramRun r;
+  std::string box;
+  r.fake.call([&] { box = r.screen(); });
+  r.fake.keys("x");
+  EXPECT_EQ(r.run({r.dir.file("missing.bin")}), -1);
+  EXPECT_NE(box.find("Open error"), std::string::npos);
+  EXPECT_EQ(r.lastLine(), bannerText());
+  EXPECT_FALSE(r.fake.consoleSaved());
+}
+
+TEST(Program, ChangedDefinitionsAreOfferedForSavingBeforeTheRestore) {
+  struct Case {
+    const char* answer;
+    std::string fileAfter;
+  };
+  for (const Case& c : {Case{"y", test::crlf({"BWX 3.10"})}, Case{"n", "edited elsewhere"},
+                        Case{"ESCAPE", "edited elsewhere"}}) {
+    ProgramRun r;
+    std::string question;
+    bool savedWhileAsking = false;
+    r.fake.call([&] {
+      r.program.defText.changed = true;
+      r.dir.write("bwx.DEF", "edited elsewhere");
+    });
+    r.fake.keys("F10");
+    r.fake.call([&] {
+      question = r.screen();
+      savedWhileAsking = r.fake.consoleSaved();
+    });
+    r.fake.keys(c.answer);
+    EXPECT_EQ(r.run(), 0);
+    EXPECT_NE(question.find(" Save def-file ? "), std::string::npos);
+    EXPECT_TRUE(savedWhileAsking) << "asked after the screen was given back";
+    std::ifstream in(r.dir.file("bwx.DEF"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.fileAfter) << c.answer;
+  }
+}
+
+TEST(ExeSiblingName, ReplacesExeOrAppends) {
+  struct Case {
+    const char *path, *ext, *want;
+  };
+  for (Case c : {Case{"/usr/lib/bwx/bwx", ".INI", "/usr/lib/bwx/bwx.INI"},
+                 Case{"C:\\TOOLS\\BWX.EXE", ".HLP", "C:\\TOOLS\\BWX.HLP"},
+                 Case{"bwx.exe", ".INI", "bwx.INI"}, Case{"/a.exe/bwx", ".INI", "/a.exe/bwx.INI"},
+                 Case{"bwx.ex", ".INI", "bwx.ex.INI"}, Case{"EXE", ".DEF", "EXE.DEF"}}) {
+    EXPECT_EQ(exeSiblingName(c.path, c.ext), c.want) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace bwx

@@ -1,0 +1,183 @@
+#include "dump/dump_engine.h"
+
+#include <gtest/gtest.h>
+
+#include "dump_fixture.h"
+
+namespace bwx {
+namespace {
+
+using test::DumpHarness;
+using test::Kind;
+using test::letters;
+
+std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+TEST(DumpRender, ShiftedFirstLineShowsNegativeOffsetAndBlankLead) {
+  DumpHarness a(letters(100), Kind::Ascii);
+  a.state.lineShift = 4;
+  a.state.topOffset = 0u - 4;
+  a.view.showOffsets = ~0;
+  a.refresh();
+  EXPECT_EQ(a.text(0), "-00000004:" + blanks(4) + "ABCDEFGHIJKL" + blanks(80 - 26));
+  EXPECT_EQ(a.text(1), " 0000000C:MNOPQRSTUVWXYZAB" + blanks(80 - 26));
+
+  DumpHarness h(letters(100), Kind::Hex);
+  h.state.lineShift = 4;
+  h.state.topOffset = 0u - 4;
+  h.view.showOffsets = ~0;
+  h.refresh();
+  EXPECT_EQ(h.text(0), "-00000004:" + blanks(12) + " 41 42 43 44 45 46 47 48 49 4A 4B 4C" +
+                           blanks(80 - 58));
+  EXPECT_EQ(h.text(1).substr(0, 16), " 0000000C: 4D 4E");
+}
+
+TEST(DumpRender, ZeroBytesAndTheEndOfTheFile) {
+  DumpHarness a({0, 'A', 0xFF, 0x1B}, Kind::Ascii);
+  a.refresh();
+  DumpRow r = a.row(0);
+  EXPECT_EQ(r.ch[0], ' ');
+  EXPECT_EQ(r.ch[1], 'A');
+  EXPECT_EQ(r.ch[2], 0xFF);  // every value but 0 goes out as its glyph
+  EXPECT_EQ(r.ch[3], 0x1B);
+  EXPECT_EQ(a.text(0).substr(4), blanks(76));
+
+  DumpHarness h({0, 'A'}, Kind::Hex);
+  h.refresh();
+  EXPECT_EQ(h.text(0).substr(0, 7), " 00 41 ");
+}
+
+TEST(DumpRender, EmptyFileShowsNoBytesNoOffsetsAndTheWidth) {
+  DumpHarness a({}, Kind::Hex);
+  a.view.showOffsets = ~0;
+  a.refresh();
+  EXPECT_EQ(a.text(0), blanks(80));
+  EXPECT_EQ(leftSideField(a.view), "     0/0000");
+  EXPECT_EQ(rightSideField(a.state), "   16/0010 ");
+  EXPECT_EQ(leftTriangle(a.view), ' ');
+  EXPECT_EQ(rightTriangle(a.state, a.view), ' ');
+}
+
+TEST(DumpRender, FileShorterThanThePane) {
+  DumpHarness a(letters(20), Kind::Ascii);
+  a.refresh();
+  EXPECT_EQ(a.state.screenBytes, 32u);
+  EXPECT_EQ(a.text(1), "QRST" + blanks(76));
+  EXPECT_EQ(a.text(2), blanks(80));
+}
+
+TEST(DumpRender, VisibleBytesAtWidthEightyOnEightyColumns) {
+  struct Case {
+    Kind kind;
+    std::int16_t offsets;
+    int visible;
+    std::uint8_t right;
+  } cases[] = {
+      {Kind::Ascii, 0, 80, ' '},
+      {Kind::Ascii, ~0, 70, 0x10},
+      {Kind::Hex, 0, 26, 0x10},
+      {Kind::Hex, ~0, 23, 0x10},
+  };
+  for (const Case& c : cases) {
+    DumpHarness d(letters(1000), c.kind);
+    d.state.lineWidth = 80;
+    d.view.showOffsets = c.offsets;
+    d.refresh();
+    EXPECT_EQ(d.view.visibleBytes, c.visible);
+    EXPECT_EQ(rightTriangle(d.state, d.view), c.right);
+  }
+}
+
+TEST(DumpRender, BlockMarkAndCursorColours) {
+  for (Kind kind : {Kind::Ascii, Kind::Hex}) {
+    DumpHarness d(letters(32), kind);
+    d.colours = {0x1B, 0x4E, 0x5F, 0x78};
+    d.file.blockState = 2;
+    d.file.blockBegin = 10;  // either end may be the lower one
+    d.file.blockEnd = 2;
+    d.file.markStart = 5;
+    d.file.markLength = 3;
+    d.file.cursor = 8;
+    d.refresh();
+    DumpRow r = d.row(0);
+    int per = kind == Kind::Hex ? 3 : 1, lead = kind == Kind::Hex ? 1 : 0;
+    auto attr = [&](int b) { return r.attr[b * per + lead]; };
+    EXPECT_EQ(attr(1), 0x1B);
+    EXPECT_EQ(attr(2), 0x5F);
+    EXPECT_EQ(attr(5), 0x78);  // highlight over the block
+    EXPECT_EQ(attr(7), 0x78);
+    EXPECT_EQ(attr(8), 0x4E);  // cursor inside the block
+    EXPECT_EQ(attr(10), 0x5F);
+    EXPECT_EQ(attr(11), 0x1B);
+    if (kind == Kind::Hex) {
+      EXPECT_EQ(r.attr[2 * 3 + 2], 0x5F);
+      EXPECT_EQ(r.attr[2 * 3], 0x1B);  // the blank between bytes keeps the text colour
+    }
+  }
+}
+
+TEST(DumpRender, WindowFollowsTheCursorAndAHit) {
+  DumpHarness d(letters(1000), Kind::Ascii);
+  d.state.lineWidth = 200;
+  d.file.cursor = 100;
+  d.refresh();
+  EXPECT_EQ(d.view.firstColumn, 21);  // the cursor is the window's last column
+  EXPECT_EQ(leftSideField(d.view), "    21/0015");
+  EXPECT_EQ(leftTriangle(d.view), 0x11);
+  EXPECT_EQ(rightTriangle(d.state, d.view), 0x10);
+  EXPECT_EQ(d.row(0).attr[79], d.colours.cursor);
+
+  d.file.cursor = 10;
+  d.refresh();
+  EXPECT_EQ(d.view.firstColumn, 10);  // the cursor is its first column
+
+  d.file.cursor = d.file.markStart = 100;
+  d.file.markLength = 10;  // a hit is brought in whole
+  d.refresh();
+  EXPECT_EQ(d.view.firstColumn, 30);
+}
+
+TEST(DumpRender, CursorOffScreenMovesTheView) {
+  DumpHarness d(letters(1000), Kind::Ascii);
+  d.file.cursor = 500;
+  d.refresh();
+  EXPECT_EQ(d.state.topOffset, 496u - 8 * 16);  // cursor's line on the bottom row
+  d.file.cursor = 20;
+  d.refresh();
+  EXPECT_EQ(d.state.topOffset, 16u);
+}
+
+TEST(DumpRender, CentreOnPutsTheLineInTheMiddleRow) {
+  DumpHarness d(letters(10000), Kind::Ascii);
+  d.refresh();
+  DumpContext c = d.context();
+  centreOn(c, 5000);
+  EXPECT_EQ(d.state.topOffset, 4992u - 4 * 16);
+  centreOn(c, 20);
+  EXPECT_EQ(d.state.topOffset, 0u);
+
+  d.state.lineWidth = 200;
+  d.state.lineShift = 3;
+  d.refresh();
+  centreOn(c, 20);
+  EXPECT_EQ(d.state.topOffset, 0u - 3);  // the first line
+  centreOn(c, 190);
+  EXPECT_EQ(d.view.firstColumn, 200 - 80);
+}
+
+TEST(DumpRender, TenGiBSparseFileShowsItsFirstScreen) {
+  DumpHarness d(letters(40), Kind::Hex);
+  d.temp.truncateTo(10ull << 30);
+  openFileWindow(d.temp.path(), d.file);
+  d.view.showOffsets = ~0;
+  d.refresh();
+  EXPECT_EQ(d.file.fileSize, 0xFFFFFFFFu);
+  EXPECT_EQ(d.notices.texts.size(), 1u);
+  EXPECT_EQ(d.text(0).substr(0, 16), " 00000000: 41 42");
+  EXPECT_EQ(d.text(2).substr(0, 16), " 00000020: 47 48");
+  EXPECT_EQ(d.text(3).substr(0, 16), " 00000030: 00 00");
+  EXPECT_EQ(d.state.screenBytes, 9u * 16);
+}
+
+}  // namespace
+}  // namespace bwx

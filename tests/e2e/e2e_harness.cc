@@ -1,0 +1,353 @@
+#include "e2e_harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace bwx::e2e {
+namespace {
+
+long long nowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+std::string utf8(std::uint32_t cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | (cp >> 6));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    s += static_cast<char>(0xE0 | (cp >> 12));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (cp >> 18));
+    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
+int onSetTermProp(VTermProp prop, VTermValue* val, void* user) {
+  auto* p = static_cast<TerminalProps*>(user);
+  switch (prop) {
+    case VTERM_PROP_CURSORVISIBLE: p->cursorVisible = val->boolean; break;
+    case VTERM_PROP_ALTSCREEN: p->altScreen = val->boolean; break;
+    case VTERM_PROP_CURSORSHAPE: p->cursorShape = val->number; break;
+    default: break;
+  }
+  return 1;
+}
+
+const std::map<std::string, std::string>& keyTable() {
+  static const std::map<std::string, std::string> table = [] {
+    std::map<std::string, std::string> t = {
+        {"F1", "\x1bOP"},           {"F2", "\x1bOQ"},         {"F3", "\x1bOR"},
+        {"F4", "\x1bOS"},           {"TAB", "\t"},            {"BACKTAB", "\x1b[Z"},
+        {"ENTER", "\r"},            {"CTRLENTER", "\n"},      {"ESCAPE", "\x1b"},
+        {"UP", "\x1b[A"},           {"DOWN", "\x1b[B"},       {"RIGHT", "\x1b[C"},
+        {"LEFT", "\x1b[D"},         {"HOME", "\x1b[H"},       {"END", "\x1b[F"},
+        {"PGUP", "\x1b[5~"},        {"PGDOWN", "\x1b[6~"},    {"INS", "\x1b[2~"},
+        {"DEL", "\x1b[3~"},         {"CTRLPGUP", "\x1b[5;5~"}, {"CTRLPGDOWN", "\x1b[6;5~"},
+        {"CTRLHOME", "\x1b[1;5H"},  {"CTRLEND", "\x1b[1;5F"}, {"CTRLLEFT", "\x1b[1;5D"},
+        {"CTRLRIGHT", "\x1b[1;5C"}, {"BACKSPACE", "\x7f"},    {"CTRLBACKSPACE", "\x08"},
+        {"SPACE", " "},             {"ALTH", "\x1bh"},        {"ALTX", "\x1bx"},
+        {"SHIFTF7", "\x1b[18;2~"},
+    };
+    const char* letters = "PQRS";
+    const int tilde[] = {15, 17, 18, 19, 20, 21};
+    for (int i = 0; i < 10; ++i) {
+      std::string n = std::to_string(i + 1);
+      if (i < 4) {
+        t["ALTF" + n] = std::string("\x1b[1;3") + letters[i];
+        t["CTRLF" + n] = std::string("\x1b[1;5") + letters[i];
+      } else {
+        std::string num = std::to_string(tilde[i - 4]);
+        t["F" + n] = "\x1b[" + num + "~";
+        t["ALTF" + n] = "\x1b[" + num + ";3~";
+        t["CTRLF" + n] = "\x1b[" + num + ";5~";
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession(SessionOptions options)
+    : options_(std::move(options)), rows_(options_.rows), cols_(options_.cols) {
+  vt_ = vterm_new(rows_, cols_);
+  vterm_set_utf8(vt_, 1);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_enable_altscreen(screen_, 1);
+  static VTermScreenCallbacks callbacks = [] {
+    VTermScreenCallbacks c{};
+    c.settermprop = onSetTermProp;
+    return c;
+  }();
+  vterm_screen_set_callbacks(screen_, &callbacks, &props_);
+  vterm_screen_reset(screen_, 1);
+
+  std::string exe = options_.exe.empty() ? std::string(BWX_EXE) : options_.exe;
+  std::vector<std::string> argv = {exe};
+  argv.insert(argv.end(), options_.args.begin(), options_.args.end());
+  std::map<std::string, std::string> env = {
+      {"PATH", "/usr/bin:/bin"}, {"HOME", "/tmp"}, {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}};
+  for (const std::string& e : options_.env) {
+    auto eq = e.find('=');
+    env[e.substr(0, eq)] = eq == std::string::npos ? "" : e.substr(eq + 1);
+  }
+  std::vector<std::string> envStrings;
+  for (auto& [k, v] : env) envStrings.push_back(k + "=" + v);
+
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows_);
+  ws.ws_col = static_cast<unsigned short>(cols_);
+  pid_ = forkpty(&master_, nullptr, nullptr, &ws);
+  if (pid_ == 0) {
+    if (!options_.cwd.empty() && chdir(options_.cwd.c_str()) != 0) _exit(126);
+    std::vector<char*> av, ev;
+    for (auto& a : argv) av.push_back(a.data());
+    av.push_back(nullptr);
+    for (auto& e : envStrings) ev.push_back(e.data());
+    ev.push_back(nullptr);
+    execve(exe.c_str(), av.data(), ev.data());
+    _exit(127);
+  }
+  if (master_ >= 0) fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+TerminalSession::~TerminalSession() {
+  if (pid_ > 0 && !reaped_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+  vterm_free(vt_);
+}
+
+void TerminalSession::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EINTR) {
+        pump(5);
+        continue;
+      }
+      return;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+std::string TerminalSession::keyBytes(const std::string& name) {
+  auto it = keyTable().find(name);
+  if (it != keyTable().end()) return it->second;
+  if (name.size() == 1) return name;
+  if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'')
+    return name.substr(1, name.size() - 2);
+  return {};
+}
+
+void TerminalSession::sendKeys(const std::string& names) {
+  std::istringstream in(names);
+  std::string word;
+  while (in >> word) {
+    std::string bytes = keyBytes(word);
+    if (bytes.empty()) throw std::invalid_argument("unknown key name " + word);
+    send(bytes);
+    settle(word == "ESCAPE" ? 150 : 60);
+  }
+}
+
+void TerminalSession::signal(int sig) { kill(pid_, sig); }
+
+void TerminalSession::resize(int rows, int cols) {
+  rows_ = rows;
+  cols_ = cols;
+  vterm_set_size(vt_, rows, cols);
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+// The answers a terminal gives to the program's start-up queries: libvterm
+// answers the device-attributes request itself; a kitty terminal would also
+// answer the flags query, so the session does that when asked to.
+void TerminalSession::answerQueries(std::string_view chunk) {
+  if (!options_.kittyTerminal) return;
+  queryTail_ += chunk;
+  std::size_t at;
+  while ((at = queryTail_.find("\x1b[?u")) != std::string::npos) {
+    send("\x1b[?0u");
+    queryTail_.erase(0, at + 4);
+  }
+  if (queryTail_.size() > 3) queryTail_.erase(0, queryTail_.size() - 3);
+}
+
+void TerminalSession::forwardTerminalAnswers() {
+  char buf[256];
+  std::size_t n;
+  while ((n = vterm_output_read(vt_, buf, sizeof buf)) > 0) send(std::string_view(buf, n));
+}
+
+bool TerminalSession::readOnce(int timeoutMs) {
+  if (eof_) return false;
+  pollfd p{master_, POLLIN, 0};
+  int r = poll(&p, 1, timeoutMs);
+  if (r <= 0) return false;
+  char buf[8192];
+  ssize_t n = read(master_, buf, sizeof buf);
+  if (n <= 0) {
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return false;
+    eof_ = true;  // EIO: every holder of the other side has closed it
+    return false;
+  }
+  std::string_view chunk(buf, static_cast<std::size_t>(n));
+  output_.append(chunk);
+  answerQueries(chunk);
+  vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
+  forwardTerminalAnswers();
+  return true;
+}
+
+void TerminalSession::pump(int ms) {
+  long long end = nowMs() + ms;
+  for (;;) {
+    long long left = end - nowMs();
+    if (left <= 0 || eof_) return;
+    readOnce(static_cast<int>(left));
+  }
+}
+
+void TerminalSession::settle(int quietMs, int maxMs) {
+  long long end = nowMs() + maxMs;
+  while (nowMs() < end && !eof_) {
+    if (!readOnce(quietMs)) return;
+  }
+}
+
+bool TerminalSession::waitFor(const std::function<bool()>& condition, int timeoutMs) {
+  long long end = nowMs() + timeoutMs;
+  for (;;) {
+    if (condition()) return true;
+    if (nowMs() >= end) return false;
+    if (!readOnce(20) && eof_) return condition();
+  }
+}
+
+bool TerminalSession::waitForText(const std::string& text, int timeoutMs) {
+  return waitFor([&] { return screenText().find(text) != std::string::npos; }, timeoutMs);
+}
+
+ExitStatus TerminalSession::waitExit(int timeoutMs) {
+  long long end = nowMs() + timeoutMs;
+  while (!reaped_) {
+    pid_t r = waitpid(pid_, &rawStatus_, WNOHANG);
+    if (r == pid_) {
+      reaped_ = true;
+      break;
+    }
+    if (nowMs() >= end) {
+      ExitStatus s;
+      s.timedOut = true;
+      return s;
+    }
+    readOnce(10);
+  }
+  while (!eof_ && readOnce(50)) {
+  }
+  ExitStatus s;
+  if (WIFEXITED(rawStatus_)) {
+    s.exited = true;
+    s.code = WEXITSTATUS(rawStatus_);
+  } else if (WIFSIGNALED(rawStatus_)) {
+    s.signal = WTERMSIG(rawStatus_);
+  }
+  return s;
+}
+
+std::string TerminalSession::rowText(int row) const {
+  std::string s;
+  for (int c = 0; c < cols_; ++c) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row, c}, &cell);
+    if (cell.chars[0] == 0) {
+      s += ' ';
+      continue;
+    }
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) s += utf8(cell.chars[i]);
+  }
+  return s;
+}
+
+std::string TerminalSession::screenText() const {
+  std::string s;
+  for (int r = 0; r < rows_; ++r) {
+    if (r) s += '\n';
+    s += rowText(r);
+  }
+  return s;
+}
+
+namespace {
+
+int colourIndex(const VTermColor& c, bool foreground) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
+  if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
+  return -2;  // a direct colour: the program never sends one
+}
+
+}  // namespace
+
+int TerminalSession::fg(int row, int col) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+  return colourIndex(cell.fg, true);
+}
+
+int TerminalSession::bg(int row, int col) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+  return colourIndex(cell.bg, false);
+}
+
+bool TerminalSession::blink(int row, int col) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+  return cell.attrs.blink != 0;
+}
+
+int TerminalSession::cursorRow() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.row;
+}
+
+int TerminalSession::cursorCol() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.col;
+}
+
+}  // namespace bwx::e2e

@@ -1,0 +1,114 @@
+#pragma once
+// TerminalSession: runs a program on a pseudo-terminal of a given size and
+// reads what it draws back through libvterm, a real terminal emulator, so an
+// end-to-end test checks what a user's terminal would show.
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace bwx::e2e {
+
+// Terminal properties as libvterm reports them while they change.
+struct TerminalProps {
+  bool cursorVisible = true;
+  bool altScreen = false;
+  int cursorShape = 1;
+};
+
+// How a child process ended.
+struct ExitStatus {
+  bool exited = false;  // ended through exit(); code is valid
+  int code = -1;
+  int signal = 0;       // the signal that ended it, or 0
+  bool timedOut = false;
+};
+
+// Starting parameters of a session.
+struct SessionOptions {
+  int rows = 25;
+  int cols = 80;
+  std::vector<std::string> args;  // after argv[0]
+  // NAME=value entries that replace or add to the standard environment
+  // (TERM=xterm-256color, LANG=C.UTF-8).
+  std::vector<std::string> env;
+  std::string exe;  // default: the bwx under test
+  std::string cwd;  // default: the current folder
+  // Answer the kitty keyboard protocol's flags query as kitty does.
+  bool kittyTerminal = false;
+};
+
+class TerminalSession {
+ public:
+  explicit TerminalSession(SessionOptions options = {});
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // --- input ------------------------------------------------------------
+  void send(std::string_view bytes);
+  // Keys by name as xterm sends them ("F10 TAB BACKTAB ALTF1 ENTER"); a
+  // one-character word is that character, 'text' types text. After each
+  // key the session waits until the program has gone quiet, so the key is
+  // not discarded as type-ahead; after ESCAPE it waits past the Esc timeout.
+  void sendKeys(const std::string& names);
+  // The xterm bytes for one key name; empty when the name is unknown.
+  static std::string keyBytes(const std::string& name);
+  void signal(int sig);
+  void resize(int rows, int cols);
+
+  // --- waiting ----------------------------------------------------------
+  // Reads output for up to ms milliseconds (stops early at end of output).
+  void pump(int ms);
+  // Reads output until it has been quiet for quietMs (at most maxMs).
+  void settle(int quietMs = 60, int maxMs = 2000);
+  bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+  bool waitForText(const std::string& text, int timeoutMs = 5000);
+  ExitStatus waitExit(int timeoutMs = 5000);
+
+  // --- the screen -------------------------------------------------------
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+  std::string rowText(int row) const;  // UTF-8, blanks for empty cells
+  std::string screenText() const;      // rows joined with '\n'
+  // Colour of a cell as an ANSI index 0..15, or -1 for the default colour.
+  int fg(int row, int col) const;
+  int bg(int row, int col) const;
+  bool blink(int row, int col) const;
+  int cursorRow() const;
+  int cursorCol() const;
+  bool cursorVisible() const { return props_.cursorVisible; }
+  // 1 block, 2 underline, 3 bar (libvterm's numbering).
+  int cursorShape() const { return props_.cursorShape; }
+  bool altScreen() const { return props_.altScreen; }
+  // Everything the program wrote, byte for byte.
+  const std::string& output() const { return output_; }
+  pid_t pid() const { return pid_; }
+
+ private:
+  bool readOnce(int timeoutMs);
+  void answerQueries(std::string_view chunk);
+  void forwardTerminalAnswers();
+
+
+  SessionOptions options_;
+  int rows_, cols_;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int rawStatus_ = 0;
+  bool eof_ = false;
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  std::string output_;
+  std::string queryTail_;
+  TerminalProps props_;
+};
+
+}  // namespace bwx::e2e

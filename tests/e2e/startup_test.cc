@@ -1,0 +1,148 @@
+// The bwx program on a pseudo-terminal: how it starts, switches views and
+// ends, and that the terminal is left as it was found.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "e2e_harness.h"
+
+namespace bwx::e2e {
+namespace {
+
+const char* const kUsage = " Usage: BWX [filename] [def-file]";
+
+// Code points of a UTF-8 row, so columns can be counted.
+std::u32string codePoints(const std::string& s) {
+  std::u32string out;
+  for (std::size_t i = 0; i < s.size();) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    int n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    char32_t cp = n == 1 ? b : b & (0x3F >> (n - 1));
+    for (int k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
+    out += cp;
+    i += n;
+  }
+  return out;
+}
+
+bool showsKeyRuler(const TerminalSession& t, int row) {
+  std::u32string r = codePoints(t.rowText(row));
+  return r.size() >= 80 && r[1] == U'1' && r[9] == U'2' && r[65] == U'9' && r[72] == U'1' &&
+         r[73] == U'0';
+}
+
+void expectTerminalGivenBack(const TerminalSession& t) {
+  EXPECT_FALSE(t.altScreen());
+  EXPECT_TRUE(t.cursorVisible());
+  EXPECT_EQ(t.cursorShape(), 1) << "the terminal's default shape (CSI 0 SP q)";
+}
+
+TEST(Startup, MoreThanTwoArgumentsGiveTheUsageLineUntouched) {
+  SessionOptions o;
+  o.args = {"a", "b", "c"};
+  TerminalSession t(o);
+  ExitStatus s = t.waitExit();
+  EXPECT_TRUE(s.exited);
+  EXPECT_EQ(s.code, 1);
+  EXPECT_EQ(t.output(), std::string(kUsage) + "\r\n");
+  EXPECT_EQ(t.output().find('\x1b'), std::string::npos) << "the terminal was touched";
+}
+
+TEST(Startup, TooSmallTerminalIsRefusedUntouched) {
+  struct Size {
+    int rows, cols;
+  } sizes[] = {{25, 79}, {24, 80}};
+  for (Size z : sizes) {
+    SessionOptions o;
+    o.rows = z.rows;
+    o.cols = z.cols;
+    TerminalSession t(o);
+    ExitStatus s = t.waitExit();
+    EXPECT_EQ(s.code, 3) << z.rows << "x" << z.cols;
+    EXPECT_NE(t.output().find("Sorry, unsupported videomode"), std::string::npos);
+    EXPECT_EQ(t.output().find('\x1b'), std::string::npos);
+  }
+}
+
+TEST(Startup, ShowsKeyRulerAndPaneTitlesAndQuitsWithF10) {
+  TerminalSession t;
+  ASSERT_TRUE(t.waitFor([&] { return showsKeyRuler(t, 24); })) << t.screenText();
+  EXPECT_TRUE(t.altScreen());
+  EXPECT_FALSE(t.cursorVisible());
+  bool paneTitle = false;
+  for (int r = 1; r < 24; ++r) {
+    std::string row = t.rowText(r);
+    auto open = row.find('[');
+    if (open != std::string::npos && row.find(']', open) != std::string::npos) paneTitle = true;
+  }
+  EXPECT_TRUE(paneTitle) << t.screenText();
+
+  t.sendKeys("F10");
+  ExitStatus s = t.waitExit();
+  EXPECT_TRUE(s.exited);
+  EXPECT_EQ(s.code, 0);
+  expectTerminalGivenBack(t);
+  // After the alternate screen is left, exactly one line follows: the banner.
+  const std::string& out = t.output();
+  auto left = out.rfind("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  std::string after = out.substr(left + 8);
+  EXPECT_EQ(after.find('\x1b'), std::string::npos);
+  ASSERT_GE(after.size(), 3u);
+  EXPECT_EQ(after.substr(after.size() - 2), "\r\n");
+  EXPECT_EQ(after.find("\r\n"), after.size() - 2) << after;
+  EXPECT_NE(t.rowText(0).find_first_not_of(' '), std::string::npos) << "banner on the normal screen";
+}
+
+TEST(Startup, ViewSwitchKeysChangeTheKeyBar) {
+  TerminalSession t;
+  ASSERT_TRUE(t.waitFor([&] { return showsKeyRuler(t, 24); }));
+  // Each view is known by its plain key bar: the dumps offer "PutBlk", the
+  // definition editor "List", the structure view "PutStr".
+  struct Step {
+    const char* keys;
+    const char* label;
+  } steps[] = {
+      {"", "PutBlk"},      {"TAB", "List"},     {"TAB", "PutStr"},  {"TAB", "PutBlk"},
+      {"BACKTAB", "PutStr"}, {"BACKTAB", "List"}, {"BACKTAB", "PutBlk"}, {"ALTF4", "PutStr"},
+      {"ALTF3", "List"},   {"ALTF2", "PutBlk"}, {"ALTF3", "List"},  {"ALTF1", "PutBlk"},
+  };
+  for (const Step& s : steps) {
+    t.sendKeys(s.keys);
+    EXPECT_TRUE(t.waitFor([&] { return t.rowText(24).find(s.label) != std::string::npos; }, 2000))
+        << "after " << s.keys << ": " << t.rowText(24);
+  }
+  t.sendKeys("F10");
+  EXPECT_EQ(t.waitExit().code, 0);
+  expectTerminalGivenBack(t);
+}
+
+TEST(Startup, SigtermGivesTheTerminalBack) {
+  TerminalSession t;
+  ASSERT_TRUE(t.waitFor([&] { return showsKeyRuler(t, 24); }));
+  t.signal(SIGTERM);
+  ExitStatus s = t.waitExit();
+  EXPECT_FALSE(s.exited);
+  EXPECT_EQ(s.signal, SIGTERM);
+  expectTerminalGivenBack(t);
+}
+
+TEST(Startup, BigTerminalUsesTheTopLeftArea) {
+  SessionOptions o;
+  o.rows = 30;
+  o.cols = 140;
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitFor([&] { return showsKeyRuler(t, 29); })) << t.screenText();
+  std::u32string last = codePoints(t.rowText(29));
+  ASSERT_EQ(last.size(), 140u);
+  EXPECT_EQ(last[131], U'\u2592') << "the fill reaches the area's last column";
+  for (int c = 132; c < 140; ++c) {
+    EXPECT_EQ(last[c], U' ');
+    EXPECT_EQ(t.bg(29, c), -1) << "column " << c << " stays untouched";
+  }
+  t.sendKeys("F10");
+  EXPECT_EQ(t.waitExit().code, 0);
+}
+
+}  // namespace
+}  // namespace bwx::e2e

@@ -1,0 +1,158 @@
+// The terminal platform on a real pseudo-terminal, through a small probe
+// program: what reaches the terminal, what keys come back, and that the
+// terminal is given back on every way out.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "e2e_harness.h"
+#include "platform/glyphs.h"
+
+namespace bwx::e2e {
+namespace {
+
+SessionOptions probe(int rows = 25, int cols = 80) {
+  SessionOptions o;
+  o.exe = BWX_PROBE_EXE;
+  o.rows = rows;
+  o.cols = cols;
+  return o;
+}
+
+void expectTerminalGivenBack(const TerminalSession& t) {
+  EXPECT_FALSE(t.altScreen());
+  EXPECT_TRUE(t.cursorVisible());
+  // CSI 0 SP q, the terminal's default shape, reads as a block in libvterm.
+  EXPECT_EQ(t.cursorShape(), 1);
+  const std::string& out = t.output();
+  for (const char* reset : {"\x1b[0 q", "\x1b[>4m", "\x1b[?1036l", "\x1b[?1049l"})
+    EXPECT_NE(out.find(reset), std::string::npos) << reset + 1;
+}
+
+TEST(TerminalPlatform, DrawsGlyphsAndColoursAndGivesTheTerminalBack) {
+  TerminalSession t(probe());
+  ASSERT_TRUE(t.waitForText("probe ready"));
+  EXPECT_TRUE(t.altScreen());
+  EXPECT_FALSE(t.cursorVisible());
+  for (const char* mode : {"\x1b[?1036h", "\x1b[>4;1m", "\x1b[?u"})
+    EXPECT_NE(t.output().find(mode), std::string::npos) << mode + 1;
+  EXPECT_EQ(t.fg(0, 0), 11);  // 0x1E: yellow on blue
+  EXPECT_EQ(t.bg(0, 0), 4);
+  EXPECT_EQ(t.fg(1, 0), 15);  // 0x8F: blinking white on black
+  EXPECT_EQ(t.bg(1, 0), 0);
+  EXPECT_TRUE(t.blink(1, 0));
+  for (int row = 0; row < 4; ++row) {
+    std::string want;
+    for (int i = 0; i < 64; ++i) want += glyphUtf8(static_cast<std::uint8_t>(row * 64 + i));
+    // libvterm keeps the trailing blanks of the row after the glyphs.
+    EXPECT_EQ(t.rowText(1 + row).substr(0, want.size()), want) << "row " << row;
+  }
+  t.sendKeys("F10");
+  ExitStatus s = t.waitExit();
+  EXPECT_TRUE(s.exited);
+  EXPECT_EQ(s.code, 0);
+  expectTerminalGivenBack(t);
+  EXPECT_NE(t.screenText().find("probe done"), std::string::npos);
+}
+
+TEST(TerminalPlatform, KeysArriveDecoded) {
+  TerminalSession t(probe());
+  ASSERT_TRUE(t.waitForText("probe ready"));
+  struct Case {
+    const char* bytes;
+    const char* shown;
+  } cases[] = {
+      {"\x1bOP", "key FF3B"},     {"\x1b[1;3S", "key FF6B"}, {"\x1b[18;2~", "key FF5A"},
+      {"\x1b[Z", "key FF0F"},     {"\x1bh", "key FF23"},     {"\xc3\xa9", "key 0082"},
+      {"\n", "key 000A"},         {"\r", "key 000D"},        {"\x7f", "key 0008"},
+      {"\x1b[27;5;13~", "key 000A"}, {"\x1b[[A", "key FF3B"}, {"\x1b[5;5~", "key FF84"},
+  };
+  for (const Case& c : cases) {
+    t.send("z");  // something else first, so each case shows a change
+    ASSERT_TRUE(t.waitForText("key 007A"));
+    t.send(c.bytes);
+    EXPECT_TRUE(t.waitForText(c.shown, 2000)) << c.shown << "\n" << t.rowText(5);
+  }
+  // A lone Esc turns into the Esc key once its short timeout has passed.
+  t.send("\x1b");
+  EXPECT_TRUE(t.waitForText("key 001B", 2000));
+  t.sendKeys("F10");
+  EXPECT_EQ(t.waitExit().code, 0);
+}
+
+TEST(TerminalPlatform, CursorFollowsTheProgram) {
+  TerminalSession t(probe());
+  ASSERT_TRUE(t.waitForText("probe ready"));
+  EXPECT_EQ(t.cursorShape(), 2);  // underline at start
+  t.sendKeys("c b");
+  EXPECT_TRUE(t.waitFor([&] { return t.cursorVisible() && t.cursorShape() == 1; }));
+  EXPECT_EQ(t.cursorRow(), 10);
+  EXPECT_EQ(t.cursorCol(), 7);
+  t.sendKeys("g");
+  EXPECT_NE(t.output().find('\a'), std::string::npos);
+  t.sendKeys("F10");
+  EXPECT_EQ(t.waitExit().code, 0);
+  expectTerminalGivenBack(t);
+}
+
+TEST(TerminalPlatform, EndingSignalsRestoreTheTerminal) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV}) {
+    TerminalSession t(probe());
+    ASSERT_TRUE(t.waitForText("probe ready"));
+    ASSERT_TRUE(t.altScreen());
+    t.signal(sig);
+    ExitStatus s = t.waitExit();
+    EXPECT_FALSE(s.exited) << sig;
+    EXPECT_EQ(s.signal, sig);
+    expectTerminalGivenBack(t);
+    EXPECT_EQ(t.screenText().find("probe done"), std::string::npos);
+  }
+}
+
+TEST(TerminalPlatform, ResizeIsReported) {
+  TerminalSession t(probe());
+  ASSERT_TRUE(t.waitForText("size 25x80"));
+  t.resize(30, 100);
+  EXPECT_TRUE(t.waitForText("size 30x100"));
+  EXPECT_TRUE(t.waitForText("probe ready")) << "the screen is painted again after the clear";
+  t.sendKeys("F10");
+  EXPECT_EQ(t.waitExit().code, 0);
+}
+
+TEST(TerminalPlatform, KittyTerminalReportsHeldModifiers) {
+  SessionOptions o = probe();
+  o.kittyTerminal = true;
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitForText("probe ready"));
+  ASSERT_TRUE(t.waitForText("shift 0"));
+  EXPECT_NE(t.output().find("\x1b[>27u"), std::string::npos);
+  t.send("\x1b[57442;5u");  // left Ctrl down
+  EXPECT_TRUE(t.waitForText("shift 4"));
+  t.send("\x1b[57443;7u");  // and left Alt
+  EXPECT_TRUE(t.waitForText("shift 12"));
+  t.send("\x1b[57442;3:3u\x1b[57443;1:3u");
+  EXPECT_TRUE(t.waitForText("shift 0"));
+  t.send("\x1b[104;3u");
+  EXPECT_TRUE(t.waitForText("key FF23"));
+  t.send("\x1b[21u");  // not a key the program knows: nothing happens
+  t.send("\x1b[21~");
+  EXPECT_EQ(t.waitExit().code, 0);
+  expectTerminalGivenBack(t);
+  EXPECT_NE(t.output().find("\x1b[<u"), std::string::npos) << "flags popped";
+}
+
+TEST(TerminalPlatform, NonUtf8LocaleGetsAsciiStandIns) {
+  SessionOptions o = probe();
+  o.env = {"LANG=C", "LC_ALL=C"};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitForText("probe ready"));
+  std::string want;
+  for (int i = 0; i < 64; ++i) want += glyphAscii(static_cast<std::uint8_t>(192 + i));
+  EXPECT_EQ(t.rowText(4).substr(0, 64), want);
+  for (unsigned char b : t.output()) EXPECT_LT(b, 0x80);
+  t.sendKeys("F10");
+  EXPECT_EQ(t.waitExit().code, 0);
+}
+
+}  // namespace
+}  // namespace bwx::e2e
