@@ -181,6 +181,27 @@ TEST_F(LayoutTest, RecursionIsStopped) {
   EXPECT_EQ(rows(), (Rows{{0, 1}, {2, 1}, {4, 1}}));
 }
 
+// As deep as a definition file can nest structures, and a loop closed at
+// the bottom of it.
+TEST_F(LayoutTest, DeepEmbedding) {
+  std::vector<std::string> lines;
+  const int depth = 1300;
+  for (int i = 0; i < depth; ++i) {
+    lines.push_back("/S" + std::to_string(i));
+    lines.push_back("* 1 S" + std::to_string(i + 1));
+  }
+  lines.push_back("/S" + std::to_string(depth));
+  lines.push_back("U8 1");
+  lines.push_back("* 1 S0");
+  define(lines);
+  viewBytes(Bytes(4, 0));
+
+  EXPECT_EQ(lay("S0", 0).error, msg::StopRecursive);
+  EXPECT_EQ(rows(), (Rows{{0, 1}}));
+  EXPECT_EQ(s.rows[0].line, 2 * depth + 2);
+  EXPECT_EQ(lay("S1", 0).error, msg::StopRecursive);  // the loop closes through S0
+}
+
 TEST_F(LayoutTest, EndOfFileAndEmptyStructure) {
   define({"/Long", "U32 1", "/Two", "U8 1", "U32 1", "/Nothing", "+ 1", "R just a remark"});
   viewBytes(Bytes(8, 1));
