@@ -35,7 +35,7 @@ void waitForResize(Platform& platform) {
 
 bool adoptPendingResize(Program& program) {
   Console& c = program.console;
-  if (c.platform.takeResize()) program.resizePending = true;
+  if (c.keyboard.takeResize()) program.resizePending = true;
   if (!program.resizePending || c.screen.windowCount() > 0) return false;
   program.resizePending = false;
   const int oldRows = c.screen.rows();

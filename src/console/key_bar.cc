@@ -1,0 +1,156 @@
+#include "console/key_bar.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "console/console.h"
+
+namespace bwx {
+namespace {
+
+// The key numbers over the labels; only the first 80 columns carry it, so
+// a wider screen keeps the shade from column 80 on.
+constexpr std::string_view kRuler =
+    " 1       2       3       4       5       6       7       8       9      10      ";
+constexpr std::uint8_t kRulerFill = 0xB1;
+constexpr int kRulerWidth = 80;
+
+// How long waitKey sleeps between looks at the shift state and the size,
+// for platforms that cannot wake it on those.
+constexpr int kPollMs = 100;
+
+struct Label {
+  int key;
+  std::string_view text;
+};
+
+// A bar with every flag 1 except the dimmed keys, and the given labels.
+KeyBar makeBar(std::initializer_list<Label> labels, std::initializer_list<int> dimmed = {}) {
+  KeyBar bar;
+  bar.flags.fill(1);
+  for (int k : dimmed) bar.flags[k - 1] = 0;
+  for (const Label& l : labels) setKeyLabel(bar, l.key, l.text, bar.flags[l.key - 1]);
+  return bar;
+}
+
+constexpr Label kAscii{1, "Ascii "}, kHex{2, "Hex   "}, kDefFil{3, "DefFil"},
+    kStruct{4, "Struct"}, kCut1Up{5, "Cut1Up"}, kCut1Dn{6, "Cut1Dn"}, kCut2Up{7, "Cut2Up"},
+    kCut2Dn{8, "Cut2Dn"}, kZoom{9, "Zoom  "};
+
+KeyBarSet dumpSet(std::string_view offsetLabel, int ownAltKey) {
+  KeyBarSet s;
+  s.plain = makeBar({{2, "PutBlk"}, {4, "LnLine"}, {5, "Goto  "}, {6, "Top   "}, {7, "Search"},
+                     {10, "Quit  "}}, {2});
+  s.ctrl = makeBar({{1, offsetLabel}, {2, "GetBlk"}, {3, "Replac"}, {4, "LnShft"},
+                    {7, "NextSr"}}, {2});
+  s.alt = makeBar({kAscii, kHex, kDefFil, kStruct, kCut2Up, kCut2Dn, kZoom}, {ownAltKey});
+  return s;
+}
+
+KeyBarSet dialogSet(std::initializer_list<Label> labels, std::initializer_list<int> dimmed = {}) {
+  KeyBarSet s;
+  s.plain = makeBar(labels, dimmed);
+  s.ctrl = makeBar({});
+  s.alt = makeBar({});
+  return s;
+}
+
+}  // namespace
+
+KeyBars::KeyBars() {
+  asciiDump = dumpSet("OfsOn ", 1);
+  hexDump = dumpSet("OfsOff", 2);
+  defFile.plain = makeBar({{2, "List  "}, {3, "Edit  "}, {5, "Goto  "}, {6, "NextEr"},
+                           {7, "Search"}, {9, "Save  "}, {10, "Quit  "}}, {9});
+  defFile.ctrl = makeBar({{2, "Hid---"}, {5, "TopErr"}, {6, "PrevEr"}, {7, "NextSr"},
+                          {9, "Tst---"}});
+  defFile.alt = makeBar({kAscii, kHex, kDefFil, kStruct, kCut1Up, kCut1Dn, kCut2Up, kCut2Dn,
+                         kZoom}, {3});
+  errors.plain = makeBar({{3, "Corect"}, {10, "Quit  "}});
+  errors.ctrl = makeBar({});
+  errors.alt = makeBar({kAscii, kHex, kDefFil, kStruct, kCut1Up, kCut1Dn, kZoom});
+  structure.plain = makeBar({{2, "PutStr"}, {3, "Edit  "}, {4, "GoLine"}, {5, "Goto  "},
+                             {6, "GoNum "}, {10, "Quit  "}});
+  structure.ctrl = makeBar({{1, "Ofs___"}, {2, "GetStr"}});
+  structure.alt = makeBar({kAscii, kHex, kDefFil, kStruct, kCut1Up, kCut1Dn, kZoom}, {4});
+  structureEdit = dialogSet({{9, "Save  "}, {10, "Null  "}}, {10});
+  searchDialog = dialogSet({{2, "Direct"}, {4, "Area  "}});
+  structureMenu = dialogSet({{2, "Hidden"}, {3, "Name  "}, {7, "Unsort"}});
+  // blank: default-constructed, every label blank and every flag 0.
+}
+
+KeyBarSet* KeyBars::viewSet(int mode) {
+  switch (mode) {
+    case 0: return &asciiDump;
+    case 1: return &defFile;
+    case 2: return &structure;
+    case 3: return &hexDump;
+    case 4: return &errors;
+    default: return nullptr;
+  }
+}
+
+void setKeyLabel(KeyBar& bar, int key, std::string_view label, std::uint8_t flag) {
+  if (key < 1 || key > 10) return;
+  char* out = &bar.labels[(key - 1) * 6];
+  for (std::size_t i = 0; i < 6; ++i) out[i] = i < label.size() ? label[i] : ' ';
+  bar.flags[key - 1] = flag;
+}
+
+void setKeyFlag(KeyBar& bar, int key, std::uint8_t flag) {
+  if (key >= 1 && key <= 10) bar.flags[key - 1] = flag;
+}
+
+void setAltKey(KeyBars& bars, int key, std::string_view label, std::uint8_t flag) {
+  for (int mode = 0; mode < 5; ++mode) setKeyLabel(bars.viewSet(mode)->alt, key, label, flag);
+}
+
+void setAltKeyFlag(KeyBars& bars, int key, std::uint8_t flag) {
+  for (int mode = 0; mode < 5; ++mode) setKeyFlag(bars.viewSet(mode)->alt, key, flag);
+}
+
+void drawKeyRuler(Console& console) {
+  Screen& s = console.screen;
+  const std::uint8_t attr = console.colours[Role::KeyRuler];
+  s.fillCells(s.lastRow(), 0, s.columns(), kRulerFill, attr);
+  s.putText(s.lastRow(), 0, kRuler, std::min(kRulerWidth, s.columns()));
+}
+
+void drawKeyBar(Console& console, const KeyBar& bar) {
+  Screen& s = console.screen;
+  const std::uint8_t on = console.colours[Role::KeyLabel];
+  const std::uint8_t off = console.colours[Role::KeyLabelOff];
+  for (int k = 0; k < 10; ++k) {
+    Cell* cell = s.cellPtr(s.lastRow(), 2 + 8 * k);
+    for (int i = 0; i < 6; ++i)
+      cell[i] = Cell{static_cast<std::uint8_t>(bar.labels[6 * k + i]), bar.flags[k] ? on : off};
+  }
+  s.flushCells(s.lastRow(), 0, s.columns());
+}
+
+KeyCode waitKey(Console& console, const KeyBarSet* set) {
+  const KeyBarSet& bars = set ? *set : console.bars.blank;
+  Keyboard& kb = console.keyboard;
+  Platform& platform = console.platform;
+  drawKeyBar(console, bars.plain);
+  kb.flushKeyboard();
+  const KeyBar* shown = &bars.plain;
+  while (!kb.keyWaiting()) {
+    const unsigned state = platform.shiftState();
+    const KeyBar* wanted = (state & kShiftCtrl) ? &bars.ctrl
+                           : (state & kShiftAlt) ? &bars.alt
+                                                 : &bars.plain;
+    if (wanted != shown) {
+      drawKeyBar(console, *wanted);
+      shown = wanted;
+    }
+    platform.waitInput(kPollMs);
+    if (platform.takeResize()) {
+      kb.noteResize();
+      shown = nullptr;  // a repaint may have drawn another bar
+    }
+  }
+  return kb.readKey();
+}
+
+}  // namespace bwx

@@ -1,0 +1,100 @@
+#include "console/key_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "platform/fake_platform.h"
+
+namespace bwx {
+namespace {
+
+class KeyBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(console.screen.consoleStart());
+    drawKeyRuler(console);
+  }
+  std::string lastRow() { return platform.row(console.screen.lastRow()); }
+  // The six-character label of key k (1..10) as shown.
+  std::string shownLabel(int k) { return lastRow().substr(2 + 8 * (k - 1), 6); }
+
+  FakePlatform platform{25, 80};
+  Console console{platform};
+};
+
+TEST_F(KeyBarTest, RulerAndLabelsAtTheirColumns) {
+  KeyBars& bars = console.bars;
+  drawKeyBar(console, bars.asciiDump.plain);
+  EXPECT_EQ(lastRow(),
+            " 1       2PutBlk 3       4LnLine 5Goto   6Top    7Search 8       9      10Quit  ");
+  const int last = console.screen.lastRow();
+  EXPECT_EQ(platform.cell(last, 10).attr, 0x37);  // key 2 is dimmed
+  EXPECT_EQ(platform.cell(last, 26).attr, 0x30);
+  EXPECT_EQ(platform.cell(last, 0).attr, 0x07);
+
+  FakePlatform wide(30, 132);
+  Console c(wide);
+  ASSERT_TRUE(c.screen.consoleStart());
+  drawKeyRuler(c);
+  drawKeyBar(c, c.bars.hexDump.ctrl);
+  EXPECT_EQ(wide.row(29).substr(0, 10), " 1OfsOff 2");
+  EXPECT_EQ(wide.row(29).substr(80), std::string(52, '\xB1'));
+}
+
+TEST_F(KeyBarTest, LabelSettersAndTheAltBarsOfAllViews) {
+  KeyBars& bars = console.bars;
+  setKeyLabel(bars.structure.ctrl, 1, "OfsGlo", 0);
+  EXPECT_EQ(std::string(bars.structure.ctrl.labels.data(), 6), "OfsGlo");
+  EXPECT_EQ(bars.structure.ctrl.flags[0], 0);
+  setKeyLabel(bars.structure.ctrl, 1, "No", 1);  // padded to six
+  EXPECT_EQ(std::string(bars.structure.ctrl.labels.data(), 8), "No    Ge");
+
+  setAltKey(bars, 9, "UnZoom", 1);
+  setAltKeyFlag(bars, 5, 0);
+  for (int mode = 0; mode < 5; ++mode) {
+    const KeyBar& alt = bars.viewSet(mode)->alt;
+    EXPECT_EQ(std::string(alt.labels.data() + 48, 6), "UnZoom") << mode;
+    EXPECT_EQ(alt.flags[4], 0) << mode;
+  }
+  EXPECT_EQ(bars.viewSet(10), nullptr);
+  EXPECT_EQ(bars.blank.plain.flags[9], 0);
+}
+
+TEST_F(KeyBarTest, WaitKeyFollowsTheHeldModifierAndCtrlWins) {
+  std::vector<std::string> seen;
+  auto look = [&] { platform.call([&] { seen.push_back(shownLabel(1)); }); };
+  look();
+  platform.shift(kShiftCtrl);
+  look();
+  platform.shift(kShiftAlt);
+  look();
+  platform.shift(kShiftCtrl | kShiftAlt);
+  look();
+  platform.shift(0);
+  look();
+  platform.keys("F5");
+  EXPECT_EQ(waitKey(console, &console.bars.asciiDump), key::F5);
+  EXPECT_EQ(seen, (std::vector<std::string>{"      ", "OfsOn ", "Ascii ", "OfsOn ", "      "}));
+}
+
+TEST_F(KeyBarTest, WaitKeyDropsTypeAheadKeepsPushedKeysAndIgnoresResizes) {
+  platform.typeAhead("a b");
+  platform.resize(30, 90);
+  platform.keys("c d");
+  console.keyboard.pushKey(key::F3);
+  int handled = 0;
+  console.keyboard.resizeHandler = [&] { ++handled; };
+  EXPECT_EQ(waitKey(console, nullptr), key::F3);
+  EXPECT_EQ(shownLabel(10), "      ");
+  EXPECT_EQ(platform.cell(24, 74).attr, 0x37);  // the blank bar's keys are off
+  EXPECT_EQ(waitKey(console, nullptr), 'c');
+  EXPECT_EQ(handled, 1);
+  EXPECT_TRUE(console.keyboard.takeResize());
+  EXPECT_FALSE(console.keyboard.takeResize());
+}
+
+}  // namespace
+}  // namespace bwx
