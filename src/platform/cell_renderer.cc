@@ -30,18 +30,21 @@ void CellRenderer::resize(int rows, int cols) {
   want_.assign(n, Cell{});
   shown_.assign(n, Cell{});
   known_.assign(n, false);
+  rowDirty_.assign(rows_, true);
   needClear_ = true;
   posKnown_ = false;
 }
 
 void CellRenderer::invalidate() {
   std::fill(known_.begin(), known_.end(), false);
+  std::fill(rowDirty_.begin(), rowDirty_.end(), true);
   posKnown_ = false;
   attrKnown_ = false;
 }
 
 void CellRenderer::write(int row, int col, const Cell* cells, int count) {
   if (row < 0 || row >= rows_) return;
+  rowDirty_[row] = true;
   for (int i = 0; i < count; ++i) {
     int c = col + i;
     if (c < 0 || c >= cols_) continue;
@@ -77,6 +80,8 @@ void CellRenderer::render(std::string& out) {
 
 void CellRenderer::renderCells(std::string& out) {
   for (int r = 0; r < rows_; ++r) {
+    if (!rowDirty_[r]) continue;
+    rowDirty_[r] = false;
     for (int c = 0; c < cols_; ++c) {
       std::size_t i = static_cast<std::size_t>(r) * cols_ + c;
       const Cell& cell = want_[i];

@@ -62,6 +62,7 @@ class CellRenderer {
   std::vector<Cell> want_;
   std::vector<Cell> shown_;
   std::vector<bool> known_;  // shown_ is what the terminal shows
+  std::vector<bool> rowDirty_;  // rows written to since the last render
   bool needClear_ = false;
 
   int termRow_ = 0, termCol_ = 0;

@@ -397,67 +397,15 @@ KeyDecoder::Parsed KeyDecoder::parseCsi(std::size_t start, std::size_t p) const 
 
   switch (final) {
     case '~':
+      if (number == 27 && params.fields >= 3) return otherKey(params.get(2, 0, 0), press, length);
+      return tildeKey(final, number, press, length);
     case '^':
     case '@':
-    case '$': {
-      if (final == '~' && number == 27 && params.fields >= 3) {  // modifyOtherKeys
-        int code = params.get(2, 0, 0);
-        press.event = 1;
-        if (code == 0x08 || code == 0x7F) {
-          press.named = Named::Backspace;
-          if (code != options_.erase) press.mods |= kModCtrl;
-        } else if (code == 13) {
-          press.named = Named::Enter;
-        } else if (code == 9) {
-          press.named = Named::Tab;
-        } else if (code == 27) {
-          press.named = Named::Escape;
-        } else {
-          press.ch = static_cast<char32_t>(code);
-        }
-        return Parsed::key(length, press);
-      }
-      if (final == '^') press.mods = kModCtrl;
-      if (final == '@') press.mods = kModCtrl | kModShift;
-      if (final == '$') press.mods = kModShift;
-      for (const TildeRow& row : kTildeRows) {
-        if (row.number != number) continue;
-        press.named = row.key;
-        press.mods |= row.extraMods;
-        return Parsed::key(length, press);
-      }
-      return Parsed::nothing(length);
-    }
-    case 'u': {
+    case '$':
+      return tildeKey(final, number, press, length);
+    case 'u':
       press.text = static_cast<char32_t>(params.get(2, 0, 0));
-      Parsed r = Parsed::key(length, press);
-      switch (number) {
-        case 27: r.press.named = Named::Escape; break;
-        case 13: r.press.named = Named::Enter; break;
-        case 9: r.press.named = Named::Tab; break;
-        case 127: r.press.named = Named::Backspace; break;
-        case 57442: r.press.modifierKey = 0; break;
-        case 57448: r.press.modifierKey = 1; break;
-        case 57443: r.press.modifierKey = 2; break;
-        case 57449: r.press.modifierKey = 3; break;
-        default:
-          if (number >= 57441 && number <= 57454) {
-            r.press.modifierKey = 4;
-          } else if (number >= 57399 && number <= 57408) {
-            r.press.ch = static_cast<char32_t>('0' + number - 57399);
-          } else if (number >= 57409 && number <= 57416) {
-            r.press.ch = static_cast<char32_t>("./*-+\r=,"[number - 57409]);
-            if (number == 57414) r.press.named = Named::Enter;
-          } else if (Named n = kittyKeypadNamed(number); n != Named::None) {
-            r.press.named = n;
-          } else if (number >= 0xE000 && number <= 0xF8FF) {
-            r.kind = Parsed::Nothing;  // other functional keys: locks, media, F13+
-          } else {
-            r.press.ch = static_cast<char32_t>(number);
-          }
-      }
-      return r;
-    }
+      return kittyKey(number, press, length);
     case 'Z':
       press.named = Named::Tab;
       press.mods |= kModShift;
@@ -471,6 +419,70 @@ KeyDecoder::Parsed KeyDecoder::parseCsi(std::size_t start, std::size_t p) const 
       if (press.named == Named::None) return Parsed::nothing(length);
       return Parsed::key(length, press);
   }
+}
+
+// "CSI n ~" and rxvt's forms of it, where the last byte carries the modifier.
+KeyDecoder::Parsed KeyDecoder::tildeKey(char final, int number, Press press,
+                                        std::size_t length) const {
+  if (final == '^') press.mods = kModCtrl;
+  if (final == '@') press.mods = kModCtrl | kModShift;
+  if (final == '$') press.mods = kModShift;
+  for (const TildeRow& row : kTildeRows) {
+    if (row.number != number) continue;
+    press.named = row.key;
+    press.mods |= row.extraMods;
+    return Parsed::key(length, press);
+  }
+  return Parsed::nothing(length);
+}
+
+// xterm's modifyOtherKeys: "CSI 27 ; mods ; code ~" for a modified key.
+KeyDecoder::Parsed KeyDecoder::otherKey(int code, Press press, std::size_t length) const {
+  press.event = 1;
+  if (code == 0x08 || code == 0x7F) {
+    press.named = Named::Backspace;
+    if (code != options_.erase) press.mods |= kModCtrl;
+  } else if (code == 13) {
+    press.named = Named::Enter;
+  } else if (code == 9) {
+    press.named = Named::Tab;
+  } else if (code == 27) {
+    press.named = Named::Escape;
+  } else {
+    press.ch = static_cast<char32_t>(code);
+  }
+  return Parsed::key(length, press);
+}
+
+// The kitty protocol's "CSI number ; mods ; text u".
+KeyDecoder::Parsed KeyDecoder::kittyKey(int number, Press press, std::size_t length) const {
+  Parsed r = Parsed::key(length, press);
+  switch (number) {
+    case 27: r.press.named = Named::Escape; return r;
+    case 13: r.press.named = Named::Enter; return r;
+    case 9: r.press.named = Named::Tab; return r;
+    case 127: r.press.named = Named::Backspace; return r;
+    case 57442: r.press.modifierKey = 0; return r;
+    case 57448: r.press.modifierKey = 1; return r;
+    case 57443: r.press.modifierKey = 2; return r;
+    case 57449: r.press.modifierKey = 3; return r;
+    default: break;
+  }
+  if (number >= 57441 && number <= 57454) {
+    r.press.modifierKey = 4;  // Shift, Super and the rest: not tracked
+  } else if (number >= 57399 && number <= 57408) {
+    r.press.ch = static_cast<char32_t>('0' + number - 57399);
+  } else if (number >= 57409 && number <= 57416) {
+    r.press.ch = static_cast<char32_t>("./*-+\r=,"[number - 57409]);
+    if (number == 57414) r.press.named = Named::Enter;
+  } else if (Named n = kittyKeypadNamed(number); n != Named::None) {
+    r.press.named = n;
+  } else if (number >= 0xE000 && number <= 0xF8FF) {
+    r.kind = Parsed::Nothing;  // other functional keys: locks, media, F13 and up
+  } else {
+    r.press.ch = static_cast<char32_t>(number);
+  }
+  return r;
 }
 
 KeyDecoder::Parsed KeyDecoder::parseSs3(std::size_t start, std::size_t p) const {

@@ -24,7 +24,7 @@ struct KeyDecoderOptions {
   std::uint8_t erase = 0x7F;
   InputEncoding encoding = InputEncoding::Utf8;
   // An Esc followed by a key within this time is Alt+key; alone it is Esc.
-  int escTimeoutMs = 40;
+  int escTimeoutMs = 50;
   // A started escape sequence that stops arriving is dropped after this.
   int sequenceTimeoutMs = 300;
 };
@@ -64,6 +64,9 @@ class KeyDecoder {
   Parsed parseAt(std::size_t pos) const;
   Parsed parseEsc(std::size_t pos) const;
   Parsed parseCsi(std::size_t start, std::size_t p) const;
+  Parsed tildeKey(char final, int number, Press press, std::size_t length) const;
+  Parsed otherKey(int code, Press press, std::size_t length) const;
+  Parsed kittyKey(int number, Press press, std::size_t length) const;
   Parsed parseSs3(std::size_t start, std::size_t p) const;
   Parsed parsePlain(std::size_t pos) const;
   void apply(const Parsed& parsed);

@@ -1,12 +1,82 @@
 #pragma once
-// The current structure layout: the rows laid over the viewed file.
+// The structure layout: a compiled structure laid over the viewed file at
+// an offset, one row per field and remark line. The layout reads the file
+// only through bytePointer and has no screen: what it has to say comes
+// back as message codes for the caller to show.
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/messages.h"
+#include "fileio/file_window.h"
 
 namespace bwx {
 
-struct StructureLayout {
-  std::int16_t layoutError = 0;
+struct DefText;
+struct StructDef;
+
+inline constexpr int kMaxLayoutRows = 2048;
+inline constexpr std::size_t kLayoutTitleMax = 131;
+
+// LayoutRow: one field or remark row of the current layout.
+struct LayoutRow {
+  std::uint32_t offset = 0;  // first element (behind an SP's length byte)
+  std::uint32_t count = 0;   // elements; parts of a split field; 1 for a remark
+  std::uint32_t firstShown = 0;
+  std::uint32_t currentElement = 0;
+  std::uint16_t line = 0;  // the definition line the row comes from
+  std::uint8_t type = 0;   // type number (row of kDataTypes)
+  std::uint8_t flags = 0;  // the type's low eight flag bits
 };
+
+// Whether a new layout keeps the scroll and element positions of the rows
+// at the same indices (the same structure laid out again) or clears them.
+enum class KeepPositions { No, Yes };
+
+// What one layout run has to tell the user, in this order: the notice that
+// the structure ran past the end of the file (its last row was dropped),
+// then the error that stopped it, if any.
+struct LayoutResult {
+  bool foundEndOfFile = false;
+  MessageCode error = 0;
+};
+
+// StructureLayout: the row table and the layout state that the structure
+// view and editor share. The table is allocated once and reused.
+struct StructureLayout {
+  std::vector<LayoutRow> rows = std::vector<LayoutRow>(kMaxLayoutRows);
+  FileOffset base = 0;   // where the structure shown was laid out
+  FileOffset end = 0;    // position after its last line
+  std::int16_t rowCount = 0;
+  std::int16_t layoutError = -1;  // -1 before the first layout
+  std::int16_t structIndex = -1;  // index in structArray; -1 none selected
+  std::int16_t variableSize = 0;  // some count came from the file
+  std::string title;              // the structure's title, at most 131 characters
+};
+
+// Lays def out at offset over file, replacing all rows.
+LayoutResult layoutStructure(StructureLayout& s, DefText& dt, StructDef& def, FileOffset offset,
+                             FileWindow& file, KeepPositions keep);
+
+// What stepping to the next or previous record did.
+enum class StepOutcome {
+  LaidOut,       // the structure was laid out again; see the result
+  Refused,       // not possible here: the caller beeps
+  VariableSize,  // the record's size is not known: "Sorry, variable size of structure"
+};
+struct StepResult {
+  StepOutcome outcome = StepOutcome::Refused;
+  LayoutResult layout;
+};
+
+// The same structure directly behind the current one.
+StepResult layoutNext(StructureLayout& s, DefText& dt, FileWindow& file);
+// The same structure directly in front of the current one.
+StepResult layoutPrevious(StructureLayout& s, DefText& dt, FileWindow& file);
+
+// The first row with an element that holds offset, with that element made
+// its current one; row 0 when no row holds it.
+int rowAtOffset(StructureLayout& s, FileOffset offset);
 
 }  // namespace bwx

@@ -169,8 +169,14 @@ TEST(KeyDecoder, Utf8Input) {
   expectTable({{"\xe9", {0x82}}, {"\xfc", {0x81}}, {"\x80", {}}}, latin1);
 }
 
+KeyDecoderOptions escAfter40ms() {
+  KeyDecoderOptions o;
+  o.escTimeoutMs = 40;
+  return o;
+}
+
 TEST(KeyDecoder, LoneEscapeWaitsForItsTimeout) {
-  KeyDecoder d;  // 40 ms
+  KeyDecoder d(escAfter40ms());
   d.feed("\x1b", 100);
   EXPECT_FALSE(d.hasKey());
   ASSERT_TRUE(d.deadline().has_value());
@@ -189,7 +195,7 @@ TEST(KeyDecoder, EscapeThenKeyIsAltOnlyWithinTheTimeout) {
   } cases[] = {{0, {key::ALTX}}, {39, {key::ALTX}}, {40, {key::ESCAPE, 'x'}},
                {500, {key::ESCAPE, 'x'}}};
   for (const Timed& c : cases) {
-    KeyDecoder d;
+    KeyDecoder d(escAfter40ms());
     d.feed("\x1b", 1000);
     d.feed("x", 1000 + c.gapMs);
     d.expire(1000000);

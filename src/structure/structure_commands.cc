@@ -1,0 +1,74 @@
+#include "structure/structure_commands.h"
+
+#include "console/dialogs.h"
+#include "core/program.h"
+#include "structure/structure_layout.h"
+
+namespace bwx {
+namespace {
+
+void showTitle(Program& program) {
+  program.layout.panes[index(ViewMode::StructureView)].title = program.structure.title;
+}
+
+void finishLayout(Program& program, const LayoutResult& result) {
+  showTitle(program);
+  showLayoutResult(program.console, result);
+}
+
+StructDef* structureAt(Program& program, int index) {
+  auto& array = program.defText.compiled.structArray;
+  if (index < 0 || static_cast<std::size_t>(index) >= array.size()) return nullptr;
+  return array[static_cast<std::size_t>(index)];
+}
+
+void step(Program& program, const StepResult& r) {
+  switch (r.outcome) {
+    case StepOutcome::LaidOut:
+      finishLayout(program, r.layout);
+      break;
+    case StepOutcome::Refused:
+      program.console.keyboard.beep();
+      break;
+    case StepOutcome::VariableSize:
+      showMessage(program.console, msg::VariableSize);
+      break;
+  }
+}
+
+}  // namespace
+
+void showLayoutResult(Console& console, const LayoutResult& result) {
+  if (result.foundEndOfFile) showMessage(console, msg::FoundEndOfFile);
+  if (result.error != 0) showMessage(console, result.error);
+}
+
+bool selectStructure(Program& program, int index) {
+  StructDef* def = structureAt(program, index);
+  if (def == nullptr) return false;
+  program.structure.structIndex = static_cast<std::int16_t>(index);
+  LayoutResult r = layoutStructure(program.structure, program.defText, *def,
+                                   program.viewedFile.cursor, program.viewedFile,
+                                   KeepPositions::No);
+  finishLayout(program, r);
+  return r.error == 0;
+}
+
+void relayoutStructure(Program& program) {
+  StructDef* def = structureAt(program, program.structure.structIndex);
+  if (def == nullptr) return;
+  LayoutResult r = layoutStructure(program.structure, program.defText, *def,
+                                   program.structure.base, program.viewedFile,
+                                   KeepPositions::Yes);
+  finishLayout(program, r);
+}
+
+void nextStructure(Program& program) {
+  step(program, layoutNext(program.structure, program.defText, program.viewedFile));
+}
+
+void previousStructure(Program& program) {
+  step(program, layoutPrevious(program.structure, program.defText, program.viewedFile));
+}
+
+}  // namespace bwx

@@ -1,0 +1,30 @@
+#pragma once
+// The layout operations as the views call them: lay a structure out over
+// the viewed file and show what the layout reported (through the console's
+// message boxes and beep), and keep the structure pane's title.
+
+namespace bwx {
+
+class Program;
+class Console;
+struct LayoutResult;
+
+// Shows the notices of one layout run: "Found end of file", then its error.
+void showLayoutResult(Console& console, const LayoutResult& result);
+
+// Lays structure index of structArray out at the dump cursor with
+// positions reset; -1 (nothing chosen) does nothing. True when the layout
+// succeeded. The caller puts the structure view's top and current row
+// back to 0.
+bool selectStructure(Program& program, int index);
+// The same structure again at its base, keeping positions: after the file
+// changed under it (an edit, a block read).
+void relayoutStructure(Program& program);
+// The same structure directly behind the current one; a beep when there
+// is no room or no valid layout.
+void nextStructure(Program& program);
+// The same structure directly in front of the current one; a beep when it
+// does not fit before it, a message when its size depends on the file.
+void previousStructure(Program& program);
+
+}  // namespace bwx

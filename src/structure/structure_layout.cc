@@ -1,0 +1,345 @@
+#include "structure/structure_layout.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "definitions/def_lines.h"
+#include "definitions/def_text.h"
+#include "definitions/type_table.h"
+
+namespace bwx {
+namespace {
+
+// Positions are kept wider than file offsets: a count read from the file
+// times an element size, or a step back before the file's start, must
+// carry the position past the end of the file instead of wrapping round.
+using Position = std::uint64_t;
+constexpr Position kOutsideFile = Position{1} << 40;
+
+// The line-start positions one repetition of an embedded structure visited.
+struct Span {
+  Position lowest = 0;
+  Position highest = 0;
+  void add(Position p) {
+    lowest = std::min(lowest, p);
+    highest = std::max(highest, p);
+  }
+};
+
+// What one body line asks the layout to do. Worked out by readLine, whose
+// line buffer is gone again before the layout recurses into an embedded
+// structure, so deep embedding keeps small stack frames.
+struct LineStep {
+  enum class Kind { Skip, Remark, Field, Embed, Directive } kind = Kind::Skip;
+  int type = -1;
+  std::uint32_t count = 0;
+  StructDef* embedded = nullptr;
+};
+
+class Walker {
+ public:
+  Walker(StructureLayout& s, DefText& dt, FileWindow& file, KeepPositions keep)
+      : s_(s), dt_(dt), file_(file), keep_(keep) {}
+
+  Position layoutBody(StructDef& def, Position p);
+
+ private:
+  LineStep readLine(StructDef& def, int line, Position p);
+  std::uint32_t countOf(StructDef& def, int line, const FieldLine& fl, const DataType& t,
+                        Position p);
+  std::uint32_t labelValue(StructDef& def, int line, std::string_view label);
+  std::uint32_t terminatedLength(Position p);
+  std::uint8_t byteAt(Position p);
+  Position repeatBody(StructDef& def, std::uint32_t times, Position p);
+  std::uint64_t safeRepeats(const Span& span, std::int64_t delta) const;
+  void addRow(int type, Position p, std::uint32_t count, int line);
+  void fail(MessageCode code) {
+    if (s_.layoutError == 0) s_.layoutError = code;
+  }
+  bool inFile(Position p) const { return p < file_.fileSize; }
+
+  StructureLayout& s_;
+  DefText& dt_;
+  FileWindow& file_;
+  KeepPositions keep_;
+  Span span_;
+};
+
+Position Walker::layoutBody(StructDef& def, Position p) {
+  if (def.busy != 0) fail(msg::StopRecursive);
+  ++def.busy;
+  const int endLine = def.bodyStart + def.lineCount;
+  for (int i = def.bodyStart; i < endLine && s_.layoutError == 0 && inFile(p); ++i) {
+    span_.add(p);
+    LineStep step = readLine(def, i, p);
+    const DataType& t = dataType(step.type < 0 ? kTypeR : step.type);
+    switch (step.kind) {
+      case LineStep::Kind::Skip:
+        break;
+      case LineStep::Kind::Remark:
+        addRow(kTypeR, p, 1, i);
+        break;
+      case LineStep::Kind::Embed:
+        if (step.embedded != nullptr) p = repeatBody(*step.embedded, step.count, p);
+        break;
+      case LineStep::Kind::Directive:
+        if (t.has(typeflag::toAbsolute)) p = Position{s_.base} + step.count;
+        else if (t.has(typeflag::skipForward)) p += step.count;
+        else p = p >= step.count ? p - step.count : kOutsideFile;
+        break;
+      case LineStep::Kind::Field:
+        if (s_.rowCount >= kMaxLayoutRows) {
+          fail(msg::TooManyStructLines);
+          break;
+        }
+        if (t.has(typeflag::lengthPrefixed)) p += 1;
+        addRow(step.type, p, step.count, i);
+        p += t.has(typeflag::splitField) ? Position{t.size} : Position{t.size} * step.count;
+        break;
+    }
+  }
+  def.busy = 0;
+  return p;
+}
+
+LineStep Walker::readLine(StructDef& def, int line, Position p) {
+  LineBuffer buf;
+  std::optional<std::string_view> prepared = prepareLine(dt_, line, buf);
+  LineStep step;
+  if (!prepared || prepared->empty()) return step;
+  if (isRemarkLine(*prepared)) {
+    if (s_.rowCount >= kMaxLayoutRows) fail(msg::TooManyStructLines);
+    else step.kind = LineStep::Kind::Remark;
+    return step;
+  }
+  FieldLine fl = parseFieldLine(*prepared, buf);
+  step.type = fl.type.empty() ? -1 : findType(fl.type);
+  if (step.type < 0) return step;  // a label alone, or a line the compiler would refuse
+  const DataType& t = dataType(step.type);
+  step.count = countOf(def, line, fl, t, p);
+  if (t.has(typeflag::embedStructure)) {
+    step.kind = LineStep::Kind::Embed;
+    step.embedded = findStructByTitle(dt_.compiled, fl.text);
+  } else if (t.has(typeflag::offsetDirective)) {
+    step.kind = LineStep::Kind::Directive;
+  } else {
+    step.kind = LineStep::Kind::Field;
+  }
+  return step;
+}
+
+std::uint32_t Walker::countOf(StructDef& def, int line, const FieldLine& fl, const DataType& t,
+                              Position p) {
+  if (t.has(typeflag::splitField))
+    return static_cast<std::uint32_t>(splitPartCount(fl.count, t.size));
+  if (!startsWithDigit(fl.count)) {
+    s_.variableSize = 1;
+    return labelValue(def, line, fl.count);
+  }
+  std::uint32_t n = parseCountNumber(fl.count).value_or(0);
+  if (n != 0) return n;
+  if (t.has(typeflag::lengthPrefixed)) {
+    s_.variableSize = 1;
+    return byteAt(p);
+  }
+  if (t.has(typeflag::zeroTerminated)) {
+    s_.variableSize = 1;
+    return terminatedLength(p);
+  }
+  return 0;
+}
+
+std::uint32_t Walker::labelValue(StructDef& def, int line, std::string_view label) {
+  int labelled = findLabelLine(dt_, label, def, line);
+  if (labelled < 0) {
+    fail(msg::LabelNotFound);
+    return 1;
+  }
+  // A label may stand alone on its line and name the next field.
+  int target = -1, type = -1;
+  for (int j = labelled; j <= line && target < 0; ++j) {
+    LineBuffer buf;
+    std::optional<std::string_view> prepared = prepareLine(dt_, j, buf);
+    if (!prepared || prepared->empty() || isRemarkLine(*prepared)) continue;
+    FieldLine fl = parseFieldLine(*prepared, buf);
+    if (fl.type.empty()) continue;
+    target = j;
+    type = findType(fl.type);
+  }
+  if (target < 0 || type < 0 || !dataType(type).has(typeflag::labelable)) {
+    fail(msg::InvalidLabelReference);
+    return 1;
+  }
+  // The row laid out most recently for that line: each repetition of an
+  // embedded structure takes its own value.
+  for (int r = s_.rowCount - 1; r >= 0; --r) {
+    const LayoutRow& row = s_.rows[r];
+    if (row.line != target) continue;
+    std::uint32_t v = 0;
+    for (int b = dataType(row.type).size - 1; b >= 0; --b)
+      v = (v << 8) | byteAt(Position{row.offset} + static_cast<Position>(b));
+    return v;
+  }
+  fail(msg::LabelNotFound);
+  return 1;
+}
+
+// Bytes from p up to and including the first 0 byte, looked for through
+// the window a stretch at a time. Without a terminator before the end of
+// the file the text ends with the file.
+std::uint32_t Walker::terminatedLength(Position p) {
+  Position q = p;
+  while (inFile(q)) {
+    const std::uint8_t* at = bytePointer(static_cast<FileOffset>(q), file_);
+    Position stop = std::min<Position>(file_.windowEnd, file_.fileSize);
+    if (q < file_.windowStart || stop <= q) break;  // the window could not bring it in
+    std::size_t avail = static_cast<std::size_t>(stop - q);
+    if (const void* zero = std::memchr(at, 0, avail)) {
+      q += static_cast<const std::uint8_t*>(zero) - at + 1;
+      return static_cast<std::uint32_t>(q - p);
+    }
+    q += avail;
+  }
+  return static_cast<std::uint32_t>(std::min<Position>(q, file_.fileSize) - p);
+}
+
+std::uint8_t Walker::byteAt(Position p) {
+  if (p > 0xFFFFFFFFu) return 0;
+  return *bytePointer(static_cast<FileOffset>(p), file_);
+}
+
+// Lays def out times times in a row. A repetition that makes no row moves
+// the position by the same amount wherever it starts (as long as it stays
+// inside the file), so a huge count over such a structure is stepped over
+// in one go instead of running the body billions of times.
+Position Walker::repeatBody(StructDef& def, std::uint32_t times, Position p) {
+  std::optional<std::int64_t> lastDelta;
+  for (std::uint64_t r = 0; r < times && s_.layoutError == 0; ++r) {
+    span_.add(p);
+    if (!inFile(p)) {
+      layoutBody(def, p);  // lays out nothing, but still catches a recursion
+      break;
+    }
+    const Span outer = span_;
+    span_ = {p, p};
+    const int rowsBefore = s_.rowCount;
+    const Position start = p;
+    p = layoutBody(def, p);
+    span_.add(p);
+    Span measured = span_;
+    bool rowFree = s_.rowCount == rowsBefore && s_.layoutError == 0;
+    auto delta = static_cast<std::int64_t>(p - start);
+    if (rowFree && delta == 0) {
+      span_ = outer;
+      span_.add(measured.lowest), span_.add(measured.highest);
+      break;  // every further repetition ends where this one did
+    }
+    if (rowFree && lastDelta == delta) {
+      std::uint64_t skip = std::min<std::uint64_t>(safeRepeats(measured, delta), times - r - 1);
+      auto moved = static_cast<std::int64_t>(skip) * delta;
+      p = static_cast<Position>(static_cast<std::int64_t>(p) + moved);
+      r += skip;
+      measured.add(p);
+    }
+    lastDelta = rowFree ? std::optional<std::int64_t>(delta) : std::nullopt;
+    span_ = outer;
+    span_.add(measured.lowest), span_.add(measured.highest);
+  }
+  return p;
+}
+
+// How many further repetitions, each shifted by delta, keep every position
+// the measured one visited inside the file.
+std::uint64_t Walker::safeRepeats(const Span& span, std::int64_t delta) const {
+  if (delta > 0) {
+    if (span.highest >= file_.fileSize) return 0;
+    return (file_.fileSize - 1 - span.highest) / static_cast<std::uint64_t>(delta);
+  }
+  return span.lowest / static_cast<std::uint64_t>(-delta);
+}
+
+void Walker::addRow(int type, Position p, std::uint32_t count, int line) {
+  LayoutRow& row = s_.rows[s_.rowCount];
+  row.offset = static_cast<std::uint32_t>(p);
+  row.count = count;
+  row.line = static_cast<std::uint16_t>(line);
+  row.type = static_cast<std::uint8_t>(type);
+  row.flags = static_cast<std::uint8_t>(dataType(type).flags & 0xFF);
+  if (keep_ == KeepPositions::No) {
+    row.firstShown = row.currentElement = 0;
+  } else {
+    // A kept position must not point past a row that got shorter: the
+    // editor would otherwise write behind the field.
+    std::uint32_t last = count > 0 ? count - 1 : 0;
+    row.currentElement = std::min(row.currentElement, last);
+    row.firstShown = std::min(row.firstShown, row.currentElement);
+  }
+  ++s_.rowCount;
+}
+
+}  // namespace
+
+LayoutResult layoutStructure(StructureLayout& s, DefText& dt, StructDef& def, FileOffset offset,
+                             FileWindow& file, KeepPositions keep) {
+  s.layoutError = 0;
+  s.rowCount = 0;
+  s.base = offset;
+  s.variableSize = 0;
+  s.title = def.title.substr(0, std::min(def.title.size(), kLayoutTitleMax));
+  for (StructDef& d : dt.compiled.structList) d.busy = 0;
+
+  Walker walker(s, dt, file, keep);
+  Position end = walker.layoutBody(def, offset);
+  s.end = static_cast<FileOffset>(std::min<Position>(end, 0xFFFFFFFFu));
+
+  LayoutResult result;
+  if (end > file.fileSize) {
+    result.foundEndOfFile = true;
+    if (s.rowCount > 0) --s.rowCount;
+  }
+  if (s.layoutError == 0 && s.rowCount <= 0) s.layoutError = msg::EmptyStructure;
+  result.error = s.layoutError;
+  return result;
+}
+
+namespace {
+
+StructDef* currentStructure(StructureLayout& s, DefText& dt) {
+  auto& array = dt.compiled.structArray;
+  if (s.structIndex < 0 || static_cast<std::size_t>(s.structIndex) >= array.size()) return nullptr;
+  return array[static_cast<std::size_t>(s.structIndex)];
+}
+
+}  // namespace
+
+StepResult layoutNext(StructureLayout& s, DefText& dt, FileWindow& file) {
+  StructDef* def = currentStructure(s, dt);
+  if (s.layoutError != 0 || def == nullptr || s.end >= file.fileSize) return {};
+  return {StepOutcome::LaidOut, layoutStructure(s, dt, *def, s.end, file, KeepPositions::Yes)};
+}
+
+StepResult layoutPrevious(StructureLayout& s, DefText& dt, FileWindow& file) {
+  StructDef* def = currentStructure(s, dt);
+  // A structure that ends before its base has no size to step back by.
+  if (s.layoutError != 0 || def == nullptr || s.end < s.base) return {};
+  FileOffset size = s.end - s.base;
+  if (size > s.base) return {};
+  if (s.variableSize != 0) return {StepOutcome::VariableSize, {}};
+  return {StepOutcome::LaidOut,
+          layoutStructure(s, dt, *def, s.base - size, file, KeepPositions::Yes)};
+}
+
+int rowAtOffset(StructureLayout& s, FileOffset offset) {
+  for (int r = 0; r < s.rowCount; ++r) {
+    LayoutRow& row = s.rows[r];
+    std::uint64_t size = dataType(row.type).size;
+    std::uint64_t elements = (row.flags & typeflag::splitField) ? 1 : row.count;
+    if (offset < row.offset || offset - row.offset >= size * elements) continue;
+    row.currentElement = static_cast<std::uint32_t>((offset - row.offset) / size);
+    return r;
+  }
+  return 0;
+}
+
+}  // namespace bwx
