@@ -16,6 +16,7 @@
 #include "layout/layout.h"
 #include "layout/pane_drawers.h"
 #include "structure/structure_layout.h"
+#include "structure/structure_view_state.h"
 
 namespace bwx {
 
@@ -49,6 +50,7 @@ class Program {
 
   DefText defText;
   StructureLayout structure;
+  StructureViewState structView;
   ViewSettings settings;
 
   std::string exePath, iniPath, helpPath;

@@ -1,10 +1,219 @@
-// The structure view: typed records laid over the viewed file.
+// The structure view's key loop: moving between rows and elements, the
+// go-to prompts, the next and previous record, starting the editor.
 
+#include "structure/structure_view.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "console/dialogs.h"
+#include "console/line_editor.h"
 #include "core/program.h"
 #include "core/view_handlers.h"
+#include "core/view_switch.h"
+#include "layout/layout.h"
+#include "layout/redraw.h"
+#include "structure/structure_editor.h"
+#include "structure/structure_view_data.h"
+#include "structure/structure_commands.h"
 
 namespace bwx {
+namespace {
 
-void structureView(Program& program) { placeholderView(program, ViewMode::StructureView); }
+constexpr const char* kOffsetLabels[] = {"OfsGlo", "OfsLoc", "OfsNo "};
+
+// A layout that stopped with an error shows no rows, and nothing acts on them.
+bool hasRows(const Program& p) { return p.structure.rowCount > 0 && p.structure.layoutError == 0; }
+
+LayoutRow* currentRowPtr(Program& p) {
+  StructureLayout& s = p.structure;
+  if (s.rowCount <= 0) return nullptr;
+  p.structView.currentRow = std::clamp<std::int16_t>(p.structView.currentRow, 0, s.rowCount - 1);
+  return &s.rows[p.structView.currentRow];
+}
+
+bool canEdit(Program& p) {
+  if (!hasRows(p)) return false;
+  const LayoutRow* row = currentRowPtr(p);
+  return row && isEditable(row->type);
+}
+
+void setViewBars(Program& p) {
+  KeyBarSet& set = p.console.bars.structure;
+  const std::uint8_t rows = hasRows(p) ? 1 : 0;
+  for (int k : {2, 4, 5, 6}) setKeyFlag(set.plain, k, rows);
+  setKeyFlag(set.ctrl, 2, rows);
+  setKeyFlag(set.plain, 3, canEdit(p) ? 1 : 0);
+  setKeyLabel(set.ctrl, 1, kOffsetLabels[static_cast<int>(p.structView.offsetMode)], 1);
+}
+
+// Hands the title line its numbers and draws every pane.
+void redrawView(Program& p) {
+  if (p.structure.layoutError == 0 && hasRows(p)) {
+    p.structView.localOffset = currentLocalOffset(p);
+    setTitleElement(p, currentRowPtr(p)->currentElement);
+  }
+  drawStructurePane(p);
+  redrawAll(p);
+}
+
+// After the file changed under the structure: reload and lay it out again,
+// keeping every row's position.
+void layoutChangedFile(Program& p) {
+  recentreOnTop(p.viewedFile, p.dump.topOffset);
+  relayoutStructure(p);
+}
+
+void runEditor(Program& p) {
+  LayoutRow* row = currentRowPtr(p);
+  if (!row || !isEditable(row->type)) return;
+  const EditResult result = editStructureRow(p, *row);
+  if (result == EditResult::NotWritten) return;
+  layoutChangedFile(p);
+  // Pushed only now, so that no message of the save or the new layout
+  // takes it as its acknowledgement.
+  if (result == EditResult::WrittenMoveOn) p.console.keyboard.pushKey(key::RIGHT);
+}
+
+enum class ViewKeyResult { Handled, NotMine };
+
+void goToRow(Program& p) {
+  if (!hasRows(p)) return;
+  NumberPrompt np;
+  np.format = "%14s (limit: %lu - %lu)";
+  np.initial = static_cast<std::uint32_t>(p.structView.currentRow) + 1;
+  np.showRadix = 10;
+  np.parseRadix = 0;
+  np.allowed = kAllowedAll;
+  np.min = 1;
+  np.max = static_cast<std::uint32_t>(p.structure.rowCount);
+  int status = 0;
+  const std::uint32_t value = promptNumber(p.console, np, status);
+  if (status == 1) p.structView.currentRow = static_cast<std::int16_t>(value - 1);
+}
+
+void goToElement(Program& p) {
+  LayoutRow* row = currentRowPtr(p);
+  if (!row) return;
+  NumberPrompt np;
+  np.format = "%14s (limit: %lu - %lu)";
+  np.initial = row->currentElement + 1;
+  np.showRadix = 10;
+  np.parseRadix = 0;
+  np.allowed = kAllowedAll;
+  np.min = 1;
+  np.max = row->count;
+  int status = 0;
+  const std::uint32_t value = promptNumber(p.console, np, status);
+  if (status == 1) row->currentElement = value - 1;
+}
+
+void goToOffset(Program& p) {
+  if (!hasRows(p)) return;
+  const StructureLayout& s = p.structure;
+  const bool local = p.structView.offsetMode == OffsetMode::Local;
+  if (s.end <= s.base) return;  // nothing to go to
+  NumberPrompt np;
+  np.format = local ? "Local goto(Hex): %14s (%8.8lX - %8.8lX)"
+                    : "Global goto(Hex): %14s (%8.8lX - %8.8lX)";
+  np.initial = local ? p.structView.localOffset : s.base + p.structView.localOffset;
+  np.showRadix = 16;
+  np.parseRadix = 16;
+  np.allowed = kAllowedHex;
+  np.min = local ? 0 : s.base;
+  np.max = local ? s.end - s.base - 1 : s.end - 1;
+  np.fieldOffset = local ? 17 : 18;
+  int status = 0;
+  const std::uint32_t value = promptNumber(p.console, np, status);
+  if (status != 1) return;
+  p.structView.currentRow = rowAtOffset(p.structure, local ? value + s.base : value);
+}
+
+ViewKeyResult structureNavigationKey(Program& p, KeyCode key) {
+  StructureViewState& v = p.structView;
+  StructureLayout& s = p.structure;
+  const Pane& pane = p.layout.panes[index(ViewMode::StructureView)];
+  LayoutRow* row = currentRowPtr(p);
+  switch (key) {
+    case key::UP: case key::DOWN: case key::PGUP: case key::PGDOWN:
+      v.currentRow = moveListCursor(key, v.topRow, v.currentRow, s.rowCount, pane.height);
+      break;
+    case key::CTRLHOME: v.currentRow = 0; break;
+    case key::CTRLEND: v.currentRow = static_cast<std::int16_t>(std::max(s.rowCount - 1, 0)); break;
+    case key::LEFT: if (row && row->currentElement > 0) --row->currentElement; break;
+    case key::RIGHT: if (row && row->currentElement + 1 < row->count) ++row->currentElement; break;
+    case key::HOME: if (row) row->currentElement = row->firstShown = 0; break;
+    case key::END:
+      if (!row) break;
+      row->firstShown = 0;
+      if (row->count > 0) row->currentElement = row->count - 1;
+      break;
+    case key::CTRLF1:
+      v.offsetMode = static_cast<OffsetMode>((static_cast<int>(v.offsetMode) + 1) % 3);
+      break;
+    case key::CTRLLEFT:
+      if (v.captionWidth > 0) --v.captionWidth; else p.console.keyboard.beep();
+      break;
+    case key::CTRLRIGHT:
+      if (v.captionWidth < p.console.screen.columns() - 44) ++v.captionWidth;
+      else p.console.keyboard.beep();
+      break;
+    default: return ViewKeyResult::NotMine;
+  }
+  return ViewKeyResult::Handled;
+}
+
+bool switchesView(KeyCode key) {
+  switch (key) {
+    case key::ESCAPE: case key::F10: case key::TAB: case key::BACKTAB: case key::BACKSPACE:
+    case key::CTRLBACKSPACE: case key::ALTF1: case key::ALTF2: case key::ALTF3:
+      return true;
+    default: return false;
+  }
+}
+
+void commandKey(Program& p, KeyCode key) {
+  switch (key) {
+    case key::ENTER: case key::F3: runEditor(p); return;
+    case key::F2: case key::CTRLF2: return;  // block files are not built yet
+    case key::F4: goToRow(p); return;
+    case key::F5: goToOffset(p); return;
+    case key::F6: goToElement(p); return;
+    case key::CTRLPGDOWN: nextStructure(p); return;
+    case key::CTRLPGUP: previousStructure(p); return;
+    case key::ALTF5: case key::ALTF6: case key::ALTF9:
+      layoutCommand(p, ViewMode::StructureView, key);
+      return;
+    default: break;
+  }
+  if (switchesView(key)) {
+    p.currentMode = nextViewMode(p, ViewMode::StructureView, key);
+  } else if (structureNavigationKey(p, key) == ViewKeyResult::NotMine && !isExtendedKey(key) &&
+             canEdit(p)) {
+    // A typed character starts the editor with that character as its first key.
+    p.console.keyboard.pushKey(key);
+    p.console.keyboard.pushKey(key::F3);
+  }
+}
+
+}  // namespace
+
+bool openStructureView(Program& p, int index) {
+  if (index < 0) return false;
+  p.structView.topRow = 0;
+  p.structView.currentRow = 0;
+  if (!selectStructure(p, index)) return false;
+  p.currentMode = ViewMode::StructureView;
+  return true;
+}
+
+void structureView(Program& p) {
+  while (p.currentMode == ViewMode::StructureView) {
+    redrawView(p);
+    setViewBars(p);
+    const KeyCode key = waitKey(p.console, &p.console.bars.structure);
+    commandKey(p, key);
+  }
+}
 
 }  // namespace bwx

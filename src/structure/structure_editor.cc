@@ -1,0 +1,185 @@
+#include "structure/structure_editor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "console/dialogs.h"
+#include "core/program.h"
+#include "structure/data_types.h"
+#include "core/view_switch.h"
+#include "layout/redraw.h"
+#include "structure/structure_editor_state.h"
+#include "structure/structure_view.h"
+#include "structure/structure_view_data.h"
+
+namespace bwx {
+namespace {
+
+// The bytes an edit works on, copied from the file when it starts: the
+// store rules keep the bits they do not change.
+struct EditBytes {
+  std::uint8_t bytes[kMaxElementSize + 6] = {};
+};
+
+bool isCharacterRow(const LayoutRow& row) { return (row.flags & typeflag::characterDisplay) != 0; }
+
+void setEditorBars(Program& p, const StructureEdit& e) {
+  KeyBarSet& set = p.console.bars.structureEdit;
+  setKeyLabel(set.plain, 9, "Save  ", 1);
+  setKeyLabel(set.plain, 10, "Null  ", e.kind == EditKind::Characters ? 1 : 0);
+}
+
+// A character row: the whole text, read from the file itself.
+bool prepareCharacters(Program& p, const LayoutRow& row, StructureEdit& e) {
+  try {
+    e.clearText(row.count);
+  } catch (const std::bad_alloc&) {
+    showMessageWith(p.console, msg::NoMemoryFor, "edit string");
+    return false;
+  }
+  e.kind = EditKind::Characters;
+  e.cursor = row.currentElement;
+  e.firstShown = row.firstShown;
+  e.offset = row.offset;
+  e.byteCount = e.length = e.maxLength = row.count;
+  const int avail = std::max(structureGeometry(p).avail(), 1);
+  e.fieldWidth = static_cast<std::int16_t>(std::min<std::uint32_t>(row.count, avail));
+  e.screenColumn = static_cast<std::int16_t>(p.structView.valueColumn -
+                                             (row.currentElement - row.firstShown));
+  readAt(p.viewedFile.notices, p.viewedFile.handle, e.text.data(), e.offset, e.byteCount, msg::Reading);
+  return true;
+}
+
+// Any other row: the current element's value as its type shows it.
+void prepareValue(Program& p, const LayoutRow& row, StructureEdit& e, EditBytes& b) {
+  const std::uint32_t size = dataType(row.type).size;
+  const bool split = (row.flags & typeflag::splitField) != 0;
+  e.kind = EditKind::Value;
+  e.clearText(StructureEdit::kTextArea);
+  e.byteCount = size;
+  e.offset = split ? row.offset : row.offset + size * row.currentElement;
+  e.screenColumn = p.structView.valueColumn;
+  readElementBytes(p.viewedFile, e.offset, b.bytes, size);
+  if (split) {
+    const SplitText parts = splitTextOf(p, row);
+    e.specification = splitSpecification(p, row);
+    if (parts.bitByBit) {
+      std::memcpy(e.text.data(), parts.text.data(), std::min<std::size_t>(parts.text.size(), 64));
+      e.length = e.maxLength = row.count;
+      e.cursor = row.currentElement;
+      e.screenColumn = static_cast<std::int16_t>(e.screenColumn - row.currentElement);
+    } else {
+      const std::uint32_t from = parts.columns[row.currentElement];
+      const std::uint32_t width = parts.columns[row.currentElement + 1] - from;
+      std::string part = parts.text.substr(from, width);
+      part.resize(std::strlen(part.c_str()));
+      while (!part.empty() && part.back() == ' ') part.pop_back();
+      std::memcpy(e.text.data(), part.data(), part.size());
+      e.maxLength = width;
+      e.length = static_cast<std::uint32_t>(part.size());
+    }
+  } else {
+    formatValue(e.text.data(), b.bytes, row);
+    e.maxLength = static_cast<std::uint32_t>(typeWidth(row.type));
+    e.length = e.textLength();
+  }
+  e.fieldWidth = static_cast<std::int16_t>(e.maxLength);
+}
+
+void drawField(Program& p, const StructureEdit& e) {
+  Screen& s = p.console.screen;
+  const Pane& pane = p.layout.panes[index(ViewMode::StructureView)];
+  const EditFieldView v = editFieldView(e);
+  s.putField(e.screenRow, e.screenColumn, v.cells.data(), static_cast<int>(v.cells.size()),
+             pane.colour(PaneRole::Edit));
+  if (!v.markers) return;
+  const ScreenAttribute text = pane.colour(PaneRole::Text);
+  if (e.screenColumn > 0) s.putField(e.screenRow, e.screenColumn - 1, &v.leftMarker, 1, text);
+  s.putField(e.screenRow, s.columns() - 1, &v.rightMarker, 1, text);
+}
+
+// Where the dump pane and the title line follow the edit.
+void followEdit(Program& p, const LayoutRow& row, const StructureEdit& e) {
+  const bool split = (row.flags & typeflag::splitField) != 0;
+  const std::uint32_t element =
+      e.kind == EditKind::Characters || split ? e.cursor : row.currentElement;
+  std::uint32_t local = row.offset - p.structure.base;
+  if (!split) local += dataType(row.type).size * element;
+  p.structView.localOffset = local;
+  setTitleElement(p, element);
+  redrawAll(p);
+}
+
+// Turns the text into bytes and commits them. A failed write has said so.
+void save(Program& p, const LayoutRow& row, StructureEdit& e, EditBytes& b) {
+  const std::uint8_t* source = reinterpret_cast<const std::uint8_t*>(e.text.data());
+  if (e.kind == EditKind::Value) {
+    storeValue(row, e.text.data(), b.bytes, e.byteCount, row.currentElement, e.specification);
+    source = b.bytes;
+  }
+  writeAt(p.viewedFile.notices, p.viewedFile.handle, source, e.offset, e.byteCount, msg::Writing);
+}
+
+EditStep editLoop(Program& p, LayoutRow& row, StructureEdit& e) {
+  const AcceptKeyFn accept = acceptKeyFor(row);
+  for (;;) {
+    drawField(p, e);
+    followEdit(p, row, e);
+    p.console.screen.setCursor(e.screenRow,
+                               e.screenColumn + static_cast<int>(e.cursor - e.firstShown));
+    setEditorBars(p, e);
+    const KeyCode key = waitKey(p.console, &p.console.bars.structureEdit);
+    const EditStep step = editorKey(e, key, accept);
+    switch (step) {
+      case EditStep::ToggleDump: nextViewMode(p, ViewMode::StructureView, key); break;
+      case EditStep::Help: break;  // the help window has not landed yet
+      case EditStep::PushNul: p.console.keyboard.pushKey(kNulKey); break;
+      case EditStep::Continue: break;
+      default: return step;
+    }
+  }
+}
+
+}  // namespace
+
+EditResult editStructureRow(Program& p, LayoutRow& row) {
+  if (!isEditable(row.type)) return EditResult::NotWritten;
+  const std::uint32_t size = dataType(row.type).size;
+  const bool characters = isCharacterRow(row);
+  if (characters && row.count == 0) return EditResult::NotWritten;
+  // Only bytes the file holds are edited: writing past its end would
+  // lengthen it with bytes nobody typed.
+  const std::uint64_t elements = characters ? row.count : 1;
+  const std::uint64_t first =
+      characters || (row.flags & typeflag::splitField) ? 0 : row.currentElement;
+  const std::uint64_t start = row.offset + first * size;
+  if (start + elements * size > p.viewedFile.fileSize) {
+    showMessage(p.console, msg::FoundEndOfFile);
+    return EditResult::NotWritten;
+  }
+  if (reopenForWriting(p.viewedName, p.viewedFile) != kReadWrite) return EditResult::NotWritten;
+
+  StructureEdit e;
+  EditBytes bytes;
+  if (characters) {
+    if (!prepareCharacters(p, row, e)) return EditResult::NotWritten;
+  } else {
+    prepareValue(p, row, e, bytes);
+  }
+  e.flags = row.flags;
+  const Pane& pane = p.layout.panes[index(ViewMode::StructureView)];
+  e.screenRow = static_cast<std::int16_t>(pane.top + 1 + p.structView.currentRow - p.structView.topRow);
+
+  const EditStep step = editLoop(p, row, e);
+  if (step != EditStep::Cancel) save(p, row, e, bytes);
+  if (characters) {
+    row.firstShown = e.firstShown;
+    row.currentElement = e.cursor;
+  }
+  p.console.screen.hideCursor(false);
+  if (step == EditStep::Cancel) return EditResult::NotWritten;
+  return step == EditStep::SaveMoveOn ? EditResult::WrittenMoveOn : EditResult::Written;
+}
+
+}  // namespace bwx

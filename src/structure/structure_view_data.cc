@@ -1,0 +1,117 @@
+#include "structure/structure_view_data.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/program.h"
+#include "definitions/def_lines.h"
+#include "definitions/type_table.h"
+#include "structure/data_types.h"
+
+namespace bwx {
+
+bool insideFile(FileOffset offset, std::uint64_t count, std::uint32_t size, FileOffset fileSize) {
+  return static_cast<std::uint64_t>(offset) + count * size <= fileSize;
+}
+
+bool readElementBytes(FileWindow& w, FileOffset offset, std::uint8_t* out, std::uint32_t size) {
+  std::memset(out, 0, size);
+  if (size == 0 || !insideFile(offset, 1, size, w.fileSize)) return false;
+  const FileOffset last = offset + size - 1;
+  bytePointer(offset, w);
+  // The window serves its end position without loading it: a value that
+  // runs up to or past the end is loaded whole by asking beyond it.
+  if (last >= w.windowEnd) bytePointer(last + 1, w);
+  if (offset < w.windowStart || last >= w.windowEnd) return false;
+  std::memcpy(out, bytePointer(offset, w), size);
+  return true;
+}
+
+std::string rowCaption(const Program& p, const LayoutRow& row) {
+  LineBuffer buf;
+  const auto prepared = prepareLine(p.defText, row.line, buf);
+  if (!prepared) return {};
+  return std::string(parseFieldLine(*prepared, buf).text);
+}
+
+std::string remarkText(const Program& p, const LayoutRow& row) {
+  LineBuffer buf;
+  const auto prepared = prepareLine(p.defText, row.line, buf);
+  if (!prepared || prepared->empty()) return {};
+  return std::string(prepared->substr(1));
+}
+
+std::string splitSpecification(const Program& p, const LayoutRow& row) {
+  LineBuffer buf;
+  const auto prepared = prepareLine(p.defText, row.line, buf);
+  if (!prepared) return {};
+  return std::string(parseFieldLine(*prepared, buf).count);
+}
+
+SplitText splitTextOf(Program& p, const LayoutRow& row) {
+  const int size = dataType(row.type).size;
+  std::uint8_t bytes[kMaxElementSize + 6] = {};
+  readElementBytes(p.viewedFile, row.offset, bytes, static_cast<std::uint32_t>(size));
+  return formatSplit(bytes, size, splitSpecification(p, row));
+}
+
+bool isEditable(int type) { return typeOps(type).acceptKey != nullptr; }
+
+void formatValue(char* dest, const std::uint8_t* bytes, const LayoutRow& row) {
+  dest[0] = '\0';
+  if (FormatValueOp format = typeOps(row.type).formatValue) format(dest, bytes, {});
+}
+
+void storeValue(const LayoutRow& row, const char* text, std::uint8_t* bytes, std::uint32_t size,
+                std::uint32_t part, std::string_view spec) {
+  if (StoreValueOp store = typeOps(row.type).storeValue) store(text, bytes, size, part, spec);
+}
+
+AcceptKeyFn acceptKeyFor(const LayoutRow& row) {
+  AcceptKeyOp accept = typeOps(row.type).acceptKey;
+  if (!accept) return {};
+  return accept;
+}
+
+ElementSource::ElementSource(Program& p, const LayoutRow& row)
+    : p_(p), row_(row), size_(dataType(row.type).size), limit_(row.count) {
+  if ((row.flags & typeflag::lengthPrefixed) && row.offset > 0) {
+    std::uint8_t length = 0;
+    readElementBytes(p.viewedFile, row.offset - 1, &length, 1);
+    limit_ = std::min<std::uint32_t>(limit_, length);
+  }
+}
+
+bool ElementSource::belowLimit(std::uint32_t i) {
+  if (i >= limit_) return false;
+  if (!(row_.flags & typeflag::zeroTerminated)) return true;
+  // Element i is part of the text when no 0 byte comes at or before it.
+  FileWindow& w = p_.viewedFile;
+  while (!zeroFound_ && scanned_ <= i) {
+    const FileOffset at = row_.offset + scanned_;
+    if (!insideFile(at, 1, 1, w.fileSize)) return false;
+    const std::uint8_t* b = bytePointer(at, w);
+    const std::uint32_t inWindow = std::min<std::uint32_t>(w.windowEnd - at, i + 1 - scanned_);
+    if (inWindow == 0) return false;
+    const void* zero = std::memchr(b, 0, inWindow);
+    if (zero) {
+      zeroFound_ = true;
+      scanned_ += static_cast<std::uint32_t>(static_cast<const std::uint8_t*>(zero) - b);
+    } else {
+      scanned_ += inWindow;
+    }
+  }
+  return !zeroFound_ || i < scanned_;
+}
+
+bool ElementSource::format(std::uint32_t i, char* dest) {
+  if (!belowLimit(i)) return false;
+  const std::uint64_t at = static_cast<std::uint64_t>(row_.offset) + std::uint64_t{i} * size_;
+  if (at > 0xFFFFFFFFu) return false;
+  std::uint8_t bytes[kMaxElementSize + 6] = {};
+  if (!readElementBytes(p_.viewedFile, static_cast<FileOffset>(at), bytes, size_)) return false;
+  formatValue(dest, bytes, row_);
+  return true;
+}
+
+}  // namespace bwx

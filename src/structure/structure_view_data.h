@@ -1,0 +1,67 @@
+#pragma once
+// What the structure view and the editor read for a layout row: the
+// element bytes from the viewed file, the caption and remark text from the
+// definition text, the split field's parts.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fileio/file_window.h"
+#include "structure/structure_editor_state.h"
+#include "structure/structure_view_row.h"
+
+namespace bwx {
+
+class Program;
+struct LayoutRow;
+
+// The largest element of any type (F80).
+inline constexpr int kMaxElementSize = 10;
+
+// Copies size bytes at offset from the file window into out, moving the
+// window so that every byte is really loaded (a value that straddles the
+// window's end is read whole). False when the bytes are not all inside the
+// file; out is then zero-filled.
+bool readElementBytes(FileWindow& w, FileOffset offset, std::uint8_t* out, std::uint32_t size);
+
+// True when count elements of size bytes from offset all lie in a file of
+// fileSize bytes (no 32-bit wrap-around).
+bool insideFile(FileOffset offset, std::uint64_t count, std::uint32_t size, FileOffset fileSize);
+
+// The caption of a field row: its definition line's text after the count.
+std::string rowCaption(const Program& p, const LayoutRow& row);
+// The text of a remark row: its prepared line without its first character.
+std::string remarkText(const Program& p, const LayoutRow& row);
+// A split field's specification: the count word of its definition line.
+std::string splitSpecification(const Program& p, const LayoutRow& row);
+// The split field's text and column table, over the file's bytes.
+SplitText splitTextOf(Program& p, const LayoutRow& row);
+
+// The type's routines as the view and the editor call them.
+bool isEditable(int type);
+void formatValue(char* dest, const std::uint8_t* bytes, const LayoutRow& row);
+void storeValue(const LayoutRow& row, const char* text, std::uint8_t* bytes, std::uint32_t size,
+                std::uint32_t part, std::string_view spec);
+AcceptKeyFn acceptKeyFor(const LayoutRow& row);
+
+// Formats the elements of one non-split row in order, for the row's line:
+// elements past the file's end, and those behind a string's end, are blank.
+class ElementSource {
+ public:
+  ElementSource(Program& p, const LayoutRow& row);
+  bool format(std::uint32_t i, char* dest);
+
+ private:
+  bool belowLimit(std::uint32_t i);
+
+  Program& p_;
+  const LayoutRow& row_;
+  std::uint32_t size_;
+  std::uint32_t limit_;
+  // Zero-terminated rows: bytes [0, scanned_) hold no 0 byte.
+  std::uint32_t scanned_ = 0;
+  bool zeroFound_ = false;
+};
+
+}  // namespace bwx

@@ -1,0 +1,143 @@
+#include "structure/structure_editor.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+
+#include "structure_view_fixture.h"
+
+namespace bwx {
+namespace {
+
+using test::bytesOf;
+using test::StructureFixture;
+
+// One edit from the view, by the keys a user types, and the file's bytes
+// afterwards: everything the edit did not touch must be as it was.
+TEST(StructureEditor, SavedEditsWriteExactlyTheElementsBytes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> def;
+    std::vector<std::uint8_t> before;
+    const char* keys;
+    std::vector<std::uint8_t> after;
+  };
+  const std::vector<std::uint8_t> tail = {0xEE, 0xEE};
+  const Case cases[] = {
+      // The first key empties the value; Enter saves and moves on, so the
+      // next typed value lands in the second element.
+      {"two U16, Enter moves on", {"/S", "U16 2 pair"}, bytesOf({0xD2, 0x04, 0x00, 0x00}),
+       "ENTER 5 ENTER 9 F9", bytesOf({0x05, 0x00, 0x09, 0x00})},
+      {"U8 backspaced to 9", {"/S", "U8 1 small"}, bytesOf({10}), "ENTER END BACKSPACE BACKSPACE 9 F9",
+       bytesOf({9})},
+      {"U8 300 keeps its low byte", {"/S", "U8 1 small"}, bytesOf({10}), "3 0 0 F9", bytesOf({44})},
+      {"W overwrites its first digit", {"/S", "W 1 word"}, bytesOf({0xCD, 0xAB}), "ENTER 1 F9",
+       bytesOf({0xCD, 0x1B})},
+      {"P32 colon jumps to the offset", {"/S", "P32 1 far"}, bytesOf({0x34, 0x12, 0x00, 0xB8}),
+       "ENTER : 5 6 F9", bytesOf({0x34, 0x56, 0x00, 0xB8})},
+      {"T8 44 part 1", {"/S", "T8 44 nibbles"}, bytesOf({0xA5}), "RIGHT ENTER 9 F9",
+       bytesOf({0xA9})},
+      {"character row: F10 and typing past the end", {"/S", "C 10 name"},
+       bytesOf({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'}), "ENTER F10 END x y F9",
+       bytesOf({0, 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'y'})},
+      {"second row of a structure", {"/S", "U8 1 a", "U16 1 b"}, bytesOf({1, 2, 3}),
+       "DOWN ENTER 7 F9", bytesOf({1, 7, 0})},
+      {"Esc writes nothing", {"/S", "U8 1 small"}, bytesOf({10}), "ENTER 7 ESCAPE", bytesOf({10})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> before = c.before, after = c.after;
+    before.insert(before.end(), tail.begin(), tail.end());
+    after.insert(after.end(), tail.begin(), tail.end());
+    StructureFixture f(c.def, before);
+    ASSERT_TRUE(f.layOut());
+    f.run(c.keys);
+    EXPECT_EQ(f.file.read(), after);
+    EXPECT_TRUE(f.notices.messages.empty());
+  }
+}
+
+TEST(StructureEditor, TheViewShowsTheNewValueAndFollowsACountItChanged) {
+  // n counts the characters of the text behind it: editing n re-lays the
+  // structure, so the character row grows from 2 to 3 elements.
+  StructureFixture f({"/S", "n U8 1 length", "C n text", "U8 1 after"},
+                     bytesOf({2, 'A', 'B', 'C', 9}));
+  ASSERT_TRUE(f.layOut());
+  ASSERT_EQ(f.row(1).count, 2u);
+  f.fake.keys("ENTER 3 F9");
+  f.look([&] { EXPECT_EQ(f.paneLine(0).substr(27, 2), "3 ") << f.paneLine(0); });
+  f.run("");
+  EXPECT_EQ(f.file.read(), bytesOf({3, 'A', 'B', 'C', 9}));
+  EXPECT_EQ(f.row(1).count, 3u);
+  EXPECT_EQ(f.row(2).offset, 4u);
+}
+
+TEST(StructureEditor, SplitPartFieldShowsThePartAlone) {
+  StructureFixture f({"/S", "T8 44 nibbles"}, bytesOf({0xA5}));
+  ASSERT_TRUE(f.layOut());
+  const int screenRow = f.program.layout.pane(ViewMode::StructureView).top + 1;
+  f.look([&] {
+    // The edit field: the part's value "5" in a field of 3 columns.
+    const int col = f.fake.cursorCol();
+    EXPECT_EQ(f.fake.cursorRow(), screenRow);
+    EXPECT_EQ(f.fake.row(screenRow).substr(col, 3), "5  ");
+    EXPECT_EQ(f.fake.cell(screenRow, col).attr,
+              f.program.layout.pane(ViewMode::StructureView).colour(PaneRole::Edit));
+  });
+  f.run("RIGHT ENTER ESCAPE");
+}
+
+TEST(StructureEditor, CharacterRowRemembersItsCursorAfterEsc) {
+  StructureFixture f({"/S", "C 10 name"}, bytesOf({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'}));
+  ASSERT_TRUE(f.layOut());
+  f.run("ENTER RIGHT RIGHT RIGHT ESCAPE");
+  EXPECT_EQ(f.row(0).currentElement, 3u);
+  EXPECT_EQ(f.file.read()[3], 'D');
+}
+
+TEST(StructureEditor, AFileThatCannotBeWrittenIsRefused) {
+  const auto bytes = bytesOf({10, 20});
+  StructureFixture f({"/S", "U8 2 small"}, bytes);
+  ASSERT_TRUE(f.layOut());
+  // The name no longer leads to the file: it cannot be opened for writing.
+  const std::string moved = f.file.dir() + "/other.bin";
+  std::rename(f.file.path().c_str(), moved.c_str());
+  f.run("ENTER 7 F9");
+  EXPECT_EQ(f.notices.messages, std::vector<MessageCode>{msg::ReadOnlyMode});
+  EXPECT_EQ(f.program.viewedFile.openMode, kReadOnly);
+  std::rename(moved.c_str(), f.file.path().c_str());
+  EXPECT_EQ(f.file.read(), bytes);
+}
+
+TEST(StructureEditor, TheFileStaysReadOnlyUntilTheFirstEdit) {
+  StructureFixture f({"/S", "U8 2 small"}, bytesOf({10, 20}));
+  ASSERT_TRUE(f.layOut());
+  f.run("DOWN RIGHT LEFT CTRLF1 F4 ESCAPE");
+  EXPECT_EQ(f.program.viewedFile.openMode, kReadOnly);
+  f.run("ENTER ESCAPE");
+  EXPECT_EQ(f.program.viewedFile.openMode, kReadWrite);
+}
+
+TEST(StructureEditor, AFailedWriteSaysSoAndTheViewShowsTheFile) {
+  StructureFixture f({"/S", "U8 2 small"}, bytesOf({10, 20}));
+  ASSERT_TRUE(f.layOut());
+  f.run("ENTER ESCAPE");  // switch to read-write while writes still work
+  // Every write to a regular file now fails.
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit none = old;
+  none.rlim_cur = 0;
+  setrlimit(RLIMIT_FSIZE, &none);
+  f.fake.keys("ENTER 7 F9");
+  f.look([&] { EXPECT_EQ(f.paneLine(0).substr(27, 4), "10  ") << f.paneLine(0); });
+  f.run("");
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(f.notices.messages, std::vector<MessageCode>{msg::WriteError});
+  EXPECT_EQ(f.file.read(), bytesOf({10, 20}));
+}
+
+}  // namespace
+}  // namespace bwx
