@@ -15,9 +15,9 @@ constexpr std::string_view kRuler =
 constexpr std::uint8_t kRulerFill = 0xB1;
 constexpr int kRulerWidth = 80;
 
-// How long waitKey sleeps between looks at the shift state and the size,
-// for platforms that cannot wake it on those.
-constexpr int kPollMs = 100;
+// waitKey sleeps until the platform has news: a key, a change of the held
+// modifiers, or a new terminal size.
+constexpr int kWaitForEver = -1;
 
 struct Label {
   int key;
@@ -144,7 +144,7 @@ KeyCode waitKey(Console& console, const KeyBarSet* set) {
       drawKeyBar(console, *wanted);
       shown = wanted;
     }
-    platform.waitInput(kPollMs);
+    platform.waitInput(kWaitForEver);
     if (platform.takeResize()) {
       kb.noteResize();
       shown = nullptr;  // a repaint may have drawn another bar

@@ -37,6 +37,8 @@ class Screen {
   Cell cell(int row, int col) const { return buf_[row * cols_ + col]; }
   Cell* cellPtr(int row, int col) { return &buf_[row * cols_ + col]; }
 
+  // A run of count cells may go on over the end of its row, as in the
+  // buffer; runs are cut at the edges of the buffer, never written past them.
   void flushCells(int row, int col, int count);
   void flushScreen();
   void fillCells(int row, int col, int count, std::uint8_t ch, std::uint8_t attr);
@@ -62,6 +64,7 @@ class Screen {
                                      char titleAlign, std::string_view bottom, char bottomAlign,
                                      int lineCount, const std::string_view* lines,
                                      char linesAlign) const;
+  // Parts of a window or its shadow that fall off the screen are left out.
   void openWindow(int innerHeight, int innerWidth, std::vector<std::uint8_t> image,
                   std::uint8_t attr, int rowOffset);
   void closeWindow();

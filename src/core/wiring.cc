@@ -2,6 +2,7 @@
 
 #include "core/program.h"
 #include "definitions/def_file.h"
+#include "definitions/def_pane.h"
 #include "dump/dump_view.h"
 #include "fileio/file_window.h"
 
@@ -10,7 +11,10 @@ namespace bwx {
 // Until the views register their drawers, every pane but the current
 // view's shows blank.
 
-void installPaneDrawers(Program& program) { installDumpViews(program); }
+void installPaneDrawers(Program& program) {
+  installDumpViews(program);
+  installDefinitionPane(program);
+}
 
 void openViewedFile(Program& program) { openFileWindow(program.viewedName, program.viewedFile); }
 

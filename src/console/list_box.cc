@@ -1,0 +1,129 @@
+// The list box and the list-cursor rule (declared in dialogs.h).
+#include "console/dialogs.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/console.h"
+#include "console/key_bar.h"
+
+namespace bwx {
+namespace {
+
+constexpr int kChoosing = -10;
+constexpr std::uint8_t kCutMark = 0x10;  // "►": the text goes on
+
+// A position the caller kept from an earlier, longer list would make ENTER
+// read past the items; bring it back inside the list and into view.
+void clampPosition(std::int16_t& top, std::int16_t& selection, int count, int visible) {
+  const int last = std::max(count - 1, 0);
+  int sel = std::clamp<int>(selection, 0, last);
+  int t = std::clamp<int>(top, 0, sel);
+  if (sel >= t + visible) t = sel - visible + 1;
+  top = static_cast<std::int16_t>(t);
+  selection = static_cast<std::int16_t>(sel);
+}
+
+void drawEntries(Console& c, const ListBoxArgs& a, int top, int selection) {
+  Screen& s = c.screen;
+  const int row0 = s.centreRow(a.visibleRows), col = s.centreCol(a.innerWidth);
+  for (int r = 0; r < a.visibleRows; ++r) {
+    const int i = top + r;
+    if (i >= a.count) {
+      s.fillCells(row0 + r, col, a.innerWidth, ' ', a.windowColour);
+      continue;
+    }
+    const std::uint8_t attr = i == selection ? a.selectedColour : a.textColour;
+    const char* text = a.items[i].text;
+    s.putLine(row0 + r, col, text, a.innerWidth, ' ', attr);
+    if (static_cast<int>(std::strlen(text)) > a.innerWidth)
+      s.fillCells(row0 + r, col + a.innerWidth - 1, 1, kCutMark, attr);
+  }
+}
+
+}  // namespace
+
+int listBox(Console& c, const ListBoxArgs& a, std::int16_t& top, std::int16_t& selection) {
+  if (a.keyPressed) *a.keyPressed = false;
+  clampPosition(top, selection, a.count, a.visibleRows);
+  c.screen.openWindow(a.visibleRows, a.innerWidth,
+                      c.screen.buildBox(a.visibleRows, a.innerWidth, a.title, 'C', a.bottom, 'C',
+                                        0, nullptr, 'C'),
+                      a.windowColour, 0);
+  int result = kChoosing;
+  while (result == kChoosing) {
+    drawEntries(c, a, top, selection);
+    const KeyCode k = waitKey(c, a.barSet);
+    const int fn = functionKeyIndex(k);
+    if (fn >= 0) {
+      if (a.keyPressed) *a.keyPressed = true;
+      if (a.keyMode == ListKeyMode::Index) result = fn;
+      if (a.keyMode == ListKeyMode::KeyCode) result = k;
+      continue;
+    }
+    switch (k) {
+      case key::HOME: case key::UP: case key::PGUP:
+      case key::END: case key::DOWN: case key::PGDOWN:
+        selection = moveListCursor(k, top, selection, a.count, a.visibleRows);
+        break;
+      case key::ENTER:
+        if (a.count > 0) result = a.items[selection].value;
+        break;
+      case key::ESCAPE: result = -1; break;
+      default: break;
+    }
+  }
+  c.screen.closeWindow();
+  return result;
+}
+
+std::int16_t moveListCursor(KeyCode key, std::int16_t& top, std::int16_t selection, int count,
+                            int visibleRows) {
+  const int sel = selection, v = visibleRows;
+  int t = top;
+  if (count <= 0 && key != key::HOME && key != key::UP) return selection;
+  int result = sel;
+  switch (key) {
+    case key::HOME: t = 0; result = 0; break;
+    case key::END:
+      t = count - 1 >= v ? count - v : 0;
+      result = count - 1;
+      break;
+    case key::UP:
+      if (sel == 0) break;
+      if (sel - 1 < t) --t;
+      result = sel - 1;
+      break;
+    case key::DOWN:
+      if (sel + 1 >= count) break;
+      if (sel + 1 >= t + v) ++t;
+      result = sel + 1;
+      break;
+    case key::PGDOWN:
+      if (v >= count) { result = count - 1; break; }
+      t = std::min(t + v, count - v);
+      result = t + v - 1;
+      break;
+    case key::PGUP:
+      t = std::max(t - v, 0);
+      result = t;
+      break;
+    default: break;
+  }
+  top = static_cast<std::int16_t>(t);
+  return static_cast<std::int16_t>(result);
+}
+
+int widestItem(const ListItem* items, int count) {
+  int widest = 0;
+  for (int i = 0; i < count; ++i)
+    widest = std::max(widest, static_cast<int>(std::strlen(items[i].text)));
+  return widest;
+}
+
+void sortItems(ListItem* items, int count) {
+  std::sort(items, items + count,
+            [](const ListItem& a, const ListItem& b) { return std::strcmp(a.text, b.text) < 0; });
+}
+
+}  // namespace bwx

@@ -1,0 +1,108 @@
+// promptNumber and the number reading behind it (declared in line_editor.h).
+#include "console/line_editor.h"
+
+#include <cstdio>
+
+#include "console/console.h"
+#include "console/dialogs.h"
+#include "console/text_helpers.h"
+
+namespace bwx {
+namespace {
+
+constexpr int kFieldWidth = 14;
+constexpr int kPromptWidth = 58;
+constexpr std::size_t kPromptBuffer = 61;
+// Beyond any 32-bit value; digits past it cannot bring a number back in range.
+constexpr std::int64_t kSaturated = std::int64_t{1} << 40;
+
+int digitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return 99;
+}
+
+// Skips a radix prefix the way the C library does: "0x" counts only when a
+// hex digit follows, otherwise the 0 is a digit of its own.
+int choosePrefix(std::string_view text, std::size_t& i, int radix) {
+  const bool hexPrefix = i + 2 < text.size() && text[i] == '0' &&
+                         (text[i + 1] == 'x' || text[i + 1] == 'X') && digitValue(text[i + 2]) < 16;
+  if ((radix == 0 || radix == 16) && hexPrefix) {
+    i += 2;
+    return 16;
+  }
+  if (radix != 0) return radix;
+  return (i < text.size() && text[i] == '0') ? 8 : 10;
+}
+
+enum class Verdict { Accepted, Invalid, OutOfRange };
+
+Verdict judge(const NumberPrompt& p, std::string_view text, std::uint32_t& value) {
+  std::optional<std::int64_t> n = parsePromptNumber(text, p.parseRadix);
+  if (!n) return Verdict::Invalid;
+  std::int64_t v = *n;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) v += p.initial;
+  // A result below 0 or past 32 bits is out of range, never wrapped into it.
+  if (v < 0 || v > 0xFFFFFFFFLL) return Verdict::OutOfRange;
+  value = static_cast<std::uint32_t>(v);
+  if (value < p.min || value > p.max) return Verdict::OutOfRange;
+  return Verdict::Accepted;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> parsePromptNumber(std::string_view text, int radix) {
+  std::size_t i = 0;
+  while (i < text.size() && isWhite(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  radix = choosePrefix(text, i, radix);
+  const std::size_t digitsStart = i;
+  std::int64_t value = 0;
+  for (; i < text.size() && digitValue(text[i]) < radix; ++i)
+    value = std::min(value * radix + digitValue(text[i]), kSaturated);
+  // No digits at all: nothing was read, so the whole text is left over.
+  if (i == digitsStart) return text.empty() ? std::optional<std::int64_t>(0) : std::nullopt;
+  if (i < text.size()) return std::nullopt;
+  return negative ? -value : value;
+}
+
+std::string formatInRadix(std::uint32_t value, int radix) {
+  if (radix < 2 || radix > 36) radix = 10;
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[value % radix]);
+    value /= static_cast<std::uint32_t>(radix);
+  } while (value != 0);
+  return digits;
+}
+
+std::uint32_t promptNumber(Console& c, const NumberPrompt& p, int& status) {
+  std::string text = formatInRadix(p.initial, p.showRadix);
+  char prompt[kPromptBuffer];
+  std::snprintf(prompt, sizeof prompt, p.format, text.c_str(), static_cast<unsigned long>(p.min),
+                static_cast<unsigned long>(p.max));
+  const std::string_view line = prompt;
+  c.screen.openWindow(1, kPromptWidth,
+                      c.screen.buildBox(1, kPromptWidth, "", 'C', "", 'C', 1, &line, 'L'),
+                      c.colours[Role::Dialog], -3);
+  const int row = c.screen.centreRow(1) - 3;
+  const int col = c.screen.centreCol(kPromptWidth) + p.fieldOffset;
+  std::uint32_t value = 0;
+  status = -1;
+  while (status < 0) {
+    status = editLine(c, row, col, text, kFieldWidth, p.allowed, c.colours[Role::InputField],
+                      c.colours[Role::Dialog]);
+    if (status == 0) break;
+    switch (judge(p, text, value)) {
+      case Verdict::Accepted: break;
+      case Verdict::Invalid: status = -9; showMessage(c, msg::InvalidValue); break;
+      case Verdict::OutOfRange: status = -8; showMessage(c, msg::OutOfRange); break;
+    }
+  }
+  c.screen.closeWindow();
+  return value;
+}
+
+}  // namespace bwx
