@@ -5,6 +5,7 @@
 #include "definitions/def_pane.h"
 #include "dump/dump_view.h"
 #include "fileio/file_window.h"
+#include "structure/structure_view.h"
 
 namespace bwx {
 
@@ -14,6 +15,7 @@ namespace bwx {
 void installPaneDrawers(Program& program) {
   installDumpViews(program);
   installDefinitionPane(program);
+  installStructureDrawers(program);
 }
 
 void openViewedFile(Program& program) { openFileWindow(program.viewedName, program.viewedFile); }

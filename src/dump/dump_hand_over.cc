@@ -3,7 +3,7 @@
 #include "core/program.h"
 #include "definitions/def_compiler.h"
 #include "definitions/structure_menu.h"
-#include "structure/structure_commands.h"
+#include "structure/structure_view.h"
 
 namespace bwx {
 
@@ -18,7 +18,7 @@ void enterStructureFromDump(Program& program, ViewMode mode) {
   }
   int index = showStructureMenu(program.defText, program.console, count);
   if (index < 0) return;
-  if (selectStructure(program, index)) program.currentMode = ViewMode::StructureView;
+  openStructureView(program, index);
   (void)mode;
 }
 
