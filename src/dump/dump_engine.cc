@@ -50,23 +50,24 @@ void putHex8(DumpRow& row, int at, FileOffset value) {
   for (int i = 7; i >= 0; --i, value >>= 4) row.ch[at + i] = kHexDigits[value & 0xF];
 }
 
-void formatAscii(DumpContext& c, int start, FileOffset b, const DumpColours& colours, DumpRow& row) {
-  const DumpState& s = c.state;
-  int end = start + c.view.visibleBytes;
-  for (int cell = start; cell < end && biased(s, b) < biased(s, c.file.fileSize); ++cell, ++b) {
-    if (beforeZero(s, b)) continue;
-    row.ch[cell] = *bytePointer(b, c.file);
-    row.attr[cell] = byteColour(c.file, b, colours);
+// The formatters draw count bytes from offset b on; bytes before offset 0
+// (on a shifted first line) leave blank cells.
+void formatAscii(DumpContext& c, int start, FileOffset b, std::uint32_t count,
+                 const DumpColours& colours, DumpRow& row) {
+  for (std::uint32_t i = 0; i < count; ++i, ++b) {
+    if (beforeZero(c.state, b)) continue;
+    row.ch[start + i] = *bytePointer(b, c.file);
+    row.attr[start + i] = byteColour(c.file, b, colours);
   }
 }
 
-void formatHex(DumpContext& c, int start, FileOffset b, const DumpColours& colours, DumpRow& row) {
-  const DumpState& s = c.state;
-  int end = start + 3 * c.view.visibleBytes;
-  for (int cell = start; cell < end && biased(s, b) < biased(s, c.file.fileSize); cell += 3, ++b) {
-    if (beforeZero(s, b)) continue;
+void formatHex(DumpContext& c, int start, FileOffset b, std::uint32_t count,
+               const DumpColours& colours, DumpRow& row) {
+  for (std::uint32_t i = 0; i < count; ++i, ++b) {
+    if (beforeZero(c.state, b)) continue;
     std::uint8_t byte = *bytePointer(b, c.file);
     std::uint8_t attr = byteColour(c.file, b, colours);
+    int cell = start + 3 * static_cast<int>(i);
     row.ch[cell + 1] = kHexDigits[byte >> 4];
     row.ch[cell + 2] = kHexDigits[byte & 0xF];
     row.attr[cell + 1] = row.attr[cell + 2] = attr;
@@ -100,25 +101,38 @@ std::uint8_t byteColour(const FileWindow& f, FileOffset b, const DumpColours& co
   return attr;
 }
 
-void formatDumpRow(DumpContext& c, FileOffset a, const DumpColours& colours, DumpRow& row) {
+void blankDumpRow(const DumpColours& colours, DumpRow& row) {
   row.ch.fill(' ');
   row.attr.fill(colours.text);
+}
+
+void formatDumpRow(DumpContext& c, FileOffset a, const DumpColours& colours, DumpRow& row) {
+  blankDumpRow(colours, row);
   const DumpState& s = c.state;
+  const std::uint64_t end = biased(s, c.file.fileSize);
   int start = 0;
   if (c.view.showOffsets) {
     start = kOffsetCells;
-    if (biased(s, a) < biased(s, c.file.fileSize)) {
+    if (biased(s, a) < end) {
       bool negative = beforeZero(s, a);
       row.ch[0] = negative ? '-' : ' ';
       putHex8(row, 1, negative ? 0u - a : a);
       row.ch[9] = ':';
     }
   }
-  FileOffset first = a + static_cast<std::uint16_t>(c.view.firstColumn);
+  // Counted from the line start so that the end of a file near 4 GiB is
+  // not passed where the offsets themselves would wrap.
+  const std::uint32_t h = static_cast<std::uint16_t>(c.view.firstColumn);
+  const std::uint64_t first = biased(s, a) + h;
+  std::uint32_t count = static_cast<std::uint16_t>(c.view.visibleBytes);
+  const int room = (kDumpRowCells - start) / std::max<int>(1, c.view.cellsPerByte);
+  count = std::min<std::uint32_t>(count, static_cast<std::uint32_t>(room));
+  if (first >= end) count = 0;
+  else if (end - first < count) count = static_cast<std::uint32_t>(end - first);
   if (c.view.cellsPerByte == 3)
-    formatHex(c, start, first, colours, row);
+    formatHex(c, start, a + h, count, colours, row);
   else
-    formatAscii(c, start, first, colours, row);
+    formatAscii(c, start, a + h, count, colours, row);
   // A zero byte is an empty cell.
   for (auto& ch : row.ch)
     if (ch == 0) ch = ' ';

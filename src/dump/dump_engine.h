@@ -49,8 +49,12 @@ inline std::uint32_t column(const DumpState& s, FileOffset a) {
   return (a + s.lineShift) % s.lineWidth;
 }
 // A position biased by the shift: the first line, whose start wraps below
-// 0, compares as the lowest position.
-inline FileOffset biased(const DumpState& s, FileOffset a) { return a + s.lineShift; }
+// 0, compares as the lowest position. The bias itself wraps in 32 bits; the
+// result is wide so that a position plus a screen's bytes compares rightly
+// at the end of a file near 4 GiB.
+inline std::uint64_t biased(const DumpState& s, FileOffset a) {
+  return static_cast<FileOffset>(a + s.lineShift);
+}
 inline bool beforeZero(const DumpState& s, FileOffset a) { return biased(s, a) < s.lineShift; }
 
 // Steps of a refresh that change numbers: clamps the shift, computes the
@@ -59,6 +63,8 @@ inline bool beforeZero(const DumpState& s, FileOffset a) { return biased(s, a) <
 void refreshGeometry(DumpContext& c);
 // The cells of the text row showing the line that starts at a.
 void formatDumpRow(DumpContext& c, FileOffset a, const DumpColours& colours, DumpRow& row);
+// A row with nothing on it: a line wholly past the end of the file.
+void blankDumpRow(const DumpColours& colours, DumpRow& row);
 // Colour of the byte at b: block, then mark, then cursor win over the text colour.
 std::uint8_t byteColour(const FileWindow& f, FileOffset b, const DumpColours& colours);
 // The eleven-character fields of the pane's title row: first shown column,

@@ -18,7 +18,7 @@ struct Nums {
       : s(c.state), v(c.view), f(c.file), C(c.file.cursor), L(c.file.lastOffset),
         S(c.file.fileSize), W(c.state.lineWidth), SB(c.state.screenBytes),
         CC(c.state.cursorColumn), LS(c.state.cursorLineStart), rows(c.rows), columns(c.columns) {}
-  FileOffset b(FileOffset a) const { return biased(s, a); }
+  std::uint64_t b(FileOffset a) const { return biased(s, a); }
   FileOffset& T() { return s.topOffset; }
   std::uint32_t H() const { return static_cast<std::uint16_t>(v.firstColumn); }
   std::uint32_t V() const { return static_cast<std::uint16_t>(v.visibleBytes); }
@@ -61,7 +61,7 @@ void home(Nums& n) {
 void end(Nums& n, int cellsPerByte) {
   if (n.C < n.L) {
     FileOffset e = n.LS + n.W - 1;
-    n.C = n.b(e) > n.b(n.L) ? n.L : e;
+    n.C = n.b(n.LS) + n.W - 1 > n.b(n.L) ? n.L : e;
     return;
   }
   int h = n.columns / cellsPerByte - static_cast<int>(n.V());
@@ -87,7 +87,8 @@ void pageDown(Nums& n) {
     n.T() = last - n.SB + n.W;
     n.C = last + n.CC;
   }
-  if (n.b(n.C) > n.b(n.L)) n.C -= n.W;
+  // Compared from the line start: near 4 GiB the biased cursor itself may wrap.
+  if (n.b(n.C - n.CC) + n.CC > n.b(n.L)) n.C -= n.W;
 }
 
 void ctrlHome(Nums& n, FileOffset& hit) {
@@ -113,16 +114,16 @@ void ctrlEnd(Nums& n, FileOffset& hit) {
 void scrollUp(Nums& n) {
   bool topIsFirst = n.b(n.T()) < n.W;
   if (topIsFirst) return up(n);
-  bool cursorOnBottomRow = n.b(n.C + n.W) >= n.b(n.T() + n.SB);
+  bool cursorOnBottomRow = n.b(n.C) + n.W >= n.b(n.T()) + n.SB;
   n.T() -= n.W;
   if (cursorOnBottomRow) n.C -= n.W;
 }
 
 void scrollDown(Nums& n) {
-  bool cursorOnTopRow = n.b(n.T() + n.W) > n.b(n.C);
-  if (!cursorOnTopRow && n.b(n.T() + n.SB) < n.b(n.S)) {
+  bool cursorOnTopRow = n.b(n.T()) + n.W > n.b(n.C);
+  if (!cursorOnTopRow && n.b(n.T()) + n.SB < n.b(n.S)) {
     n.T() += n.W;
-  } else if (n.b(n.T() + n.SB + n.CC) < n.b(n.S)) {
+  } else if (n.b(n.T()) + n.SB + n.CC < n.b(n.S)) {
     n.T() += n.W;
     n.C += n.W;
   } else {
@@ -142,7 +143,7 @@ DumpKeyResult windowRight(Nums& n) {
   if (n.V() >= n.W) return DumpKeyResult::Beep;
   n.setH(2 * n.V() + n.H() < n.W ? n.H() + n.V() : n.W - n.V());
   FileOffset c = n.LS + n.H() + n.V() - 1;
-  n.C = n.b(c) > n.b(n.L) ? n.L : c;
+  n.C = n.b(n.LS) + n.H() + n.V() - 1 > n.b(n.L) ? n.L : c;
   return DumpKeyResult::Done;
 }
 
@@ -158,13 +159,13 @@ DumpKeyResult byteLeft(Nums& n) {
 }
 
 DumpKeyResult byteRight(Nums& n) {
-  if (n.C >= n.L || n.b(n.LS) + n.W <= n.b(n.C + 1)) return DumpKeyResult::Beep;
+  if (n.C >= n.L || n.b(n.LS) + n.W <= n.b(n.C) + 1) return DumpKeyResult::Beep;
   if (n.H() + n.V() >= n.W) {
     ++n.C;
     return DumpKeyResult::Done;
   }
   n.setH(n.H() + 1);
-  if (n.b(n.LS + n.H()) >= n.b(n.C)) ++n.C;
+  if (n.b(n.LS) + n.H() >= n.b(n.C)) ++n.C;
   return DumpKeyResult::Done;
 }
 

@@ -23,9 +23,17 @@ void drawRows(Program& p, ViewMode mode, DumpContext& c) {
   Screen& screen = p.console.screen;
   int width = std::min(screen.columns(), kDumpRowCells);
   DumpRow row;
+  const std::uint64_t end = biased(c.state, c.file.fileSize);
   for (int r = 0; r < c.rows; ++r) {
-    FileOffset a = c.state.topOffset + static_cast<FileOffset>(r) * c.state.lineWidth;
-    formatDumpRow(c, a, colours, row);
+    const std::uint64_t line = biased(c.state, c.state.topOffset) +
+                               static_cast<std::uint64_t>(r) * c.state.lineWidth;
+    // Rows below the end of the file stay blank, also where the line start
+    // would wrap past 4 GiB to the start of the file.
+    if (line >= end)
+      blankDumpRow(colours, row);
+    else
+      formatDumpRow(c, c.state.topOffset + static_cast<FileOffset>(r) * c.state.lineWidth,
+                    colours, row);
     screen.putCells(pane.top + 1 + r, 0, row.ch.data(), width, row.attr.data());
   }
 }

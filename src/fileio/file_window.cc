@@ -93,7 +93,7 @@ void openFileWindow(const std::string& name, FileWindow& w) {
   w = std::move(fresh);
   openReadOnly(name, w);
   reloadWindow(w);
-  if (w.clamped && w.notices) w.notices->messageText("File larger than 4 GiB: showing its first 4 GiB");
+  if (w.clamped && w.notices) w.notices->messageText(kTooLargeNotice);
 }
 
 void closeFileWindow(FileWindow& w) {

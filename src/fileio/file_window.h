@@ -14,13 +14,17 @@ namespace bwx {
 // Every file offset and size goes through this one type.
 using FileOffset = std::uint32_t;
 
-// The largest length a window can show. A longer file is shown up to here
-// and nothing is ever written past it.
-inline constexpr std::uint64_t kMaxShownSize = 0xFFFFFFFFu;
-
 // Window sizes of the two files the program keeps open.
 inline constexpr std::uint16_t kViewedBufferSize = 61440;
 inline constexpr std::uint16_t kViewedHalfWindow = 30720;
+
+// The largest length a window can show. A longer file is shown up to here
+// and nothing is ever written past it. It stays a line width below the
+// 32-bit wrap: the dumps' shifted first line starts before offset 0, at
+// offsets that wrap to the top of the range, and those must never be the
+// offsets of real bytes.
+inline constexpr std::uint64_t kMaxShownSize = 0xFFFFFFFFu - kViewedHalfWindow;
+inline constexpr const char* kTooLargeNotice = "File too large: showing its first 4294936575 bytes";
 inline constexpr std::uint16_t kDefBufferSize = 32768;
 inline constexpr std::uint16_t kDefHalfWindow = 16384;
 
@@ -77,7 +81,7 @@ void initFileWindow(FileWindow& w, std::uint16_t bufferSize, std::uint16_t halfW
 
 // Opens name read-only and loads the window at offset 0; an empty name
 // leaves the window without a file. A file longer than the window can show
-// is reported once ("File larger than 4 GiB: showing its first 4 GiB").
+// is reported once (kTooLargeNotice).
 void openFileWindow(const std::string& name, FileWindow& w);
 void closeFileWindow(FileWindow& w);
 // Fatal ("Open error") when the file cannot be opened.

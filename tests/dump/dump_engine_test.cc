@@ -171,7 +171,7 @@ TEST(DumpRender, TenGiBSparseFileShowsItsFirstScreen) {
   openFileWindow(d.temp.path(), d.file);
   d.view.showOffsets = ~0;
   d.refresh();
-  EXPECT_EQ(d.file.fileSize, 0xFFFFFFFFu);
+  EXPECT_EQ(d.file.fileSize, kMaxShownSize);
   EXPECT_EQ(d.notices.texts.size(), 1u);
   EXPECT_EQ(d.text(0).substr(0, 16), " 00000000: 41 42");
   EXPECT_EQ(d.text(2).substr(0, 16), " 00000020: 47 48");

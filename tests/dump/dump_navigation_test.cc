@@ -254,5 +254,35 @@ TEST(DumpNavigation, GoToCentresAndSetsTheSearchStart) {
   EXPECT_EQ(d.press('x'), DumpKeyResult::NotMine);
 }
 
+// At the end of a file as long as a window can show, a screen's bytes past
+// the top reach beyond 32 bits: no key may wrap the view or the cursor back
+// to the start of the file, with or without a shift.
+TEST(DumpNavigation, EndOfTheLongestFileNeverWrapsToItsStart) {
+  for (std::uint32_t shift : {0u, 5u}) {
+    DumpHarness d(letters(16), Kind::Hex);
+    d.temp.truncateTo(10ull << 30);
+    d.temp.poke(kMaxShownSize - 1, 'Z');
+    openFileWindow(d.temp.path(), d.file);
+    d.state.lineWidth = 4000;  // two screens of it reach past the wrap
+    d.state.lineShift = shift;
+    const FileOffset last = d.file.lastOffset;
+    const FileOffset screen = 9 * 4000;
+    d.pressAll({key::CTRLEND});
+    if (shift) d.pressAll({key::PGUP, key::CTRLEND});  // the first press only moves
+    ASSERT_EQ(d.file.cursor, last);
+    for (KeyCode k : {key::PGDOWN, key::DOWN, key::RIGHT, key::END, key::CTRLPGDOWN,
+                      key::CTRLRIGHT, KeyCode{')'}, key::PGDOWN}) {
+      d.press(k);
+      EXPECT_GT(d.file.cursor, last - screen) << "shift " << shift << " key " << std::hex << k;
+      EXPECT_LE(d.file.cursor, last);
+      EXPECT_GT(d.state.topOffset, last - screen);
+    }
+    d.file.cursor = last;
+    d.refresh();
+    const int bottom = static_cast<int>((last - d.state.topOffset) / 4000);
+    EXPECT_NE(d.text(bottom).find("5A"), std::string::npos) << d.text(bottom);
+  }
+}
+
 }  // namespace
 }  // namespace bwx

@@ -69,6 +69,13 @@ class TempFile {
     ::pwrite(fd, &value, 1, static_cast<off_t>(offset));
     ::close(fd);
   }
+  std::uint8_t byteAt(std::uint64_t offset) const {
+    std::uint8_t value = 0;
+    int fd = ::open(path_.c_str(), O_RDONLY);
+    ::pread(fd, &value, 1, static_cast<off_t>(offset));
+    ::close(fd);
+    return value;
+  }
   void truncateTo(std::uint64_t length) const { ::truncate(path_.c_str(), static_cast<off_t>(length)); }
 
  private:

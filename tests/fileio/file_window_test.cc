@@ -226,23 +226,25 @@ TEST_F(FileWindowTest, WritesNeverReachPastTheShownLength) {
 }
 
 TEST_F(FileWindowTest, FileOverFourGiBIsShownUpToItsLimit) {
+  constexpr FileOffset kLast = kMaxShownSize - 1;
   TempFile f({1, 2, 3});
   f.truncateTo(10ull << 30);  // sparse
-  f.poke(0xFFFFFFFEull, 0x7E);
-  f.poke(0xFFFFFFFFull, 0x7F);  // the first byte not shown
+  f.poke(kLast, 0x7E);
+  f.poke(kMaxShownSize, 0x7F);  // the first byte not shown
   openFileWindow(f.path(), w);
-  EXPECT_EQ(w.fileSize, 0xFFFFFFFFu);
-  EXPECT_EQ(w.lastOffset, 0xFFFFFFFEu);
-  EXPECT_EQ(notices.texts, (std::vector<std::string>{"File larger than 4 GiB: showing its first 4 GiB"}));
+  EXPECT_EQ(w.fileSize, kMaxShownSize);
+  EXPECT_EQ(w.lastOffset, kLast);
+  EXPECT_EQ(notices.texts, (std::vector<std::string>{kTooLargeNotice}));
   EXPECT_EQ(*bytePointer(2, w), 3);
-  EXPECT_EQ(*bytePointer(0xFFFFFFFEu, w), 0x7E);
-  EXPECT_EQ(w.windowEnd, 0xFFFFFFFFu);
-  EXPECT_EQ(*bytePointer(0xFFFFFFFFu, w), 0);  // never the unshown byte
+  EXPECT_EQ(*bytePointer(kLast, w), 0x7E);
+  EXPECT_EQ(w.windowEnd, kMaxShownSize);
+  EXPECT_EQ(*bytePointer(kMaxShownSize, w), 0);  // never the unshown byte
 
   ASSERT_EQ(reopenForWriting(f.path(), w), kReadWrite);
   std::uint8_t v = 1;
-  EXPECT_NE(writeAt(&notices, w.handle, &v, 0xFFFFFFFFu, 1, kNoStatusBox), 0);
-  EXPECT_EQ(writeAt(&notices, w.handle, &v, 0xFFFFFFFEu, 1, kNoStatusBox), 0);
+  EXPECT_NE(writeAt(&notices, w.handle, &v, kMaxShownSize, 1, kNoStatusBox), 0);
+  EXPECT_EQ(f.byteAt(kMaxShownSize), 0x7F);
+  EXPECT_EQ(writeAt(&notices, w.handle, &v, kLast, 1, kNoStatusBox), 0);
   recentreOnTop(w, 0);
   EXPECT_EQ(w.windowStart, 0u);
   EXPECT_EQ(notices.texts.size(), 1u);  // said once, at the opening
