@@ -103,11 +103,30 @@ class BundledDefs : public ::testing::Test {
 TEST_F(BundledDefs, EveryFileLineEndsInCrLfAndTheTextCompiles) {
   std::string text = test::readFile(BWX_SOURCE_DIR "/data/bwx.DEF");
   EXPECT_EQ(text.rfind("BWX 3.10\r\n", 0), 0u);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') EXPECT_EQ(text[i - 1], '\r') << "byte " << i;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      EXPECT_EQ(text[i - 1], '\r') << "byte " << i;
+    }
   }
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
   EXPECT_EQ(dt_.errors.errorCount, 0);
+}
+
+// The structure view shows 16 columns of a caption and a remark row up to
+// the screen's width: every bundled caption is shown whole on 80 columns.
+TEST_F(BundledDefs, CaptionsFitTheStructureView) {
+  for (int i = 1; i < dt_.lineCount; ++i) {
+    LineBuffer buf;
+    std::string_view text = *prepareLine(dt_, i, buf);
+    if (lineKind(text) == LineKind::Remark) {
+      EXPECT_LE(text.size() - 1, 79u) << "line " << i + 1;
+      EXPECT_EQ(text, dt_.line(i)) << "a \";\" cuts the remark short";
+    } else if (lineKind(text) == LineKind::Field) {
+      FieldLine f = parseFieldLine(text, buf);
+      if (f.type == "*") continue;  // the title of an embedded structure
+      EXPECT_LE(f.text.size(), 16u) << "line " << i + 1 << ": " << f.text;
+    }
+  }
 }
 
 // One expected (caption, shown value) pair.
@@ -120,24 +139,24 @@ TEST_F(BundledDefs, ElfHeaderAndProgramHeaders) {
   lay("ELF64 file header", sample("sample.bin"));
   EXPECT_EQ(layout_.end, 64u);
   const Want header[] = {
-      {"Magic (7F 'E' 'L' 'F')", "7F454C46"},
-      {"Class (1 = 32-bit, 2 = 64-bit)", "2"},
-      {"Data (1 = little endian, 2 = big endian)", "1"},
-      {"Type (1 REL, 2 EXEC, 3 DYN, 4 CORE)", "2"},
-      {"Machine (003E = x86-64, 00B7 = AArch64)", "003E"},
-      {"Version", "1"},
-      {"Entry point, low 32 bits", "00401000"},
-      {"Entry point, high 32 bits", "00000000"},
-      {"Program header offset, low 32 bits", "64"},
-      {"Program header offset, high 32 bits", "0"},
-      {"Section header offset, low 32 bits", "4176"},
-      {"Flags", "00000000"},
-      {"Size of this header", "64"},
-      {"Size of a program header", "56"},
-      {"Number of program headers", "3"},
-      {"Size of a section header", "64"},
-      {"Number of section headers", "4"},
-      {"Section name string table index", "3"},
+      {"EI_MAG", "7F454C46"},
+      {"EI_CLASS", "2"},
+      {"EI_DATA", "1"},
+      {"e_type", "2"},
+      {"e_machine", "003E"},
+      {"e_version", "1"},
+      {"e_entry lo", "00401000"},
+      {"e_entry hi", "00000000"},
+      {"e_phoff lo", "64"},
+      {"e_phoff hi", "0"},
+      {"e_shoff lo", "4176"},
+      {"e_flags", "00000000"},
+      {"e_ehsize", "64"},
+      {"e_phentsize", "56"},
+      {"e_phnum", "3"},
+      {"e_shentsize", "64"},
+      {"e_shnum", "4"},
+      {"e_shstrndx", "3"},
   };
   for (const Want& w : header) EXPECT_EQ(value(w.caption), w.shown) << w.caption;
 
@@ -152,15 +171,15 @@ TEST_F(BundledDefs, ElfHeaderAndProgramHeaders) {
     SCOPED_TRACE(i);
     lay("ELF64 program header", sample("sample.bin"), 64 + 56 * i);
     EXPECT_EQ(layout_.end, 64u + 56 * (i + 1));
-    EXPECT_EQ(value("Type (1 LOAD, 2 DYNAMIC, 3 INTERP, 4 NOTE, 6 PHDR)"), want[i].type);
-    EXPECT_EQ(value("Flags (bit 0 = X, bit 1 = W, bit 2 = R)"), std::bitset<32>(want[i].flags).to_string());
-    EXPECT_EQ(value("Offset in file, low 32 bits"), want[i].offset);
-    EXPECT_EQ(value("Virtual address, low 32 bits"), want[i].vaddr);
-    EXPECT_EQ(value("Physical address, low 32 bits"), want[i].vaddr);
-    EXPECT_EQ(value("Size in file, low 32 bits"), want[i].filesz);
-    EXPECT_EQ(value("Size in memory, low 32 bits"), want[i].filesz);
-    EXPECT_EQ(value("Alignment, low 32 bits"), want[i].align);
-    EXPECT_EQ(value("Alignment, high 32 bits"), "00000000");
+    EXPECT_EQ(value("p_type"), want[i].type);
+    EXPECT_EQ(value("p_flags"), std::bitset<32>(want[i].flags).to_string());
+    EXPECT_EQ(value("p_offset lo"), want[i].offset);
+    EXPECT_EQ(value("p_vaddr lo"), want[i].vaddr);
+    EXPECT_EQ(value("p_paddr lo"), want[i].vaddr);
+    EXPECT_EQ(value("p_filesz lo"), want[i].filesz);
+    EXPECT_EQ(value("p_memsz lo"), want[i].filesz);
+    EXPECT_EQ(value("p_align lo"), want[i].align);
+    EXPECT_EQ(value("p_align hi"), "00000000");
   }
 }
 
@@ -168,20 +187,20 @@ TEST_F(BundledDefs, PngSignatureAndIhdr) {
   lay("PNG signature and IHDR chunk", sample("sample.png"));
   EXPECT_EQ(layout_.end, 33u);
   const Want want[] = {
-      {"Signature (89 'PNG' 0D 0A 1A 0A)", "89504E47 0D0A1A0A"},
-      {"Chunk length", "0000000D"},
+      {"Signature", "89504E47 0D0A1A0A"},
+      {"Length", "0000000D"},
       {"Chunk type", "IHDR"},
       {"Width", "00000003"},
       {"Height", "00000002"},
       {"Bit depth", "2"},
-      {"Colour type (0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA)", "3"},
-      {"Compression method", "0"},
+      {"Colour type", "3"},
+      {"Compression", "0"},
       {"Filter method", "0"},
-      {"Interlace method (0 none, 1 Adam7)", "0"},
+      {"Interlace", "0"},
   };
   for (const Want& w : want) EXPECT_EQ(value(w.caption), w.shown) << w.caption;
   lay("PNG chunk header", sample("sample.png"), 33);
-  EXPECT_EQ(value("Chunk length (big endian)"), "00000004");
+  EXPECT_EQ(value("Length"), "00000004");
   EXPECT_EQ(value("Chunk type"), "gAMA");
 }
 
@@ -189,16 +208,16 @@ TEST_F(BundledDefs, BmpHeaders) {
   lay("BMP headers", fixture("tiny.bmp"));
   EXPECT_EQ(layout_.end, 54u);
   const Want want[] = {
-      {"Signature", "BM"},
-      {"File size", "78"},
-      {"Offset of the pixel data", "54"},
-      {"Size of this header", "40"},
-      {"Width", "3"},
-      {"Height (negative: top-down)", "2"},
-      {"Planes", "1"},
-      {"Bits per pixel", "24"},
-      {"Compression (0 none, 1 RLE8, 2 RLE4, 3 bit fields)", "0"},
-      {"Size of the pixel data", "24"},
+      {"bfType", "BM"},
+      {"bfSize", "78"},
+      {"bfOffBits", "54"},
+      {"biSize", "40"},
+      {"biWidth", "3"},
+      {"biHeight", "2"},
+      {"biPlanes", "1"},
+      {"biBitCount", "24"},
+      {"biCompression", "0"},
+      {"biSizeImage", "24"},
   };
   for (const Want& w : want) EXPECT_EQ(value(w.caption), w.shown) << w.caption;
 }
@@ -207,20 +226,20 @@ TEST_F(BundledDefs, WavHeaders) {
   lay("WAV headers", fixture("tone.wav"));
   EXPECT_EQ(layout_.end, 44u);
   // The RIFF header, the fmt chunk and the data chunk's header, in order.
-  EXPECT_EQ(value("Chunk ID", 0), "RIFF");
-  EXPECT_EQ(value("Chunk size", 0), "100");
-  EXPECT_EQ(value("Chunk ID", 1), "fmt ");
-  EXPECT_EQ(value("Chunk size", 1), "16");
-  EXPECT_EQ(value("Chunk ID", 2), "data");
-  EXPECT_EQ(value("Chunk size", 2), "64");
+  EXPECT_EQ(value("ckID", 0), "RIFF");
+  EXPECT_EQ(value("ckSize", 0), "100");
+  EXPECT_EQ(value("ckID", 1), "fmt ");
+  EXPECT_EQ(value("ckSize", 1), "16");
+  EXPECT_EQ(value("ckID", 2), "data");
+  EXPECT_EQ(value("ckSize", 2), "64");
   const Want want[] = {
-      {"Format", "WAVE"},
-      {"Audio format (1 = PCM, 3 = IEEE float)", "1"},
-      {"Channels", "1"},
-      {"Sample rate", "8000"},
-      {"Byte rate", "16000"},
-      {"Block align", "2"},
-      {"Bits per sample", "16"},
+      {"WAVEID", "WAVE"},
+      {"wFormatTag", "1"},
+      {"nChannels", "1"},
+      {"nSamplesPerSec", "8000"},
+      {"nAvgBytesPerSec", "16000"},
+      {"nBlockAlign", "2"},
+      {"wBitsPerSample", "16"},
   };
   for (const Want& w : want) EXPECT_EQ(value(w.caption), w.shown) << w.caption;
 }
@@ -229,15 +248,15 @@ TEST_F(BundledDefs, ZipLocalFileHeader) {
   lay("ZIP local file header", fixture("one.zip"));
   EXPECT_EQ(layout_.end, 39u);
   const Want want[] = {
-      {"Signature (04034B50)", "04034B50"},
-      {"Version needed to extract", "10"},
-      {"Compression method (0 stored, 8 deflated)", "0"},
+      {"Signature", "04034B50"},
+      {"Version needed", "10"},
+      {"Compression", "0"},
       {"Last modified", "Tue Mar  5 14:07:22 2024"},
       {"CRC-32", "B06B03A2"},
       {"Compressed size", "18"},
-      {"Uncompressed size", "18"},
-      {"File name length", "9"},
-      {"Extra field length", "0"},
+      {"Uncompressed", "18"},
+      {"Name length", "9"},
+      {"Extra length", "0"},
       {"File name", "hello.txt"},
   };
   for (const Want& w : want) EXPECT_EQ(value(w.caption), w.shown) << w.caption;
@@ -253,31 +272,31 @@ TEST_F(BundledDefs, GifHeaderAndScreenDescriptor) {
   const Want want[] = {
       {"Signature", "GIF"},
       {"Version", "89a"},
-      {"Logical screen width", "5"},
-      {"Logical screen height", "4"},
+      {"Screen width", "5"},
+      {"Screen height", "4"},
       // A global table of 2 colours (size field 0), 8-bit colour resolution.
-      {"Global colour table, colour resolution - 1, sorted, table size", "1 7 0 0"},
-      {"Background colour index", "1"},
-      {"Pixel aspect ratio", "0"},
+      {"Packed fields", "1 7 0 0"},
+      {"Background index", "1"},
+      {"Aspect ratio", "0"},
   };
   for (const Want& w : want) EXPECT_EQ(value(w.caption), w.shown) << w.caption;
   // The background entry of the colour table behind the descriptor is white.
-  const int background = std::stoi(value("Background colour index"));
+  const int background = std::stoi(value("Background index"));
   EXPECT_EQ(test::readFile(fixture("tiny.gif")).substr(13 + 3 * background, 3), "\xff\xff\xff");
 }
 
 TEST_F(BundledDefs, MzAndPeHeaders) {
   lay("MS-DOS MZ header", fixture("sample.efi"));
   EXPECT_EQ(layout_.end, 64u);
-  EXPECT_EQ(value("Signature"), "MZ");
-  EXPECT_EQ(value("Offset of the PE header"), "128");
+  EXPECT_EQ(value("e_magic"), "MZ");
+  EXPECT_EQ(value("e_lfanew"), "128");
   lay("PE file header", fixture("sample.efi"), 128);
   const Want want[] = {
-      {"Signature (PE 00 00)", std::string("PE\0\0", 4)},
-      {"Machine (8664 = x86-64, 014C = i386)", "8664"},
-      {"Number of sections", "2"},
-      {"Time stamp", "Thu Jan  1 00:00:00 1970"},
-      {"Size of the optional header", "240"},  // PE32+, 16 directories
+      {"Signature", std::string("PE\0\0", 4)},
+      {"Machine", "8664"},
+      {"NumberOfSections", "2"},
+      {"TimeDateStamp", "Thu Jan  1 00:00:00 1970"},
+      {"SizeOfOptHeader", "240"},  // PE32+, 16 directories
       {"Characteristics", "020F"},
   };
   for (const Want& w : want) EXPECT_EQ(value(w.caption), w.shown) << w.caption;
