@@ -3,6 +3,7 @@
 #include "core/program.h"
 #include "definitions/def_file.h"
 #include "definitions/def_pane.h"
+#include "definitions/errors_view.h"
 #include "dump/dump_view.h"
 #include "fileio/file_window.h"
 #include "structure/structure_view.h"
@@ -15,6 +16,7 @@ namespace bwx {
 void installPaneDrawers(Program& program) {
   installDumpViews(program);
   installDefinitionPane(program);
+  installErrorsPane(program);
   installStructureDrawers(program);
 }
 
