@@ -43,6 +43,7 @@ class Program {
   std::uint32_t titleElement = 0;
 
   std::string viewedName;
+  std::string blockFileName;  // offered again by the next block command
   ConsoleFileNotices fileNotices{console};
   FileWindow viewedFile;
   DumpState dump;
