@@ -4,13 +4,17 @@
 #include "definitions/def_file.h"
 #include "dump/dump_view.h"
 #include "fileio/file_window.h"
+#include "structure/structure_view.h"
 
 namespace bwx {
 
-// Until the views register their drawers, every pane but the current
-// view's shows blank.
+// A view that registers no drawer has its pane shown blank while another
+// view is current.
 
-void installPaneDrawers(Program& program) { installDumpViews(program); }
+void installPaneDrawers(Program& program) {
+  installDumpViews(program);
+  installStructureDrawers(program);
+}
 
 void openViewedFile(Program& program) { openFileWindow(program.viewedName, program.viewedFile); }
 
