@@ -2,6 +2,7 @@
 
 #include "core/program.h"
 #include "definitions/def_file.h"
+#include "definitions/def_pane.h"
 #include "dump/dump_view.h"
 #include "fileio/file_window.h"
 #include "structure/structure_view.h"
@@ -13,6 +14,7 @@ namespace bwx {
 
 void installPaneDrawers(Program& program) {
   installDumpViews(program);
+  installDefinitionPane(program);
   installStructureDrawers(program);
 }
 

@@ -11,10 +11,10 @@ namespace bwx {
 namespace {
 
 void setMenuKeys(KeyBarSet& set) {
-  setKeyLabel(set.plain, 1, "Hidden", 1);
-  setKeyLabel(set.plain, 2, "Name  ", 1);
-  setKeyLabel(set.plain, 6, "Unsort", 1);
-  for (int k = 0; k < 10; ++k) {
+  setKeyLabel(set.plain, 2, "Hidden", 1);
+  setKeyLabel(set.plain, 3, "Name  ", 1);
+  setKeyLabel(set.plain, 7, "Unsort", 1);
+  for (int k = 1; k <= 10; ++k) {
     setKeyFlag(set.plain, k, 1);
     setKeyFlag(set.ctrl, k, 1);
     setKeyFlag(set.alt, k, 1);

@@ -1,12 +1,28 @@
 #include "dump/dump_hand_over.h"
 
+#include "core/program.h"
+#include "definitions/def_compiler.h"
+#include "definitions/structure_menu.h"
+#include "structure/structure_view.h"
+
 namespace bwx {
 
-// Until the structure menu and the search record are linked in, ENTER keeps
-// the dump view and there is no search to continue.
+// ENTER in a dump view: a clean compilation opens the menu, and a structure
+// laid out without error at the cursor takes the user to the structure view;
+// faults in the definitions take the user to the definition editor.
+void enterStructureFromDump(Program& program, ViewMode mode) {
+  int count = compileDefText(program.defText, program.console);
+  if (count < 0) {
+    program.currentMode = ViewMode::DefFile;
+    return;
+  }
+  int index = showStructureMenu(program.defText, program.console, count);
+  if (index < 0) return;
+  openStructureView(program, index);
+  (void)mode;
+}
 
-void enterStructureFromDump(Program&, ViewMode) {}
-
+// There is no search record yet: nothing continues from here.
 void setSearchContinuation(Program&, FileOffset) {}
 
 }  // namespace bwx

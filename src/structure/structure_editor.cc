@@ -121,7 +121,7 @@ void save(Program& p, const LayoutRow& row, StructureEdit& e, EditBytes& b) {
   writeAt(p.viewedFile.notices, p.viewedFile.handle, source, e.offset, e.byteCount, msg::Writing);
 }
 
-EditStep editLoop(Program& p, LayoutRow& row, StructureEdit& e) {
+EditStep editLoop(Program& p, LayoutRow& row, StructureEdit& e, KeyCode firstKey) {
   const AcceptKeyFn accept = acceptKeyFor(row);
   for (;;) {
     drawField(p, e);
@@ -129,7 +129,9 @@ EditStep editLoop(Program& p, LayoutRow& row, StructureEdit& e) {
     p.console.screen.setCursor(e.screenRow,
                                e.screenColumn + static_cast<int>(e.cursor - e.firstShown));
     setEditorBars(p, e);
-    const KeyCode key = waitKey(p.console, &p.console.bars.structureEdit);
+    const KeyCode key =
+        firstKey != 0 ? firstKey : waitKey(p.console, &p.console.bars.structureEdit);
+    firstKey = 0;
     const EditStep step = editorKey(e, key, accept);
     switch (step) {
       case EditStep::ToggleDump: nextViewMode(p, ViewMode::StructureView, key); break;
@@ -143,7 +145,7 @@ EditStep editLoop(Program& p, LayoutRow& row, StructureEdit& e) {
 
 }  // namespace
 
-EditResult editStructureRow(Program& p, LayoutRow& row) {
+EditResult editStructureRow(Program& p, LayoutRow& row, KeyCode firstKey) {
   if (!isEditable(row.type)) return EditResult::NotWritten;
   const std::uint32_t size = dataType(row.type).size;
   const bool characters = isCharacterRow(row);
@@ -171,7 +173,7 @@ EditResult editStructureRow(Program& p, LayoutRow& row) {
   const Pane& pane = p.layout.panes[index(ViewMode::StructureView)];
   e.screenRow = static_cast<std::int16_t>(pane.top + 1 + p.structView.currentRow - p.structView.topRow);
 
-  const EditStep step = editLoop(p, row, e);
+  const EditStep step = editLoop(p, row, e, firstKey);
   if (step != EditStep::Cancel) save(p, row, e, bytes);
   if (characters) {
     row.firstShown = e.firstShown;

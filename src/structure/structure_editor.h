@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "console/key_codes.h"
+
 namespace bwx {
 
 class Program;
@@ -19,6 +21,9 @@ enum class EditResult {
 
 // Runs the modal edit of row (the view's current row). Switches the viewed
 // file to read-write first; refuses with "Read only mode" when it cannot.
-EditResult editStructureRow(Program& p, LayoutRow& row);
+// A firstKey other than 0 is the edit's first key, as if typed in it: the
+// character that started the edit from the view. A refused edit drops it,
+// so it can neither start the edit again nor answer the refusal's message.
+EditResult editStructureRow(Program& p, LayoutRow& row, KeyCode firstKey = 0);
 
 }  // namespace bwx

@@ -64,10 +64,10 @@ void layoutChangedFile(Program& p) {
   relayoutStructure(p);
 }
 
-void runEditor(Program& p) {
+void runEditor(Program& p, KeyCode firstKey = 0) {
   LayoutRow* row = currentRowPtr(p);
   if (!row || !isEditable(row->type)) return;
-  const EditResult result = editStructureRow(p, *row);
+  const EditResult result = editStructureRow(p, *row, firstKey);
   if (result == EditResult::NotWritten) return;
   layoutChangedFile(p);
   // Pushed only now, so that no message of the save or the new layout
@@ -174,7 +174,9 @@ bool switchesView(KeyCode key) {
 
 void commandKey(Program& p, KeyCode key) {
   switch (key) {
-    case key::ENTER: case key::F3: runEditor(p); return;
+    case key::ENTER: case key::F3:
+      if (canEdit(p)) runEditor(p);
+      return;
     case key::F2: case key::CTRLF2: return;  // block files are not built yet
     case key::F4: goToRow(p); return;
     case key::F5: goToOffset(p); return;
@@ -191,8 +193,7 @@ void commandKey(Program& p, KeyCode key) {
   } else if (structureNavigationKey(p, key) == ViewKeyResult::NotMine && !isExtendedKey(key) &&
              canEdit(p)) {
     // A typed character starts the editor with that character as its first key.
-    p.console.keyboard.pushKey(key);
-    p.console.keyboard.pushKey(key::F3);
+    runEditor(p, key);
   }
 }
 

@@ -61,7 +61,7 @@ TEST(StructureEditor, SavedEditsWriteExactlyTheElementsBytes) {
 TEST(StructureEditor, TheViewShowsTheNewValueAndFollowsACountItChanged) {
   // n counts the characters of the text behind it: editing n re-lays the
   // structure, so the character row grows from 2 to 3 elements.
-  StructureFixture f({"/S", "n U8 1 length", "C n text", "U8 1 after"},
+  StructureFixture f({"/S", "n: U8 1 length", "C n text", "U8 1 after"},
                      bytesOf({2, 'A', 'B', 'C', 9}));
   ASSERT_TRUE(f.layOut());
   ASSERT_EQ(f.row(1).count, 2u);
@@ -77,6 +77,7 @@ TEST(StructureEditor, SplitPartFieldShowsThePartAlone) {
   StructureFixture f({"/S", "T8 44 nibbles"}, bytesOf({0xA5}));
   ASSERT_TRUE(f.layOut());
   const int screenRow = f.program.layout.pane(ViewMode::StructureView).top + 1;
+  f.fake.keys("RIGHT ENTER");
   f.look([&] {
     // The edit field: the part's value "5" in a field of 3 columns.
     const int col = f.fake.cursorCol();
@@ -85,7 +86,7 @@ TEST(StructureEditor, SplitPartFieldShowsThePartAlone) {
     EXPECT_EQ(f.fake.cell(screenRow, col).attr,
               f.program.layout.pane(ViewMode::StructureView).colour(PaneRole::Edit));
   });
-  f.run("RIGHT ENTER ESCAPE");
+  f.run("ESCAPE");
 }
 
 TEST(StructureEditor, CharacterRowRemembersItsCursorAfterEsc) {
@@ -103,8 +104,10 @@ TEST(StructureEditor, AFileThatCannotBeWrittenIsRefused) {
   // The name no longer leads to the file: it cannot be opened for writing.
   const std::string moved = f.file.dir() + "/other.bin";
   std::rename(f.file.path().c_str(), moved.c_str());
+  // Enter, then a typed value: each is refused once, and nothing is left
+  // over to start the edit again.
   f.run("ENTER 7 F9");
-  EXPECT_EQ(f.notices.messages, std::vector<MessageCode>{msg::ReadOnlyMode});
+  EXPECT_EQ(f.notices.messages, (std::vector<MessageCode>{msg::ReadOnlyMode, msg::ReadOnlyMode}));
   EXPECT_EQ(f.program.viewedFile.openMode, kReadOnly);
   std::rename(moved.c_str(), f.file.path().c_str());
   EXPECT_EQ(f.file.read(), bytes);

@@ -57,6 +57,7 @@ struct StructureFixture {
   // Runs the view over the keys; F10 ends it.
   void run(const std::string& keys) {
     fake.keys(keys + " F10");
+    program.currentMode = ViewMode::StructureView;
     structureView(program);
   }
   // Runs fn when the script gets there (the program waits for a key).

@@ -30,7 +30,8 @@ TEST(StructureView, PaneShowsRowsWithTheirTypesAndTheCurrentElement) {
     EXPECT_EQ(u8.substr(17, 8), "0   1   ");
     EXPECT_EQ(u8[79], '\x10');
     EXPECT_EQ(f.paneLine(1).substr(0, 10), " a remark ");
-    EXPECT_EQ(f.paneLine(2).substr(17, 11), "AB        \xB3");
+    EXPECT_EQ(f.paneLine(2).substr(17, 10), "AB        ");
+    EXPECT_EQ(f.paneLine(2)[79], '\xB3');
     EXPECT_EQ(f.paneLine(3).substr(17, 5), "FFFE ");
     // The current element in the cursor colour, over the type's width.
     const int row = pane.top + 1;
@@ -144,7 +145,7 @@ TEST(StructureView, NextAndPreviousRecordStepByTheStructuresSize) {
 }
 
 TEST(StructureView, PreviousRecordOfAVariableSizeIsRefused) {
-  StructureFixture f({"/S", "n U8 1 length", "C n text"}, bytesOf({2, 'A', 'B', 2, 'C', 'D'}));
+  StructureFixture f({"/S", "n: U8 1 length", "C n text"}, bytesOf({2, 'A', 'B', 2, 'C', 'D'}));
   ASSERT_TRUE(f.layOut(3));
   f.fake.keys("CTRLPGUP");
   f.look([&] {
@@ -184,7 +185,7 @@ TEST(StructureView, ATypedDigitStartsTheEditWithThatDigit) {
 TEST(StructureView, AHugeCountFromTheFileEndsAtTheEndOfTheFile) {
   // A count of 4,000,000,000 read from the file: the row cannot be in the
   // file and is dropped; what stands before it is shown.
-  StructureFixture f({"/S", "n U32 1 count", "C n text"}, bytesOf({0x00, 0x28, 0x6B, 0xEE, 'A'}));
+  StructureFixture f({"/S", "n: U32 1 count", "C n text"}, bytesOf({0x00, 0x28, 0x6B, 0xEE, 'A'}));
   EXPECT_TRUE(f.layOut(0, "SPACE"));
   EXPECT_EQ(f.program.structure.rowCount, 1);
   f.look([&] { EXPECT_EQ(f.paneLine(0).substr(27, 10), "4000000000"); });

@@ -1,0 +1,79 @@
+// Drawing the structure pane, as the view does before every key: a record
+// of mixed fields, and a 32 MiB zero-terminated text shown at its far end
+// (the view has to know that no 0 byte comes before the shown characters).
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/program.h"
+#include "definitions/def_compiler.h"
+#include "layout/layout.h"
+#include "platform/fake_platform.h"
+#include "structure/structure_view.h"
+
+namespace bwx {
+namespace {
+
+std::string writeFile(std::size_t size, std::uint8_t fill) {
+  char path[] = "/tmp/bwx_bench_XXXXXX";
+  int fd = ::mkstemp(path);
+  std::vector<std::uint8_t> chunk(1 << 16, fill);
+  for (std::size_t done = 0; done < size; done += chunk.size())
+    if (::write(fd, chunk.data(), chunk.size()) < 0) break;
+  ::close(fd);
+  return path;
+}
+
+// A program with the structure view current over the file.
+struct Bench {
+  Bench(const std::string& defs, const std::string& file) : fake(25, 80), program(fake), path(file) {
+    Program& p = program;
+    p.console.screen.consoleStart();
+    initLayout(p);
+    initFileWindow(p.viewedFile, kViewedBufferSize, kViewedHalfWindow, nullptr);
+    p.viewedName = file;
+    openFileWindow(file, p.viewedFile);
+    std::memcpy(p.defText.text.data(), defs.data(), defs.size());
+    p.defText.length = static_cast<std::uint32_t>(defs.size());
+    splitLines(p.defText, SplitMode::Load);
+    compileDefinitions(p.defText);
+    installStructureDrawers(p);
+    p.currentMode = ViewMode::StructureView;
+    openStructureView(p, 0);
+  }
+  ~Bench() {
+    closeFileWindow(program.viewedFile);
+    ::unlink(path.c_str());
+  }
+  FakePlatform fake;
+  Program program;
+  std::string path;
+};
+
+void BM_StructurePaneMixedRecord(benchmark::State& state) {
+  Bench b("BWX 3.10\r\n/Record\r\nU8 20 bytes\r\nR a remark\r\nW 4 words\r\nI32 3 ints\r\n"
+          "F64 2 doubles\r\nT16 4C parts\r\nP32 2 pointers\r\nTU 1 time\r\nC 40 name\r\n",
+          writeFile(1 << 16, 0x41));
+  for (auto _ : state) drawStructurePane(b.program);
+  benchmark::DoNotOptimize(b.program.structView.valueColumn);
+}
+BENCHMARK(BM_StructurePaneMixedRecord);
+
+void BM_StructurePaneFarEndOfLongText(benchmark::State& state) {
+  Bench b("BWX 3.10\r\n/Text\r\nSC 0x2000000 text\r\n", writeFile((1 << 25) + 16, 0x41));
+  LayoutRow& row = b.program.structure.rows[0];
+  row.currentElement = row.count - 1;
+  for (auto _ : state) drawStructurePane(b.program);
+  benchmark::DoNotOptimize(row.firstShown);
+}
+BENCHMARK(BM_StructurePaneFarEndOfLongText)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace bwx
+
+BENCHMARK_MAIN();

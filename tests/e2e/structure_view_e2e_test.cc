@@ -1,0 +1,80 @@
+// The main road through the real program on a pseudo-terminal: the hex
+// dump, Enter, the structure menu, a field of the structure view, a new
+// value typed and saved, and the bytes on disk afterwards.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "e2e_harness.h"
+
+namespace bwx::e2e {
+namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A copy of the bundled sample in a folder of its own: the test edits it.
+struct SampleCopy {
+  SampleCopy() {
+    char tmpl[] = "/tmp/bwx-e2e-XXXXXX";
+    dir = ::mkdtemp(tmpl);
+    path = dir + "/sample.bin";
+    std::filesystem::copy_file(std::string(BWX_SOURCE_DIR) + "/samples/sample.bin", path);
+  }
+  ~SampleCopy() { std::filesystem::remove_all(dir); }
+  std::string dir, path;
+};
+
+TEST(StructureRoad, EditAFieldOfTheBundledSampleAndFindItOnDisk) {
+  SampleCopy sample;
+  const std::string before = readAll(sample.path);
+  ASSERT_GT(before.size(), 0x20u);
+  ASSERT_EQ(before.substr(0, 4), "\x7F" "ELF");
+
+  SessionOptions o;
+  o.args = {sample.path, std::string(BWX_SOURCE_DIR) + "/data/bwx.DEF"};
+  o.cwd = sample.dir;
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitForText("ELF")) << t.screenText();
+
+  // Hex dump, Enter: the structure menu lists the bundled structures.
+  t.sendKeys("ALTF2 ENTER");
+  ASSERT_TRUE(t.waitForText("ELF64 file header")) << t.screenText();
+  // The first entry is the ELF header: it is laid over the file at 0.
+  t.sendKeys("ENTER");
+  ASSERT_TRUE(t.waitForText("[ELF64 file header]")) << t.screenText();
+
+  // Down to the object type (offset 0x10, 2 = an executable), type 3, save.
+  for (int i = 0; i < 9; ++i) t.sendKeys("DOWN");
+  t.sendKeys("3 F9");
+  t.settle();
+  const std::string screen = t.screenText();
+  bool paneShowsIt = false, dumpShowsIt = false;
+  for (int r = 0; r < t.rows(); ++r) {
+    const std::string row = t.rowText(r);
+    if (row.find(":Type (1 REL, 2 E\u2502" "3 ") != std::string::npos) paneShowsIt = true;
+    if (row.find("03 00 3E 00") != std::string::npos) dumpShowsIt = true;
+  }
+  EXPECT_TRUE(paneShowsIt) << screen;
+  EXPECT_TRUE(dumpShowsIt) << screen;
+
+  t.sendKeys("F10");
+  ExitStatus s = t.waitExit();
+  EXPECT_TRUE(s.exited);
+  EXPECT_EQ(s.code, 0);
+
+  std::string expected = before;
+  expected[0x10] = '\x03';
+  expected[0x11] = '\x00';
+  EXPECT_EQ(readAll(sample.path), expected);
+}
+
+}  // namespace
+}  // namespace bwx::e2e
