@@ -2,6 +2,7 @@
 
 #include "dump/dump_view.h"
 
+#include "config/help_window.h"
 #include "console/dialogs.h"
 #include "console/key_bar.h"
 #include "console/line_editor.h"
@@ -83,6 +84,8 @@ void carryOut(Program& p, ViewMode mode, KeyCode k) {
     layoutCommand(p, mode, k);
   else if (isViewSwitchKey(k))
     p.currentMode = nextViewMode(p, mode, k);
+  else if (k == key::ALTH)
+    showHelp(p, helpSectionName(mode));
   // Search, replace, blocks and help arrive with their commands; every
   // other key is ignored without a beep.
 }
