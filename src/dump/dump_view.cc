@@ -3,6 +3,7 @@
 #include "dump/dump_view.h"
 
 #include "blocks/block_commands.h"
+#include "config/help_window.h"
 #include "console/dialogs.h"
 #include "console/key_bar.h"
 #include "console/line_editor.h"
@@ -85,7 +86,9 @@ void carryOut(Program& p, ViewMode mode, KeyCode k) {
     layoutCommand(p, mode, k);
   else if (isViewSwitchKey(k))
     p.currentMode = nextViewMode(p, mode, k);
-  // Search, replace and help arrive with their commands; every
+  else if (k == key::ALTH)
+    showHelp(p, helpSectionName(mode));
+  // Search and replace arrive with their commands; every
   // other key is ignored without a beep.
 }
 

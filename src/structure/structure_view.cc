@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "blocks/block_commands.h"
+#include "config/help_window.h"
 #include "console/dialogs.h"
 #include "console/line_editor.h"
 #include "core/program.h"
@@ -182,6 +183,7 @@ void commandKey(Program& p, KeyCode key) {
     case key::F4: goToRow(p); return;
     case key::F5: goToOffset(p); return;
     case key::F6: goToElement(p); return;
+    case key::ALTH: showHelp(p, helpSectionName(ViewMode::StructureView)); return;
     case key::CTRLPGDOWN: nextStructure(p); return;
     case key::CTRLPGUP: previousStructure(p); return;
     case key::ALTF5: case key::ALTF6: case key::ALTF9:
