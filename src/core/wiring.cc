@@ -10,8 +10,8 @@
 
 namespace bwx {
 
-// Until the views register their drawers, every pane but the current
-// view's shows blank.
+// A view that registers no drawer has its pane shown blank while another
+// view is current.
 
 void installPaneDrawers(Program& program) {
   installDumpViews(program);

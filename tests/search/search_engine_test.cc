@@ -1,0 +1,185 @@
+// The scan over window loads, checked against std::search on the same bytes.
+
+#include "search/search_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/text_helpers.h"
+
+namespace bwx {
+namespace {
+
+// Bytes in memory, handed out in loads of a small window so that matches
+// straddle loads; counts loads, and can ask to stop at the nth load.
+class MemorySource : public SearchSource {
+ public:
+  MemorySource(std::vector<std::uint8_t> bytes, std::uint32_t window)
+      : bytes_(std::move(bytes)), window_(window) {}
+  Stretch bringIn(FileOffset offset, std::uint32_t count) override {
+    FileOffset start = offset > window_ / 2 ? offset - window_ / 2 : 0;
+    if (std::uint64_t{start} + window_ > bytes_.size())
+      start = bytes_.size() > window_ ? static_cast<FileOffset>(bytes_.size() - window_) : 0;
+    (void)count;
+    return load(start);
+  }
+  Stretch loadFrom(FileOffset start) override { return load(start); }
+  std::uint32_t windowSize() const override { return window_; }
+  bool abortRequested() override { return ++asked_ == abortAt; }
+
+  int loads = 0;
+  int abortAt = -1;
+
+ private:
+  Stretch load(FileOffset start) {
+    ++loads;
+    FileOffset end = static_cast<FileOffset>(std::min<std::uint64_t>(bytes_.size(), std::uint64_t{start} + window_));
+    if (start > end) start = end;
+    return {start, end, bytes_.data() + start};
+  }
+  std::vector<std::uint8_t> bytes_;
+  std::uint32_t window_;
+  int asked_ = 0;
+};
+
+std::vector<std::uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+
+ScanPattern patternOf(const std::vector<std::uint8_t>& p, CaseRule rule) {
+  return {p.data(), static_cast<int>(p.size()), rule};
+}
+
+// Independent answer: the first match at or after from (forward) or the
+// last one beginning at or before from (backward), inside area.
+long oracle(const std::vector<std::uint8_t>& hay, const std::vector<std::uint8_t>& needle,
+            SearchArea area, long from, bool backward) {
+  long best = -1;
+  for (auto it = hay.begin() + area.begin;; ++it) {
+    it = std::search(it, hay.begin() + area.end, needle.begin(), needle.end());
+    if (it == hay.begin() + area.end) break;
+    long at = it - hay.begin();
+    if (!backward && at >= from) return at;
+    if (backward && at <= from) best = at;
+    if (backward && at > from) break;
+  }
+  return best;
+}
+
+struct Case {
+  const char* name;
+  std::string hay;
+  std::string needle;
+  CaseRule rule;
+  bool backward;
+  SearchArea area;  // end 0: the whole text
+  FileOffset from;
+  long expected;    // -1: not found
+};
+
+TEST(SearchEngine, CasesOverSmallWindows) {
+  const std::string abc = "xxABCxxaBcxxabc";
+  const std::vector<Case> cases = {
+      {"text ignores case", abc, "ABC", CaseRule::IgnoreCase, false, {}, 0, 2},
+      {"exact keeps case", abc, "abc", CaseRule::Exact, false, {}, 0, 12},
+      {"exact upper", abc, "aBc", CaseRule::Exact, false, {}, 0, 7},
+      {"match at the start offset", abc, "ABC", CaseRule::IgnoreCase, false, {}, 7, 7},
+      {"overlapping forward", "aaaa", "aa", CaseRule::Exact, false, {}, 1, 1},
+      {"backward from the end", abc, "ABC", CaseRule::IgnoreCase, true, {}, 100, 12},
+      {"backward before a hit", abc, "ABC", CaseRule::IgnoreCase, true, {}, 11, 7},
+      {"backward at offset 0", "abcd", "ab", CaseRule::Exact, true, {}, 0, 0},
+      {"not found", abc, "abd", CaseRule::Exact, false, {}, 0, -1},
+      {"pattern longer than the rest", "abcdef", "ef", CaseRule::Exact, false, {}, 5, -1},
+      {"pattern longer than the file", "ab", "abc", CaseRule::Exact, true, {}, 0, -1},
+      {"block may not run past its end", "..abcab", "abc", CaseRule::Exact, false, {0, 4}, 0, -1},
+      {"block end holds the match", "..abcab", "abc", CaseRule::Exact, false, {0, 5}, 0, 2},
+      {"backward stops at block begin", "abc..abc", "abc", CaseRule::Exact, true, {1, 8}, 4, -1},
+      {"backward clamps to block end", "abc..abc", "abc", CaseRule::Exact, true, {0, 7}, 7, 0},
+      {"forward starts at block begin", "abc..abc", "abc", CaseRule::Exact, false, {1, 8}, 0, 5},
+  };
+  for (const Case& c : cases) {
+    for (std::uint32_t window : {21u, 23u, 64u}) {
+      std::vector<std::uint8_t> hay = bytesOf(c.hay);
+      std::vector<std::uint8_t> needle = bytesOf(c.needle);
+      if (c.rule == CaseRule::IgnoreCase)
+        for (auto& b : needle) b = upperCase(b);
+      SearchArea area = c.area.end ? c.area : SearchArea{0, static_cast<FileOffset>(hay.size())};
+      MemorySource src(hay, window);
+      ScanOutcome out = c.backward ? scanBackward(patternOf(needle, c.rule), area, c.from, src)
+                                   : scanForward(patternOf(needle, c.rule), area, c.from, src);
+      SCOPED_TRACE(std::string(c.name) + " window " + std::to_string(window));
+      if (c.expected < 0) {
+        EXPECT_EQ(out.result, search::NotFound);
+      } else {
+        EXPECT_EQ(out.result, search::Found);
+        EXPECT_EQ(out.hit, static_cast<FileOffset>(c.expected));
+      }
+    }
+  }
+}
+
+TEST(SearchEngine, NothingIsLoadedWhenThePatternCannotFit) {
+  MemorySource src(bytesOf("abcdef"), 32);
+  std::vector<std::uint8_t> p = bytesOf("def");
+  EXPECT_EQ(scanForward(patternOf(p, CaseRule::Exact), {0, 6}, 4, src).result, search::NotFound);
+  EXPECT_EQ(scanBackward(patternOf(p, CaseRule::Exact), {0, 2}, 0, src).result, search::NotFound);
+  EXPECT_EQ(src.loads, 0);
+}
+
+// Random bytes from a small alphabet give many near misses and matches that
+// straddle every load boundary; every hit is chained as search-next would.
+TEST(SearchEngine, AgreesWithStdSearchOnRandomBuffers) {
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 60; ++round) {
+    const std::size_t size = 200 + rng() % 3000;
+    std::vector<std::uint8_t> hay(size);
+    for (auto& b : hay) b = static_cast<std::uint8_t>('a' + rng() % 3);
+    std::vector<std::uint8_t> needle(1 + rng() % kMaxPattern);
+    for (auto& b : needle) b = static_cast<std::uint8_t>('a' + rng() % 3);
+    if (needle.size() > 4) needle.resize(1 + rng() % 4);
+    const std::uint32_t window = kMaxPattern + rng() % 100;
+    const bool backward = round % 2 == 1;
+    SearchArea area{static_cast<FileOffset>(rng() % 50), static_cast<FileOffset>(size - rng() % 50)};
+    SCOPED_TRACE("round " + std::to_string(round));
+    MemorySource src(hay, window);
+    long from = backward ? area.end : area.begin;
+    int hits = 0;
+    for (;;) {
+      long want = oracle(hay, needle, area, from, backward);
+      ScanOutcome out = backward
+          ? scanBackward(patternOf(needle, CaseRule::Exact), area, static_cast<FileOffset>(from), src)
+          : scanForward(patternOf(needle, CaseRule::Exact), area, static_cast<FileOffset>(from), src);
+      if (want < 0) {
+        ASSERT_EQ(out.result, search::NotFound);
+        break;
+      }
+      ASSERT_EQ(out.result, search::Found);
+      ASSERT_EQ(out.hit, static_cast<FileOffset>(want));
+      ++hits;
+      if (backward && want == 0) break;
+      from = backward ? want - 1 : want + 1;
+    }
+    EXPECT_GT(hits, 0);
+  }
+}
+
+TEST(SearchEngine, EscapeIsAskedOnlyBetweenLoads) {
+  std::vector<std::uint8_t> hay(1000, 'x');
+  hay[990] = 'y';
+  std::vector<std::uint8_t> p = bytesOf("y");
+  MemorySource src(hay, 100);
+  src.abortAt = 3;
+  EXPECT_EQ(scanForward(patternOf(p, CaseRule::Exact), {0, 1000}, 0, src).result, search::Aborted);
+  EXPECT_EQ(src.loads, 3);
+
+  hay[990] = 'x';
+  MemorySource back(hay, 100);
+  back.abortAt = 2;
+  EXPECT_EQ(scanBackward(patternOf(p, CaseRule::Exact), {0, 1000}, 999, back).result, search::Aborted);
+  EXPECT_EQ(back.loads, 2);
+}
+
+}  // namespace
+}  // namespace bwx
