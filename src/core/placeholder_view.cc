@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "config/help_window.h"
 #include "console/key_bar.h"
 #include "core/program.h"
 #include "core/view_handlers.h"
@@ -39,6 +40,8 @@ void placeholderView(Program& program, ViewMode mode) {
       program.currentMode = nextViewMode(program, mode, k);
     else if (isLayoutKey(mode, k))
       layoutCommand(program, mode, k);
+    else if (k == key::ALTH)
+      showHelp(program, helpSectionName(mode));
   }
 }
 

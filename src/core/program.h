@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/help_file.h"
 #include "config/settings.h"
 #include "console/console.h"
 #include "core/view_mode.h"
@@ -43,6 +44,7 @@ class Program {
   std::uint32_t titleElement = 0;
 
   std::string viewedName;
+  std::string blockFileName;  // offered again by the next block command
   ConsoleFileNotices fileNotices{console};
   FileWindow viewedFile;
   DumpState dump;
@@ -54,6 +56,7 @@ class Program {
   ViewSettings settings;
 
   std::string exePath, iniPath, helpPath;
+  HelpFile help;  // read on the first help request
 };
 
 }  // namespace bwx

@@ -7,6 +7,7 @@
 #include "core/exit.h"
 #include "core/program.h"
 #include "core/wiring.h"
+#include "layout/resize.h"
 
 namespace bwx {
 namespace {
@@ -54,6 +55,7 @@ void initialise(Program& p, const std::vector<std::string>& args, const std::str
   readIniFile(p, p.iniPath);
   initLayout(p);
   installPaneDrawers(p);
+  installResizeRepaint(p);
   loadDefinitionFile(p);
   p.helpPath = exeSiblingName(exePath, ".HLP");
   if (!p.viewedName.empty()) openViewedFile(p);

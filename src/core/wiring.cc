@@ -3,18 +3,20 @@
 #include "core/program.h"
 #include "definitions/def_file.h"
 #include "definitions/def_pane.h"
+#include "definitions/errors_view.h"
 #include "dump/dump_view.h"
 #include "fileio/file_window.h"
 #include "structure/structure_view.h"
 
 namespace bwx {
 
-// Until the views register their drawers, every pane but the current
-// view's shows blank.
+// A view that registers no drawer has its pane shown blank while another
+// view is current.
 
 void installPaneDrawers(Program& program) {
   installDumpViews(program);
   installDefinitionPane(program);
+  installErrorsPane(program);
   installStructureDrawers(program);
 }
 

@@ -12,6 +12,13 @@ namespace bwx {
 
 namespace {
 
+// The current line always names a line of the text (0 when it has none),
+// whatever an error entry or another view handed in.
+void keepCurrentOnText(DefText& dt) {
+  const int last = std::max<int>(dt.lineCount - 1, 0);
+  dt.currentLine = static_cast<std::int16_t>(std::clamp<int>(dt.currentLine, 0, last));
+}
+
 void keepCurrentInView(DefText& dt, int height) {
   if (dt.currentLine < dt.topLine) dt.topLine = dt.currentLine;
   if (height > 0 && dt.topLine + height <= dt.currentLine)
@@ -38,6 +45,8 @@ void drawDefinitionPane(Program& p, int line) {
   const Pane& pane = p.layout.pane(ViewMode::DefFile);
   Screen& s = p.console.screen;
   if (line >= 0) dt.currentLine = static_cast<std::int16_t>(std::min<int>(line, 0x7FFF));
+  keepCurrentOnText(dt);
+  if (line >= 0) centreOnLine(p, dt.currentLine);
   keepCurrentInView(dt, pane.height);
   const int width = s.columns();
   std::vector<char> text(static_cast<std::size_t>(width) + 1);
@@ -54,6 +63,16 @@ void drawDefinitionPane(Program& p, int line) {
     s.putField(row, 0, text.data(), width, pane.colour(role));
   }
   drawSideFields(p);
+}
+
+int centreOnLine(Program& p, int line) {
+  DefText& dt = p.defText;
+  const int height = p.layout.pane(ViewMode::DefFile).height;
+  int top = line > height / 2 ? line - height / 2 : 0;
+  if (top + height > dt.lineCount) top = dt.lineCount - height;
+  // A text shorter than the pane starts at its first row.
+  dt.topLine = static_cast<std::int16_t>(std::max(top, 0));
+  return line;
 }
 
 void installDefinitionPane(Program& program) {

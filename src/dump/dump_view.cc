@@ -2,6 +2,8 @@
 
 #include "dump/dump_view.h"
 
+#include "blocks/block_commands.h"
+#include "config/help_window.h"
 #include "console/dialogs.h"
 #include "console/key_bar.h"
 #include "console/line_editor.h"
@@ -75,6 +77,7 @@ void carryOut(Program& p, ViewMode mode, KeyCode k) {
     case DumpKeyResult::Beep: p.console.keyboard.beep(); return;
     case DumpKeyResult::NotMine: break;
   }
+  if (dumpBlockKey(p, k)) return;
   if (k == key::F4 || k == key::CTRLF4 || k == key::F5)
     promptCommand(p, mode, k);
   else if (k == key::ENTER)
@@ -83,7 +86,9 @@ void carryOut(Program& p, ViewMode mode, KeyCode k) {
     layoutCommand(p, mode, k);
   else if (isViewSwitchKey(k))
     p.currentMode = nextViewMode(p, mode, k);
-  // Search, replace, blocks and help arrive with their commands; every
+  else if (k == key::ALTH)
+    showHelp(p, helpSectionName(mode));
+  // Search and replace arrive with their commands; every
   // other key is ignored without a beep.
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/program.h"
 #include "layout/layout.h"
+#include "layout/redraw.h"
 
 namespace bwx {
 namespace {
@@ -47,6 +48,12 @@ bool adoptPendingResize(Program& program) {
   c.screen.flushScreen();
   drawKeyRuler(c);
   return true;
+}
+
+void installResizeRepaint(Program& program) {
+  program.console.keyboard.resizeHandler = [&program] {
+    if (program.console.screen.windowCount() == 0) redrawAll(program);
+  };
 }
 
 }  // namespace bwx

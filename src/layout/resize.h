@@ -12,6 +12,11 @@ class Program;
 // whole screen. A resize seen while a window is open waits for the next call.
 bool adoptPendingResize(Program& program);
 
+// Lets a resize repaint the screen while the program waits for a key, not
+// only at the next key: the current view's pane and the full redraw. While
+// a pop-up window is open the repaint waits for the view's next redraw.
+void installResizeRepaint(Program& program);
+
 // The notice shown while the terminal is too small.
 inline constexpr const char* kTooSmallNotice = "Terminal too small: bwx needs 80 x 25";
 

@@ -86,7 +86,7 @@ void CellRenderer::renderCells(std::string& out) {
       std::size_t i = static_cast<std::size_t>(r) * cols_ + c;
       const Cell& cell = want_[i];
       if (known_[i] && shown_[i] == cell) continue;
-      moveTo(out, r, c);
+      if (!resendGap(out, r, c)) moveTo(out, r, c);
       if (!attrKnown_ || termAttr_ != cell.attr) {
         appendSgr(out, cell.attr);
         termAttr_ = cell.attr;
@@ -101,6 +101,28 @@ void CellRenderer::renderCells(std::string& out) {
       if (termCol_ >= cols_) posKnown_ = false;
     }
   }
+}
+
+// A short run of unchanged cells between two changes on one row is cheaper
+// to send again than to jump over: in a hex dump every third cell is such a
+// blank, and "ESC [ C" costs three bytes where the blank costs one. Only
+// cells the terminal shows in the current colour are sent again, so the
+// screen does not change and no colour change is added.
+bool CellRenderer::resendGap(std::string& out, int row, int col) {
+  if (!posKnown_ || !attrKnown_ || termRow_ != row || col <= termCol_) return false;
+  const int gap = col - termCol_;
+  const std::size_t moveCost = gap == 1 ? 3 : gap < 10 ? 4 : 5;
+  std::size_t bytes = 0;
+  const std::size_t first = static_cast<std::size_t>(row) * cols_ + termCol_;
+  for (int k = 0; k < gap; ++k) {
+    const std::size_t i = first + k;
+    if (!known_[i] || shown_[i].attr != termAttr_) return false;
+    bytes += glyphBytes(shown_[i].ch, glyphs_).size();
+    if (bytes > moveCost) return false;
+  }
+  for (int k = 0; k < gap; ++k) out += glyphBytes(shown_[first + k].ch, glyphs_);
+  termCol_ = col;
+  return true;
 }
 
 void CellRenderer::moveTo(std::string& out, int row, int col) {

@@ -55,6 +55,9 @@ class CellRenderer {
   void renderCells(std::string& out);
   void renderCursor(std::string& out);
   void moveTo(std::string& out, int row, int col);
+  // Reaches col on the cursor's row by sending the cells in between again
+  // when that is shorter than a move; false when it is not.
+  bool resendGap(std::string& out, int row, int col);
 
   GlyphSet glyphs_;
   CursorCodes cursorCodes_;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "config/help_window.h"
 #include "console/dialogs.h"
 #include "core/program.h"
 #include "structure/data_types.h"
@@ -135,7 +136,7 @@ EditStep editLoop(Program& p, LayoutRow& row, StructureEdit& e, KeyCode firstKey
     const EditStep step = editorKey(e, key, accept);
     switch (step) {
       case EditStep::ToggleDump: nextViewMode(p, ViewMode::StructureView, key); break;
-      case EditStep::Help: break;  // the help window has not landed yet
+      case EditStep::Help: showHelp(p, "[Structure edit]"); break;
       case EditStep::PushNul: p.console.keyboard.pushKey(kNulKey); break;
       case EditStep::Continue: break;
       default: return step;

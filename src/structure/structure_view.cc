@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "blocks/block_commands.h"
+#include "config/help_window.h"
 #include "console/dialogs.h"
 #include "console/line_editor.h"
 #include "core/program.h"
@@ -177,10 +179,11 @@ void commandKey(Program& p, KeyCode key) {
     case key::ENTER: case key::F3:
       if (canEdit(p)) runEditor(p);
       return;
-    case key::F2: case key::CTRLF2: return;  // block files are not built yet
+    case key::F2: case key::CTRLF2: if (hasRows(p)) structureBlockKey(p, key); return;
     case key::F4: goToRow(p); return;
     case key::F5: goToOffset(p); return;
     case key::F6: goToElement(p); return;
+    case key::ALTH: showHelp(p, helpSectionName(ViewMode::StructureView)); return;
     case key::CTRLPGDOWN: nextStructure(p); return;
     case key::CTRLPGUP: previousStructure(p); return;
     case key::ALTF5: case key::ALTF6: case key::ALTF9:

@@ -59,7 +59,7 @@ TEST(StructureRoad, EditAFieldOfTheBundledSampleAndFindItOnDisk) {
   bool paneShowsIt = false, dumpShowsIt = false;
   for (int r = 0; r < t.rows(); ++r) {
     const std::string row = t.rowText(r);
-    if (row.find(":Type (1 REL, 2 E\u2502" "3 ") != std::string::npos) paneShowsIt = true;
+    if (row.find("e_type\u2502" "3 ") != std::string::npos) paneShowsIt = true;
     if (row.find("03 00 3E 00") != std::string::npos) dumpShowsIt = true;
   }
   EXPECT_TRUE(paneShowsIt) << screen;

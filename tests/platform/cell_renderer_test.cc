@@ -194,6 +194,36 @@ TEST(CellRenderer, SendsOnlyWhatChanged) {
   EXPECT_EQ(t.at(7, 50).cp, U'a');
 }
 
+TEST(CellRenderer, ShortGapsAreSentAgainRatherThanJumped) {
+  CellRenderer r;
+  r.resize(25, 80);
+  std::vector<Cell> want(25 * 80);
+  Cell* row = &want[5 * 80];
+  for (int c = 0; c < 80; ++c) row[c] = Cell{' ', 0x1B};
+  row[30].attr = 0x4E;  // a blank in another colour among the changes
+  for (int rr = 0; rr < 25; ++rr) r.write(rr, 0, &want[rr * 80], 80);
+  std::string out;
+  r.render(out);
+  MiniTerminal t(25, 80);
+  t.feed(out);
+
+  // A hex dump's next page: the two digits of every three cells change.
+  for (int c = 0; c < 60; c += 3) row[c + 1].ch = row[c + 2].ch = '7';
+  r.write(5, 0, row, 80);
+  out.clear();
+  t.escapes = 0;
+  r.render(out);
+  t.feed(out);
+  expectShows(t, want, 80);
+  // A move and a colour to start, then the 40 digits with the 18 blanks
+  // between them sent again (1 byte each, where "ESC [ C" takes 3). Only
+  // over the blank of the other colour does the renderer jump.
+  std::string digits;
+  for (int c = 1; c < 60; ++c) digits += c == 30 ? "\x1b[C" : c % 3 ? "7" : " ";
+  EXPECT_EQ(t.escapes, 3) << out;
+  EXPECT_EQ(out, "\x1b[6;2H\x1b[0;96;44m" + digits);
+}
+
 TEST(CellRenderer, BigTerminalUsesTheTopLeftArea) {
   CellRenderer r;
   r.resize(100, 200);

@@ -1,0 +1,85 @@
+#include "blocks/block_commands.h"
+
+#include <algorithm>
+
+#include "blocks/block_copy.h"
+#include "blocks/block_dialog.h"
+#include "blocks/block_marking.h"
+#include "core/program.h"
+#include "structure/structure_commands.h"
+
+namespace bwx {
+
+namespace {
+
+// The status box stays up through the dialog and the copy.
+void showProcessing(FileWindow& f) {
+  if (f.notices) f.notices->showStatus(0);
+}
+void closeProcessing(FileWindow& f) {
+  if (f.notices) f.notices->closeStatus();
+}
+
+}  // namespace
+
+BlockTarget blockTarget(Program& p) {
+  return BlockTarget{p.console, p.viewedFile, p.viewedName, p.blockFileName};
+}
+
+void writeRange(BlockTarget t, FileOffset first, FileOffset last) {
+  const std::int64_t offset = blockDialog(t.console, t.fileName, kWriteBlockTitle, first, last);
+  if (offset == kDialogCancelled) return;
+  putRange(t.viewed, t.fileName, static_cast<FileOffset>(offset), first, last);
+}
+
+void readRange(BlockTarget t, FileOffset first, FileOffset last, FileOffset destination) {
+  const std::int64_t offset = blockDialog(t.console, t.fileName, kReadBlockTitle, first, last);
+  if (offset == kDialogCancelled) return;
+  getRange(t.viewed, t.viewedName, t.fileName, static_cast<FileOffset>(offset), first, last,
+           destination);
+}
+
+void writeBlock(BlockTarget t) {
+  if (t.viewed.blockState != kBlockMarked) return;
+  showProcessing(t.viewed);
+  writeRange(t, t.viewed.blockBegin, t.viewed.blockEnd);
+  closeProcessing(t.viewed);
+}
+
+void readBlock(BlockTarget t) {
+  if (t.viewed.blockState != kBlockMarked) return;
+  showProcessing(t.viewed);
+  readRange(t, t.viewed.blockBegin, t.viewed.blockEnd, t.viewed.cursor);
+  closeProcessing(t.viewed);
+}
+
+bool dumpBlockKey(Program& p, KeyCode k) {
+  switch (k) {
+    case '*': toggleBlockMark(p.viewedFile, p.console.bars); return true;
+    case '[': case ']': gotoBlockEnd(p.viewedFile, k); return true;
+    case key::F2: writeBlock(blockTarget(p)); return true;
+    case key::CTRLF2: readBlock(blockTarget(p)); return true;
+    default: return false;
+  }
+}
+
+void structureBlockKey(Program& p, KeyCode k) {
+  const StructureLayout& s = p.structure;
+  if (s.rowCount <= 0 || s.end <= s.base) return;
+  FileWindow& f = p.viewedFile;
+  showProcessing(f);
+  if (k == key::F2) {
+    writeRange(blockTarget(p), s.base, s.end - 1);
+  } else if (k == key::CTRLF2) {
+    const int row = std::clamp<int>(p.structView.currentRow, 0, s.rowCount - 1);
+    const FileOffset at = s.rows[static_cast<std::size_t>(row)].offset;
+    readRange(blockTarget(p), s.base, s.end - 1, at);
+  }
+  closeProcessing(f);
+  if (k != key::CTRLF2) return;
+  // The structure's bytes may have changed: lay it out again over the new ones.
+  recentreOnTop(f, p.dump.topOffset);
+  relayoutStructure(p);
+}
+
+}  // namespace bwx

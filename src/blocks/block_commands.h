@@ -1,0 +1,44 @@
+#pragma once
+// The block commands as the views call them: the dump views' *, [, ], F2
+// (PutBlk) and Ctrl+F2 (GetBlk), and the structure view's F2 (PutStr) and
+// Ctrl+F2 (GetStr).
+
+#include <string>
+
+#include "console/key_codes.h"
+#include "fileio/file_window.h"
+
+namespace bwx {
+
+class Console;
+class Program;
+
+// What the file commands work on: the console for the dialog, the viewed
+// file (and the name it was opened by) and the block file name that is
+// offered again on the next command.
+struct BlockTarget {
+  Console& console;
+  FileWindow& viewed;
+  const std::string& viewedName;
+  std::string& fileName;
+};
+BlockTarget blockTarget(Program& p);
+
+// Asks for a file and an offset and writes the viewed file's bytes
+// first..last there.
+void writeRange(BlockTarget t, FileOffset first, FileOffset last);
+// Asks for a file and an offset and writes last - first + 1 of its bytes
+// over the viewed file at destination.
+void readRange(BlockTarget t, FileOffset first, FileOffset last, FileOffset destination);
+
+// F2 and Ctrl+F2 of the dump views: nothing unless a block is marked.
+void writeBlock(BlockTarget t);
+void readBlock(BlockTarget t);
+
+// The dump views' block keys; false for any other key.
+bool dumpBlockKey(Program& p, KeyCode k);
+// The structure view's F2 and Ctrl+F2 on its structure's bytes; the caller
+// checks that the structure has rows.
+void structureBlockKey(Program& p, KeyCode k);
+
+}  // namespace bwx

@@ -1,0 +1,139 @@
+#include "blocks/block_copy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace bwx {
+
+namespace {
+
+void tell(FileWindow& viewed, MessageCode code) {
+  if (viewed.notices) viewed.notices->message(code);
+}
+
+// read() until count bytes, the end of the file, or an error (-1).
+ssize_t readFully(int fd, std::uint8_t* to, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::read(fd, to + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+// Writes count bytes at the handle's position and commits them. A write
+// that does not get every byte out says so ("Write error"); a failed
+// commit has said "Flush buffer failure". When limit is set, no byte may go
+// past kMaxShownSize (the viewed file's largest length).
+enum class SizeLimit { None, Shown };
+bool commitWrite(FileWindow& viewed, int fd, const std::uint8_t* from, std::size_t count,
+                 SizeLimit limit) {
+  off_t at = ::lseek(fd, 0, SEEK_CUR);
+  bool ok = at >= 0 &&
+            (limit == SizeLimit::None || static_cast<std::uint64_t>(at) + count <= kMaxShownSize);
+  for (std::size_t done = 0; ok && done < count;) {
+    ssize_t n = ::write(fd, from + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  if (!ok) {
+    tell(viewed, msg::WriteError);
+    return false;
+  }
+  return flushFile(viewed.notices, fd) == 0;
+}
+
+bool sameFile(int a, int b) {
+  struct stat sa, sb;
+  if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The destination handle of a copy is the viewed file's exactly when the
+// copy goes into it; only then does the viewed file's size limit apply.
+SizeLimit limitFor(const FileWindow& viewed, int destination) {
+  return destination == viewed.handle ? SizeLimit::Shown : SizeLimit::None;
+}
+
+}  // namespace
+
+std::uint32_t copyRange(FileWindow& viewed, int source, int destination, FileOffset offset,
+                        std::uint32_t count) {
+  const std::uint32_t piece = viewed.bufferSize;
+  const SizeLimit limit = limitFor(viewed, destination);
+  std::uint32_t written = 0;
+  if (::lseek(source, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    tell(viewed, msg::ReadError);
+    return 0;
+  }
+  while (count > 0) {
+    const std::uint32_t n = std::min(count, piece);
+    const ssize_t got = readFully(source, viewed.buffer.data(), n);
+    if (got < static_cast<ssize_t>(n)) tell(viewed, got < 0 ? msg::ReadError : msg::EndOfInputFile);
+    if (got <= 0) break;
+    if (!commitWrite(viewed, destination, viewed.buffer.data(), static_cast<std::size_t>(got), limit))
+      break;
+    written += static_cast<std::uint32_t>(got);
+    if (got < static_cast<ssize_t>(n)) break;
+    count -= n;
+  }
+  return written;
+}
+
+void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, FileOffset first,
+              FileOffset last) {
+  const std::uint32_t length = last - first + 1;
+  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, S_IRUSR | S_IWUSR);
+  // Writing a block into the viewed file would change it behind its window.
+  if (fd < 0 || sameFile(fd, viewed.handle)) {
+    if (fd >= 0) ::close(fd);
+    tell(viewed, msg::OpenError);
+    return;
+  }
+  const off_t at = offset == kAppendOffset ? ::lseek(fd, 0, SEEK_END)
+                                           : ::lseek(fd, static_cast<off_t>(offset), SEEK_SET);
+  if (at < 0) {
+    tell(viewed, msg::WriteError);
+  } else if (viewed.windowStart <= first && last < viewed.windowEnd) {
+    commitWrite(viewed, fd, viewed.buffer.data() + (first - viewed.windowStart), length,
+                SizeLimit::None);
+  } else {
+    // The copy borrows the window's buffer: a pending change goes out first.
+    writeBack(viewed);
+    copyRange(viewed, viewed.handle, fd, first, length);
+    reloadWindow(viewed);
+  }
+  ::close(fd);
+}
+
+void getRange(FileWindow& viewed, const std::string& viewedName, const std::string& name,
+              FileOffset offset, FileOffset first, FileOffset last, FileOffset destination) {
+  const std::uint32_t length = last - first + 1;
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    tell(viewed, msg::OpenError);
+    return;
+  }
+  if (reopenForWriting(viewedName, viewed) != kReadWrite) {
+    tell(viewed, msg::OpenError);
+    ::close(fd);
+    return;
+  }
+  writeBack(viewed);
+  if (::lseek(viewed.handle, static_cast<off_t>(destination), SEEK_SET) < 0)
+    tell(viewed, msg::WriteError);
+  else
+    copyRange(viewed, fd, viewed.handle, offset, length);
+  ::close(fd);
+  reloadWindow(viewed);
+}
+
+}  // namespace bwx

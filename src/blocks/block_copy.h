@@ -1,0 +1,35 @@
+#pragma once
+// The file side of the block commands: copying bytes between the viewed file
+// and a named block file through the viewed file's window buffer.
+
+#include <cstdint>
+#include <string>
+
+#include "fileio/file_window.h"
+
+namespace bwx {
+
+// The block-file offset that means "at the end of the file" when writing.
+inline constexpr FileOffset kAppendOffset = 0xFFFFFFFF;
+
+// Copies count bytes from source (starting at offset) to the destination's
+// current position, one window buffer of viewed at a time, each piece
+// committed. A short source shows "End of inputfile" after writing what came.
+// Returns the number of bytes written. The window's buffer no longer holds
+// the window afterwards; the caller reloads it.
+std::uint32_t copyRange(FileWindow& viewed, int source, int destination, FileOffset offset,
+                        std::uint32_t count);
+
+// Writes the viewed file's bytes first..last into the file name at offset
+// (kAppendOffset: at its end), creating it for its owner if needed. The
+// viewed file itself is never a target ("Open error").
+void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, FileOffset first,
+              FileOffset last);
+
+// Reads last - first + 1 bytes from the file name at offset and writes them
+// over the viewed file at destination, after switching it to read-write
+// (viewedName is the name it was opened by). Refused: "Open error".
+void getRange(FileWindow& viewed, const std::string& viewedName, const std::string& name,
+              FileOffset offset, FileOffset first, FileOffset last, FileOffset destination);
+
+}  // namespace bwx

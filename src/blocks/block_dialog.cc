@@ -1,0 +1,57 @@
+#include "blocks/block_dialog.h"
+
+#include <cstdio>
+
+#include "console/console.h"
+#include "console/line_editor.h"
+
+namespace bwx {
+
+namespace {
+
+constexpr int kLines = 3;
+constexpr int kWidth = 62;
+constexpr int kFieldColumn = 8;
+constexpr int kNameWidth = 54;
+constexpr int kOffsetWidth = 8;
+constexpr std::string_view kOffsetDigits = "abcdef0123456789ABCDEF";
+
+int editField(Console& c, int line, std::string& text, int width, std::string_view allowed) {
+  return editLine(c, c.screen.centreRow(kLines) + line, c.screen.centreCol(kWidth) + kFieldColumn,
+                  text, width, allowed, c.colours[Role::InputField], c.colours[Role::Dialog]);
+}
+
+// The field accepts hexadecimal digits only, at most eight of them.
+FileOffset hexValue(const std::string& text) {
+  FileOffset v = 0;
+  for (char ch : text) {
+    const int d = ch <= '9' ? ch - '0' : (ch | 0x20) - 'a' + 10;
+    if (d >= 0 && d < 16) v = v * 16 + static_cast<FileOffset>(d);
+  }
+  return v;
+}
+
+}  // namespace
+
+std::string blockDialogHeader(FileOffset first, FileOffset last) {
+  char line[64];
+  std::snprintf(line, sizeof line, " Block: Start:%08X, Length:%08X", first, last - first + 1);
+  return line;
+}
+
+std::int64_t blockDialog(Console& c, std::string& fileName, std::string_view title,
+                         FileOffset first, FileOffset last) {
+  const std::string header = blockDialogHeader(first, last);
+  const std::string_view lines[kLines] = {header, "  File:", "Offset: ........ ( Hexadecimal )"};
+  c.screen.openWindow(kLines, kWidth,
+                      c.screen.buildBox(kLines, kWidth, title, 'C', "", 'C', kLines, lines, 'L'),
+                      c.colours[Role::Dialog], 0);
+  std::string offset;
+  const bool accepted = editField(c, 1, fileName, kNameWidth, "") == 1 &&
+                        editField(c, 2, offset, kOffsetWidth, kOffsetDigits) == 1;
+  c.screen.closeWindow();
+  if (!accepted) return kDialogCancelled;
+  return hexValue(offset);
+}
+
+}  // namespace bwx

@@ -1,0 +1,23 @@
+#pragma once
+// Marking a block of the viewed file with the * key and jumping to its ends.
+
+#include "console/key_codes.h"
+#include "fileio/file_window.h"
+
+namespace bwx {
+
+struct KeyBars;
+
+// Values of FileWindow::blockState.
+inline constexpr std::uint16_t kNoBlock = 0, kMarkingBlock = 1, kBlockMarked = 2;
+
+// The * key: starts marking at the cursor, fixes the block (its ends put in
+// order), removes it. Does nothing in an empty file. The F2 labels of both
+// dump views are enabled exactly while a block is marked.
+void toggleBlockMark(FileWindow& f, KeyBars& bars);
+// [ moves the cursor to blockBegin, ] to blockEnd; nothing without a block.
+void gotoBlockEnd(FileWindow& f, KeyCode k);
+// Bytes in a fixed block (both ends included).
+inline std::uint32_t blockLength(const FileWindow& f) { return f.blockEnd - f.blockBegin + 1; }
+
+}  // namespace bwx

@@ -1,0 +1,81 @@
+#include "config/help_window.h"
+
+#include <algorithm>
+#include <string>
+
+#include "config/help_file.h"
+#include "console/dialogs.h"
+#include "core/program.h"
+
+namespace bwx {
+namespace {
+
+constexpr int kHelpWidth = 64;
+
+// Shows one section; returns the section a chosen line refers to, or an
+// empty text when the window is done.
+std::string showSection(Program& p, const std::string& name) {
+  Console& c = p.console;
+  const std::optional<std::size_t> header = findHelpSection(p.help, name);
+  if (!header) {
+    showMessageWith(c, msg::SectionNotFound, name);
+    return {};
+  }
+  const HelpSectionLines section = helpSectionLines(p.help, *header);
+  if (section.tooMany) showMessage(c, msg::TooManyHelpLines);
+  std::vector<ListItem> items;
+  for (const char* line : section.lines)
+    items.push_back({line, static_cast<std::int16_t>(items.size())});
+
+  ListBoxArgs a;
+  a.items = items.data();
+  a.count = static_cast<int>(items.size());
+  a.barSet = &c.bars.blank;
+  a.visibleRows = std::max(1, std::min(a.count, c.screen.rows() - 8));
+  a.innerWidth = kHelpWidth;
+  a.title = " Help ";
+  a.bottom = name;
+  a.keyMode = ListKeyMode::Ignore;
+  a.windowColour = c.colours[Role::HelpWindow];
+  a.textColour = c.colours[Role::HelpText];
+  a.selectedColour = c.colours[Role::HelpSelected];
+  std::int16_t top = 0, selection = 0;
+  const int chosen = listBox(c, a, top, selection);
+  if (chosen < 0 || chosen >= a.count) return {};
+
+  const std::string_view line = section.lines[chosen];
+  if (std::optional<KeyCode> k = helpLineKey(line)) {
+    c.keyboard.pushKey(*k);
+    return {};
+  }
+  std::string next = helpCrossReference(line);
+  if (next.empty()) c.keyboard.beep();
+  return next;
+}
+
+}  // namespace
+
+void showHelp(Program& p, std::string_view section) {
+  HelpFile& help = p.help;
+  if (help.helpState == 0)
+    help.helpState = loadHelpFile(p.console, &p.fileNotices, p.helpPath, help);
+  if (help.helpState != 1) {
+    if (help.helpState != 0) showMessage(p.console, help.helpState);
+    return;
+  }
+  std::string name(section);
+  while (!name.empty()) name = showSection(p, name);
+}
+
+std::string_view helpSectionName(ViewMode mode) {
+  switch (mode) {
+    case ViewMode::AsciiDump: return "[Ascii dump]";
+    case ViewMode::HexDump: return "[Hex dump]";
+    case ViewMode::DefFile: return "[DefFile]";
+    case ViewMode::StructureView: return "[Structure view]";
+    case ViewMode::ErrorsView: return "[Errors view]";
+    default: return "[Ascii dump]";
+  }
+}
+
+}  // namespace bwx

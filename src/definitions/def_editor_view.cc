@@ -1,0 +1,93 @@
+// The definition editor's key loop: the key bars brought up to date, the
+// pane, the full redraw, and one command per key.
+
+#include <optional>
+
+#include "console/dialogs.h"
+#include "console/key_bar.h"
+#include "core/program.h"
+#include "core/view_handlers.h"
+#include "core/view_switch.h"
+#include "definitions/def_editor.h"
+#include "definitions/def_pane.h"
+#include "layout/layout.h"
+#include "layout/redraw.h"
+
+namespace bwx {
+namespace {
+
+// Each label names what its key will do next.
+void setEditorBars(Program& p) {
+  KeyBarSet& set = p.console.bars.defFile;
+  const DefText& dt = p.defText;
+  const std::uint8_t lines = dt.lineCount > 0 ? 1 : 0;
+  const std::uint8_t errors = dt.errors.errorCount > 0 ? 1 : 0;
+  setKeyFlag(set.plain, 5, lines);
+  setKeyFlag(set.plain, 6, errors);
+  setKeyFlag(set.ctrl, 5, errors);
+  setKeyFlag(set.ctrl, 6, errors);
+  // Search and its repeat stay dimmed until the search commands are here.
+  setKeyFlag(set.plain, 7, 0);
+  setKeyFlag(set.ctrl, 7, 0);
+  setKeyFlag(set.plain, 9, dt.changed ? 1 : 0);
+  setKeyLabel(set.ctrl, 2, dt.menu.showHidden ? "HidOff" : "HidOn ", 1);
+  setKeyLabel(set.ctrl, 9, dt.testMode ? "TstOff" : "TstOn ", 1);
+}
+
+// Moves to an error's line; no such error beeps.
+void goToError(Program& p, std::optional<int> line) {
+  if (!line) {
+    p.console.keyboard.beep();
+    return;
+  }
+  p.defText.currentLine = static_cast<std::int16_t>(*line);
+}
+
+void moveCursor(Program& p, KeyCode key) {
+  DefText& dt = p.defText;
+  const int height = p.layout.pane(ViewMode::DefFile).height;
+  dt.currentLine = moveListCursor(key, dt.topLine, dt.currentLine, dt.lineCount, height);
+}
+
+void editorKey(Program& p, KeyCode key) {
+  DefText& dt = p.defText;
+  ErrorList& errors = dt.errors;
+  switch (key) {
+    case key::UP: case key::DOWN: case key::PGUP: case key::PGDOWN: moveCursor(p, key); break;
+    case key::CTRLHOME: dt.currentLine = 0; break;
+    case key::CTRLEND:
+      if (dt.lineCount > 0) dt.currentLine = static_cast<std::int16_t>(dt.lineCount - 1);
+      break;
+    case key::F3: editCurrentLine(p); break;
+    case key::INS: insertLineAfterCurrent(p); break;
+    case key::DEL: deleteCurrentLine(p); break;
+    case key::F2: compileAndList(p); break;
+    case '*': jumpToEmbeddedStructure(p); break;
+    case key::F5: goToDefLine(p); break;
+    case key::F6: goToError(p, errors.nextErrorLine(dt.currentLine)); break;
+    case key::CTRLF5: goToError(p, errors.firstErrorLine()); break;
+    case key::CTRLF6: goToError(p, errors.prevErrorLine(dt.currentLine)); break;
+    case key::F9: saveDefinitions(p); break;
+    case key::CTRLF2: dt.menu.showHidden = !dt.menu.showHidden; break;
+    case key::CTRLF9: dt.testMode = !dt.testMode; break;
+    case key::ALTF5: case key::ALTF6: case key::ALTF7: case key::ALTF8: case key::ALTF9:
+      layoutCommand(p, ViewMode::DefFile, key);
+      break;
+    default:
+      if (isViewSwitchKey(key)) p.currentMode = nextViewMode(p, ViewMode::DefFile, key);
+      break;
+  }
+}
+
+}  // namespace
+
+void defFileView(Program& p) {
+  while (p.currentMode == ViewMode::DefFile) {
+    setEditorBars(p);
+    drawDefinitionPane(p, -1);
+    redrawAll(p);
+    editorKey(p, waitKey(p.console, &p.console.bars.defFile));
+  }
+}
+
+}  // namespace bwx

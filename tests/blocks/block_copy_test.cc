@@ -1,0 +1,177 @@
+#include "blocks/block_copy.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "../fileio/file_fixture.h"
+
+namespace bwx {
+namespace {
+
+using test::patterned;
+using test::RecordingNotices;
+using test::TempFile;
+
+std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& v, std::size_t at, std::size_t n) {
+  return {v.begin() + static_cast<long>(at), v.begin() + static_cast<long>(at + n)};
+}
+
+// The viewed file (file.bin) opened read-only as the program opens it, and
+// a second file (other.bin) beside it for the block.
+class BlockCopyTest : public ::testing::Test {
+ protected:
+  void view(const std::vector<std::uint8_t>& bytes) {
+    viewedBytes = bytes;
+    viewed = std::make_unique<TempFile>(bytes);
+    initFileWindow(w, kViewedBufferSize, kViewedHalfWindow, &notices);
+    openFileWindow(viewed->path(), w);
+  }
+  void TearDown() override { closeFileWindow(w); }
+  std::string other() const { return viewed->dir() + "/other.bin"; }
+  void writeOther(const std::vector<std::uint8_t>& bytes) const {
+    std::FILE* f = std::fopen(other().c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  std::vector<std::uint8_t> readOther() const {
+    std::vector<std::uint8_t> out;
+    std::FILE* f = std::fopen(other().c_str(), "rb");
+    if (!f) return out;
+    for (int c; (c = std::fgetc(f)) != EOF;) out.push_back(static_cast<std::uint8_t>(c));
+    std::fclose(f);
+    return out;
+  }
+  // The window must show what the file holds at its place.
+  void expectWindowMatchesFile() {
+    const std::vector<std::uint8_t> disk = viewed->read();
+    ASSERT_EQ(w.fileSize, disk.size());
+    for (FileOffset at = w.windowStart; at < w.windowEnd; at += 997)
+      ASSERT_EQ(w.buffer[at - w.windowStart], disk[at]) << at;
+  }
+
+  RecordingNotices notices;
+  std::unique_ptr<TempFile> viewed;
+  std::vector<std::uint8_t> viewedBytes;
+  FileWindow w;
+};
+
+TEST_F(BlockCopyTest, PutCreatesANewFileForItsOwnerOnly) {
+  view(patterned(300));
+  putRange(w, other(), 0, 10, 109);
+  EXPECT_EQ(readOther(), slice(viewedBytes, 10, 100));
+  struct stat st;
+  ASSERT_EQ(::stat(other().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(notices.messages.empty());
+  EXPECT_EQ(viewed->read(), viewedBytes);
+}
+
+TEST_F(BlockCopyTest, PutReplacesExactlyTheBytesAtTheOffsetOrAppends) {
+  const std::vector<std::uint8_t> old(20, 0xEE);
+  struct Case { FileOffset offset; std::vector<std::uint8_t> expected; };
+  view(patterned(64));
+  const std::vector<std::uint8_t> block = slice(viewedBytes, 4, 6);
+  std::vector<std::uint8_t> at3 = old, at0 = old, append = old, beyond = old;
+  std::copy(block.begin(), block.end(), at3.begin() + 3);
+  std::copy(block.begin(), block.end(), at0.begin());
+  append.insert(append.end(), block.begin(), block.end());
+  beyond.resize(30, 0);
+  beyond.insert(beyond.end(), block.begin(), block.end());
+  for (const Case& c : {Case{3, at3}, Case{0, at0}, Case{kAppendOffset, append}, Case{30, beyond}}) {
+    writeOther(old);
+    putRange(w, other(), c.offset, 4, 9);
+    EXPECT_EQ(readOther(), c.expected) << c.offset;
+  }
+  EXPECT_TRUE(notices.messages.empty());
+}
+
+TEST_F(BlockCopyTest, PutOfABlockLargerThanTheWindowCopiesInPiecesAndKeepsTheView) {
+  view(patterned(200000));
+  reloadWindow(w);
+  const FileOffset startBefore = w.windowStart;
+  putRange(w, other(), 0, 50000, 149999);
+  EXPECT_EQ(readOther(), slice(viewedBytes, 50000, 100000));
+  EXPECT_EQ(w.windowStart, startBefore);
+  expectWindowMatchesFile();
+  EXPECT_EQ(viewed->read(), viewedBytes);
+  EXPECT_TRUE(notices.messages.empty());
+}
+
+TEST_F(BlockCopyTest, PutNeverWritesIntoTheViewedFileAndReportsOpenErrors) {
+  view(patterned(100));
+  putRange(w, viewed->path(), 50, 0, 9);
+  EXPECT_EQ(viewed->read(), viewedBytes);
+  putRange(w, viewed->dir() + "/no/such/dir", 0, 0, 9);
+  EXPECT_EQ(notices.messages, (std::vector<MessageCode>{msg::OpenError, msg::OpenError}));
+}
+
+TEST_F(BlockCopyTest, GetWritesAtTheDestinationAndExtendsTheFile) {
+  view(patterned(100));
+  const std::vector<std::uint8_t> source = patterned(40);
+  writeOther(source);
+  // A block of 16 bytes read 10 bytes before the end: 6 bytes more.
+  getRange(w, viewed->path(), other(), 5, 0, 15, 90);
+  std::vector<std::uint8_t> expected = slice(viewedBytes, 0, 90);
+  const std::vector<std::uint8_t> piece = slice(source, 5, 16);
+  expected.insert(expected.end(), piece.begin(), piece.end());
+  EXPECT_EQ(viewed->read(), expected);
+  EXPECT_EQ(w.fileSize, 106u);
+  EXPECT_EQ(*bytePointer(100, w), source[15]);
+  EXPECT_TRUE(notices.messages.empty());
+}
+
+TEST_F(BlockCopyTest, GetFromAShortSourceWritesOnlyWhatCame) {
+  view(patterned(100));
+  writeOther(patterned(30));
+  getRange(w, viewed->path(), other(), 20, 0, 49, 95);
+  std::vector<std::uint8_t> expected = slice(viewedBytes, 0, 95);
+  const std::vector<std::uint8_t> piece = slice(patterned(30), 20, 10);
+  expected.insert(expected.end(), piece.begin(), piece.end());
+  EXPECT_EQ(viewed->read(), expected);
+  EXPECT_EQ(w.fileSize, 105u);
+  EXPECT_EQ(notices.messages, std::vector<MessageCode>{msg::EndOfInputFile});
+}
+
+TEST_F(BlockCopyTest, GetOfALargeBlockCopiesEveryPiece) {
+  view(patterned(150000));
+  std::vector<std::uint8_t> source(130000);
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 13 + 5);
+  writeOther(source);
+  getRange(w, viewed->path(), other(), 0, 0, 129999, 1000);
+  std::vector<std::uint8_t> expected = viewedBytes;
+  std::copy(source.begin(), source.end(), expected.begin() + 1000);
+  EXPECT_EQ(viewed->read(), expected);
+  expectWindowMatchesFile();
+  EXPECT_TRUE(notices.messages.empty());
+}
+
+TEST_F(BlockCopyTest, GetRefusedLeavesTheViewedFileUntouched) {
+  view(patterned(100));
+  writeOther(patterned(20));
+  // The name no longer leads to the file shown: it cannot be made writable.
+  getRange(w, viewed->dir() + "/gone.bin", other(), 0, 0, 9, 0);
+  EXPECT_EQ(notices.messages, (std::vector<MessageCode>{msg::ReadOnlyMode, msg::OpenError}));
+  EXPECT_EQ(w.openMode, kReadOnly);
+  // A missing source is reported before the viewed file is ever reopened.
+  notices.messages.clear();
+  getRange(w, viewed->path(), viewed->dir() + "/missing.bin", 0, 0, 9, 0);
+  EXPECT_EQ(notices.messages, std::vector<MessageCode>{msg::OpenError});
+  EXPECT_EQ(w.openMode, kReadOnly);
+  EXPECT_EQ(viewed->read(), viewedBytes);
+}
+
+TEST_F(BlockCopyTest, CopyStopsAtAFailedReadWithReadError) {
+  view(patterned(100));
+  // A directory opens but cannot be read.
+  const int dir = ::open(viewed->dir().c_str(), O_RDONLY);
+  ASSERT_GE(dir, 0);
+  ASSERT_EQ(reopenForWriting(viewed->path(), w), kReadWrite);
+  ::lseek(w.handle, 0, SEEK_SET);
+  EXPECT_EQ(copyRange(w, dir, w.handle, 0, 10), 0u);
+  ::close(dir);
+  EXPECT_EQ(notices.messages, std::vector<MessageCode>{msg::ReadError});
+  EXPECT_EQ(viewed->read(), viewedBytes);
+}
+
+}  // namespace
+}  // namespace bwx

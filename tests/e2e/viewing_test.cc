@@ -1,0 +1,155 @@
+// Viewing a file through the real program on a pseudo-terminal: the title
+// line, the dump text and its colours as a terminal shows them, while the
+// cursor, page, view-switch, width and zoom keys are typed.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e_harness.h"
+
+namespace bwx::e2e {
+namespace {
+
+// A folder of its own for the files a test views.
+struct TempDir {
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "bwx-e2e-XXXXXX").string();
+    path = ::mkdtemp(tmpl.data());
+  }
+  ~TempDir() { std::filesystem::remove_all(path); }
+  std::string write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path / name, std::ios::binary) << bytes;
+    return (path / name).string();
+  }
+  std::filesystem::path path;
+};
+
+std::string letters(std::size_t from, std::size_t n) {
+  std::string s(n, ' ');
+  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>('A' + (from + i) % 26);
+  return s;
+}
+
+// The hex dump cells of n letters from offset from: a blank and two digits each.
+std::string hexLetters(std::size_t from, std::size_t n) {
+  std::string s;
+  char cell[8];
+  for (char c : letters(from, n)) {
+    std::snprintf(cell, sizeof cell, " %02X", static_cast<unsigned char>(c));
+    s += cell;
+  }
+  return s;
+}
+
+// From column 25 of the title line: cursor offset and file size.
+std::string titleFields(unsigned long cursor, unsigned long size) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%8.8lX%10s %9lu", cursor, "", size);
+  return text;
+}
+
+// The rows hold only ASCII in these tests but the frame: compare from the left.
+bool rowStartsWith(const TerminalSession& t, int row, const std::string& text) {
+  return t.rowText(row).compare(0, text.size(), text) == 0;
+}
+
+bool titleShows(const TerminalSession& t, unsigned long cursor, unsigned long size) {
+  const std::string fields = titleFields(cursor, size);  // a size of 10 digits takes 29
+  return t.rowText(0).compare(25, fields.size(), fields) == 0;
+}
+
+TEST(Viewing, MovesSwitchesWidensAndZoomsASmallFile) {
+  TempDir dir;
+  const std::string file = dir.write("letters.bin", letters(0, 1000));
+  SessionOptions o;
+  o.args = {file};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitFor([&] { return titleShows(t, 0, 1000); })) << t.screenText();
+  EXPECT_NE(t.rowText(1).find("[" + file + "]"), std::string::npos) << t.rowText(1);
+  EXPECT_EQ(t.rowText(2), letters(0, 80));
+
+  // One line down and one byte right: offset 81, drawn in the cursor colour
+  // (yellow on red), its neighbour in the text colour (bright cyan on blue).
+  t.sendKeys("DOWN RIGHT");
+  EXPECT_TRUE(t.waitFor([&] { return titleShows(t, 81, 1000); })) << t.rowText(0);
+  EXPECT_EQ(t.fg(3, 1), 11);
+  EXPECT_EQ(t.bg(3, 1), 1);
+  EXPECT_EQ(t.fg(3, 2), 14);
+  EXPECT_EQ(t.bg(3, 2), 4);
+
+  // Near the end a page puts the file's last line on the bottom row and
+  // keeps the cursor's column.
+  t.sendKeys("PGDOWN");
+  EXPECT_TRUE(t.waitFor([&] { return titleShows(t, 961, 1000); })) << t.rowText(0);
+  EXPECT_EQ(t.rowText(2), letters(320, 80));
+  EXPECT_TRUE(rowStartsWith(t, 10, letters(960, 40) + "   "));
+
+  // The hex dump of the same place: 26 bytes of 3 cells on 80 columns.
+  t.sendKeys("BACKSPACE");
+  EXPECT_TRUE(t.waitFor([&] { return t.rowText(2) == hexLetters(320, 26) + "  "; }))
+      << t.screenText();
+  EXPECT_TRUE(titleShows(t, 961, 1000));
+  t.sendKeys("BACKSPACE");
+  EXPECT_TRUE(t.waitFor([&] { return t.rowText(2) == letters(320, 80); })) << t.screenText();
+  t.sendKeys("BACKSPACE");
+
+  // Width 81 with +, then 16 through the prompt of F4; the cursor keeps its
+  // offset and its screen row (the last one).
+  t.sendKeys("+");
+  EXPECT_TRUE(t.waitFor([&] { return t.rowText(1).find("   81/0051") != std::string::npos; }))
+      << t.rowText(1);
+  t.sendKeys("F4");
+  EXPECT_TRUE(t.waitForText("(limit: 1 - 30720)")) << t.screenText();
+  t.sendKeys("'16' ENTER");
+  EXPECT_TRUE(t.waitFor([&] { return t.rowText(1).find("   16/0010") != std::string::npos; }))
+      << t.rowText(1);
+  EXPECT_EQ(t.screenText().find("limit:"), std::string::npos) << "the prompt is closed";
+  EXPECT_TRUE(titleShows(t, 961, 1000)) << "the cursor stays where it was";
+  EXPECT_TRUE(rowStartsWith(t, 10, hexLetters(960, 16) + "   ")) << t.screenText();
+  EXPECT_EQ(t.bg(10, 4), 1) << "offset 961 in the cursor colour";
+
+  // Zoomed, the dump covers the rows of the definition and structure panes:
+  // the file's last lines, then blank rows down to the key bar.
+  const std::string middleTitle = t.rowText(11);
+  t.sendKeys("ALTF9");
+  EXPECT_TRUE(t.waitFor([&] { return rowStartsWith(t, 11, hexLetters(976, 16)); }))
+      << t.screenText();
+  EXPECT_TRUE(rowStartsWith(t, 12, hexLetters(992, 8) + "    "));
+  for (int r = 13; r <= 23; ++r) EXPECT_EQ(t.rowText(r), std::string(80, ' ')) << "row " << r;
+  t.sendKeys("ALTF9");
+  EXPECT_TRUE(t.waitFor([&] { return t.rowText(11) == middleTitle; })) << t.screenText();
+
+  t.sendKeys("F10");
+  ExitStatus s = t.waitExit();
+  EXPECT_TRUE(s.exited);
+  EXPECT_EQ(s.code, 0);
+  EXPECT_FALSE(t.altScreen());
+}
+
+TEST(Viewing, TenGiBSparseFileShowsItsFirstScreenAndTheLimit) {
+  TempDir dir;
+  const std::string file = dir.write("big.bin", "START");
+  std::filesystem::resize_file(file, 10ull << 30);
+  SessionOptions o;
+  o.args = {file};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitForText("File too large: showing its first 4294936575 bytes"))
+      << t.screenText();
+  t.sendKeys("x");
+  EXPECT_TRUE(t.waitFor([&] { return titleShows(t, 0, 4294936575ul); })) << t.screenText();
+  EXPECT_TRUE(rowStartsWith(t, 2, "START     ")) << t.rowText(2);
+  t.sendKeys("CTRLEND");
+  EXPECT_TRUE(t.waitFor([&] { return titleShows(t, 4294936574ul, 4294936575ul); }))
+      << t.rowText(0);
+  t.sendKeys("F10");
+  EXPECT_EQ(t.waitExit().code, 0);
+  EXPECT_EQ(std::filesystem::file_size(file), 10ull << 30) << "the file is untouched";
+}
+
+}  // namespace
+}  // namespace bwx::e2e
