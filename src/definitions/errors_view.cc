@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "config/help_window.h"
 #include "console/dialogs.h"
 #include "console/key_bar.h"
 #include "core/program.h"
@@ -74,6 +75,7 @@ void errorsKey(Program& p, KeyCode k) {
       layoutCommand(p, ViewMode::ErrorsView, k);
       return;
     case key::BACKTAB: case key::CTRLBACKSPACE: return;
+    case key::ALTH: showHelp(p, helpSectionName(ViewMode::ErrorsView)); return;
     default: break;
   }
   if (isViewSwitchKey(k)) p.currentMode = nextViewMode(p, ViewMode::ErrorsView, k);
