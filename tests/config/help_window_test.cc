@@ -150,12 +150,14 @@ TEST(HelpWindow, ControlBytesOfTheFileReachTheTerminalAsGlyphs) {
   EXPECT_EQ(out.find("\x1b]"), std::string::npos);
 }
 
-// Alt-H in a view, then Enter on a line: the view carries out that key.
+// Alt-H in a view, then Enter on a line: the view carries out that key
+// (here from the dump through the definition editor to the errors view).
 TEST(HelpWindow, AltHInTheDumpViewRunsTheChosenKey) {
   ProgramRun r;
   r.dir.write("bwx.HLP", crlf({"[BwxHelp 3.94]", "[Ascii dump]", "Tab  Definition editor",
-                               "[DefFile]", "F10  Quit", "[End]"}));
-  r.fake.keys("ALTH ENTER ALTH ENTER");
+                               "[DefFile]", "Backspace  Errors view", "[Errors view]",
+                               "F10  Quit", "[End]"}));
+  r.fake.keys("ALTH ENTER ALTH ENTER ALTH ENTER");
   EXPECT_EQ(r.run(), 0);
   EXPECT_TRUE(r.fake.scriptDone());
 }
