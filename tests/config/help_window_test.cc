@@ -163,7 +163,8 @@ TEST(HelpWindow, AltHInTheDumpViewRunsTheChosenKey) {
 }
 
 // The help file that ships with the program: every view finds its
-// section, every section fits, and every section reference leads somewhere.
+// section, every section fits, every key line names a real key and every
+// section reference leads somewhere.
 TEST(BundledHelpFile, ServesEveryView) {
   TempDir dir;
   FakePlatform fake;
@@ -182,6 +183,8 @@ TEST(BundledHelpFile, ServesEveryView) {
     EXPECT_FALSE(s.lines.empty()) << names[n];
     for (const char* line : s.lines) {
       EXPECT_LE(std::string_view(line).size(), 64u) << line;
+      // Lines in the first column list keys; prose is indented.
+      if (line[0] != ' ' && line[0] != '\0') EXPECT_TRUE(helpLineKey(line)) << line;
       const std::string ref = helpCrossReference(line);
       if (!helpLineKey(line) && !ref.empty() &&
           std::find(names.begin(), names.end(), ref) == names.end())
