@@ -12,6 +12,23 @@ namespace {
 
 constexpr int kHelpWidth = 64;
 
+// The list box of one section: as many rows as lines, within the screen.
+ListBoxArgs helpBoxArgs(Console& c, const std::vector<ListItem>& items, std::string_view name) {
+  ListBoxArgs a;
+  a.items = items.data();
+  a.count = static_cast<int>(items.size());
+  a.barSet = &c.bars.blank;
+  a.visibleRows = std::max(1, std::min(a.count, c.screen.rows() - 8));
+  a.innerWidth = kHelpWidth;
+  a.title = " Help ";
+  a.bottom = name;
+  a.keyMode = ListKeyMode::Ignore;
+  a.windowColour = c.colours[Role::HelpWindow];
+  a.textColour = c.colours[Role::HelpText];
+  a.selectedColour = c.colours[Role::HelpSelected];
+  return a;
+}
+
 // Shows one section; returns the section a chosen line refers to, or an
 // empty text when the window is done.
 std::string showSection(Program& p, const std::string& name) {
@@ -27,22 +44,9 @@ std::string showSection(Program& p, const std::string& name) {
   for (const char* line : section.lines)
     items.push_back({line, static_cast<std::int16_t>(items.size())});
 
-  ListBoxArgs a;
-  a.items = items.data();
-  a.count = static_cast<int>(items.size());
-  a.barSet = &c.bars.blank;
-  a.visibleRows = std::max(1, std::min(a.count, c.screen.rows() - 8));
-  a.innerWidth = kHelpWidth;
-  a.title = " Help ";
-  a.bottom = name;
-  a.keyMode = ListKeyMode::Ignore;
-  a.windowColour = c.colours[Role::HelpWindow];
-  a.textColour = c.colours[Role::HelpText];
-  a.selectedColour = c.colours[Role::HelpSelected];
   std::int16_t top = 0, selection = 0;
-  const int chosen = listBox(c, a, top, selection);
-  if (chosen < 0 || chosen >= a.count) return {};
-
+  const int chosen = listBox(c, helpBoxArgs(c, items, name), top, selection);
+  if (chosen < 0 || chosen >= static_cast<int>(items.size())) return {};
   const std::string_view line = section.lines[chosen];
   if (std::optional<KeyCode> k = helpLineKey(line)) {
     c.keyboard.pushKey(*k);
