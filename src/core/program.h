@@ -16,6 +16,7 @@
 #include "fileio/file_window.h"
 #include "layout/layout.h"
 #include "layout/pane_drawers.h"
+#include "search/search_spec.h"
 #include "structure/structure_layout.h"
 #include "structure/structure_view_state.h"
 
@@ -49,6 +50,9 @@ class Program {
   FileWindow viewedFile;
   DumpState dump;
   DumpView asciiView, hexView;
+  // The dump views' search record, and a hit the next refresh highlights.
+  SearchSpec dumpSearch;
+  bool searchHitPending = false;
 
   DefText defText;
   StructureLayout structure;

@@ -22,7 +22,8 @@ void enterStructureFromDump(Program& program, ViewMode mode) {
   (void)mode;
 }
 
-// There is no search record yet: nothing continues from here.
-void setSearchContinuation(Program&, FileOffset) {}
+void setSearchContinuation(Program& program, FileOffset offset) {
+  program.dumpSearch.hitOffset = offset;
+}
 
 }  // namespace bwx

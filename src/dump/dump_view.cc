@@ -15,6 +15,7 @@
 #include "dump/dump_render.h"
 #include "layout/layout.h"
 #include "layout/redraw.h"
+#include "search/dump_search.h"
 
 namespace bwx {
 
@@ -78,6 +79,7 @@ void carryOut(Program& p, ViewMode mode, KeyCode k) {
     case DumpKeyResult::NotMine: break;
   }
   if (dumpBlockKey(p, k)) return;
+  if (dumpSearchKey(p, mode, k)) return;
   if (k == key::F4 || k == key::CTRLF4 || k == key::F5)
     promptCommand(p, mode, k);
   else if (k == key::ENTER)
@@ -88,8 +90,7 @@ void carryOut(Program& p, ViewMode mode, KeyCode k) {
     p.currentMode = nextViewMode(p, mode, k);
   else if (k == key::ALTH)
     showHelp(p, helpSectionName(mode));
-  // Search and replace arrive with their commands; every
-  // other key is ignored without a beep.
+  // Every other key is ignored without a beep.
 }
 
 }  // namespace
@@ -99,7 +100,8 @@ void runDumpView(Program& p, ViewMode mode) {
   FileWindow& f = p.viewedFile;
   while (p.currentMode == mode) {
     f.markStart = f.cursor;
-    f.markLength = 1;
+    f.markLength = p.searchHitPending ? static_cast<FileOffset>(p.dumpSearch.patternLength) : 1;
+    p.searchHitPending = false;
     refreshDumpView(p, mode, LabelUpdate::Rewrite);
     redrawAll(p);
     KeyCode k = waitKey(p.console, p.console.bars.viewSet(index(mode)));

@@ -1,0 +1,16 @@
+#pragma once
+// The dump views' search keys: F7, search-next and replace.
+
+#include "console/key_codes.h"
+#include "core/view_mode.h"
+
+namespace bwx {
+
+class Program;
+
+// Carries out a search or replace key in the dump view of mode; false for
+// any other key. A hit moves the cursor there, centres it and asks the next
+// refresh to highlight it.
+bool dumpSearchKey(Program& p, ViewMode mode, KeyCode k);
+
+}  // namespace bwx

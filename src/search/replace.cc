@@ -1,0 +1,153 @@
+#include "search/replace.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/dialogs.h"
+#include "core/program.h"
+#include "dump/dump_engine.h"
+#include "dump/dump_render.h"
+#include "search/pattern_editor.h"
+
+namespace bwx {
+
+namespace {
+
+constexpr int kDialogWidth = 69;
+constexpr std::string_view kDialogTitle = "[F2:        /F4:     ]";
+
+SearchTarget targetOf(Program& p) { return {p.console, p.viewedFile, p.dumpSearch}; }
+
+// The question's answer as the run goes on with it.
+enum class Answer { Replace, ReplaceAll, Skip, Stop };
+
+Answer answerOf(std::uint16_t k) {
+  switch (k) {
+    case 'Y': return Answer::Replace;
+    case 'A': return Answer::ReplaceAll;
+    case 'N': return Answer::Skip;
+    default: return Answer::Stop;
+  }
+}
+
+void reportTotal(Console& c, std::uint32_t count) {
+  char text[32];
+  std::snprintf(text, sizeof text, "Total replaces: %lu", static_cast<unsigned long>(count));
+  c.messages.setSlot(text);
+  showMessage(c, msg::TextSlot);
+}
+
+// One hit: replaced, or after No a code that lets the run go on.
+MessageCode handleHit(Program& p, ViewMode mode, bool& all, std::uint32_t& count) {
+  closeStatus(p.console);
+  int row = showHit(p, mode);
+  MessageCode r = search::Cancelled;
+  Answer a = all ? Answer::Replace : answerOf(askReplace(p.console, row));
+  if (a == Answer::ReplaceAll) all = true;
+  if (a == Answer::Stop) r = search::Stopped;
+  if (a == Answer::Replace || a == Answer::ReplaceAll) r = replaceOne(p, count);
+  showHit(p, mode);
+  showStatus(p.console, 0);
+  return r;
+}
+
+}  // namespace
+
+MessageCode replaceCommand(Program& p, ViewMode mode) {
+  if (replaceDialog(p.console, p.dumpSearch) == 0) return search::Cancelled;
+  SearchTarget t = targetOf(p);
+  SavedPlace saved = beginSearchRun(t);
+  MessageCode result = searchFirst(t, p.viewedFile.cursor, p.viewedFile.cursor + p.dump.screenBytes);
+  bool all = false;
+  std::uint32_t count = 0;
+  while (result == search::Found) {
+    MessageCode r = handleHit(p, mode, all, count);
+    if (r == search::Aborted || r == search::Stopped) {
+      result = r;
+      break;
+    }
+    result = searchNext(t, StatusBox::Hidden);
+  }
+  writeBack(p.viewedFile);
+  if (count > 0 && result == search::NotFound) result = search::Stopped;
+  endSearchRun(t, saved, result);
+  if (result == search::Aborted || result == search::Stopped) {
+    reportTotal(p.console, count);
+    p.viewedFile.cursor = p.dumpSearch.hitOffset;
+    return static_cast<MessageCode>(-result);
+  }
+  return result;
+}
+
+int replaceDialog(Console& c, SearchSpec& spec) {
+  const std::string rule(30, static_cast<char>(0xC4));
+  const std::string separator = rule + " Replace " + rule;
+  const std::string_view lines[] = {"ASCII:", " ", "  Hex:", separator, "ASCII:", " ", "  Hex:"};
+  c.screen.openWindow(7, kDialogWidth,
+                      c.screen.buildBox(7, kDialogWidth, kDialogTitle, 'L', "", 'C', 7, lines, 'L'),
+                      c.colours[Role::Dialog], 0);
+  const int row = c.screen.centreRow(7), col = c.screen.centreCol(kDialogWidth) + 7;
+  showPattern(c, spec, row + 4, col, spec.replacement.data(), spec.replacementLength, Dimmed::Yes);
+  int length = editPattern(c, spec, row, col, {spec.pattern, spec.patternLength}, 1);
+  fillUpperPattern(spec);
+  if (length != 0)
+    length = editPattern(c, spec, row + 4, col, {spec.replacement, spec.replacementLength}, 5);
+  c.screen.closeWindow();
+  return length;
+}
+
+MessageCode replaceOne(Program& p, std::uint32_t& count) {
+  FileWindow& f = p.viewedFile;
+  const SearchSpec& s = p.dumpSearch;
+  if (reopenForWriting(p.viewedName, f) != kReadWrite) {
+    showMessage(p.console, msg::OpenError);
+    return search::Stopped;
+  }
+  if (p.console.keyboard.escapePressed()) return search::Aborted;
+  // Only the typed replacement bytes are written, never more than the hit
+  // holds: the file keeps its length and no stale buffer byte reaches it.
+  const int n = std::min(s.patternLength, s.replacementLength);
+  if (writeAt(f.notices, f.handle, s.replacement.data(), s.hitOffset, static_cast<std::uint32_t>(n),
+              kNoStatusBox) != 0)
+    return search::Stopped;
+  // The window shows what the file now holds.
+  for (int i = 0; i < n; ++i) {
+    std::uint64_t at = std::uint64_t{s.hitOffset} + static_cast<std::uint64_t>(i);
+    if (at >= f.loadedAt && at < std::uint64_t{f.loadedAt} + f.bytesInBuffer)
+      f.buffer[at - f.loadedAt] = s.replacement[i];
+  }
+  ++count;
+  return search::Found;
+}
+
+int replaceBoxOffset(int centreRow, int hitRow) {
+  if (hitRow < centreRow - 2 || hitRow > centreRow + 3) return 0;
+  const int down = hitRow - (centreRow - 2) + 1;
+  const int up = (centreRow + 3) - hitRow + 1;
+  return down > up ? -up : down;
+}
+
+std::uint16_t askReplace(Console& c, int hitRow) {
+  int offset = replaceBoxOffset(c.screen.centreRow(1), hitRow);
+  return messageBox(c, c.messages.text(msg::YesNoAll), " Replace ", "", offset);
+}
+
+int showHit(Program& p, ViewMode mode) {
+  FileWindow& f = p.viewedFile;
+  if (mode != ViewMode::AsciiDump && mode != ViewMode::HexDump) return 1;
+  f.markStart = p.dumpSearch.hitOffset;
+  f.markLength = static_cast<FileOffset>(p.dumpSearch.patternLength);
+  f.cursor = p.dumpSearch.hitOffset;
+  DumpContext c = dumpContext(p, mode);
+  centreOn(c, f.cursor);
+  refreshDumpView(p, mode, LabelUpdate::Keep);
+  const Pane& pane = p.layout.pane(mode);
+  if (pane.height <= 0 || p.dump.lineWidth == 0) return 1;
+  return pane.top + 1 +
+         static_cast<int>((lineStart(p.dump, f.cursor) - p.dump.topOffset) / p.dump.lineWidth);
+}
+
+}  // namespace bwx

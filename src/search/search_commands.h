@@ -1,0 +1,53 @@
+#pragma once
+// The search command, search-next and the search dialog, on any FileWindow
+// with its own SearchSpec (the dump views and the definition editor each
+// keep one).
+
+#include "fileio/file_window.h"
+#include "search/search_spec.h"
+
+namespace bwx {
+
+class Console;
+
+// What one search works on.
+struct SearchTarget {
+  Console& console;
+  FileWindow& file;
+  SearchSpec& spec;
+};
+
+// The window's place, cursor, mark and block before a search run, put back
+// when the run ends without a hit.
+struct SavedPlace {
+  FileOffset windowStart = 0, cursor = 0, markStart = 0, markLength = 0;
+  FileOffset blockBegin = 0, blockEnd = 0;
+  std::uint16_t blockState = 0;
+};
+
+enum class StatusBox { Hidden, Shown };
+
+// F7: the dialog, then a search from the cursor. search::Found leaves the
+// hit in spec.hitOffset; every other result has been shown (or needs none).
+MessageCode searchCommand(SearchTarget t);
+// The search-next keys: again with the same pattern from the last hit; an
+// empty pattern pushes F7 back so that the dialog opens.
+MessageCode searchNextCommand(SearchTarget t);
+MessageCode searchNext(SearchTarget t, StatusBox status);
+// The first search of a command, with the block rules: inside the block
+// both starts become the cursor, outside it the block's ends.
+MessageCode searchFirst(SearchTarget t, FileOffset forwardStart, FileOffset backwardStart);
+// From a (lowest first byte forward, highest first byte backward) over the
+// spec's area; sets spec.hitOffset on a hit.
+MessageCode searchForward(SearchTarget t, FileOffset a);
+MessageCode searchBackward(SearchTarget t, FileOffset a);
+
+SavedPlace beginSearchRun(SearchTarget t);
+// Without a hit the window goes back to where it was and codes below 26
+// are shown; a hit keeps the window where the search left it.
+void endSearchRun(SearchTarget t, const SavedPlace& saved, MessageCode result);
+
+// The pattern dialog; returns the pattern length, 0 when cancelled.
+int searchDialog(Console& c, SearchSpec& spec);
+
+}  // namespace bwx
