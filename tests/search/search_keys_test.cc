@@ -1,0 +1,132 @@
+// The search keys of the dump views, run through the whole program on the
+// fake screen: the dialog, the hit, search-next and the failure messages.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../core/program_runner.h"
+#include "search/search_commands.h"
+
+namespace bwx {
+namespace {
+
+using test::ProgramRun;
+
+// A program viewing bytes, with probes that note the cursor, the mark and
+// the screen each time the program waits for a key.
+struct SearchRun : ProgramRun {
+  explicit SearchRun(const std::string& bytes) { path = dir.write("view.bin", bytes); }
+  void note() {
+    fake.call([this] {
+      cursors.push_back(program.viewedFile.cursor);
+      marks.push_back(program.viewedFile.markLength);
+      screens.push_back(fake.screenText());
+    });
+  }
+  void keys(const std::string& script) {
+    fake.keys(script);
+    note();
+  }
+  int finish() {
+    fake.keys("ESCAPE");
+    return run({path});
+  }
+  bool showed(std::size_t i, const std::string& text) const {
+    return i < screens.size() && screens[i].find(text) != std::string::npos;
+  }
+  std::string path;
+  std::vector<FileOffset> cursors, marks;
+  std::vector<std::string> screens;
+};
+
+TEST(SearchKeys, TextSearchIgnoresCaseAndSearchNextChainsToTheEnd) {
+  SearchRun r("xxABCxxaBcxxabc...");
+  r.keys("F7 'abc' ENTER");  // 0: first hit, highlighted once
+  r.keys("RIGHT");           // 1: the highlight is gone
+  r.keys("CTRLF7");          // 2: from the last hit, not from the cursor
+  r.keys("SHIFTF7");         // 3
+  r.keys("CTRLENTER");       // 4: no more: the message waits
+  r.keys("SPACE");           // 5: the cursor is back
+  EXPECT_EQ(r.finish(), 0);
+  ASSERT_EQ(r.cursors.size(), 6u);
+  EXPECT_EQ(r.cursors[0], 2u);
+  EXPECT_EQ(r.marks[0], 3u);
+  EXPECT_EQ(r.marks[1], 1u);
+  EXPECT_EQ(r.cursors[2], 7u);
+  EXPECT_EQ(r.cursors[3], 12u);
+  EXPECT_TRUE(r.showed(4, "Target not found"));
+  EXPECT_EQ(r.cursors[5], 12u);
+  EXPECT_FALSE(r.showed(5, "Target not found"));
+}
+
+TEST(SearchKeys, HexPatternIsExactAndBackwardFindsTheLastOneFirst) {
+  SearchRun r("ABC abc ABC abc ABC");
+  r.keys("F7 TAB 6 1 6 2 6 3 ENTER");  // 0: hex 61 62 63 is "abc" only
+  r.keys("CTRLF7");                      // 1
+  r.keys("CTRLEND F7 F2 ENTER");         // 2: the same pattern kept, now backward
+  r.keys("CTRLF7");                      // 3
+  r.keys("CTRLF7");                      // 4: nothing before: message
+  r.keys("SPACE");
+  EXPECT_EQ(r.finish(), 0);
+  EXPECT_EQ(r.cursors[0], 4u);
+  EXPECT_EQ(r.cursors[1], 12u);
+  EXPECT_EQ(r.cursors[2], 12u);
+  EXPECT_EQ(r.cursors[3], 4u);
+  EXPECT_TRUE(r.showed(4, "Target not found"));
+}
+
+TEST(SearchKeys, BackwardSearchNextAfterAHitAtOffsetZeroFindsNothing) {
+  SearchRun r("abcabc");
+  r.keys("CTRLEND F7 F2 'abc' ENTER");  // 0: from the last byte: the hit at 3
+  r.keys("CTRLF7");                      // 1: offset 0
+  r.keys("CTRLF7");                      // 2: nothing before offset 0
+  r.keys("SPACE");
+  EXPECT_EQ(r.finish(), 0);
+  EXPECT_EQ(r.cursors[0], 3u);
+  EXPECT_EQ(r.cursors[1], 0u);
+  EXPECT_TRUE(r.showed(2, "Target not found"));
+}
+
+TEST(SearchKeys, EmptyPatternOpensTheDialogAndEnterOnNothingSaysNothing) {
+  SearchRun r("some bytes");
+  r.keys("CTRLF7");  // 0: the dialog is open
+  r.keys("ENTER");   // 1: closed without a search or a message
+  EXPECT_EQ(r.finish(), 0);
+  EXPECT_TRUE(r.showed(0, "[F2:Forward /F4:Full ]"));
+  EXPECT_FALSE(r.showed(1, "[F2:"));
+  EXPECT_FALSE(r.showed(1, "Target not found"));
+  EXPECT_EQ(r.fake.bells(), 0);
+}
+
+TEST(SearchKeys, BlockAreaWithoutABlock) {
+  SearchRun r("abc abc");
+  r.keys("F7 F4 'abc' ENTER");  // 0
+  r.keys("SPACE F7 F4 ENTER");  // 1: found in the whole file
+  r.keys("F7 F4 ENTER");        // 2: block area again
+  r.keys("SPACE CTRLF7");       // 3: search-next
+  r.keys("SPACE");
+  EXPECT_EQ(r.finish(), 0);
+  EXPECT_TRUE(r.showed(0, "Block not marked"));
+  EXPECT_EQ(r.cursors[1], 0u);
+  EXPECT_TRUE(r.showed(2, "Block not marked"));
+  EXPECT_TRUE(r.showed(3, "Search out block"));
+}
+
+// Block 3..11 of "abcxxabcxxabc": the hits at 0 and 10 lie outside it (the
+// one at 10 runs past its last byte); a cursor outside starts at its ends.
+TEST(SearchKeys, BlockAreaKeepsMatchesInsideTheBlock) {
+  SearchRun r("abcxxabcxxabc");
+  r.fake.keys("RIGHT RIGHT RIGHT * RIGHT RIGHT RIGHT RIGHT RIGHT RIGHT RIGHT RIGHT * CTRLHOME");
+  r.keys("F7 F4 'abc' ENTER");  // 0: forward from the block's first byte
+  r.keys("CTRLF7");             // 1: the next one runs past the block
+  r.keys("SPACE CTRLHOME F7 F2 ENTER");  // 2: backward from the block's last byte
+  EXPECT_EQ(r.finish(), 0);
+  EXPECT_EQ(r.cursors[0], 5u);
+  EXPECT_TRUE(r.showed(1, "Target not found"));
+  EXPECT_EQ(r.cursors[1], 5u);
+  EXPECT_EQ(r.cursors[2], 5u);
+}
+
+}  // namespace
+}  // namespace bwx
