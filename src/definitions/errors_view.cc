@@ -76,7 +76,6 @@ void errorsKey(Program& p, KeyCode k) {
       return;
     case key::ALTH: showHelp(p, helpSectionName(ViewMode::ErrorsView)); return;
     case key::BACKTAB: case key::CTRLBACKSPACE: return;
-    case key::ALTH: showHelp(p, helpSectionName(ViewMode::ErrorsView)); return;
     default: break;
   }
   if (isViewSwitchKey(k)) p.currentMode = nextViewMode(p, ViewMode::ErrorsView, k);
