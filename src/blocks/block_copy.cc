@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "fileio/full_io.h"
+
 namespace bwx {
 
 namespace {
@@ -15,18 +17,6 @@ void tell(FileWindow& viewed, MessageCode code) {
   if (viewed.notices) viewed.notices->message(code);
 }
 
-// read() until count bytes, the end of the file, or an error (-1).
-ssize_t readFully(int fd, std::uint8_t* to, std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = ::read(fd, to + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return static_cast<ssize_t>(done);
-}
 
 // Writes count bytes at the handle's position and commits them. A write
 // that does not get every byte out says so ("Write error"); a failed

@@ -9,6 +9,7 @@
 #include "console/dialogs.h"
 #include "core/exit.h"
 #include "definitions/def_text.h"
+#include "fileio/full_io.h"
 
 namespace bwx {
 
@@ -25,20 +26,8 @@ void closeHandle(DefText& dt) {
   dt.writable = false;
 }
 
-// Reads up to want bytes; -1 on a read error.
-long readFully(int fd, char* into, std::size_t want) {
-  std::size_t got = 0;
-  while (got < want) {
-    ssize_t n = ::read(fd, into + got, want - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return static_cast<long>(got);
-}
-
-bool writeFully(int fd, const char* from, std::size_t n) {
+// The whole text from the start of the file, whatever the file position.
+bool writeFromStart(int fd, const char* from, std::size_t n) {
   std::size_t done = 0;
   while (done < n) {
     ssize_t w = ::pwrite(fd, from + done, n - done, static_cast<off_t>(done));
@@ -133,7 +122,7 @@ void saveDefText(DefText& dt, Console& c) {
   }
   toFileLineEnds(dt);
   showStatus(c, msg::Writing);
-  bool written = writeFully(dt.handle, dt.text.data(), dt.length) &&
+  bool written = writeFromStart(dt.handle, dt.text.data(), dt.length) &&
                  ::ftruncate(dt.handle, static_cast<off_t>(dt.length)) == 0;
   bool committed = written && ::fsync(dt.handle) == 0;
   closeStatus(c);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "config/help_window.h"
 #include "console/dialogs.h"
 #include "console/key_bar.h"
 #include "core/program.h"
@@ -73,6 +74,7 @@ void errorsKey(Program& p, KeyCode k) {
     case key::ALTF5: case key::ALTF6: case key::ALTF9:
       layoutCommand(p, ViewMode::ErrorsView, k);
       return;
+    case key::ALTH: showHelp(p, helpSectionName(ViewMode::ErrorsView)); return;
     case key::BACKTAB: case key::CTRLBACKSPACE: return;
     default: break;
   }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/exit.h"
+#include "fileio/full_io.h"
 
 namespace bwx {
 
@@ -31,31 +32,6 @@ FileOffset currentLength(FileWindow& w) {
   if (end < 0) end = 0;
   w.clamped = static_cast<std::uint64_t>(end) > kMaxShownSize;
   return static_cast<FileOffset>(std::min<std::uint64_t>(static_cast<std::uint64_t>(end), kMaxShownSize));
-}
-
-// read() until count bytes or the end of the file; -1 on an error.
-ssize_t readFully(int fd, std::uint8_t* to, std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = ::read(fd, to + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return static_cast<ssize_t>(done);
-}
-
-// write() until every byte is out; false on an error or a stalled write.
-bool writeFully(int fd, const std::uint8_t* from, std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = ::write(fd, from + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 bool sameFile(int a, int b) {

@@ -175,6 +175,11 @@ void TerminalSession::sendKeys(const std::string& names) {
     std::string bytes = keyBytes(word);
     if (bytes.empty()) throw std::invalid_argument("unknown key name " + word);
     send(bytes);
+    // On a loaded machine the program may take a while to answer; a key
+    // sent before it waits again would be thrown away as type-ahead. So
+    // wait for the answer to begin (most keys change the screen), then
+    // for it to end.
+    readOnce(400);
     settle(word == "ESCAPE" ? 150 : 60);
   }
 }

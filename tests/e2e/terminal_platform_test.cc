@@ -89,7 +89,7 @@ TEST(TerminalPlatform, CursorFollowsTheProgram) {
   EXPECT_EQ(t.cursorRow(), 10);
   EXPECT_EQ(t.cursorCol(), 7);
   t.sendKeys("g");
-  EXPECT_NE(t.output().find('\a'), std::string::npos);
+  EXPECT_TRUE(t.waitFor([&] { return t.output().find('\a') != std::string::npos; }));
   t.sendKeys("F10");
   EXPECT_EQ(t.waitExit().code, 0);
   expectTerminalGivenBack(t);

@@ -1,0 +1,193 @@
+#include "config/help_window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../core/program_runner.h"
+#include "config/help_file.h"
+#include "core/program.h"
+#include "platform/cell_renderer.h"
+
+namespace bwx {
+namespace {
+
+using test::crlf;
+using test::ProgramRun;
+using test::TempDir;
+
+const std::string kHelp = crlf({
+    "[BwxHelp 3.94]",
+    "[Hex dump] the hexadecimal dump",
+    "F5     Go to an offset",
+    "ctrlf7 Search again",
+    "Press a key",
+    "  [Other]  more",
+    "[Other]",
+    "The other section",
+    "[End]",
+});
+
+// A program with its screen up and a help file beside its executable.
+struct Helping {
+  explicit Helping(const std::string& bytes = kHelp) : program(fake) {
+    program.console.screen.consoleStart();
+    program.helpPath = dir.file("bwx.HLP");
+    if (!bytes.empty()) dir.write("bwx.HLP", bytes);
+  }
+  // The screen rows that hold text, as the next key is read.
+  void look(std::vector<std::string>& rows) {
+    fake.call([this, &rows] {
+      rows.clear();
+      for (int r = 0; r < 25; ++r) rows.push_back(fake.row(r));
+    });
+  }
+  bool shows(const std::vector<std::string>& rows, const std::string& text) const {
+    for (const std::string& r : rows)
+      if (r.find(text) != std::string::npos) return true;
+    return false;
+  }
+  TempDir dir;
+  FakePlatform fake;
+  Program program;
+};
+
+TEST(HelpWindow, ShowsTheSectionAndPushesTheChosenKey) {
+  Helping h;
+  std::vector<std::string> rows;
+  h.look(rows);
+  h.fake.keys("DOWN ENTER");
+  showHelp(h.program, "[Hex dump]");
+  EXPECT_TRUE(h.shows(rows, " Help "));
+  EXPECT_TRUE(h.shows(rows, "[Hex dump]"));  // the bottom line
+  EXPECT_TRUE(h.shows(rows, "F5     Go to an offset"));
+  EXPECT_TRUE(h.shows(rows, "  [Other]  more"));
+  EXPECT_FALSE(h.shows(rows, "The other section"));
+  EXPECT_EQ(h.program.console.screen.windowCount(), 0);
+  EXPECT_EQ(h.program.console.keyboard.readKey(), key::CTRLF7);
+
+  // Every request starts at the top again: Enter takes the first line.
+  h.fake.keys("ENTER");
+  showHelp(h.program, "[hex DUMP]");
+  EXPECT_EQ(h.program.console.keyboard.readKey(), key::F5);
+  h.fake.keys("x");  // only one key was pushed
+  EXPECT_EQ(h.program.console.keyboard.readKey(), 'x');
+}
+
+TEST(HelpWindow, ALineWithoutAKeyBeepsAndEscapePushesNothing) {
+  Helping h;
+  h.fake.keys("DOWN DOWN ENTER");
+  showHelp(h.program, "[Hex dump]");
+  EXPECT_EQ(h.fake.bells(), 1);
+  h.fake.keys("ESCAPE");
+  showHelp(h.program, "[Hex dump]");
+  h.fake.keys("x");  // nothing was pushed before it
+  EXPECT_EQ(h.program.console.keyboard.readKey(), 'x');
+}
+
+TEST(HelpWindow, ASectionReferenceOpensThatSection) {
+  Helping h;
+  std::vector<std::string> rows;
+  h.fake.keys("END ENTER");
+  h.look(rows);
+  h.fake.keys("ESCAPE");
+  showHelp(h.program, "[Hex dump]");
+  EXPECT_TRUE(h.shows(rows, "The other section"));
+  EXPECT_TRUE(h.shows(rows, "[Other]"));
+  EXPECT_TRUE(h.fake.scriptDone());
+}
+
+TEST(HelpWindow, MissingSectionIsReportedWithItsName) {
+  Helping h;
+  std::vector<std::string> rows;
+  h.look(rows);
+  h.fake.keys("x");
+  showHelp(h.program, "[Structure edit]");
+  EXPECT_TRUE(h.shows(rows, "Section not found: [Structure edit]"));
+  EXPECT_EQ(h.program.help.helpState, 1);  // only that request fails
+}
+
+TEST(HelpWindow, TheFirstAnswerAboutTheFileStaysForTheRun) {
+  Helping missing("");
+  for (int i = 0; i < 2; ++i) {
+    std::vector<std::string> rows;
+    missing.look(rows);
+    missing.fake.keys("x");
+    showHelp(missing.program, "[Hex dump]");
+    EXPECT_TRUE(missing.shows(rows, "Helpfile is not available")) << i;
+    missing.dir.write("bwx.HLP", kHelp);  // too late: help is not read again
+  }
+
+  Helping loaded;
+  loaded.fake.keys("ESCAPE");
+  showHelp(loaded.program, "[Hex dump]");
+  std::filesystem::remove(loaded.dir.file("bwx.HLP"));
+  loaded.fake.keys("ENTER");
+  showHelp(loaded.program, "[Hex dump]");
+  EXPECT_EQ(loaded.program.console.keyboard.readKey(), key::F5);
+}
+
+TEST(HelpWindow, ControlBytesOfTheFileReachTheTerminalAsGlyphs) {
+  Helping h(crlf({"[BwxHelp 3.94]", "[Hex dump]", "A\x1b]2;title\x07\x9b" "B", "[End]"}));
+  std::string out;
+  h.fake.call([&] {
+    CellRenderer renderer;
+    renderer.resize(25, 80);
+    for (int r = 0; r < 25; ++r)
+      for (int c = 0; c < 80; ++c) {
+        const Cell cell = h.fake.cell(r, c);
+        renderer.write(r, c, &cell, 1);
+      }
+    renderer.render(out);
+  });
+  h.fake.keys("ESCAPE");
+  showHelp(h.program, "[Hex dump]");
+  // The escape byte went out as the arrow glyph, the bell as a bullet and
+  // 0x9B as the cent sign; none of them as itself.
+  EXPECT_NE(out.find("A\u2190]2;title\u2022\u00a2B"), std::string::npos);
+  EXPECT_EQ(out.find('\x07'), std::string::npos);
+  EXPECT_EQ(out.find("\x1b]"), std::string::npos);
+}
+
+// Alt-H in a view, then Enter on a line: the view carries out that key.
+TEST(HelpWindow, AltHInTheDumpViewRunsTheChosenKey) {
+  ProgramRun r;
+  r.dir.write("bwx.HLP", crlf({"[BwxHelp 3.94]", "[Ascii dump]", "Tab  Definition editor",
+                               "[DefFile]", "F10  Quit", "[End]"}));
+  r.fake.keys("ALTH ENTER ALTH ENTER");
+  EXPECT_EQ(r.run(), 0);
+  EXPECT_TRUE(r.fake.scriptDone());
+}
+
+// The help file that ships with the program: every view finds its
+// section, every section fits, and every section reference leads somewhere.
+TEST(BundledHelpFile, ServesEveryView) {
+  TempDir dir;
+  FakePlatform fake;
+  Console console(fake);
+  HelpFile help;
+  ASSERT_EQ(loadHelpFile(console, nullptr, BWX_SOURCE_DIR "/data/bwx.HLP", help), 1);
+  std::vector<std::string> names{"[Structure edit]"};
+  for (ViewMode m : {ViewMode::AsciiDump, ViewMode::DefFile, ViewMode::StructureView,
+                     ViewMode::HexDump, ViewMode::ErrorsView})
+    names.emplace_back(helpSectionName(m));
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    std::optional<std::size_t> k = findHelpSection(help, names[n]);
+    ASSERT_TRUE(k) << names[n];
+    HelpSectionLines s = helpSectionLines(help, *k);
+    EXPECT_FALSE(s.tooMany) << names[n];
+    EXPECT_FALSE(s.lines.empty()) << names[n];
+    for (const char* line : s.lines) {
+      EXPECT_LE(std::string_view(line).size(), 64u) << line;
+      const std::string ref = helpCrossReference(line);
+      if (!helpLineKey(line) && !ref.empty() &&
+          std::find(names.begin(), names.end(), ref) == names.end())
+        names.push_back(ref);  // checked in its turn
+    }
+  }
+  EXPECT_GT(names.size(), 6u);
+}
+
+}  // namespace
+}  // namespace bwx
