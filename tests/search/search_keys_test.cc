@@ -128,5 +128,20 @@ TEST(SearchKeys, BlockAreaKeepsMatchesInsideTheBlock) {
   EXPECT_EQ(r.cursors[2], 5u);
 }
 
+// Esc typed while the search runs is seen at the next window load.
+TEST(SearchKeys, EscapeDuringASearchAbortsAndRestoresThePlace) {
+  SearchRun r(std::string(300000, '.'));
+  r.fake.keys("PGDOWN");
+  r.note();  // 0
+  r.fake.keys("F7 'zz' ENTER");
+  r.fake.typeAhead("ESCAPE");
+  r.note();  // 1: the message waits
+  r.keys("SPACE");  // 2
+  EXPECT_EQ(r.finish(), 0);
+  EXPECT_TRUE(r.showed(1, "Abort by user"));
+  EXPECT_EQ(r.cursors[2], r.cursors[0]);
+  EXPECT_EQ(r.program.viewedFile.windowStart, 0u);
+}
+
 }  // namespace
 }  // namespace bwx

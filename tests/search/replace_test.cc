@@ -1,0 +1,148 @@
+// Replace through the whole program on the fake screen, with the viewed
+// file read back from the disk afterwards.
+
+#include "search/replace.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "../core/program_runner.h"
+
+namespace bwx {
+namespace {
+
+using test::ProgramRun;
+
+struct ReplaceRun : ProgramRun {
+  explicit ReplaceRun(const std::string& bytes) { path = dir.write("view.bin", bytes); }
+  void note() {
+    fake.call([this] {
+      cursors.push_back(program.viewedFile.cursor);
+      marks.push_back(program.viewedFile.markLength);
+      screens.push_back(fake.screenText());
+    });
+  }
+  void keys(const std::string& script) {
+    fake.keys(script);
+    note();
+  }
+  void finish() {
+    fake.keys("ESCAPE");
+    EXPECT_EQ(run({path}), 0);
+  }
+  std::string file() const {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  bool showed(std::size_t i, const std::string& text) const {
+    return i < screens.size() && screens[i].find(text) != std::string::npos;
+  }
+  std::string path;
+  std::vector<FileOffset> cursors, marks;
+  std::vector<std::string> screens;
+};
+
+TEST(Replace, YesNoAllWritesExactlyTheConfirmedHits) {
+  ReplaceRun r("ab-ab-ab-ab-");
+  r.keys("CTRLF3 'ab' ENTER 'XY' ENTER");  // 0: first hit asked
+  r.keys("Y");                             // 1: second hit asked
+  r.keys("N");                             // 2: third
+  r.keys("A");                             // 3: the total
+  r.keys("SPACE");                         // 4
+  r.finish();
+  EXPECT_EQ(r.file(), "XY-ab-XY-XY-");
+  ASSERT_EQ(r.cursors.size(), 5u);
+  EXPECT_EQ(r.cursors[0], 0u);
+  EXPECT_EQ(r.marks[0], 2u);
+  EXPECT_TRUE(r.showed(0, "(Y)es, (N)o, (A)ll ?"));
+  EXPECT_EQ(r.cursors[1], 3u);
+  EXPECT_EQ(r.cursors[2], 6u);
+  EXPECT_TRUE(r.showed(3, "Total replaces: 3"));
+  EXPECT_EQ(r.cursors[4], 9u);  // on the last hit
+}
+
+TEST(Replace, EscapeOrNoEverywhereWritesNothing) {
+  {
+    ReplaceRun r("..ab..ab..");
+    r.keys("CTRLF3 'ab' ENTER 'XY' ENTER ESCAPE");  // 0: stopped at once
+    r.keys("SPACE");
+    r.finish();
+    EXPECT_EQ(r.file(), "..ab..ab..");
+    EXPECT_TRUE(r.showed(0, "Total replaces: 0"));
+    EXPECT_EQ(r.cursors[1], 2u);  // left on that hit
+  }
+  {
+    ReplaceRun r("..ab..ab..");
+    r.fake.keys("RIGHT");
+    r.keys("CTRLF3 'ab' ENTER 'XY' ENTER N N");  // 0
+    r.keys("SPACE");
+    r.finish();
+    EXPECT_EQ(r.file(), "..ab..ab..");
+    EXPECT_TRUE(r.showed(0, "Target not found"));
+    EXPECT_EQ(r.cursors[1], 1u);  // back where it started
+  }
+  {
+    ReplaceRun r("..ab..ab..");
+    r.keys("CTRLF3 'ab' ENTER ESCAPE");  // 0: the replacement field left with Esc
+    r.finish();
+    EXPECT_EQ(r.file(), "..ab..ab..");
+    EXPECT_FALSE(r.showed(0, "(Y)es"));
+  }
+}
+
+// Hits in several window loads, one straddling the first load's end.
+TEST(Replace, AllReplacesHitsInEveryWindowLoad) {
+  std::string bytes(200000, 'x');
+  std::string expected = bytes;
+  for (std::size_t at : {10u, 30000u, 61439u, 61440u + 9999u, 140000u, 199998u}) {
+    bytes.replace(at, 2, "ab");
+    expected.replace(at, 2, "XY");
+  }
+  ReplaceRun r(bytes);
+  r.keys("CTRLF3 'ab' ENTER 'XY' ENTER A");
+  r.keys("SPACE");
+  r.finish();
+  EXPECT_TRUE(r.showed(0, "Total replaces: 6"));
+  EXPECT_TRUE(r.file() == expected);
+}
+
+// Only the typed bytes are written: the rest of the hit keeps its bytes.
+TEST(Replace, ShorterReplacementOverwritesOnlyItsOwnBytes) {
+  ReplaceRun r("abc-abc");
+  r.keys("CTRLF3 'abc' ENTER 'XYZ' ENTER A");  // leaves "XYZ" in the buffer
+  r.keys("SPACE CTRLHOME CTRLF3 'yz' ENTER 'Q' ENTER A");
+  r.keys("SPACE");
+  r.finish();
+  EXPECT_EQ(r.file(), "XQZ-XQZ");
+}
+
+TEST(Replace, BackwardStartsOneScreenBeyondTheCursor) {
+  std::string bytes(6000, '.');
+  bytes.replace(10, 2, "ab");
+  bytes.replace(5000, 2, "ab");
+  ReplaceRun r(bytes);
+  r.keys("CTRLF3 F2 'ab' ENTER 'XY' ENTER A");
+  r.keys("SPACE");
+  r.finish();
+  std::string got = r.file();
+  EXPECT_EQ(got.substr(10, 2), "XY");
+  EXPECT_EQ(got.substr(5000, 2), "ab");
+}
+
+TEST(Replace, QuestionBoxKeepsClearOfTheHitRow) {
+  const int centre = 12;
+  for (int hit = 0; hit < 25; ++hit) {
+    int offset = replaceBoxOffset(centre, hit);
+    int top = centre - 2 + offset, bottom = centre + 3 + offset;  // frame to shadow
+    SCOPED_TRACE(hit);
+    EXPECT_TRUE(hit < top || hit > bottom);
+    if (hit < centre - 2 || hit > centre + 3) EXPECT_EQ(offset, 0);
+    else EXPECT_LE(std::abs(offset), 6);
+  }
+}
+
+}  // namespace
+}  // namespace bwx
