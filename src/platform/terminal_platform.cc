@@ -349,15 +349,25 @@ void TerminalPlatform::drainSignals() {
   signalfd_siginfo info;
   while (::read(s.signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
     switch (info.ssi_signo) {
-      case SIGWINCH:
-        s.resizePending = true;
-        s.resizeWakes = true;
-        break;
+      case SIGWINCH: noteResize(); break;
       case SIGTSTP: suspend(); break;
       case SIGCONT: resume(); break;
       default: break;
     }
   }
+}
+
+// The program adopts a new size only between two dialogs; until then the
+// terminal keeps showing the old screen. A terminal that reflowed or cleared
+// on the way and is back at that size gets the whole screen again at once.
+void TerminalPlatform::noteResize() {
+  State& s = *s_;
+  s.resizePending = true;
+  s.resizeWakes = true;
+  TermSize now = size();
+  const bool sameArea = std::min(now.rows, CellRenderer::kMaxRows) == s.renderer.rows() &&
+                        std::min(now.cols, CellRenderer::kMaxCols) == s.renderer.cols();
+  if (sameArea) s.renderer.invalidate();
 }
 
 // A job-control stop: the shell gets the terminal as it was found, and the
