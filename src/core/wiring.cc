@@ -25,6 +25,8 @@ void openViewedFile(Program& program) { openFileWindow(program.viewedName, progr
 void closeViewedFile(Program& program) { closeFileWindow(program.viewedFile); }
 
 void loadDefinitionFile(Program& program) {
+  // The initialisation file has been read by now: its menu setting applies.
+  program.defText.menu.showHidden = program.settings.showHidden != 0;
   loadDefText(program.defText, program.console, program.exePath);
 }
 
