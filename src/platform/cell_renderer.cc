@@ -38,8 +38,11 @@ void CellRenderer::resize(int rows, int cols) {
 void CellRenderer::invalidate() {
   std::fill(known_.begin(), known_.end(), false);
   std::fill(rowDirty_.begin(), rowDirty_.end(), true);
+  needClear_ = true;
   posKnown_ = false;
   attrKnown_ = false;
+  visibleKnown_ = false;
+  shapeKnown_ = false;
 }
 
 void CellRenderer::write(int row, int col, const Cell* cells, int count) {

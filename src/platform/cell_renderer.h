@@ -34,7 +34,8 @@ class CellRenderer {
   // The terminal has this size now and its contents are unknown: the next
   // render clears it and sends every cell of the area.
   void resize(int rows, int cols);
-  // Forget what the terminal shows (it was cleared behind our back).
+  // Forget what the terminal shows, cursor included (someone else drew on
+  // it): the next render clears it and sends every cell and the cursor again.
   void invalidate();
 
   int rows() const { return rows_; }

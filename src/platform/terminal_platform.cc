@@ -119,7 +119,9 @@ struct TerminalPlatform::State {
   bool consoleShift = false;  // TIOCLINUX reports the shift state
   bool kitty = false;
   termios original{};
+  termios raw{};
   bool haveTermios = false;
+  bool suspended = false;  // the terminal was given back for a job-control stop
   EmergencyRestore emergency;
   struct sigaction oldActions[kEndingCount] = {};
   sigset_t oldMask{};
@@ -134,6 +136,28 @@ struct TerminalPlatform::State {
 };
 
 namespace {
+
+// Signals that wait for waitInput instead of interrupting whatever runs:
+// a resize, and the job-control stop and continue, which need the terminal
+// given back and taken again between two frames, not in a signal handler.
+// A stop the parent ignores (a shell without job control) stays ignored.
+sigset_t deferredSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGWINCH);
+  sigaddset(&set, SIGCONT);
+  struct sigaction old {};
+  if (::sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+    sigaddset(&set, SIGTSTP);
+  return set;
+}
+
+std::string enterBytes(bool linuxConsole) {
+  if (linuxConsole) return "\x1b[?25l";
+  return "\x1b[?1049h\x1b[?25l\x1b[?1036h\x1b[>4;1m";
+}
+
+std::string kittyPushBytes(unsigned flags) { return "\x1b[>" + std::to_string(flags) + "u"; }
 
 std::string restoreBytes(bool kitty, bool linuxConsole) {
   std::string s = "\x1b[0m";
@@ -206,12 +230,10 @@ void TerminalPlatform::saveConsole() {
   sa.sa_flags = SA_RESETHAND;
   for (int i = 0; i < kEndingCount; ++i) ::sigaction(kEndingSignals[i], &sa, &s.oldActions[i]);
 
-  // Resizes arrive through a signalfd, so they need no handler at all.
-  sigset_t winch;
-  sigemptyset(&winch);
-  sigaddset(&winch, SIGWINCH);
-  ::sigprocmask(SIG_BLOCK, &winch, &s.oldMask);
-  s.signalFd = ::signalfd(-1, &winch, SFD_NONBLOCK | SFD_CLOEXEC);
+  // Resizes and job control arrive through a signalfd, so they need no handler.
+  sigset_t deferred = deferredSignals();
+  ::sigprocmask(SIG_BLOCK, &deferred, &s.oldMask);
+  s.signalFd = ::signalfd(-1, &deferred, SFD_NONBLOCK | SFD_CLOEXEC);
 
   enterTerminalModes();
   TermSize ts = size();
@@ -221,7 +243,8 @@ void TerminalPlatform::saveConsole() {
 void TerminalPlatform::enterTerminalModes() {
   State& s = *s_;
   if (s.haveTermios) {
-    termios raw = s.original;
+    termios& raw = s.raw;
+    raw = s.original;
     raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
     raw.c_oflag &= ~OPOST;
     raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -231,15 +254,11 @@ void TerminalPlatform::enterTerminalModes() {
     raw.c_cc[VTIME] = 0;
     ::tcsetattr(s.fd, TCSAFLUSH, &raw);
   }
-  if (s.linuxConsole) {
-    writeAll(s.fd, "\x1b[?25l", 6);
-    return;
-  }
   // Alternate screen first: the kitty flags belong to the screen they
   // were pushed on.
-  std::string init = "\x1b[?1049h\x1b[?25l\x1b[?1036h\x1b[>4;1m";
+  std::string init = enterBytes(s.linuxConsole);
   writeAll(s.fd, init.data(), init.size());
-  detectKitty();
+  if (!s.linuxConsole) detectKitty();
 }
 
 void TerminalPlatform::detectKitty() {
@@ -257,7 +276,7 @@ void TerminalPlatform::detectKitty() {
   }
   s.kitty = s.decoder.kittyReported();
   if (!s.kitty) return;
-  std::string push = "\x1b[>" + std::to_string(kKittyFlags) + "u";
+  std::string push = kittyPushBytes(kKittyFlags);
   writeAll(s.fd, push.data(), push.size());
   setEmergencyBytes(s.emergency, restoreBytes(true, false));
 }
@@ -311,6 +330,10 @@ void TerminalPlatform::readAvailable() {
   State& s = *s_;
   char buf[4096];
   for (;;) {
+    // Never block, whatever mode the terminal is in: after a stop the shell
+    // may have left it in one where a read waits for a whole line.
+    pollfd p{s.fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
     ssize_t n = ::read(s.fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -320,14 +343,56 @@ void TerminalPlatform::readAvailable() {
   s.decoder.expire(monotonicMs());
 }
 
-void TerminalPlatform::drainResizeSignals() {
+void TerminalPlatform::drainSignals() {
   State& s = *s_;
   if (s.signalFd < 0) return;
   signalfd_siginfo info;
   while (::read(s.signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-    s.resizePending = true;
-    s.resizeWakes = true;
+    switch (info.ssi_signo) {
+      case SIGWINCH:
+        s.resizePending = true;
+        s.resizeWakes = true;
+        break;
+      case SIGTSTP: suspend(); break;
+      case SIGCONT: resume(); break;
+      default: break;
+    }
   }
+}
+
+// A job-control stop: the shell gets the terminal as it was found, and the
+// process stops as it would have without us.
+void TerminalPlatform::suspend() {
+  State& s = *s_;
+  flush();
+  activeRestore.store(nullptr);
+  std::string bytes = restoreBytes(s.kitty, s.linuxConsole);
+  writeAll(s.fd, bytes.data(), bytes.size());
+  if (s.haveTermios) ::tcsetattr(s.fd, TCSADRAIN, &s.original);
+  s.suspended = true;
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::raise(SIGTSTP);  // still blocked: it stops us when unblocked just below
+  ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  ::sigprocmask(SIG_BLOCK, &tstp, nullptr);
+  resume();
+}
+
+// Going on after a stop, ours or anyone's: the shell set its own terminal
+// modes and drew over the screen meanwhile, so both are set up again.
+void TerminalPlatform::resume() {
+  State& s = *s_;
+  if (s.haveTermios) ::tcsetattr(s.fd, TCSADRAIN, &s.raw);
+  if (s.suspended) {
+    s.suspended = false;
+    std::string bytes = enterBytes(s.linuxConsole);
+    if (s.kitty) bytes += kittyPushBytes(kKittyFlags);
+    writeAll(s.fd, bytes.data(), bytes.size());
+    activeRestore.store(&s.emergency);
+  }
+  s.renderer.invalidate();
+  flush();
 }
 
 bool TerminalPlatform::shiftChanged() {
@@ -345,10 +410,10 @@ bool TerminalPlatform::waitInput(int timeoutMs) {
   flush();
   std::uint64_t start = monotonicMs();
   for (;;) {
+    drainSignals();  // a continue puts raw mode back before anything is read
     readAvailable();
     if (s.decoder.hasKey()) return true;
     if (shiftChanged()) return false;
-    drainResizeSignals();
     if (s.resizeWakes) {
       s.resizeWakes = false;
       return false;
@@ -419,7 +484,7 @@ std::uint32_t TerminalPlatform::nowSeconds() {
 
 bool TerminalPlatform::takeResize() {
   State& s = *s_;
-  drainResizeSignals();
+  drainSignals();
   if (!s.resizePending) return false;
   s.resizePending = false;
   s.resizeWakes = false;

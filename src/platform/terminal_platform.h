@@ -43,7 +43,9 @@ class TerminalPlatform : public Platform {
   void detectKitty();
   void readAvailable();
   bool shiftChanged();
-  void drainResizeSignals();
+  void drainSignals();
+  void suspend();
+  void resume();
 
   std::unique_ptr<State> s_;
 };

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -186,6 +187,25 @@ void TerminalSession::sendKeys(const std::string& names) {
 
 void TerminalSession::signal(int sig) { kill(pid_, sig); }
 
+void TerminalSession::drawAsOther(std::string_view bytes) {
+  vterm_input_write(vt_, bytes.data(), bytes.size());
+}
+
+bool TerminalSession::cookedInput() const {
+  termios t{};
+  if (tcgetattr(master_, &t) != 0) return false;
+  return (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+}
+
+void TerminalSession::setCookedInput() {
+  termios t{};
+  if (tcgetattr(master_, &t) != 0) return;
+  t.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+  t.c_iflag |= ICRNL;
+  t.c_oflag |= OPOST;
+  tcsetattr(master_, TCSANOW, &t);
+}
+
 void TerminalSession::resize(int rows, int cols) {
   rows_ = rows;
   cols_ = cols;
@@ -263,6 +283,23 @@ bool TerminalSession::waitFor(const std::function<bool()>& condition, int timeou
 
 bool TerminalSession::waitForText(const std::string& text, int timeoutMs) {
   return waitFor([&] { return screenText().find(text) != std::string::npos; }, timeoutMs);
+}
+
+bool TerminalSession::waitStopped(int timeoutMs) {
+  long long end = nowMs() + timeoutMs;
+  while (!reaped_) {
+    int status = 0;
+    pid_t r = waitpid(pid_, &status, WNOHANG | WUNTRACED);
+    if (r == pid_ && WIFSTOPPED(status)) return true;
+    if (r == pid_) {
+      reaped_ = true;
+      rawStatus_ = status;
+      return false;
+    }
+    if (nowMs() >= end) return false;
+    readOnce(10);
+  }
+  return false;
 }
 
 ExitStatus TerminalSession::waitExit(int timeoutMs) {

@@ -62,6 +62,13 @@ class TerminalSession {
   static std::string keyBytes(const std::string& name);
   void signal(int sig);
   void resize(int rows, int cols);
+  // Bytes that reach the terminal from someone other than the program, as a
+  // shell's prompt does while the program is stopped.
+  void drawAsOther(std::string_view bytes);
+  // The pseudo-terminal's line discipline: true when input is canonical with
+  // echo (how a shell leaves it), false in the program's raw mode.
+  bool cookedInput() const;
+  void setCookedInput();
 
   // --- waiting ----------------------------------------------------------
   // Reads output for up to ms milliseconds (stops early at end of output).
@@ -71,6 +78,8 @@ class TerminalSession {
   bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
   bool waitForText(const std::string& text, int timeoutMs = 5000);
   ExitStatus waitExit(int timeoutMs = 5000);
+  // Waits until the program is stopped by a signal; false on timeout.
+  bool waitStopped(int timeoutMs = 5000);
 
   // --- the screen -------------------------------------------------------
   int rows() const { return rows_; }
