@@ -53,6 +53,45 @@ SizeLimit limitFor(const FileWindow& viewed, int destination) {
   return destination == viewed.handle ? SizeLimit::Shown : SizeLimit::None;
 }
 
+// Where a copy within one file goes to a later place that overlaps its
+// source, a copy from the front would read bytes it has already overwritten.
+// Gives the destination's position then, or -1.
+off_t overlappingAhead(int source, int destination, FileOffset offset, std::uint32_t count) {
+  if (!sameFile(source, destination)) return -1;
+  const off_t to = ::lseek(destination, 0, SEEK_CUR);
+  const std::uint64_t from = offset;
+  if (to < 0 || static_cast<std::uint64_t>(to) <= from ||
+      static_cast<std::uint64_t>(to) >= from + count)
+    return -1;
+  return to;
+}
+
+// The same copy piece by piece from its end, so that every piece is read
+// before a later piece's write reaches it.
+std::uint32_t copyFromTheEnd(FileWindow& viewed, int fd, FileOffset offset, std::uint32_t count,
+                             off_t to, SizeLimit limit) {
+  struct stat st;
+  const std::uint64_t size = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  const std::uint64_t there = size > offset ? std::min<std::uint64_t>(count, size - offset) : 0;
+  if (there < count) tell(viewed, msg::EndOfInputFile);
+  std::uint64_t left = there;
+  std::uint32_t written = 0;
+  while (left > 0) {
+    const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, viewed.bufferSize));
+    left -= n;
+    if (::lseek(fd, static_cast<off_t>(offset + left), SEEK_SET) < 0 ||
+        readFully(fd, viewed.buffer.data(), n) != static_cast<ssize_t>(n)) {
+      tell(viewed, msg::ReadError);
+      break;
+    }
+    if (::lseek(fd, to + static_cast<off_t>(left), SEEK_SET) < 0 ||
+        !commitWrite(viewed, fd, viewed.buffer.data(), n, limit))
+      break;
+    written += n;
+  }
+  return written;
+}
+
 }  // namespace
 
 std::uint32_t copyRange(FileWindow& viewed, int source, int destination, FileOffset offset,
@@ -60,6 +99,8 @@ std::uint32_t copyRange(FileWindow& viewed, int source, int destination, FileOff
   const std::uint32_t piece = viewed.bufferSize;
   const SizeLimit limit = limitFor(viewed, destination);
   std::uint32_t written = 0;
+  const off_t ahead = overlappingAhead(source, destination, offset, count);
+  if (ahead >= 0) return copyFromTheEnd(viewed, destination, offset, count, ahead, limit);
   if (::lseek(source, static_cast<off_t>(offset), SEEK_SET) < 0) {
     tell(viewed, msg::ReadError);
     return 0;

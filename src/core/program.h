@@ -55,6 +55,9 @@ class Program {
   bool searchHitPending = false;
 
   DefText defText;
+  // The definition editor's own search record: its pattern and position
+  // are kept apart from the dump views' one.
+  SearchSpec defSearch;
   StructureLayout structure;
   StructureViewState structView;
   ViewSettings settings;

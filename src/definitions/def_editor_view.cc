@@ -11,6 +11,7 @@
 #include "core/view_switch.h"
 #include "definitions/def_editor.h"
 #include "definitions/def_pane.h"
+#include "definitions/def_search.h"
 #include "layout/layout.h"
 #include "layout/redraw.h"
 
@@ -27,9 +28,8 @@ void setEditorBars(Program& p) {
   setKeyFlag(set.plain, 6, errors);
   setKeyFlag(set.ctrl, 5, errors);
   setKeyFlag(set.ctrl, 6, errors);
-  // Search and its repeat stay dimmed until the search commands are here.
-  setKeyFlag(set.plain, 7, 0);
-  setKeyFlag(set.ctrl, 7, 0);
+  setKeyFlag(set.plain, 7, lines);
+  setKeyFlag(set.ctrl, 7, lines);
   setKeyFlag(set.plain, 9, dt.changed ? 1 : 0);
   setKeyLabel(set.ctrl, 2, dt.menu.showHidden ? "HidOff" : "HidOn ", 1);
   setKeyLabel(set.ctrl, 9, dt.testMode ? "TstOff" : "TstOn ", 1);
@@ -55,9 +55,14 @@ void editorKey(Program& p, KeyCode key) {
   ErrorList& errors = dt.errors;
   switch (key) {
     case key::UP: case key::DOWN: case key::PGUP: case key::PGDOWN: moveCursor(p, key); break;
-    case key::CTRLHOME: dt.currentLine = 0; break;
+    case key::CTRLHOME:
+      dt.currentLine = 0;
+      p.defSearch.hitOffset = 0;
+      break;
     case key::CTRLEND:
-      if (dt.lineCount > 0) dt.currentLine = static_cast<std::int16_t>(dt.lineCount - 1);
+      if (dt.lineCount == 0) break;
+      dt.currentLine = static_cast<std::int16_t>(dt.lineCount - 1);
+      p.defSearch.hitOffset = dt.length - 1;
       break;
     case key::F3: editCurrentLine(p); break;
     case key::INS: insertLineAfterCurrent(p); break;
@@ -76,6 +81,7 @@ void editorKey(Program& p, KeyCode key) {
       layoutCommand(p, ViewMode::DefFile, key);
       break;
     default:
+      if (defSearchKey(p, key)) break;
       if (isViewSwitchKey(key)) p.currentMode = nextViewMode(p, ViewMode::DefFile, key);
       break;
   }

@@ -51,8 +51,13 @@ bool adoptPendingResize(Program& program) {
 }
 
 void installResizeRepaint(Program& program) {
+  // The terminal is cleared on a resize; a dialog that is open then would
+  // vanish until it closes, so the screen is sent again as it stands.
   program.console.keyboard.resizeHandler = [&program] {
-    if (program.console.screen.windowCount() == 0) redrawAll(program);
+    if (program.console.screen.windowCount() == 0)
+      redrawAll(program);
+    else
+      program.console.screen.flushScreen();
   };
 }
 

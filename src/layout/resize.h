@@ -14,7 +14,8 @@ bool adoptPendingResize(Program& program);
 
 // Lets a resize repaint the screen while the program waits for a key, not
 // only at the next key: the current view's pane and the full redraw. While
-// a pop-up window is open the repaint waits for the view's next redraw.
+// a pop-up window is open the screen is sent again as it stands (the
+// window included) and the new layout waits for the view's next redraw.
 void installResizeRepaint(Program& program);
 
 // The notice shown while the terminal is too small.

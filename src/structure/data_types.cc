@@ -1,5 +1,6 @@
 #include "structure/data_types.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -80,18 +81,36 @@ int formatPointer(char* dest, const std::uint8_t* bytes, std::string_view) {
   return std::snprintf(dest, kValueTextRoom, "%04X:%04X", v >> 16, v & 0xFFFF);
 }
 
+// A float's text leaves at least one blank of its 30 columns, so that
+// neighbouring elements stay apart and no exponent is cut off by the next
+// element. "%.28g" is used where it fits; a longer text (a sign and an
+// exponent) gets as many fewer digits as it is too long. Even the longest
+// case keeps 21 significant digits, which is what it takes for every value
+// of each format, the 80-bit one included, to read back exactly.
+constexpr int kFloatTextMax = 29;
+
+int formatFloat(char* dest, long double v) {
+  int precision = 28;
+  int n = std::snprintf(dest, kValueTextRoom, "%.*Lg", precision, v);
+  while (n > kFloatTextMax && precision > 1) {
+    precision = std::max(precision - (n - kFloatTextMax), 1);
+    n = std::snprintf(dest, kValueTextRoom, "%.*Lg", precision, v);
+  }
+  return n;
+}
+
 int formatF32(char* dest, const std::uint8_t* bytes, std::string_view) {
   float f = std::bit_cast<float>(static_cast<std::uint32_t>(readLe(bytes, 4)));
-  return std::snprintf(dest, kValueTextRoom, "%.28g", static_cast<double>(f));
+  return formatFloat(dest, static_cast<long double>(f));
 }
 
 int formatF64(char* dest, const std::uint8_t* bytes, std::string_view) {
   double d = std::bit_cast<double>(readLe(bytes, 8));
-  return std::snprintf(dest, kValueTextRoom, "%.28g", d);
+  return formatFloat(dest, static_cast<long double>(d));
 }
 
 int formatF80(char* dest, const std::uint8_t* bytes, std::string_view) {
-  return std::snprintf(dest, kValueTextRoom, "%.28Lg", readExtended(bytes));
+  return formatFloat(dest, readExtended(bytes));
 }
 
 int formatTD(char* dest, const std::uint8_t* bytes, std::string_view) {

@@ -145,6 +145,27 @@ TEST_F(BlockCopyTest, GetOfALargeBlockCopiesEveryPiece) {
   EXPECT_TRUE(notices.messages.empty());
 }
 
+// Reading a block from the viewed file itself to a later place that
+// overlaps it moves the bytes as they stood, also across window pieces.
+TEST_F(BlockCopyTest, GetFromTheViewedFileItselfToAnOverlappingLaterPlace) {
+  view(patterned(100000));
+  getRange(w, viewed->path(), viewed->path(), 0, 0, 99999, 16);
+  std::vector<std::uint8_t> expected = slice(viewedBytes, 0, 16);
+  expected.insert(expected.end(), viewedBytes.begin(), viewedBytes.end());
+  EXPECT_EQ(viewed->read(), expected);
+  expectWindowMatchesFile();
+  EXPECT_TRUE(notices.messages.empty());
+  // A range running past the end moves what there is and says so.
+  notices.messages.clear();
+  const std::vector<std::uint8_t> before = viewed->read();
+  getRange(w, viewed->path(), viewed->path(), 90000, 0, 69999, 90010);
+  expected = slice(before, 0, 90010);
+  const std::vector<std::uint8_t> tail = slice(before, 90000, 10016);
+  expected.insert(expected.end(), tail.begin(), tail.end());
+  EXPECT_EQ(viewed->read(), expected);
+  EXPECT_EQ(notices.messages, std::vector<MessageCode>{msg::EndOfInputFile});
+}
+
 TEST_F(BlockCopyTest, GetRefusedLeavesTheViewedFileUntouched) {
   view(patterned(100));
   writeOther(patterned(20));

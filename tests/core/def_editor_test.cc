@@ -216,5 +216,58 @@ TEST(DefEditor, KeyBarFollowsTheState) {
   EXPECT_EQ(after, "HidOffTstOff11");
 }
 
+// The editor's search runs over the text in memory with its own record; a
+// hit makes the line holding it current.
+TEST(DefEditor, SearchFindsLinesOfTheTextInMemory) {
+  const Lines def = {"BWX 3.10", "/Alpha", "U8 1 first", "/Beta", "U16 1 second", "U16 2 third"};
+  struct Case {
+    const char* name;
+    std::string keys;  // from line 1
+    int line;          // current line afterwards (index)
+    int bells = 0;
+  };
+  const Case cases[] = {
+      {"letters match whatever their case", "F7 'u16' ENTER", 4},
+      {"search-next goes on from the hit", "F7 'u16' ENTER CTRLF7", 5},
+      {"every search-next key repeats", "F7 'u16' ENTER SHIFTF7", 5},
+      {"a search starts at the current line", "CTRLEND F7 'u16' ENTER", 5},
+      {"backward from the current line", "CTRLEND F7 'alpha' F2 ENTER", 1},
+      {"nothing found leaves the line", "DOWN DOWN F7 'alpha' ENTER ESCAPE", 2, 1},
+      {"search-next without a pattern opens the dialog", "CTRLENTER 'beta' ENTER", 3},
+      {"an edit not yet saved is searched", "DOWN DOWN F3 END 'zz' ENTER ESCAPE CTRLHOME F7 'firstzz' ENTER",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorRun run(def);
+    int line = -1;
+    run.fake.keys(c.keys);
+    run.fake.call([&] { line = run.program.defText.currentLine; });
+    run.fake.keys("F10 N");
+    ASSERT_EQ(run.run(), 0);
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(run.fake.bells(), c.bells);
+    EXPECT_EQ(readFile(run.defPath), crlf(def));
+  }
+}
+
+// The two searches keep their own patterns: a pattern typed in the editor
+// is not the one the dump view's search-next looks for.
+TEST(DefEditor, SearchKeepsItsOwnRecord) {
+  EditorRun run({"BWX 3.10", "/A", "U8 1 xyz"});
+  std::string dumpPattern, defPattern;
+  run.fake.keys("F7 'xyz' ENTER");
+  run.fake.call([&] {
+    dumpPattern.assign(reinterpret_cast<const char*>(run.program.dumpSearch.pattern.data()),
+                       run.program.dumpSearch.patternLength);
+    defPattern.assign(reinterpret_cast<const char*>(run.program.defSearch.pattern.data()),
+                      run.program.defSearch.patternLength);
+  });
+  run.fake.keys("F10");
+  ASSERT_EQ(run.run(), 0);
+  EXPECT_EQ(defPattern, "xyz");
+  EXPECT_EQ(dumpPattern, "");
+}
+
 }  // namespace
 }  // namespace bwx

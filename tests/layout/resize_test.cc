@@ -67,5 +67,18 @@ TEST(Resize, WaitsWithANoticeWhileTooSmall) {
   EXPECT_TRUE(r.fake.scriptDone());
 }
 
+TEST(Resize, KeepsAnOpenDialogOnTheClearedScreen) {
+  ProgramRun r;
+  std::string shown;
+  r.fake.keys("F7");  // the search dialog
+  r.fake.resize(25, 90);
+  r.fake.keys("HOME");  // redraws the pattern lines only, not the box
+  r.fake.call([&] { shown = r.fake.screenText(); });
+  r.fake.keys("ESCAPE F10");
+  EXPECT_EQ(r.run(), 0);
+  EXPECT_NE(shown.find("[F2:"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("ASCII:"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace bwx

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -89,38 +90,55 @@ TEST(DataTypes, TypesWithoutDisplayGiveNoText) {
   }
 }
 
-TEST(DataTypes, FloatsPrintWhatPrintfPrints) {
-  const float floats[] = {0.1f, -0.0f, 1.0f / 3.0f, FLT_MIN, FLT_MAX, FLT_TRUE_MIN,
-                          std::numeric_limits<float>::infinity(), 16777217.0f};
+// "%.28g" where it fits the 30 columns with a blank to spare; a longer
+// text (a sign with an exponent, or a long fraction) has fewer digits, but
+// keeps its exponent and reads back as exactly the stored value.
+void expectFloatText(const std::string& text, const char* full, bool readsBack) {
+  EXPECT_LE(text.size(), 29u) << full;
+  if (std::strlen(full) <= 29) EXPECT_EQ(text, full);
+  if (const char* e = std::strchr(full, 'e')) EXPECT_NE(text.find(e), std::string::npos) << full;
+  EXPECT_TRUE(readsBack) << text;
+}
+
+TEST(DataTypes, FloatsFitTheirColumnsAndReadBackExactly) {
+  const float floats[] = {0.1f,    -0.0f,       1.0f / 3.0f, FLT_MIN,  -FLT_MIN, FLT_MAX, FLT_TRUE_MIN,
+                          -1e-30f, -0.000123f, std::numeric_limits<float>::infinity(), 16777217.0f};
   for (float f : floats) {
     Bytes b(4);
     std::memcpy(b.data(), &f, 4);
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "%.28g", static_cast<double>(f));
-    EXPECT_EQ(formatValueText(kTypeF32, b.data()), expected);
+    char full[64];
+    std::snprintf(full, sizeof full, "%.28g", static_cast<double>(f));
+    const std::string text = formatValueText(kTypeF32, b.data());
+    const float back = std::strtof(text.c_str(), nullptr);
+    expectFloatText(text, full, std::memcmp(&back, &f, 4) == 0);
   }
-  const double doubles[] = {0.1, -1e-300, 1.0 / 3.0, DBL_MIN, DBL_MAX, DBL_TRUE_MIN,
+  const double doubles[] = {0.1,           -1e-300, 1.0 / 3.0, DBL_MIN, -DBL_MIN, DBL_MAX,
+                            -DBL_TRUE_MIN, -0.1,    -1.2345678901234567e-300,
                             -std::numeric_limits<double>::infinity(), 9007199254740993.0};
   for (double d : doubles) {
     Bytes b(8);
     std::memcpy(b.data(), &d, 8);
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "%.28g", d);
-    EXPECT_EQ(formatValueText(kTypeF64, b.data()), expected);
+    char full[64];
+    std::snprintf(full, sizeof full, "%.28g", d);
+    const std::string text = formatValueText(kTypeF64, b.data());
+    const double back = std::strtod(text.c_str(), nullptr);
+    expectFloatText(text, full, std::memcmp(&back, &d, 8) == 0);
   }
 }
 
 TEST(DataTypes, ExtendedRoundTripsThroughItsTenBytes) {
-  const long double values[] = {1.5L, -2.0L, 0.1L, 1e4000L, -1e-4940L, LDBL_MAX, LDBL_MIN, 0.0L};
+  const long double values[] = {1.5L, -2.0L, 0.1L, -0.1L, 1e4000L, -1e-4940L, LDBL_MAX,
+                                -LDBL_MIN, -LDBL_TRUE_MIN, 0.0L};
   for (long double v : values) {
     std::uint8_t bytes[12];
     std::memset(bytes, 0xEE, sizeof bytes);
     writeExtended(v, bytes);
     EXPECT_EQ(bytes[10], 0xEE) << "wrote past the ten bytes";
     EXPECT_EQ(readExtended(bytes), v);
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "%.28Lg", v);
-    EXPECT_EQ(formatValueText(kTypeF80, bytes), expected);
+    char full[64];
+    std::snprintf(full, sizeof full, "%.28Lg", v);
+    const std::string text = formatValueText(kTypeF80, bytes);
+    expectFloatText(text, full, std::strtold(text.c_str(), nullptr) == v);
   }
 }
 
