@@ -257,6 +257,34 @@ TEST(CellRenderer, ResizeClearsAndRepaints) {
   expectShows(t, std::vector<Cell>(30 * 90), 90);
 }
 
+TEST(CellRenderer, AfterSomeoneElseDrewEverythingIsSentAgain) {
+  CellRenderer r;
+  r.resize(25, 80);
+  std::vector<Cell> want(25 * 80);
+  for (std::size_t i = 0; i < want.size(); ++i)
+    want[i] = Cell{static_cast<std::uint8_t>('a' + i % 26), static_cast<std::uint8_t>(i % 128)};
+  for (int row = 0; row < 25; ++row) r.write(row, 0, &want[row * 80], 80);
+  r.setCursor(3, 4);
+  r.setCursorVisible(true);
+  r.setCursorShape(CursorShape::Block);
+  std::string out;
+  r.render(out);
+
+  // A shell drew its prompt, showed its cursor in its own shape, and left.
+  MiniTerminal t(25, 80);
+  t.feed(out);
+  t.feed("\x1b[2J\x1b[24;1Hprompt$ \x1b[?25l\x1b[0 q");
+  r.invalidate();
+  out.clear();
+  r.render(out);
+  t.feed(out);
+  expectShows(t, want, 80);
+  EXPECT_TRUE(t.cursorVisible);
+  EXPECT_EQ(t.shape, 2);
+  EXPECT_EQ(t.row, 3);
+  EXPECT_EQ(t.col, 4);
+}
+
 TEST(CellRenderer, CursorPositionVisibilityAndShape) {
   for (CursorCodes codes : {CursorCodes::Decscusr, CursorCodes::LinuxConsole}) {
     CellRenderer r(GlyphSet::Utf8, codes);
