@@ -47,9 +47,22 @@ std::atomic<EmergencyRestore*> activeRestore{nullptr};
 
 // Signals that end the program: the terminal is restored, then the signal
 // is raised again with its default action so the exit status tells it.
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT,
-                                  SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// The first ones are always caught; the hang-up also ends a wait on a
+// terminal that went away. The others end the program only when nobody
+// told it to ignore them, so an inherited SIG_IGN is kept.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT,
+                                  SIGBUS, SIGFPE, SIGILL,
+                                  SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ,
+                                  SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGPWR, SIGSTKFLT};
 constexpr int kEndingCount = sizeof(kEndingSignals) / sizeof(kEndingSignals[0]);
+constexpr int kAlwaysCaught = 9;
+
+// Catches ending signal i unless it is one that may stay ignored and is.
+bool catchEndingSignal(int i, const struct sigaction& handler, struct sigaction& old) {
+  if (::sigaction(kEndingSignals[i], nullptr, &old) != 0) return false;
+  if (i >= kAlwaysCaught && old.sa_handler == SIG_IGN) return false;
+  return ::sigaction(kEndingSignals[i], &handler, nullptr) == 0;
+}
 
 extern "C" void onEndingSignal(int sig) {
   EmergencyRestore* r = activeRestore.exchange(nullptr);
@@ -145,6 +158,7 @@ struct TerminalPlatform::State {
   bool suspended = false;  // the terminal was given back for a job-control stop
   EmergencyRestore emergency;
   struct sigaction oldActions[kEndingCount] = {};
+  bool caught[kEndingCount] = {};
   sigset_t oldMask{};
   int signalFd = -1;
 
@@ -249,7 +263,7 @@ void TerminalPlatform::saveConsole() {
   sa.sa_handler = onEndingSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESETHAND;
-  for (int i = 0; i < kEndingCount; ++i) ::sigaction(kEndingSignals[i], &sa, &s.oldActions[i]);
+  for (int i = 0; i < kEndingCount; ++i) s.caught[i] = catchEndingSignal(i, sa, s.oldActions[i]);
 
   // Resizes and job control arrive through a signalfd, so they need no handler.
   sigset_t deferred = deferredSignals();
@@ -322,7 +336,10 @@ void TerminalPlatform::restoreConsole() {
   if (s.haveTermios) ::tcsetattr(s.fd, TCSAFLUSH, &s.original);
   s.kitty = false;
 
-  for (int i = 0; i < kEndingCount; ++i) ::sigaction(kEndingSignals[i], &s.oldActions[i], nullptr);
+  for (int i = 0; i < kEndingCount; ++i) {
+    if (s.caught[i]) ::sigaction(kEndingSignals[i], &s.oldActions[i], nullptr);
+    s.caught[i] = false;
+  }
   if (s.signalFd >= 0) ::close(s.signalFd);
   s.signalFd = -1;
   ::sigprocmask(SIG_SETMASK, &s.oldMask, nullptr);

@@ -126,6 +126,7 @@ TerminalSession::TerminalSession(SessionOptions options)
   pid_ = forkpty(&master_, nullptr, nullptr, &ws);
   if (pid_ == 0) {
     if (!options_.cwd.empty() && chdir(options_.cwd.c_str()) != 0) _exit(126);
+    for (int sig : options_.ignoredSignals) ::signal(sig, SIG_IGN);
     std::vector<char*> av, ev;
     for (auto& a : argv) av.push_back(a.data());
     av.push_back(nullptr);

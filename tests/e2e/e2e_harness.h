@@ -40,6 +40,8 @@ struct SessionOptions {
   std::vector<std::string> env;
   std::string exe;  // default: the bwx under test
   std::string cwd;  // default: the current folder
+  // Signals the program inherits as ignored, as from nohup or a parent.
+  std::vector<int> ignoredSignals;
   // Answer the kitty keyboard protocol's flags query as kitty does.
   bool kittyTerminal = false;
 };

@@ -96,7 +96,7 @@ TEST(TerminalPlatform, CursorFollowsTheProgram) {
 }
 
 TEST(TerminalPlatform, EndingSignalsRestoreTheTerminal) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV}) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGUSR1, SIGALRM, SIGXFSZ}) {
     TerminalSession t(probe());
     ASSERT_TRUE(t.waitForText("probe ready"));
     ASSERT_TRUE(t.altScreen());
@@ -107,6 +107,18 @@ TEST(TerminalPlatform, EndingSignalsRestoreTheTerminal) {
     expectTerminalGivenBack(t);
     EXPECT_EQ(t.screenText().find("probe done"), std::string::npos);
   }
+}
+
+TEST(TerminalPlatform, AnInheritedIgnoredSignalStaysIgnored) {
+  SessionOptions o = probe();
+  o.ignoredSignals = {SIGUSR1};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitForText("probe ready"));
+  t.signal(SIGUSR1);
+  t.sendKeys("z");
+  EXPECT_TRUE(t.waitForText("key 007A")) << "the probe ended on a signal it was told to ignore";
+  t.sendKeys("F10");
+  EXPECT_EQ(t.waitExit().code, 0);
 }
 
 TEST(TerminalPlatform, ResizeIsReported) {
