@@ -122,7 +122,8 @@ std::uint32_t copyRange(FileWindow& viewed, int source, int destination, FileOff
 void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, FileOffset first,
               FileOffset last) {
   const std::uint32_t length = last - first + 1;
-  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, S_IRUSR | S_IWUSR);
+  // A new file gets the permissions the user's umask gives any new file.
+  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
   // Writing a block into the viewed file would change it behind its window.
   if (fd < 0 || sameFile(fd, viewed.handle)) {
     if (fd >= 0) ::close(fd);

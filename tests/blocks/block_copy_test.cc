@@ -55,13 +55,15 @@ class BlockCopyTest : public ::testing::Test {
   FileWindow w;
 };
 
-TEST_F(BlockCopyTest, PutCreatesANewFileForItsOwnerOnly) {
+TEST_F(BlockCopyTest, PutCreatesANewFileWithTheUmasksPermissions) {
   view(patterned(300));
+  const mode_t mask = ::umask(027);
   putRange(w, other(), 0, 10, 109);
+  ::umask(mask);
   EXPECT_EQ(readOther(), slice(viewedBytes, 10, 100));
   struct stat st;
   ASSERT_EQ(::stat(other().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_TRUE(notices.messages.empty());
   EXPECT_EQ(viewed->read(), viewedBytes);
 }
