@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/cell_renderer.h"
 #include "platform/glyphs.h"
@@ -88,13 +89,33 @@ bool startsWith(const char* s, const char* prefix) {
   return s != nullptr && std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
+// The character set a locale name asks for ("de_DE.UTF-8@euro" gives
+// "UTF-8"), from the variable that decides LC_CTYPE.
+std::string codesetOfLocaleName() {
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(var);
+    if (value == nullptr || *value == '\0') continue;
+    std::string_view name = value;
+    auto dot = name.find('.');
+    if (dot == std::string_view::npos) return {};
+    name.remove_prefix(dot + 1);
+    return std::string(name.substr(0, name.find('@')));
+  }
+  return {};
+}
+
 // The locale's character set decides how glyphs go out; LC_CTYPE is put
-// back afterwards so no other code sees a changed locale.
+// back afterwards so no other code sees a changed locale. A locale that is
+// named but not installed (common in containers) still says by its name
+// what the terminal speaks.
 void readLocale(GlyphSet& glyphs, InputEncoding& encoding) {
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   std::string previous = current ? current : "C";
   std::string codeset;
-  if (std::setlocale(LC_CTYPE, "") != nullptr) codeset = ::nl_langinfo(CODESET);
+  if (std::setlocale(LC_CTYPE, "") != nullptr)
+    codeset = ::nl_langinfo(CODESET);
+  else
+    codeset = codesetOfLocaleName();
   std::setlocale(LC_CTYPE, previous.c_str());
   std::string lower;
   for (char c : codeset) {
@@ -349,15 +370,25 @@ void TerminalPlatform::drainSignals() {
   signalfd_siginfo info;
   while (::read(s.signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
     switch (info.ssi_signo) {
-      case SIGWINCH:
-        s.resizePending = true;
-        s.resizeWakes = true;
-        break;
+      case SIGWINCH: noteResize(); break;
       case SIGTSTP: suspend(); break;
       case SIGCONT: resume(); break;
       default: break;
     }
   }
+}
+
+// The program adopts a new size only between two dialogs; until then the
+// terminal keeps showing the old screen. A terminal that reflowed or cleared
+// on the way and is back at that size gets the whole screen again at once.
+void TerminalPlatform::noteResize() {
+  State& s = *s_;
+  s.resizePending = true;
+  s.resizeWakes = true;
+  TermSize now = size();
+  const bool sameArea = std::min(now.rows, CellRenderer::kMaxRows) == s.renderer.rows() &&
+                        std::min(now.cols, CellRenderer::kMaxCols) == s.renderer.cols();
+  if (sameArea) s.renderer.invalidate();
 }
 
 // A job-control stop: the shell gets the terminal as it was found, and the

@@ -44,6 +44,7 @@ class TerminalPlatform : public Platform {
   void readAvailable();
   bool shiftChanged();
   void drainSignals();
+  void noteResize();
   void suspend();
   void resume();
 

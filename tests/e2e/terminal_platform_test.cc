@@ -154,5 +154,17 @@ TEST(TerminalPlatform, NonUtf8LocaleGetsAsciiStandIns) {
   EXPECT_EQ(t.waitExit().code, 0);
 }
 
+TEST(TerminalPlatform, UninstalledUtf8LocaleStillGetsGlyphs) {
+  SessionOptions o = probe();
+  o.env = {"LANG=C", "LC_ALL=xx_NO.UTF-8@none"};  // a name no system installs
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitForText("probe ready"));
+  std::string want;
+  for (int i = 0; i < 64; ++i) want += glyphUtf8(static_cast<std::uint8_t>(192 + i));
+  EXPECT_EQ(t.rowText(4).substr(0, want.size()), want);
+  t.sendKeys("F10");
+  EXPECT_EQ(t.waitExit().code, 0);
+}
+
 }  // namespace
 }  // namespace bwx::e2e
