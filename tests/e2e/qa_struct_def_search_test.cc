@@ -1,0 +1,73 @@
+// Searching the bundled definition file in the definition editor of the
+// real program: F7 finds the structure's title line, the search-next keys
+// go on to the line that embeds it, and nothing is written to the file.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "e2e_harness.h"
+
+namespace bwx::e2e {
+namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The line number the definition pane's title line shows at its right end.
+std::string currentDefLine(const TerminalSession& t) {
+  for (int r = 0; r < t.rows(); ++r) {
+    const std::string row = t.rowText(r);
+    if (row.find("[bwx.DEF]") == std::string::npos) continue;
+    const std::size_t slash = row.rfind('/');
+    if (slash == std::string::npos) return {};
+    std::size_t start = row.find_last_of(' ', slash);
+    return row.substr(start + 1, slash - start - 1);
+  }
+  return {};
+}
+
+TEST(DefEditorSearch, FindsAndFindsAgainInTheRealTerminal) {
+  char tmpl[] = "/tmp/bwx-e2e-XXXXXX";
+  const std::string dir = ::mkdtemp(tmpl);
+  const std::string def = dir + "/bwx.DEF", data = dir + "/sample.bin";
+  std::filesystem::copy_file(std::string(BWX_SOURCE_DIR) + "/data/bwx.DEF", def);
+  std::filesystem::copy_file(std::string(BWX_SOURCE_DIR) + "/samples/sample.bin", data);
+  const std::string before = readAll(def);
+
+  std::string found, again, third;
+  {
+    SessionOptions o;
+    o.args = {"sample.bin", "bwx.DEF"};
+    o.cwd = dir;
+    TerminalSession t(o);
+    ASSERT_TRUE(t.waitForText("[bwx.DEF]")) << t.screenText();
+    t.sendKeys("ALTF3 F7 w a v SPACE f m t ENTER");
+    t.settle();
+    found = currentDefLine(t);
+    t.sendKeys("CTRLF7");
+    t.settle();
+    again = currentDefLine(t);
+    t.sendKeys("SHIFTF7");  // there is no third
+    EXPECT_TRUE(t.waitForText("Target not found")) << t.screenText();
+    t.sendKeys("ESCAPE");
+    t.settle();
+    third = currentDefLine(t);
+    t.sendKeys("F10");
+    EXPECT_TRUE(t.waitExit().exited);
+  }
+  EXPECT_EQ(found, "114");  // "/WAV fmt chunk"
+  EXPECT_EQ(again, "128");  // "* 1 WAV fmt chunk"
+  EXPECT_EQ(third, "128");
+  EXPECT_EQ(readAll(def), before);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace bwx::e2e
