@@ -15,11 +15,18 @@ constexpr std::array<ViewHandler, kViewCount> kViewHandlers = {
     asciiDumpView, defFileView, structureView, hexDumpView, errorsView};
 
 void runViews(Program& p) {
-  while (p.currentMode != ViewMode::Quit) {
-    const int view = index(p.currentMode);
-    // Only a broken view could leave another value; the dump is a safe place to land.
-    if (view >= kViewCount) p.currentMode = ViewMode::AsciiDump;
-    kViewHandlers[index(p.currentMode)](p);
+  for (;;) {
+    while (p.currentMode != ViewMode::Quit) {
+      const int view = index(p.currentMode);
+      // Only a broken view could leave another value; the dump is a safe place to land.
+      if (view >= kViewCount) p.currentMode = ViewMode::AsciiDump;
+      kViewHandlers[index(p.currentMode)](p);
+      followZoom(p, p.currentMode);
+    }
+    // Unsaved definitions that could not be saved keep the program running
+    // in the dump last shown, rather than being lost with the exit.
+    if (mayQuit(p)) return;
+    p.currentMode = p.rememberedDump;
     followZoom(p, p.currentMode);
   }
 }

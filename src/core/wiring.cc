@@ -30,6 +30,10 @@ void loadDefinitionFile(Program& program) {
   loadDefText(program.defText, program.console, program.exePath);
 }
 
+bool mayQuit(Program& program) {
+  return offerDefSaveBeforeQuit(program.defText, program.console);
+}
+
 void releaseDefinitionFile(Program& program) { unloadDefText(program.defText, program.console); }
 
 }  // namespace bwx

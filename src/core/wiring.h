@@ -16,5 +16,7 @@ void closeViewedFile(Program& program);
 void loadDefinitionFile(Program& program);
 // Offers to save a changed definition text, then forgets it.
 void releaseDefinitionFile(Program& program);
+// Before the quit the user asked for; false keeps the program running.
+bool mayQuit(Program& program);
 
 }  // namespace bwx

@@ -109,6 +109,16 @@ void unloadDefText(DefText& dt, Console& c) {
   closeHandle(dt);
 }
 
+bool offerDefSaveBeforeQuit(DefText& dt, Console& c) {
+  if (!dt.changed) return true;
+  if (askYesNo(c, msg::SaveDefFile) != 'Y') {
+    dt.changed = false;
+    return true;
+  }
+  saveDefText(dt, c);
+  return !dt.changed;
+}
+
 void saveDefText(DefText& dt, Console& c) {
   if (!dt.writable) {
     int fd = ::open(dt.fileName.c_str(), O_RDWR | O_CLOEXEC);

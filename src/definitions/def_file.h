@@ -17,6 +17,11 @@ struct DefText;
 // the program (fatalError).
 void loadDefText(DefText& dt, Console& c, const std::string& exePath);
 // Offers a changed text for saving, then empties the record and closes the file.
+// Before a quit the user asked for: unsaved changes are offered for saving
+// (" Save def-file ? "). False when the user chose to save and the save
+// failed, so that the program stays and the changes are not lost; any other
+// answer discards them.
+bool offerDefSaveBeforeQuit(DefText& dt, Console& c);
 void unloadDefText(DefText& dt, Console& c);
 // Writes the text back with CR LF line ends, cuts the file to the text's
 // length and commits it. A file that cannot be opened for writing, or a
