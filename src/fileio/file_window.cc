@@ -80,7 +80,17 @@ void closeFileWindow(FileWindow& w) {
 }
 
 void openReadOnly(const std::string& name, FileWindow& w) {
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  // Without O_NONBLOCK opening a FIFO waits for a writer, with the terminal
+  // already taken and no key able to stop it. A FIFO or socket cannot be
+  // read at an offset anyway, so it is refused; every other file (devices
+  // included) goes on with ordinary blocking reads.
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  struct stat st;
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+    ::close(fd);
+    fd = -1;
+  }
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (fd < 0) fail(w.notices, msg::OpenError);
   w.handle = fd;
   w.openMode = kReadOnly;

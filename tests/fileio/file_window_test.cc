@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include <cstdio>
 
@@ -126,6 +130,15 @@ TEST_F(FileWindowTest, EmptyFileAndNoFile) {
 
 TEST_F(FileWindowTest, MissingFileIsFatal) {
   EXPECT_THROW(openFileWindow("/nonexistent/dir/file", w), ProgramExit);
+  EXPECT_EQ(notices.messages, std::vector<MessageCode>{msg::OpenError});
+}
+
+TEST_F(FileWindowTest, AFifoIsRefusedInsteadOfWaitingForAWriter) {
+  const std::string fifo =
+      (std::filesystem::temp_directory_path() / ("bwx-fifo-" + std::to_string(::getpid()))).string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_THROW(openFileWindow(fifo, w), ProgramExit);
+  ::unlink(fifo.c_str());
   EXPECT_EQ(notices.messages, std::vector<MessageCode>{msg::OpenError});
 }
 
