@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/key_codes.h"
+#include "core/exit.h"
 #include "core/program.h"
 #include "layout/layout.h"
 #include "layout/redraw.h"
@@ -25,10 +27,12 @@ void showTooSmall(Platform& platform) {
   platform.flush();
 }
 
-// Keys typed meanwhile are dropped: the screen they were meant for is gone.
+// Other keys typed meanwhile are dropped: the screen they were meant for is gone.
 void waitForResize(Platform& platform) {
   while (!platform.takeResize()) {
-    if (platform.waitInput(250) && platform.keyAvailable()) platform.takeKey();
+    if (!platform.waitInput(250) || !platform.keyAvailable()) continue;
+    // F10 still quits, so the user is never stuck behind the notice.
+    if (platform.takeKey() == key::F10) exitProgram(0);
   }
 }
 

@@ -19,6 +19,6 @@ bool adoptPendingResize(Program& program);
 void installResizeRepaint(Program& program);
 
 // The notice shown while the terminal is too small.
-inline constexpr const char* kTooSmallNotice = "Terminal too small: bwx needs 80 x 25";
+inline constexpr const char* kTooSmallNotice = "Terminal too small: bwx needs 80 x 25 (F10 quits)";
 
 }  // namespace bwx

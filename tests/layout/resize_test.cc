@@ -56,7 +56,7 @@ TEST(Resize, WaitsWithANoticeWhileTooSmall) {
   r.fake.resize(20, 60);
   r.fake.keys("TAB");
   r.fake.call([&] { notice = r.fake.row(0); });
-  r.fake.keys("F10");  // typed while too small: dropped
+  r.fake.keys("DOWN");  // typed while too small: dropped
   r.fake.resize(25, 80);
   r.fake.call([&] {});
   r.fake.keys("F10");
@@ -64,6 +64,15 @@ TEST(Resize, WaitsWithANoticeWhileTooSmall) {
   EXPECT_EQ(notice.substr(0, std::string(kTooSmallNotice).size()), kTooSmallNotice);
   EXPECT_EQ(r.program.currentMode, ViewMode::Quit);
   EXPECT_EQ(heights(r.program), (std::array<int, 3>{9, 5, 6}));
+  EXPECT_TRUE(r.fake.scriptDone());
+}
+
+TEST(Resize, F10QuitsWhileTooSmall) {
+  ProgramRun r;
+  r.fake.resize(20, 60);
+  r.fake.keys("TAB F10");
+  EXPECT_EQ(r.run(), 0);
+  EXPECT_EQ(r.lastLine(), std::string(r.program.console.messages.text(msg::Banner)));
   EXPECT_TRUE(r.fake.scriptDone());
 }
 
