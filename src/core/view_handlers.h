@@ -14,8 +14,4 @@ void structureView(Program& program);  // src/structure
 void hexDumpView(Program& program);    // src/dump
 void errorsView(Program& program);     // src/definitions
 
-// A view whose own work has not landed: redraws the screen, shows the view's
-// key bar and hands every key to nextViewMode.
-void placeholderView(Program& program, ViewMode mode);
-
 }  // namespace bwx
