@@ -49,7 +49,9 @@ TEST(HelpFileLoad, ChecksOfTheFile) {
     HelpFile help;
     EXPECT_EQ(loadHelpFile(console, nullptr, dir.write("bwx.HLP", c.bytes), help), c.state)
         << c.what;
-    if (c.state != 1) EXPECT_TRUE(help.text.empty()) << c.what;
+    if (c.state != 1) {
+      EXPECT_TRUE(help.text.empty()) << c.what;
+    }
   }
 }
 

@@ -184,7 +184,9 @@ TEST(BundledHelpFile, ServesEveryView) {
     for (const char* line : s.lines) {
       EXPECT_LE(std::string_view(line).size(), 64u) << line;
       // Lines in the first column list keys; prose is indented.
-      if (line[0] != ' ' && line[0] != '\0') EXPECT_TRUE(helpLineKey(line)) << line;
+      if (line[0] != ' ' && line[0] != '\0') {
+        EXPECT_TRUE(helpLineKey(line)) << line;
+      }
       const std::string ref = helpCrossReference(line);
       if (!helpLineKey(line) && !ref.empty() &&
           std::find(names.begin(), names.end(), ref) == names.end())

@@ -137,7 +137,9 @@ TEST(SplitSpec, ChecksWidthsAgainstTheTypeSize) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(checkSplitSpec(c.spec, c.size), c.valid) << c.spec << " size " << c.size;
-    if (c.valid) EXPECT_EQ(splitPartCount(c.spec, c.size), c.parts) << c.spec;
+    if (c.valid) {
+      EXPECT_EQ(splitPartCount(c.spec, c.size), c.parts) << c.spec;
+    }
   }
 }
 

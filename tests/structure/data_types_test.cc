@@ -95,8 +95,12 @@ TEST(DataTypes, TypesWithoutDisplayGiveNoText) {
 // keeps its exponent and reads back as exactly the stored value.
 void expectFloatText(const std::string& text, const char* full, bool readsBack) {
   EXPECT_LE(text.size(), 29u) << full;
-  if (std::strlen(full) <= 29) EXPECT_EQ(text, full);
-  if (const char* e = std::strchr(full, 'e')) EXPECT_NE(text.find(e), std::string::npos) << full;
+  if (std::strlen(full) <= 29) {
+    EXPECT_EQ(text, full);
+  }
+  if (const char* e = std::strchr(full, 'e')) {
+    EXPECT_NE(text.find(e), std::string::npos) << full;
+  }
   EXPECT_TRUE(readsBack) << text;
 }
 
