@@ -188,6 +188,8 @@ void recentreOnTop(FileWindow& w, FileOffset topOffset) {
   reloadWindow(w);
 }
 
+FileOffset currentFileLength(FileWindow& w) { return w.handle >= 0 ? currentLength(w) : 0; }
+
 bool readAt(FileNotices* notices, int handle, void* destination, FileOffset offset,
             std::uint32_t count, MessageCode status) {
   if (notices) notices->showStatus(status);
