@@ -44,6 +44,10 @@ TEST(StructureEditor, SavedEditsWriteExactlyTheElementsBytes) {
       {"second row of a structure", {"/S", "U8 1 a", "U16 1 b"}, bytesOf({1, 2, 3}),
        "DOWN ENTER 7 F9", bytesOf({1, 7, 0})},
       {"Esc writes nothing", {"/S", "U8 1 small"}, bytesOf({10}), "ENTER 7 ESCAPE", bytesOf({10})},
+      // A count read as 0 leaves a row that covers no bytes: neither Enter
+      // nor a typed digit may write over the field behind it.
+      {"row of no elements", {"/S", "n: U8 1 n", "U16 n none", "U8 1 after"}, bytesOf({0, 7}),
+       "DOWN ENTER 5 F9 5 F9", bytesOf({0, 7})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
