@@ -13,6 +13,7 @@
 #include "core/program.h"
 #include "core/view_handlers.h"
 #include "core/view_switch.h"
+#include "definitions/type_table.h"
 #include "layout/layout.h"
 #include "layout/redraw.h"
 #include "structure/structure_editor.h"
@@ -37,7 +38,9 @@ LayoutRow* currentRowPtr(Program& p) {
 bool canEdit(Program& p) {
   if (!hasRows(p)) return false;
   const LayoutRow* row = currentRowPtr(p);
-  return row && isEditable(row->type);
+  // A row of no elements covers no bytes and is not edited.
+  return row && isEditable(row->type) &&
+         (row->count > 0 || (row->flags & typeflag::splitField) != 0);
 }
 
 void setViewBars(Program& p) {

@@ -193,6 +193,20 @@ TEST(StructureEditor, AFileShortenedUnderTheViewIsNeverLengthenedByAnEdit) {
 namespace bwx {
 namespace {
 
+// The Edit label is lit only over a row the editor would take.
+TEST(StructureEditor, EditLabelIsOffOverARowOfNoElements) {
+  StructureFixture f({"/S", "n: U8 1 n", "U16 n none", "U8 1 after"}, bytesOf({0, 7}));
+  ASSERT_TRUE(f.layOut());
+  std::vector<bool> lit;
+  for (int r = 0; r < 3; ++r) {
+    // F3's label in the colour of F4's, which is lit while there are rows.
+    f.look([&] { lit.push_back(f.fake.cell(24, 2 + 8 * 2).attr == f.fake.cell(24, 2 + 8 * 3).attr); });
+    f.fake.keys("DOWN");
+  }
+  f.run("");
+  EXPECT_EQ(lit, (std::vector<bool>{true, false, true}));
+}
+
 // Fields that end at the file's last byte: the edit stores exactly the
 // field's bytes and the file keeps its length.
 TEST(StructureEditor, FieldsAtTheVeryEndOfTheFileKeepItsLength) {
