@@ -50,6 +50,8 @@ bool makeOwnerWritable(const std::string& name) {
 
 }  // namespace
 
+FileOffset currentFileLength(FileWindow& w) { return w.handle >= 0 ? currentLength(w) : 0; }
+
 void initFileWindow(FileWindow& w, std::uint16_t bufferSize, std::uint16_t halfWindow,
                     FileNotices* notices) {
   w.buffer.assign(std::size_t{bufferSize} + kSpareBytes, 0);
@@ -141,7 +143,12 @@ void reloadWindow(FileWindow& w) {
 
 void writeBack(FileWindow& w) {
   if (!w.dirty) return;
-  writeAt(w.notices, w.handle, w.buffer.data(), w.loadedAt, w.bytesInBuffer, kNoStatusBox);
+  // Only the part the file still holds goes back: bytes another process
+  // has cut off since the load must not come back with it.
+  const FileOffset length = currentFileLength(w);
+  const std::uint32_t count =
+      length > w.loadedAt ? std::min<std::uint32_t>(w.bytesInBuffer, length - w.loadedAt) : 0;
+  if (count > 0) writeAt(w.notices, w.handle, w.buffer.data(), w.loadedAt, count, kNoStatusBox);
   w.dirty = 0;
 }
 

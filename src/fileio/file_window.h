@@ -105,6 +105,9 @@ void ensureRange(FileOffset offset, std::uint32_t count, FileWindow& w);
 // After the file changed under the window: re-centre on the dump's top
 // offset (or load from 0 when the file fits) with the file's current length.
 void recentreOnTop(FileWindow& w, FileOffset topOffset);
+// The open file's length now (another process may have changed it since the
+// last load), as far as a window can show it; 0 without a file.
+FileOffset currentFileLength(FileWindow& w);
 
 // Pure arithmetic of the re-centring rule: where a window of bufferSize
 // bytes starts when it is moved to offset in a file of fileSize bytes.

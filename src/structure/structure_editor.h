@@ -17,6 +17,7 @@ enum class EditResult {
   NotWritten = 0,  // refused or cancelled: the file is as it was
   Written = 1,     // saved (a failed write has said so)
   WrittenMoveOn = 2,  // saved with Enter: the view moves to the next element
+  FileChanged = 3,    // refused: the file's length changed since the last load
 };
 
 // Runs the modal edit of row (the view's current row). Switches the viewed

@@ -168,6 +168,33 @@ TEST_F(FileWindowTest, DirtyWindowIsWrittenBackExactlyOnce) {
   EXPECT_EQ(*bytePointer(100000, w), 0x22);
 }
 
+// The file was shortened by another process after the window was loaded:
+// writing the window back must not bring the cut-off bytes back.
+TEST_F(FileWindowTest, WriteBackNeverLengthensAFileShortenedMeanwhile) {
+  struct Case {
+    std::uint64_t cutTo;
+    std::size_t changed;
+  };
+  const Case cases[] = {{150000, 140000}, {100000, 140000}, {0, 140000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cutTo);
+    auto bytes = patterned(200000);
+    TempFile f(bytes);
+    openFileWindow(f.path(), w);
+    ASSERT_EQ(reopenForWriting(f.path(), w), kReadWrite);
+    *bytePointer(c.changed, w) = 0x11;
+    w.dirty = 1;
+    f.truncateTo(c.cutTo);
+    writeBack(w);
+    auto after = f.read();
+    ASSERT_EQ(after.size(), c.cutTo);
+    bytes.resize(c.cutTo);
+    if (c.changed < c.cutTo) bytes[c.changed] = 0x11;
+    EXPECT_EQ(after, bytes);
+    closeFileWindow(w);
+  }
+}
+
 TEST_F(FileWindowTest, ReopenForWritingMakesAReadOnlyFileWritable) {
   TempFile f(patterned(100));
   ::chmod(f.path().c_str(), 0444);

@@ -5,44 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "../core/program_runner.h"
+#include "search_run.h"
 
 namespace bwx {
 namespace {
 
-using test::ProgramRun;
-
-struct ReplaceRun : ProgramRun {
-  explicit ReplaceRun(const std::string& bytes) { path = dir.write("view.bin", bytes); }
-  void note() {
-    fake.call([this] {
-      cursors.push_back(program.viewedFile.cursor);
-      marks.push_back(program.viewedFile.markLength);
-      screens.push_back(fake.screenText());
-    });
-  }
-  void keys(const std::string& script) {
-    fake.keys(script);
-    note();
-  }
-  void finish() {
-    fake.keys("ESCAPE");
-    EXPECT_EQ(run({path}), 0);
-  }
-  std::string file() const {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  bool showed(std::size_t i, const std::string& text) const {
-    return i < screens.size() && screens[i].find(text) != std::string::npos;
-  }
-  std::string path;
-  std::vector<FileOffset> cursors, marks;
-  std::vector<std::string> screens;
+// Every run ends by leaving the dump view normally.
+struct ReplaceRun : test::SearchRun {
+  using SearchRun::SearchRun;
+  void finish() { EXPECT_EQ(SearchRun::finish(), 0); }
 };
 
 TEST(Replace, YesNoAllWritesExactlyTheConfirmedHits) {

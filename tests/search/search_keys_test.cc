@@ -5,40 +5,13 @@
 
 #include <string>
 
-#include "../core/program_runner.h"
+#include "search_run.h"
 #include "search/search_commands.h"
 
 namespace bwx {
 namespace {
 
-using test::ProgramRun;
-
-// A program viewing bytes, with probes that note the cursor, the mark and
-// the screen each time the program waits for a key.
-struct SearchRun : ProgramRun {
-  explicit SearchRun(const std::string& bytes) { path = dir.write("view.bin", bytes); }
-  void note() {
-    fake.call([this] {
-      cursors.push_back(program.viewedFile.cursor);
-      marks.push_back(program.viewedFile.markLength);
-      screens.push_back(fake.screenText());
-    });
-  }
-  void keys(const std::string& script) {
-    fake.keys(script);
-    note();
-  }
-  int finish() {
-    fake.keys("ESCAPE");
-    return run({path});
-  }
-  bool showed(std::size_t i, const std::string& text) const {
-    return i < screens.size() && screens[i].find(text) != std::string::npos;
-  }
-  std::string path;
-  std::vector<FileOffset> cursors, marks;
-  std::vector<std::string> screens;
-};
+using test::SearchRun;
 
 TEST(SearchKeys, TextSearchIgnoresCaseAndSearchNextChainsToTheEnd) {
   SearchRun r("xxABCxxaBcxxabc...");

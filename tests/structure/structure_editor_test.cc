@@ -144,3 +144,44 @@ TEST(StructureEditor, AFailedWriteSaysSoAndTheViewShowsTheFile) {
 
 }  // namespace
 }  // namespace bwx
+
+namespace bwx {
+namespace {
+
+bool screenShows(const test::StructureFixture& f, const std::string& text) {
+  for (int r = 0; r < 25; ++r)
+    if (f.fake.row(r).find(text) != std::string::npos) return true;
+  return false;
+}
+
+// Another process shortens the file while the structure is shown: an edit
+// of a field the file no longer holds must not lengthen the file again, and
+// the view must lay the structure out over what the file now holds.
+TEST(StructureEditor, AFileShortenedUnderTheViewIsNeverLengthenedByAnEdit) {
+  struct Case {
+    const char* name;
+    const char* keysBeforeCut;
+    const char* keysAfterCut;
+  };
+  const Case cases[] = {
+      {"cut before the edit starts", "DOWN", "ENTER"},
+      {"cut while the value is typed", "DOWN ENTER 7", "F9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StructureFixture f({"/S", "U8 4 head", "U16 1 tail"}, bytesOf({1, 2, 3, 4, 5, 6}));
+    ASSERT_TRUE(f.layOut());
+    bool told = false;
+    f.fake.keys(c.keysBeforeCut);
+    f.look([&] { f.file.write(bytesOf({1, 2, 3, 4})); });
+    f.fake.keys(c.keysAfterCut);
+    f.look([&] { told = screenShows(f, "Found end of file"); });
+    f.run("ESCAPE");  // acknowledges the message
+    EXPECT_TRUE(told);
+    EXPECT_EQ(f.file.read(), bytesOf({1, 2, 3, 4}));
+    EXPECT_EQ(f.program.viewedFile.fileSize, 4u);
+  }
+}
+
+}  // namespace
+}  // namespace bwx
