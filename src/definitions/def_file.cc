@@ -26,6 +26,13 @@ void closeHandle(DefText& dt) {
   dt.writable = false;
 }
 
+// Whether the file name still leads to the file the handle holds open.
+bool namesOpenFile(const DefText& dt) {
+  struct stat named, open;
+  return ::stat(dt.fileName.c_str(), &named) == 0 && ::fstat(dt.handle, &open) == 0 &&
+         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 // The whole text from the start of the file, whatever the file position.
 bool writeFromStart(int fd, const char* from, std::size_t n) {
   std::size_t done = 0;
@@ -120,6 +127,9 @@ bool offerDefSaveBeforeQuit(DefText& dt, Console& c) {
 }
 
 void saveDefText(DefText& dt, Console& c) {
+  // A file renamed over or removed since the last save is no longer the one
+  // the handle reaches: writing there would be lost though it succeeds.
+  if (dt.writable && !namesOpenFile(dt)) closeHandle(dt);
   if (!dt.writable) {
     int fd = ::open(dt.fileName.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {

@@ -202,6 +202,37 @@ TEST(DefFileSave, AFileThatCannotBeWrittenLeavesTheTextChanged) {
   EXPECT_EQ(dt.line(0), "BWX 3.10 ; edited");
 }
 
+// After a first save the file is replaced under its name (as an editor's
+// save does) or removed: a second save must reach the file the name now
+// gives, or say it cannot, instead of writing into the old one unseen.
+TEST(DefFileSave, ASaveAfterTheFileWasReplacedReachesTheNewFile) {
+  for (bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "removed" : "replaced");
+    test::TempDir dir;
+    FakePlatform fake;
+    Console console(fake);
+    DefText dt;
+    dt.fileName = dir.file("t.def", "BWX 3.10\r\n/A\r\n");
+    loadDefText(dt, console, "");
+    replaceLine(dt, 1, "/B");
+    saveDefText(dt, console);
+    ASSERT_FALSE(dt.changed);
+    const std::string other = dir.file("new.def", "BWX 3.10\r\n/Other\r\n");
+    if (removed) ::unlink(dt.fileName.c_str());
+    else ::rename(other.c_str(), dt.fileName.c_str());
+    replaceLine(dt, 1, "/C");
+    if (removed) fake.keys("ENTER");
+    saveDefText(dt, console);
+    if (removed) {
+      EXPECT_TRUE(fake.scriptDone());  // "Read only mode" was shown
+      EXPECT_TRUE(dt.changed);
+    } else {
+      EXPECT_EQ(test::readFile(dt.fileName), "BWX 3.10\r\n/C\r\n");
+      EXPECT_FALSE(dt.changed);
+    }
+  }
+}
+
 TEST(DefFileUnload, AsksToSaveAChangedText) {
   for (const char* answer : {"Y", "N"}) {
     test::TempDir dir;
