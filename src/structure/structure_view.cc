@@ -35,18 +35,23 @@ LayoutRow* currentRowPtr(Program& p) {
   return &s.rows[p.structView.currentRow];
 }
 
+// A row of no elements (a count read as 0) covers no bytes: there is no
+// element to edit or to go to.
+bool hasElements(const LayoutRow* row) {
+  return row && (row->count > 0 || (row->flags & typeflag::splitField) != 0);
+}
+
 bool canEdit(Program& p) {
   if (!hasRows(p)) return false;
   const LayoutRow* row = currentRowPtr(p);
-  // A row of no elements covers no bytes and is not edited.
-  return row && isEditable(row->type) &&
-         (row->count > 0 || (row->flags & typeflag::splitField) != 0);
+  return hasElements(row) && isEditable(row->type);
 }
 
 void setViewBars(Program& p) {
   KeyBarSet& set = p.console.bars.structure;
   const std::uint8_t rows = hasRows(p) ? 1 : 0;
-  for (int k : {2, 4, 5, 6}) setKeyFlag(set.plain, k, rows);
+  for (int k : {2, 4, 5}) setKeyFlag(set.plain, k, rows);
+  setKeyFlag(set.plain, 6, rows && hasElements(currentRowPtr(p)) ? 1 : 0);
   setKeyFlag(set.ctrl, 2, rows);
   setKeyFlag(set.plain, 3, canEdit(p) ? 1 : 0);
   setKeyLabel(set.ctrl, 1, kOffsetLabels[static_cast<int>(p.structView.offsetMode)], 1);
@@ -99,7 +104,7 @@ void goToRow(Program& p) {
 
 void goToElement(Program& p) {
   LayoutRow* row = currentRowPtr(p);
-  if (!row) return;
+  if (!hasElements(row)) return;
   NumberPrompt np;
   np.format = "%14s (limit: %lu - %lu)";
   np.initial = row->currentElement + 1;

@@ -193,18 +193,29 @@ TEST(StructureEditor, AFileShortenedUnderTheViewIsNeverLengthenedByAnEdit) {
 namespace bwx {
 namespace {
 
-// The Edit label is lit only over a row the editor would take.
-TEST(StructureEditor, EditLabelIsOffOverARowOfNoElements) {
+// Edit and GoNum are lit only over a row that has elements; GoNum over a
+// row of none asks for nothing.
+TEST(StructureEditor, EditAndGoNumAreOffOverARowOfNoElements) {
   StructureFixture f({"/S", "n: U8 1 n", "U16 n none", "U8 1 after"}, bytesOf({0, 7}));
   ASSERT_TRUE(f.layOut());
-  std::vector<bool> lit;
+  // A label in the colour of F4's, which is lit while there are rows.
+  auto litLike4 = [&](int key) {
+    return f.fake.cell(24, 2 + 8 * (key - 1)).attr == f.fake.cell(24, 2 + 8 * 3).attr;
+  };
+  std::vector<bool> edit, goNum;
+  bool asked = true;
   for (int r = 0; r < 3; ++r) {
-    // F3's label in the colour of F4's, which is lit while there are rows.
-    f.look([&] { lit.push_back(f.fake.cell(24, 2 + 8 * 2).attr == f.fake.cell(24, 2 + 8 * 3).attr); });
+    f.look([&] { edit.push_back(litLike4(3)), goNum.push_back(litLike4(6)); });
+    if (r == 1) {
+      f.fake.keys("F6");
+      f.look([&] { asked = screenShows(f, "limit:"); });
+    }
     f.fake.keys("DOWN");
   }
   f.run("");
-  EXPECT_EQ(lit, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(edit, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(goNum, (std::vector<bool>{true, false, true}));
+  EXPECT_FALSE(asked);
 }
 
 // Fields that end at the file's last byte: the edit stores exactly the
