@@ -1,0 +1,121 @@
+// Whole sessions through the real program and what they leave behind: a
+// session that only looks changes neither the viewed file nor the definition
+// file, and repeated edits do not pile up handles on the viewed file.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "e2e_harness.h"
+
+namespace bwx::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Copies of the bundled sample and definition file in a folder of their own,
+// both dated in the past so that any write shows in the modification time.
+struct SessionFiles {
+  SessionFiles() {
+    char tmpl[] = "/tmp/bwx-e2e-XXXXXX";
+    dir = ::mkdtemp(tmpl);
+    viewed = dir + "/sample.bin";
+    defs = dir + "/defs.DEF";
+    fs::copy_file(std::string(BWX_SOURCE_DIR) + "/samples/sample.bin", viewed);
+    fs::copy_file(std::string(BWX_SOURCE_DIR) + "/data/bwx.DEF", defs);
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    fs::last_write_time(viewed, past);
+    fs::last_write_time(defs, past);
+  }
+  ~SessionFiles() { fs::remove_all(dir); }
+  SessionOptions options() const {
+    SessionOptions o;
+    o.rows = 30;
+    o.cols = 100;
+    o.args = {viewed, defs};
+    o.cwd = dir;
+    return o;
+  }
+  std::string dir, viewed, defs;
+};
+
+// The program's open descriptors that lead to path.
+int handlesOn(pid_t pid, const std::string& path) {
+  int n = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    std::error_code rc;
+    if (fs::read_symlink(e.path(), rc) == path) ++n;
+  }
+  return n;
+}
+
+TEST(SessionFiles, LookingAroundEverywhereWritesNeitherFile) {
+  SessionFiles f;
+  const std::string viewedBefore = readAll(f.viewed), defsBefore = readAll(f.defs);
+  const auto viewedTime = fs::last_write_time(f.viewed), defsTime = fs::last_write_time(f.defs);
+
+  TerminalSession t(f.options());
+  ASSERT_TRUE(t.waitForText("ELF")) << t.screenText();
+  // Dumps, the structure road with an edit begun and abandoned, the
+  // definition editor with a line edit abandoned, a search, help, a zoom.
+  t.sendKeys("RIGHT DOWN PGDOWN CTRLEND CTRLHOME BACKSPACE + - CTRLF1 CTRLF1 ALTF9 ALTF9");
+  t.sendKeys("ENTER");
+  ASSERT_TRUE(t.waitForText("ELF64 file header")) << t.screenText();
+  t.sendKeys("ENTER");
+  ASSERT_TRUE(t.waitForText("[ELF64 file header]")) << t.screenText();
+  t.sendKeys("DOWN DOWN ENTER ESCAPE DOWN");
+  t.sendKeys("ALTF3 DOWN F3 END ESCAPE CTRLEND CTRLHOME");
+  t.sendKeys("ALTF1 F7 E L F ENTER SHIFTF7 ALTH ESCAPE");
+  t.resize(25, 80);
+  t.settle();
+  t.sendKeys("F10");
+  ExitStatus s = t.waitExit();
+  EXPECT_TRUE(s.exited) << t.screenText();
+  EXPECT_EQ(s.code, 0);
+
+  EXPECT_EQ(readAll(f.viewed), viewedBefore);
+  EXPECT_EQ(readAll(f.defs), defsBefore);
+  EXPECT_EQ(fs::last_write_time(f.viewed), viewedTime);
+  EXPECT_EQ(fs::last_write_time(f.defs), defsTime);
+}
+
+TEST(SessionFiles, RepeatedEditsAndDefinitionSavesKeepOneHandleEach) {
+  SessionFiles f;
+  TerminalSession t(f.options());
+  ASSERT_TRUE(t.waitForText("ELF")) << t.screenText();
+  t.sendKeys("ENTER");
+  ASSERT_TRUE(t.waitForText("ELF64 file header")) << t.screenText();
+  t.sendKeys("ENTER");
+  ASSERT_TRUE(t.waitForText("[ELF64 file header]")) << t.screenText();
+  // The version field, written three times over.
+  for (int i = 0; i < 11; ++i) t.sendKeys("DOWN");
+  for (const char* digit : {"5", "6", "7"}) t.sendKeys(std::string("ENTER BACKSPACE ") + digit + " F9");
+  // The definition text changed and saved twice: a blank added to the end
+  // of the first comment line, then of the second.
+  t.sendKeys("ALTF3 CTRLHOME DOWN");
+  for (int i = 0; i < 2; ++i) t.sendKeys("F3 END SPACE ENTER ESCAPE F9");
+  t.settle();
+  EXPECT_EQ(handlesOn(t.pid(), f.viewed), 1) << t.screenText();
+  EXPECT_EQ(handlesOn(t.pid(), f.defs), 1) << t.screenText();
+  EXPECT_EQ(static_cast<unsigned char>(readAll(f.viewed)[0x14]), 7u) << t.screenText();
+  EXPECT_NE(readAll(f.defs).find("bwx. \r\n; \r\n"), std::string::npos) << t.screenText();
+
+  t.sendKeys("F10");
+  ExitStatus s = t.waitExit();
+  EXPECT_TRUE(s.exited) << t.screenText();
+  EXPECT_EQ(s.code, 0);
+}
+
+}  // namespace
+}  // namespace bwx::e2e
