@@ -63,8 +63,13 @@ void failLoad(DefText& dt, Console& c, MessageCode code) {
 
 // Reads the located file into the text; the failure's message, or 0.
 MessageCode readDefFile(DefText& dt, Console& c) {
-  int fd = ::open(dt.fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opening a FIFO that nobody writes to would wait for ever, with the
+  // terminal already taken and no key able to stop it. Opened without
+  // waiting, such a FIFO reads as an empty file; one with a writer (a
+  // pipe from the shell) is read to its end as before.
+  int fd = ::open(dt.fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) fatalError(c, msg::OpenError);
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   // One byte more than fits tells a file that is too long, also where
   // the file system gives no size (pipes, devices).
   long got = readFully(fd, dt.text.data(), kDefTextCapacity + 1);
