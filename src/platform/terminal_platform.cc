@@ -98,6 +98,8 @@ void writeAll(int fd, const char* data, std::size_t n) {
   }
 }
 
+void writeAll(int fd, std::string_view bytes) { writeAll(fd, bytes.data(), bytes.size()); }
+
 bool startsWith(const char* s, const char* prefix) {
   return s != nullptr && std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
@@ -298,7 +300,7 @@ void TerminalPlatform::enterTerminalModes() {
 
 void TerminalPlatform::detectKitty() {
   State& s = *s_;
-  writeAll(s.fd, "\x1b[?u\x1b[c", 8);
+  writeAll(s.fd, std::string_view("\x1b[?u\x1b[c"));
   std::uint64_t end = monotonicMs() + kAnswerTimeoutMs;
   bool answered = false;
   while (!answered) {

@@ -84,6 +84,8 @@ TEST(Startup, ShowsKeyRulerAndPaneTitlesAndQuitsWithF10) {
   expectTerminalGivenBack(t);
   // After the alternate screen is left, exactly one line follows: the banner.
   const std::string& out = t.output();
+  // Nothing the program sends is a NUL: terminals differ in what they make of one.
+  EXPECT_EQ(out.find('\0'), std::string::npos);
   auto left = out.rfind("\x1b[?1049l");
   ASSERT_NE(left, std::string::npos);
   std::string after = out.substr(left + 8);
