@@ -92,6 +92,21 @@ std::uint32_t copyFromTheEnd(FileWindow& viewed, int fd, FileOffset offset, std:
   return written;
 }
 
+// Opening a FIFO to read waits for a writer, and a long block written into
+// one waits for a reader, with no key able to stop either. A FIFO or socket
+// has no offsets to copy at, so it is refused as a file that cannot be
+// opened; every other file goes on with ordinary blocking transfers.
+int openBlockFile(const std::string& name, int flags) {
+  int fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  struct stat st;
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+    ::close(fd);
+    return -1;
+  }
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 }  // namespace
 
 std::uint32_t copyRange(FileWindow& viewed, int source, int destination, FileOffset offset,
@@ -123,7 +138,7 @@ void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, Fi
               FileOffset last) {
   const std::uint32_t length = last - first + 1;
   // A new file gets the permissions the user's umask gives any new file.
-  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  const int fd = openBlockFile(name, O_RDWR | O_CREAT);
   // Writing a block into the viewed file would change it behind its window.
   if (fd < 0 || sameFile(fd, viewed.handle)) {
     if (fd >= 0) ::close(fd);
@@ -149,7 +164,7 @@ void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, Fi
 void getRange(FileWindow& viewed, const std::string& viewedName, const std::string& name,
               FileOffset offset, FileOffset first, FileOffset last, FileOffset destination) {
   const std::uint32_t length = last - first + 1;
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const int fd = openBlockFile(name, O_RDONLY);
   if (fd < 0) {
     tell(viewed, msg::OpenError);
     return;

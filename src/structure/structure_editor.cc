@@ -162,7 +162,9 @@ EditResult editStructureRow(Program& p, LayoutRow& row, KeyCode firstKey) {
   if (!isEditable(row.type)) return EditResult::NotWritten;
   const std::uint32_t size = dataType(row.type).size;
   const bool characters = isCharacterRow(row);
-  if (characters && row.count == 0) return EditResult::NotWritten;
+  // A row of no elements (a count read as 0) covers no bytes: whatever an
+  // edit wrote would land on the field behind it.
+  if (row.count == 0 && !(row.flags & typeflag::splitField)) return EditResult::NotWritten;
   // Only bytes the file holds are edited: writing past its end would
   // lengthen it with bytes nobody typed.
   const std::uint64_t elements = characters ? row.count : 1;

@@ -44,6 +44,10 @@ TEST(StructureEditor, SavedEditsWriteExactlyTheElementsBytes) {
       {"second row of a structure", {"/S", "U8 1 a", "U16 1 b"}, bytesOf({1, 2, 3}),
        "DOWN ENTER 7 F9", bytesOf({1, 7, 0})},
       {"Esc writes nothing", {"/S", "U8 1 small"}, bytesOf({10}), "ENTER 7 ESCAPE", bytesOf({10})},
+      // A count read as 0 leaves a row that covers no bytes: neither Enter
+      // nor a typed digit may write over the field behind it.
+      {"row of no elements", {"/S", "n: U8 1 n", "U16 n none", "U8 1 after"}, bytesOf({0, 7}),
+       "DOWN ENTER 5 F9 5 F9", bytesOf({0, 7})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,6 +184,41 @@ TEST(StructureEditor, AFileShortenedUnderTheViewIsNeverLengthenedByAnEdit) {
     EXPECT_TRUE(told);
     EXPECT_EQ(f.file.read(), bytesOf({1, 2, 3, 4}));
     EXPECT_EQ(f.program.viewedFile.fileSize, 4u);
+  }
+}
+
+}  // namespace
+}  // namespace bwx
+
+namespace bwx {
+namespace {
+
+// Fields that end at the file's last byte: the edit stores exactly the
+// field's bytes and the file keeps its length.
+TEST(StructureEditor, FieldsAtTheVeryEndOfTheFileKeepItsLength) {
+  struct Case {
+    const char* field;
+    std::size_t size;
+    const char* keys;
+  };
+  const Case cases[] = {
+      {"F80 1 f", 10, "ENTER 2 F9"}, {"F64 1 f", 8, "ENTER 2 F9"},  {"T32 0 bits", 4, "ENTER 1 F9"},
+      {"P32 1 p", 4, "ENTER 1 F9"},  {"M32 1 m", 4, "ENTER 1 F9"},  {"I32 2 pair", 8, "RIGHT ENTER 9 F9"},
+      {"SC 3 z", 3, "ENTER x F9"},   {"SP 0 s", 3, "ENTER END x F9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    std::vector<std::uint8_t> before(1 + c.size, 0x20);
+    before[0] = 0x5A;
+    if (std::string(c.field).rfind("SP", 0) == 0) before[1] = static_cast<std::uint8_t>(c.size - 1);
+    StructureFixture f({"/S", "U8 1 lead", c.field}, before);
+    ASSERT_TRUE(f.layOut());
+    f.run("DOWN " + std::string(c.keys));
+    const std::vector<std::uint8_t> after = f.file.read();
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_TRUE(f.notices.messages.empty());
   }
 }
 
