@@ -180,7 +180,8 @@ TEST(BundledHelpFile, ServesEveryView) {
     ASSERT_TRUE(k) << names[n];
     HelpSectionLines s = helpSectionLines(help, *k);
     EXPECT_FALSE(s.tooMany) << names[n];
-    EXPECT_FALSE(s.lines.empty()) << names[n];
+    ASSERT_FALSE(s.lines.empty()) << names[n];
+    EXPECT_STRNE(s.lines.back(), "") << names[n] << " shows an empty last line";
     for (const char* line : s.lines) {
       EXPECT_LE(std::string_view(line).size(), 64u) << line;
       // Lines in the first column list keys; prose is indented.
