@@ -89,7 +89,10 @@ MessageCode searchCommand(SearchTarget t) {
 }
 
 SavedPlace beginSearchRun(SearchTarget t) {
-  const FileWindow& f = t.file;
+  FileWindow& f = t.file;
+  // Another process may have shortened or grown the file since the window
+  // was loaded; bytes cut off must not be found.
+  if (f.handle >= 0 && currentFileLength(f) != f.fileSize) reloadWindow(f);
   SavedPlace s{f.windowStart, f.cursor, f.markStart, f.markLength, f.blockBegin, f.blockEnd,
                f.blockState};
   showStatus(t.console, 0);

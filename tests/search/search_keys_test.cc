@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "search_run.h"
@@ -47,6 +48,16 @@ TEST(SearchKeys, HexPatternIsExactAndBackwardFindsTheLastOneFirst) {
   EXPECT_EQ(r.cursors[2], 12u);
   EXPECT_EQ(r.cursors[3], 4u);
   EXPECT_TRUE(r.showed(4, "Target not found"));
+}
+
+TEST(SearchKeys, BytesCutOffTheFileSinceItWasLoadedAreNotFound) {
+  SearchRun r(std::string(100, '.') + "ab");
+  r.fake.call([&] { std::filesystem::resize_file(r.path, 10); });
+  r.keys("F7 'ab' ENTER");  // 0: the hit at 100 is gone from the file
+  r.keys("SPACE");
+  EXPECT_EQ(r.finish(), 0);
+  EXPECT_EQ(r.cursors[0], 0u);
+  EXPECT_TRUE(r.showed(0, "Target not found"));
 }
 
 TEST(SearchKeys, BackwardSearchNextAfterAHitAtOffsetZeroFindsNothing) {
