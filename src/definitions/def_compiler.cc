@@ -28,7 +28,7 @@ void checkFieldLine(DefText& dt, int i, const StructDef& def, const FieldLine& f
   if (f.count.empty()) {
     errors.addError(i, E::MissingFollower);
   } else if (t.has(typeflag::splitField)) {
-    // A bit-by-bit specification means the same however much of it is read.
+    // A bit-by-bit split count means the same however much of it is read.
     bool bitByBit = f.count.front() == '0';
     if (!checkSplitSpec(f.count, t.size) || (f.countCut && !bitByBit))
       errors.addError(i, E::InvalidSplitByte);

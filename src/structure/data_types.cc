@@ -249,7 +249,7 @@ namespace {
 bool isBitByBit(std::string_view spec) { return !spec.empty() && spec.front() == '0'; }
 
 // Where part i lies: its shift from bit 0 and its width; width 0 for a
-// part that the specification does not make (a bad character, or widths
+// part that the split count does not make (a bad character, or widths
 // beyond the value's bits), which then shows and changes nothing.
 struct PartPlace {
   int shift = 0;
@@ -296,7 +296,7 @@ SplitText formatSplit(const std::uint8_t* bytes, int size, std::string_view spec
     out.columns.push_back(static_cast<std::uint16_t>(bits));
     return out;
   }
-  // One column table entry per specification character, so the table
+  // One column table entry per character of the split count, so the table
   // always matches the part count the layout records.
   for (std::size_t i = 0; i < spec.size(); ++i) {
     out.columns.push_back(static_cast<std::uint16_t>(out.text.size()));

@@ -33,7 +33,7 @@ bool insideFile(FileOffset offset, std::uint64_t count, std::uint32_t size, File
 std::string rowCaption(const Program& p, const LayoutRow& row);
 // The text of a remark row: its prepared line without its first character.
 std::string remarkText(const Program& p, const LayoutRow& row);
-// A split field's specification: the count word of its definition line.
+// A split field's split count: the count word of its definition line.
 std::string splitSpecification(const Program& p, const LayoutRow& row);
 // The split field's text and column table, over the file's bytes.
 SplitText splitTextOf(Program& p, const LayoutRow& row);

@@ -187,7 +187,7 @@ TEST(DataTypes, SplitColumnTable) {
   EXPECT_EQ(s.columns.size(), 9u);
   EXPECT_EQ(s.columns.back(), 8);
 
-  // An unchecked specification still gives one column per character, so
+  // An unchecked split count still gives one column per character, so
   // the table never falls short of the part count.
   s = formatSplit(&a5, 1, "9?4");
   EXPECT_EQ(s.columns.size(), 4u);
