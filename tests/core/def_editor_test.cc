@@ -15,10 +15,7 @@ namespace {
 using test::crlf;
 using Lines = std::vector<std::string>;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::readFile;
 
 // A program with a definition file and a small viewed file, started in the
 // definition editor (TAB from the dump).

@@ -14,10 +14,7 @@ namespace {
 using test::crlf;
 using Lines = std::vector<std::string>;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::readFile;
 
 // Faults on lines 3 and 5 (indices 2 and 4).
 const Lines kFaulty = {"BWX 3.10", "/A", "Q 1 a", "U8 1 b", "Q 2 c", "U8 1 d"};

@@ -42,7 +42,7 @@ void PrintTo(const ErrorEntry& e, std::ostream* os) {
 namespace {
 
 int compileLines(DefText& dt, const std::vector<std::string>& lines) {
-  test::setText(dt, test::crlfLines(lines));
+  test::setText(dt, test::crlf(lines));
   return compileDefinitions(dt);
 }
 
@@ -203,7 +203,7 @@ TEST(Compiler, ChangedTextIsOfferedForSavingUnlessInTestMode) {
   FakePlatform fake;
   Console console(fake);
   DefText dt;
-  test::setText(dt, test::crlfLines(kExample));
+  test::setText(dt, test::crlf(kExample));
   dt.changed = true;
   fake.keys("N");
   EXPECT_EQ(compileDefText(dt, console), 3);

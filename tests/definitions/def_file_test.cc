@@ -12,7 +12,7 @@
 namespace bwx {
 namespace {
 
-using test::crlfLines;
+using test::crlf;
 
 // A definition file of exactly size bytes: the signature and lines of x.
 std::string fileOfSize(std::size_t size, bool finalCrLf) {
@@ -40,10 +40,10 @@ Loaded load(DefText& dt, const std::string& content) {
   test::TempDir dir;
   FakePlatform fake;
   Console console(fake);
-  dt.fileName = dir.file("t.def", content);
+  dt.fileName = dir.write("t.def", content);
   dt.nameGiven = true;
   fake.keys("ENTER ENTER ENTER");
-  loadDefText(dt, console, dir.path("bwx"));
+  loadDefText(dt, console, dir.file("bwx"));
   int keysLeft = 0;
   while (!fake.scriptDone()) {
     fake.takeKey();
@@ -129,17 +129,17 @@ TEST(DefFileLoad, FindsTheFileInTheCurrentDirectoryThenBesideTheExecutable) {
   ASSERT_EQ(chdir(dir.dir().c_str()), 0);
   FakePlatform fake;
   Console console(fake);
-  dir.file("viewer.DEF", "BWX 3.10\r\n/Beside\r\n");
+  dir.write("viewer.DEF", "BWX 3.10\r\n/Beside\r\n");
   {
     DefText dt;
-    loadDefText(dt, console, dir.path("viewer"));
-    EXPECT_EQ(dt.fileName, dir.path("viewer.DEF"));
+    loadDefText(dt, console, dir.file("viewer"));
+    EXPECT_EQ(dt.fileName, dir.file("viewer.DEF"));
     EXPECT_EQ(dt.line(1), "/Beside");
   }
-  dir.file("BWX.DEF", "BWX 3.10\r\n/Here\r\n");
+  dir.write("BWX.DEF", "BWX 3.10\r\n/Here\r\n");
   {
     DefText dt;
-    loadDefText(dt, console, dir.path("viewer"));
+    loadDefText(dt, console, dir.file("viewer"));
     EXPECT_EQ(dt.fileName, "BWX.DEF");
     EXPECT_EQ(dt.line(1), "/Here");
   }
@@ -148,7 +148,7 @@ TEST(DefFileLoad, FindsTheFileInTheCurrentDirectoryThenBesideTheExecutable) {
     dt.fileName = "missing.def";
     dt.nameGiven = true;
     fake.keys("ENTER");
-    loadDefText(dt, console, dir.path("viewer"));
+    loadDefText(dt, console, dir.file("viewer"));
     EXPECT_TRUE(dt.fileName.empty());
     EXPECT_EQ(dt.lineCount, 0);
     EXPECT_TRUE(fake.scriptDone());
@@ -169,7 +169,7 @@ TEST(DefFileSave, WritesCrLfAndCutsTheFileToTheText) {
   FakePlatform fake;
   Console console(fake);
   DefText dt;
-  dt.fileName = dir.file("t.def", "BWX 3.10\r\n/A long title\r\nU8 1 x\r\n; last");
+  dt.fileName = dir.write("t.def", "BWX 3.10\r\n/A long title\r\nU8 1 x\r\n; last");
   dt.nameGiven = true;
   loadDefText(dt, console, "");
   ASSERT_EQ(dt.lineCount, 4);
@@ -191,7 +191,7 @@ TEST(DefFileSave, AFileThatCannotBeWrittenLeavesTheTextChanged) {
   FakePlatform fake;
   Console console(fake);
   DefText dt;
-  dt.fileName = dir.file("t.def", "BWX 3.10\r\n");
+  dt.fileName = dir.write("t.def", "BWX 3.10\r\n");
   loadDefText(dt, console, "");
   replaceLine(dt, 0, "BWX 3.10 ; edited");
   ::unlink(dt.fileName.c_str());
@@ -212,12 +212,12 @@ TEST(DefFileSave, ASaveAfterTheFileWasReplacedReachesTheNewFile) {
     FakePlatform fake;
     Console console(fake);
     DefText dt;
-    dt.fileName = dir.file("t.def", "BWX 3.10\r\n/A\r\n");
+    dt.fileName = dir.write("t.def", "BWX 3.10\r\n/A\r\n");
     loadDefText(dt, console, "");
     replaceLine(dt, 1, "/B");
     saveDefText(dt, console);
     ASSERT_FALSE(dt.changed);
-    const std::string other = dir.file("new.def", "BWX 3.10\r\n/Other\r\n");
+    const std::string other = dir.write("new.def", "BWX 3.10\r\n/Other\r\n");
     if (removed) ::unlink(dt.fileName.c_str());
     else ::rename(other.c_str(), dt.fileName.c_str());
     replaceLine(dt, 1, "/C");
@@ -239,7 +239,7 @@ TEST(DefFileUnload, AsksToSaveAChangedText) {
     FakePlatform fake;
     Console console(fake);
     DefText dt;
-    dt.fileName = dir.file("t.def", "BWX 3.10\r\n");
+    dt.fileName = dir.write("t.def", "BWX 3.10\r\n");
     std::string name = dt.fileName;
     loadDefText(dt, console, "");
     replaceLine(dt, 0, "BWX 3.10 ; edited");
@@ -257,7 +257,7 @@ TEST(DefFileUnload, AsksToSaveAChangedText) {
 
 TEST(DefTextEdit, ReplaceInsertRemoveKeepTheLineTable) {
   DefText dt;
-  test::setText(dt, crlfLines({"BWX 3.10", "/A", "U8 1"}));
+  test::setText(dt, crlf({"BWX 3.10", "/A", "U8 1"}));
   EXPECT_EQ(replaceLine(dt, 1, "/Alpha beta"), 0);
   EXPECT_EQ(insertEmptyLine(dt, 3), 0);  // appended
   EXPECT_EQ(insertEmptyLine(dt, 0), 0);

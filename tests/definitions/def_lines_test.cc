@@ -163,7 +163,7 @@ TEST(Titles, NormalisedAndComparedIgnoringCase) {
 
 TEST(Labels, FoundOnEarlierLinesOfTheSameBody) {
   DefText dt;
-  test::setText(dt, test::crlfLines({"BWX 3.10", "/A", "n: U8 1", "Rest: remark", "U8 1",
+  test::setText(dt, test::crlf({"BWX 3.10", "/A", "n: U8 1", "Rest: remark", "U8 1",
                                      "long" + std::string(70, 'g') + ": U8 1", "/B", "m: U8 1",
                                      "\t Tab: U8 1", "semi;colon: U8 1", ":colon: U8 1"}));
   StructDef a{2, 5, 0, "A"};

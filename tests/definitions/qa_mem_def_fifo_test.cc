@@ -18,7 +18,7 @@ namespace {
 class DefFifoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fifo = dir.path("defs.fifo");
+    fifo = dir.file("defs.fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     dt.fileName = fifo;
     dt.nameGiven = true;
@@ -41,7 +41,7 @@ TEST_F(DefFifoTest, NobodyWritingReadsAsAnEmptyFile) {
 // As the shell passes "<(command)": a pipe whose writer has been there
 // from the start.
 TEST_F(DefFifoTest, APipeFromTheShellIsStillReadToItsEnd) {
-  const std::string text = test::crlfLines({"BWX 3.10", "/A", "U8 1 x"});
+  const std::string text = test::crlf({"BWX 3.10", "/A", "U8 1 x"});
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
   ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));

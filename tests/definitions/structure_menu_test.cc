@@ -25,7 +25,7 @@ class MenuItemsTest : public ::testing::Test {
       lines.push_back("/" + t);
       lines.push_back("U8 1");
     }
-    test::setText(dt_, test::crlfLines(lines));
+    test::setText(dt_, test::crlf(lines));
     ASSERT_EQ(compileDefinitions(dt_), static_cast<int>(titles.size()));
   }
   DefText dt_;
@@ -86,7 +86,7 @@ class MenuLoopTest : public ::testing::Test {
   void define(const std::vector<std::string>& lines) {
     std::vector<std::string> all = {"BWX 3.10", "; archive layout"};
     all.insert(all.end(), lines.begin(), lines.end());
-    test::setText(dt, test::crlfLines(all));
+    test::setText(dt, test::crlf(all));
     dt.changed = true;
     count = compileDefinitions(dt);
   }

@@ -10,25 +10,20 @@
 #include <iterator>
 #include <string>
 
+#include "../support/temp_files.h"
 #include "e2e_harness.h"
 
 namespace bwx::e2e {
 namespace {
 
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 TEST(ShrunkFile, AnEditPastTheNewEndWritesNothing) {
-  char tmpl[] = "/tmp/bwx-e2e-XXXXXX";
-  const std::string dir = ::mkdtemp(tmpl);
-  const std::string def = dir + "/s.DEF", data = dir + "/data.bin";
-  writeFile(def, "BWX 3.10\r\n/Record\r\nU8 4 head\r\nU32 1 tail\r\n");
-  writeFile(data, std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8));
+  const test::TempDir dir;
+  dir.write("s.DEF", "BWX 3.10\r\n/Record\r\nU8 4 head\r\nU32 1 tail\r\n");
+  const std::string data = dir.write("data.bin", std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8));
   {
     SessionOptions o;
     o.args = {"data.bin", "s.DEF"};
-    o.cwd = dir;
+    o.cwd = dir.dir();
     TerminalSession t(o);
     ASSERT_TRUE(t.waitForText("[s.DEF]")) << t.screenText();
     t.sendKeys("ENTER ENTER");  // compile, take the only structure
@@ -45,7 +40,6 @@ TEST(ShrunkFile, AnEditPastTheNewEndWritesNothing) {
   }
   std::ifstream in(data, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("\x01\x02\x03\x04"));
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "../support/temp_files.h"
 #include "e2e_harness.h"
 
 namespace bwx::e2e {
@@ -18,10 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::readFile;
 
 // Copies of the bundled sample and definition file in a folder of their own,
 // both dated in the past so that any write shows in the modification time.
@@ -62,7 +60,7 @@ int handlesOn(pid_t pid, const std::string& path) {
 
 TEST(SessionFiles, LookingAroundEverywhereWritesNeitherFile) {
   SessionFiles f;
-  const std::string viewedBefore = readAll(f.viewed), defsBefore = readAll(f.defs);
+  const std::string viewedBefore = readFile(f.viewed), defsBefore = readFile(f.defs);
   const auto viewedTime = fs::last_write_time(f.viewed), defsTime = fs::last_write_time(f.defs);
 
   TerminalSession t(f.options());
@@ -84,8 +82,8 @@ TEST(SessionFiles, LookingAroundEverywhereWritesNeitherFile) {
   EXPECT_TRUE(s.exited) << t.screenText();
   EXPECT_EQ(s.code, 0);
 
-  EXPECT_EQ(readAll(f.viewed), viewedBefore);
-  EXPECT_EQ(readAll(f.defs), defsBefore);
+  EXPECT_EQ(readFile(f.viewed), viewedBefore);
+  EXPECT_EQ(readFile(f.defs), defsBefore);
   EXPECT_EQ(fs::last_write_time(f.viewed), viewedTime);
   EXPECT_EQ(fs::last_write_time(f.defs), defsTime);
 }
@@ -108,8 +106,8 @@ TEST(SessionFiles, RepeatedEditsAndDefinitionSavesKeepOneHandleEach) {
   t.settle();
   EXPECT_EQ(handlesOn(t.pid(), f.viewed), 1) << t.screenText();
   EXPECT_EQ(handlesOn(t.pid(), f.defs), 1) << t.screenText();
-  EXPECT_EQ(static_cast<unsigned char>(readAll(f.viewed)[0x14]), 7u) << t.screenText();
-  EXPECT_NE(readAll(f.defs).find("bwx. \r\n; \r\n"), std::string::npos) << t.screenText();
+  EXPECT_EQ(static_cast<unsigned char>(readFile(f.viewed)[0x14]), 7u) << t.screenText();
+  EXPECT_NE(readFile(f.defs).find("bwx. \r\n; \r\n"), std::string::npos) << t.screenText();
 
   t.sendKeys("F10");
   ExitStatus s = t.waitExit();

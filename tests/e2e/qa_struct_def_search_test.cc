@@ -10,15 +10,13 @@
 #include <iterator>
 #include <string>
 
+#include "../support/temp_files.h"
 #include "e2e_harness.h"
 
 namespace bwx::e2e {
 namespace {
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::readFile;
 
 // The line number the definition pane's title line shows at its right end.
 std::string currentDefLine(const TerminalSession& t) {
@@ -34,18 +32,17 @@ std::string currentDefLine(const TerminalSession& t) {
 }
 
 TEST(DefEditorSearch, FindsAndFindsAgainInTheRealTerminal) {
-  char tmpl[] = "/tmp/bwx-e2e-XXXXXX";
-  const std::string dir = ::mkdtemp(tmpl);
-  const std::string def = dir + "/bwx.DEF", data = dir + "/sample.bin";
+  const test::TempDir dir;
+  const std::string def = dir.file("bwx.DEF"), data = dir.file("sample.bin");
   std::filesystem::copy_file(std::string(BWX_SOURCE_DIR) + "/data/bwx.DEF", def);
   std::filesystem::copy_file(std::string(BWX_SOURCE_DIR) + "/samples/sample.bin", data);
-  const std::string before = readAll(def);
+  const std::string before = readFile(def);
 
   std::string found, again, third;
   {
     SessionOptions o;
     o.args = {"sample.bin", "bwx.DEF"};
-    o.cwd = dir;
+    o.cwd = dir.dir();
     TerminalSession t(o);
     ASSERT_TRUE(t.waitForText("[bwx.DEF]")) << t.screenText();
     t.sendKeys("ALTF3 F7 w a v SPACE f m t ENTER");
@@ -65,8 +62,7 @@ TEST(DefEditorSearch, FindsAndFindsAgainInTheRealTerminal) {
   EXPECT_EQ(found, "114");  // "/WAV fmt chunk"
   EXPECT_EQ(again, "128");  // "* 1 WAV fmt chunk"
   EXPECT_EQ(third, "128");
-  EXPECT_EQ(readAll(def), before);
-  std::filesystem::remove_all(dir);
+  EXPECT_EQ(readFile(def), before);
 }
 
 }  // namespace

@@ -9,20 +9,14 @@
 #include <fstream>
 #include <string>
 
+#include "../support/temp_files.h"
 #include "e2e_harness.h"
 #include "platform/glyphs.h"
 
 namespace bwx::e2e {
 namespace {
 
-struct TempDir {
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "bwx-e2e-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::filesystem::path path;
-};
+using test::TempDir;
 
 std::string glyphs(const std::string& bytes) {
   std::string out;
@@ -34,9 +28,9 @@ TEST(FileName, ControlBytesInTheNameReachTheTerminalAsGlyphs) {
   TempDir dir;
   // ESC [ 31 m would turn the screen red, BEL would ring, 0xFF is no UTF-8.
   const std::string name = "a\x1b[31mb\x07" "c\xff.bin";
-  std::ofstream(dir.path / name, std::ios::binary) << "hello";
+  std::ofstream(dir.path() / name, std::ios::binary) << "hello";
   SessionOptions o;
-  o.cwd = dir.path.string();
+  o.cwd = dir.dir();
   o.args = {name};
   TerminalSession t(o);
   ASSERT_TRUE(t.waitForText(glyphs(name), 3000)) << t.screenText();
@@ -49,14 +43,14 @@ TEST(FileName, ControlBytesInTheNameReachTheTerminalAsGlyphs) {
 
 TEST(FileName, ANameThatCannotBeViewedEndsWithItsMessageAndTheBanner) {
   TempDir dir;
-  std::filesystem::create_directory(dir.path / "folder");
+  std::filesystem::create_directory(dir.path() / "folder");
   struct Case {
     const char* name;
     const char* message;
   } cases[] = {{"missing.bin", "Open error"}, {"folder", "Read error"}};
   for (const Case& c : cases) {
     SessionOptions o;
-    o.cwd = dir.path.string();
+    o.cwd = dir.dir();
     o.args = {c.name};
     TerminalSession t(o);
     ASSERT_TRUE(t.waitForText(c.message, 3000)) << c.name << "\n" << t.screenText();

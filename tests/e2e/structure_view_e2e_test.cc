@@ -10,15 +10,13 @@
 #include <iterator>
 #include <string>
 
+#include "../support/temp_files.h"
 #include "e2e_harness.h"
 
 namespace bwx::e2e {
 namespace {
 
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using test::readFile;
 
 // A copy of the bundled sample in a folder of its own: the test edits it.
 struct SampleCopy {
@@ -34,7 +32,7 @@ struct SampleCopy {
 
 TEST(StructureRoad, EditAFieldOfTheBundledSampleAndFindItOnDisk) {
   SampleCopy sample;
-  const std::string before = readAll(sample.path);
+  const std::string before = readFile(sample.path);
   ASSERT_GT(before.size(), 0x20u);
   ASSERT_EQ(before.substr(0, 4), "\x7F" "ELF");
 
@@ -73,7 +71,7 @@ TEST(StructureRoad, EditAFieldOfTheBundledSampleAndFindItOnDisk) {
   std::string expected = before;
   expected[0x10] = '\x03';
   expected[0x11] = '\x00';
-  EXPECT_EQ(readAll(sample.path), expected);
+  EXPECT_EQ(readFile(sample.path), expected);
 }
 
 }  // namespace

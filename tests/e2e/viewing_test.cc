@@ -10,24 +10,13 @@
 #include <fstream>
 #include <string>
 
+#include "../support/temp_files.h"
 #include "e2e_harness.h"
 
 namespace bwx::e2e {
 namespace {
 
-// A folder of its own for the files a test views.
-struct TempDir {
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "bwx-e2e-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  std::string write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path / name, std::ios::binary) << bytes;
-    return (path / name).string();
-  }
-  std::filesystem::path path;
-};
+using test::TempDir;
 
 std::string letters(std::size_t from, std::size_t n) {
   std::string s(n, ' ');

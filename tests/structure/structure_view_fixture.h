@@ -40,7 +40,7 @@ struct StructureFixture {
     openFileWindow(p.viewedName, p.viewedFile);
     std::vector<std::string> lines{"BWX 3.10"};
     lines.insert(lines.end(), defLines.begin(), defLines.end());
-    setText(p.defText, crlfLines(lines));
+    setText(p.defText, crlf(lines));
     compiled = compileDefinitions(p.defText);
     installStructureDrawers(p);
     p.currentMode = ViewMode::StructureView;
