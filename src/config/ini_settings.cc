@@ -137,7 +137,7 @@ std::vector<IniSetting> iniSettingTable(Program& p) {
   t.push_back(number(0x217F, IniKind::Word, 36, [&p](std::uint32_t v) {
     p.settings.captionWidth = static_cast<std::uint16_t>(v);
   }));
-  t.push_back(number(0x1762, IniKind::Long, 30720, [&p](std::uint32_t v) {  // DUMPWIDTH
+  t.push_back(number(0x1762, IniKind::Long, kMaxLineWidth, [&p](std::uint32_t v) {  // DUMPWIDTH
     p.dump.lineWidth = v;
   }));
   // DUMPLINES, DEFFILELINES, STRUCTURELINES

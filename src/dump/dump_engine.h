@@ -14,8 +14,6 @@ namespace bwx {
 
 // The most cells a screen row ever holds.
 inline constexpr int kDumpRowCells = 132;
-// Line widths run from 1 to the viewed file's half window.
-inline constexpr std::uint32_t kMaxLineWidth = kViewedHalfWindow;
 // Cells of the offset column: blank or "-", 8 hex digits, ":".
 inline constexpr int kOffsetCells = 10;
 

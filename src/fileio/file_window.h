@@ -18,12 +18,16 @@ using FileOffset = std::uint32_t;
 inline constexpr std::uint16_t kViewedBufferSize = 61440;
 inline constexpr std::uint16_t kViewedHalfWindow = 30720;
 
+// Dump line widths run from 1 to the viewed file's half window.
+inline constexpr std::uint32_t kMaxLineWidth = kViewedHalfWindow;
+
 // The largest length a window can show. A longer file is shown up to here
 // and nothing is ever written past it. It stays a line width below the
 // 32-bit wrap: the dumps' shifted first line starts before offset 0, at
 // offsets that wrap to the top of the range, and those must never be the
 // offsets of real bytes.
-inline constexpr std::uint64_t kMaxShownSize = 0xFFFFFFFFu - kViewedHalfWindow;
+inline constexpr std::uint64_t kMaxShownSize = 0xFFFFFFFFu - kMaxLineWidth;
+static_assert(kMaxShownSize == 4294936575u, "the notice below names this size");
 inline constexpr const char* kTooLargeNotice = "File too large: showing its first 4294936575 bytes";
 inline constexpr std::uint16_t kDefBufferSize = 32768;
 inline constexpr std::uint16_t kDefHalfWindow = 16384;
