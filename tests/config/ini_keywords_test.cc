@@ -17,7 +17,7 @@ TEST(IniKeywords, TheDocumentedKeywordsTakeEffectAtStartUp) {
   ViewMode startMode = ViewMode::Quit;
   bool testMode = false, showHidden = false;
   run.fake.call([&] {
-    startMode = run.program.currentMode;
+    startMode = run.program.modes.currentMode;
     testMode = run.program.defText.testMode;
     showHidden = run.program.defText.menu.showHidden;
   });
