@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "console/text_helpers.h"
+#include "base/text_helpers.h"
 #include "search/search_engine.h"
 
 namespace bwx::horspool {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "console/text_helpers.h"
-#include "search/byte_scan.h"
+#include "base/text_helpers.h"
 #include "horspool_oracle.h"
+#include "search/byte_scan.h"
 
 namespace bwx {
 namespace {
