@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "config/help_file.h"
-#include "core/view_mode.h"
+#include "base/view_mode.h"
 
 namespace bwx {
 

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "core/exit.h"
+#include "base/exit.h"
 #include "core/startup.h"
 #include "definitions/def_file.h"
 

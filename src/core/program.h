@@ -9,7 +9,7 @@
 #include "config/help_window.h"
 #include "config/settings.h"
 #include "console/console.h"
-#include "core/view_mode.h"
+#include "base/view_mode.h"
 #include "definitions/def_editor_view.h"
 #include "definitions/def_text.h"
 #include "definitions/errors_view.h"

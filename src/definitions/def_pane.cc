@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "console/text_helpers.h"
+#include "base/text_helpers.h"
 #include "definitions/def_text.h"
 #include "layout/frame.h"
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "console/key_codes.h"
+#include "base/key_codes.h"
 #include "layout/view.h"
 
 namespace bwx {

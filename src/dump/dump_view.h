@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "core/view_mode.h"
+#include "base/view_mode.h"
 #include "layout/view.h"
 
 namespace bwx {

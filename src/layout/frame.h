@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "core/view_mode.h"
+#include "base/view_mode.h"
 #include "layout/layout.h"
 #include "layout/view.h"
 #include "layout/view_switch.h"
