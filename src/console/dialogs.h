@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/key_codes.h"
-#include "console/list_item.h"
-#include "core/messages.h"
+#include "base/key_codes.h"
+#include "base/list_item.h"
+#include "base/messages.h"
 
 namespace bwx {
 
@@ -18,6 +18,8 @@ struct KeyBarSet;
 std::uint16_t messageBox(Console& c, std::string_view text, std::string_view title,
                          std::string_view bottom, int rowOffset);
 void showMessage(Console& c, MessageCode code);
+// Shows the message (beep, box, any key), then exitProgram(-1).
+[[noreturn]] void fatalError(Console& c, MessageCode code);
 void showMessageWith(Console& c, MessageCode code, std::string_view text);
 std::uint16_t askYesNo(Console& c, MessageCode code);
 // Opens a notice that stays until closeStatus; code 0 shows "Processing...".

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/exit.h"
 #include "console/console.h"
 
 namespace bwx {
@@ -28,6 +29,11 @@ std::uint16_t messageBox(Console& c, std::string_view text, std::string_view tit
 void showMessage(Console& c, MessageCode code) {
   c.keyboard.beep();
   messageBox(c, c.messages.text(code), "", "", 0);
+}
+
+void fatalError(Console& c, MessageCode code) {
+  showMessage(c, code);
+  exitProgram(-1);
 }
 
 void showMessageWith(Console& c, MessageCode code, std::string_view text) {

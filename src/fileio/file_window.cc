@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/exit.h"
+#include "base/exit.h"
 #include "fileio/full_io.h"
 
 namespace bwx {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "base/text_helpers.h"
 #include "console/keyboard.h"
-#include "console/text_helpers.h"
 
 namespace bwx {
 

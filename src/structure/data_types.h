@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/key_codes.h"
+#include "base/key_codes.h"
 #include "definitions/type_table.h"
 #include "structure/structure_view_row.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace bwx {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/key_names.h"
+#include "base/key_names.h"
 
 #include <algorithm>
 #include <array>
