@@ -100,8 +100,20 @@ TEST(ParseFieldLine, WordsOverTheirLimitsAreCutAndFlagged) {
 TEST(LineKinds, ByTheFirstCharacter) {
   EXPECT_EQ(lineKind(""), LineKind::Empty);
   EXPECT_EQ(lineKind("R --- end ---"), LineKind::Remark);
-  EXPECT_EQ(lineKind("Reserved: U8 1"), LineKind::Remark);
   EXPECT_EQ(lineKind("rest"), LineKind::Remark);
+  EXPECT_EQ(lineKind("Rtext"), LineKind::Remark);
+  // A label that starts with R, followed by a type or a directive, makes a
+  // field line; any other word after it leaves the line a remark.
+  EXPECT_EQ(lineKind("Reserved: U8 1"), LineKind::Field);
+  EXPECT_EQ(lineKind("rev: u16be 1 revision"), LineKind::Field);
+  EXPECT_EQ(lineKind("R: U8 1"), LineKind::Field);
+  EXPECT_EQ(lineKind("rows: * n Row"), LineKind::Field);
+  EXPECT_EQ(lineKind("Remark: see below"), LineKind::Remark);
+  EXPECT_EQ(lineKind("Rx: R text"), LineKind::Remark);
+  EXPECT_EQ(lineKind("rev:"), LineKind::Remark);
+  EXPECT_EQ(lineKind("R: "), LineKind::Remark);
+  EXPECT_EQ(lineKind("R :U8 1"), LineKind::Remark);
+  EXPECT_EQ(lineKind("rev:U8 1"), LineKind::Remark);
   EXPECT_EQ(lineKind("/Header"), LineKind::Title);
   EXPECT_EQ(lineKind("x: U8 1"), LineKind::Field);
 }
