@@ -171,6 +171,17 @@ TEST(Titles, NormalisedAndComparedIgnoringCase) {
   EXPECT_EQ(findStructByTitle(defs, "MY   STRUCT"), &defs.structList[2]);  // newest first
   EXPECT_EQ(findStructByTitle(defs, "other"), &defs.structList[1]);
   EXPECT_EQ(findStructByTitle(defs, "Others"), nullptr);
+
+  // An embedding line finds a blank-led title; an exact title comes first.
+  defs.structList.push_back({8, 1, 0, " Header"});
+  EXPECT_EQ(findStructByTitle(defs, "Header"), nullptr);
+  EXPECT_EQ(findEmbeddedStruct(defs, "header"), &defs.structList[3]);
+  EXPECT_EQ(findEmbeddedStruct(defs, "my  struct"), &defs.structList[2]);
+  defs.structList.push_back({10, 1, 0, "Header"});
+  EXPECT_EQ(findEmbeddedStruct(defs, "Header"), &defs.structList[4]);
+  defs.structList.push_back({12, 1, 0, " Header"});  // newer, but not the exact title
+  EXPECT_EQ(findEmbeddedStruct(defs, "Header"), &defs.structList[4]);
+  EXPECT_EQ(findEmbeddedStruct(defs, "eader"), nullptr);
 }
 
 TEST(Labels, FoundOnEarlierLinesOfTheSameBody) {

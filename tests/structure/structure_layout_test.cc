@@ -202,6 +202,13 @@ TEST_F(LayoutTest, LabelsStartingWithRAreFields) {
   EXPECT_EQ(s.rows[4].type, kTypeR);
 }
 
+TEST_F(LayoutTest, BlankLedTitleIsEmbedded) {
+  define({"/ Header", "U16 1 magic", "/File", "*  1   Header", "U8 1 after"});
+  viewBytes({0x01, 0x02, 0x03});
+  EXPECT_EQ(lay("File", 0).error, 0);
+  EXPECT_EQ(rows(), (Rows{{0, 1}, {2, 1}}));
+}
+
 TEST_F(LayoutTest, LabelFaultsStopAfterTheirLine) {
   define({"/NotLabelable", "n:", "F32 1", "C n text", "U8 1", "/NoRowYet", "U8 1", "n:", "C n text",
           "U8 1"});
