@@ -30,7 +30,7 @@ constexpr std::array<std::string_view, msg::kCount> kTexts = {
     "Search out block",
     "Abort by user",
     "Target not found",
-    "",
+    "Invalid count",
     "",
     "",
     "Can't open def-file",

@@ -17,11 +17,15 @@ constexpr std::string_view kProcessing = "Processing...";
 }  // namespace
 
 std::uint16_t messageBox(Console& c, std::string_view text, std::string_view title,
-                         std::string_view bottom, int rowOffset) {
+                         std::string_view bottom, int rowOffset, ExtendedKeys extended) {
   const int width = std::max(static_cast<int>(text.size()), kMinMessageWidth);
   c.screen.openWindow(1, width, c.screen.buildBox(1, width, title, 'C', bottom, 'C', 1, &text, 'C'),
                       c.colours[Role::MessageBox], rowOffset);
-  const KeyCode k = c.keyboard.readKey();
+  KeyCode k = c.keyboard.readKey();
+  while (extended == ExtendedKeys::Refuse && isExtendedKey(k)) {
+    c.keyboard.beep();
+    k = c.keyboard.readKey();
+  }
   c.screen.closeWindow();
   return static_cast<std::uint16_t>(k & 0xFF & ~0xA0);
 }
