@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <string>
 
 #include "console/screen.h"
 #include "base/text_helpers.h"
@@ -46,7 +46,6 @@ void drawSideFields(Screen& s, const Pane& pane, PaneState state, const DefText&
 void drawDefinitionPane(Screen& s, const Pane& pane, PaneState state, const DefText& dt) {
   const ShownLines shown = shownLines(dt, pane.height);
   const int width = s.columns();
-  std::vector<char> text(static_cast<std::size_t>(width) + 1);
   for (int r = 0; r < pane.height; ++r) {
     const int n = shown.top + r;
     const int row = pane.top + 1 + r;
@@ -54,8 +53,10 @@ void drawDefinitionPane(Screen& s, const Pane& pane, PaneState state, const DefT
       s.fillCells(row, 0, width, ' ', pane.colour(PaneRole::Text));
       continue;
     }
-    // Lines are stored with a terminating 0 byte, so data() is a C string.
-    expandTabs(dt.line(n).data(), text.data(), static_cast<std::size_t>(width));
+    // A line shows up to a 0 byte it may hold, as the stored text ends there.
+    const std::string_view line = dt.line(n);
+    std::string text = expandTabs(line.substr(0, line.find('\0')), static_cast<std::size_t>(width));
+    text.resize(static_cast<std::size_t>(width), ' ');
     const PaneRole role = n == shown.current ? PaneRole::Cursor : PaneRole::Text;
     s.putField(row, 0, text.data(), width, pane.colour(role));
   }

@@ -116,26 +116,23 @@ void followEdit(Program& p, const LayoutRow& row, const StructureEdit& e) {
   p.frame.redraw();
 }
 
-// Whether the file, as long as it is now, holds every byte of the range.
-// Another process may have shortened it since the window was loaded.
-bool fileHolds(Program& p, std::uint64_t start, std::uint64_t count) {
-  return start + count <= currentFileLength(p.viewedFile);
-}
-
-// Turns the text into bytes and commits them; false when the file no
-// longer reaches that far. A failed write has said so.
-bool save(Program& p, const LayoutRow& row, StructureEdit& e, EditBytes& b) {
-  if (!fileHolds(p, e.offset, e.byteCount)) {
-    showMessage(p.console, msg::FoundEndOfFile);
-    return false;
-  }
+// Turns the text into bytes and commits them. Only here, when the bytes are
+// known, is the file switched to read-write.
+ChangeResult save(Program& p, const LayoutRow& row, StructureEdit& e, EditBytes& b) {
   const std::uint8_t* source = reinterpret_cast<const std::uint8_t*>(e.text.data());
   if (e.kind == EditKind::Value) {
     storeValue(row, e.text.data(), b.bytes, e.byteCount, row.currentElement, e.specification);
     source = b.bytes;
   }
-  writeAt(p.viewedFile.notices, p.viewedFile.handle, source, e.offset, e.byteCount, msg::Writing);
-  return true;
+  return changeFile(p.viewedName, p.viewedFile, source, e.offset, e.byteCount, msg::Writing,
+                    WriteReach::InsideFile);
+}
+
+// A value's text up to its terminator; a character row's every byte.
+bool sameText(const StructureEdit& e, const std::vector<char>& original) {
+  if (e.kind == EditKind::Characters)
+    return std::equal(e.text.begin(), e.text.begin() + e.byteCount, original.begin());
+  return std::strcmp(e.text.data(), original.data()) == 0;
 }
 
 EditStep editLoop(Program& p, LayoutRow& row, StructureEdit& e, KeyCode firstKey) {
@@ -175,12 +172,12 @@ EditResult editStructureRow(Program& p, LayoutRow& row, KeyCode firstKey) {
   const std::uint64_t first =
       characters || (row.flags & typeflag::splitField) ? 0 : row.currentElement;
   const std::uint64_t start = row.offset + first * size;
-  if (!fileHolds(p, start, elements * size)) {
-    showMessage(p.console, msg::FoundEndOfFile);
+  if (!fileTakesChange(p.viewedFile, static_cast<FileOffset>(start),
+                       static_cast<std::uint32_t>(elements * size), WriteReach::InsideFile)) {
+    if (p.viewedFile.notices) p.viewedFile.notices->message(msg::FoundEndOfFile);
     return currentFileLength(p.viewedFile) == p.viewedFile.fileSize ? EditResult::NotWritten
                                                                    : EditResult::FileChanged;
   }
-  if (reopenForWriting(p.viewedName, p.viewedFile) != kReadWrite) return EditResult::NotWritten;
 
   StructureEdit e;
   EditBytes bytes;
@@ -193,15 +190,25 @@ EditResult editStructureRow(Program& p, LayoutRow& row, KeyCode firstKey) {
   const Pane& pane = p.layout.panes[index(ViewMode::StructureView)];
   e.screenRow = static_cast<std::int16_t>(pane.top + 1 + p.structView.currentRow - p.structView.topRow);
 
+  // A text the user left as it was is not stored again: its round trip
+  // through the type's rules need not give back the same bytes (a
+  // signalling NaN, a NaN's payload, an unnormal of the 80-bit format).
+  const std::vector<char> original = e.text;
   const EditStep step = editLoop(p, row, e, firstKey);
-  const bool saved = step != EditStep::Cancel && save(p, row, e, bytes);
+  const bool unchanged = step != EditStep::Cancel && sameText(e, original);
+  const ChangeResult saved =
+      step != EditStep::Cancel && !unchanged ? save(p, row, e, bytes) : ChangeResult::ReadOnly;
   if (characters) {
     row.firstShown = e.firstShown;
     row.currentElement = e.cursor;
   }
   p.console.screen.hideCursor(false);
   if (step == EditStep::Cancel) return EditResult::NotWritten;
-  if (!saved) return EditResult::FileChanged;
+  if (unchanged)
+    return step == EditStep::SaveMoveOn ? EditResult::UnchangedMoveOn : EditResult::NotWritten;
+  // A failed write has said so and, like a written one, is laid out again.
+  if (saved == ChangeResult::ReadOnly) return EditResult::NotWritten;
+  if (saved == ChangeResult::BeyondEnd) return EditResult::FileChanged;
   return step == EditStep::SaveMoveOn ? EditResult::WrittenMoveOn : EditResult::Written;
 }
 

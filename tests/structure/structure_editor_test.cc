@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -44,6 +45,22 @@ TEST(StructureEditor, SavedEditsWriteExactlyTheElementsBytes) {
       {"second row of a structure", {"/S", "U8 1 a", "U16 1 b"}, bytesOf({1, 2, 3}),
        "DOWN ENTER 7 F9", bytesOf({1, 7, 0})},
       {"Esc writes nothing", {"/S", "U8 1 small"}, bytesOf({10}), "ENTER 7 ESCAPE", bytesOf({10})},
+      // Saving a text nobody changed writes nothing, though the type's
+      // rules would not give the same bytes back; Enter still moves on.
+      {"signalling NaN and a NaN payload left alone", {"/S", "F32 2 floats", "F64 1 double"},
+       bytesOf({0x01, 0x00, 0x80, 0x7F, 0x34, 0x12, 0xC1, 0xFF, 0xEF, 0xCD, 0xAB, 0x89, 0x67,
+                0x45, 0xF2, 0x7F}),
+       "ENTER ENTER ENTER ENTER DOWN F3 F9", bytesOf({0x01, 0x00, 0x80, 0x7F, 0x34, 0x12, 0xC1, 0xFF, 0xEF,
+                                         0xCD, 0xAB, 0x89, 0x67, 0x45, 0xF2, 0x7F})},
+      {"x87 unnormal left alone", {"/S", "F80 1 extended"},
+       bytesOf({1, 2, 3, 4, 5, 6, 7, 0x40, 0xFF, 0x3F}), "ENTER F9",
+       bytesOf({1, 2, 3, 4, 5, 6, 7, 0x40, 0xFF, 0x3F})},
+      {"unchanged element, then a changed one", {"/S", "U16 2 pair"},
+       bytesOf({0xD2, 0x04, 0x00, 0x00}), "ENTER ENTER 9 F9", bytesOf({0xD2, 0x04, 0x09, 0x00})},
+      {"big-endian value edited", {"/S", "U32BE 1 length"}, bytesOf({0, 0, 0, 1}), "2 5 8 F9",
+       bytesOf({0, 0, 1, 2})},
+      {"character row typed back to what it was", {"/S", "C 3 name"}, bytesOf({'A', 0xFF, 'C'}),
+       "ENTER x LEFT A F9", bytesOf({'A', 0xFF, 'C'})},
       // A count read as 0 leaves a row that covers no bytes: neither Enter
       // nor a typed digit may write over the field behind it.
       {"row of no elements", {"/S", "n: U8 1 n", "U16 n none", "U8 1 after"}, bytesOf({0, 7}),
@@ -108,28 +125,34 @@ TEST(StructureEditor, AFileThatCannotBeWrittenIsRefused) {
   // The name no longer leads to the file: it cannot be opened for writing.
   const std::string moved = f.file.dir() + "/other.bin";
   std::rename(f.file.path().c_str(), moved.c_str());
-  // Enter, then a typed value: each is refused once, and nothing is left
-  // over to start the edit again.
+  // The value is typed; its save is refused once and writes nothing.
   f.run("ENTER 7 F9");
-  EXPECT_EQ(f.notices.messages, (std::vector<MessageCode>{msg::ReadOnlyMode, msg::ReadOnlyMode}));
+  EXPECT_EQ(f.notices.messages, (std::vector<MessageCode>{msg::ReadOnlyMode}));
   EXPECT_EQ(f.program.viewedFile.openMode, kReadOnly);
   std::rename(moved.c_str(), f.file.path().c_str());
   EXPECT_EQ(f.file.read(), bytes);
 }
 
-TEST(StructureEditor, TheFileStaysReadOnlyUntilTheFirstEdit) {
+// Only a save switches the file to read-write: an edit given up with Esc
+// leaves a write-protected file as it was.
+TEST(StructureEditor, TheFileStaysReadOnlyUntilAValueIsSaved) {
   StructureFixture f({"/S", "U8 2 small"}, bytesOf({10, 20}));
   ASSERT_TRUE(f.layOut());
+  ::chmod(f.file.path().c_str(), 0444);
   f.run("DOWN RIGHT LEFT CTRLF1 F4 ESCAPE");
+  f.run("ENTER 7 ESCAPE");
   EXPECT_EQ(f.program.viewedFile.openMode, kReadOnly);
-  f.run("ENTER ESCAPE");
+  struct stat st;
+  ::stat(f.file.path().c_str(), &st);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  f.run("ENTER 7 F9");
   EXPECT_EQ(f.program.viewedFile.openMode, kReadWrite);
+  EXPECT_EQ(f.file.read(), bytesOf({7, 20}));
 }
 
 TEST(StructureEditor, AFailedWriteSaysSoAndTheViewShowsTheFile) {
   StructureFixture f({"/S", "U8 2 small"}, bytesOf({10, 20}));
   ASSERT_TRUE(f.layOut());
-  f.run("ENTER ESCAPE");  // switch to read-write while writes still work
   // Every write to a regular file now fails.
   signal(SIGXFSZ, SIG_IGN);
   rlimit old{};
@@ -175,13 +198,11 @@ TEST(StructureEditor, AFileShortenedUnderTheViewIsNeverLengthenedByAnEdit) {
     SCOPED_TRACE(c.name);
     StructureFixture f({"/S", "U8 4 head", "U16 1 tail"}, bytesOf({1, 2, 3, 4, 5, 6}));
     ASSERT_TRUE(f.layOut());
-    bool told = false;
     f.fake.keys(c.keysBeforeCut);
     f.look([&] { f.file.write(bytesOf({1, 2, 3, 4})); });
     f.fake.keys(c.keysAfterCut);
-    f.look([&] { told = screenShows(f, "Found end of file"); });
-    f.run("ESCAPE");  // acknowledges the message
-    EXPECT_TRUE(told);
+    f.run("ESCAPE");
+    EXPECT_EQ(f.notices.messages, std::vector<MessageCode>{msg::FoundEndOfFile});
     EXPECT_EQ(f.file.read(), bytesOf({1, 2, 3, 4}));
     EXPECT_EQ(f.program.viewedFile.fileSize, 4u);
   }
