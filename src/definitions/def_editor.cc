@@ -143,7 +143,7 @@ void jumpToEmbeddedStructure(Program& p) {
     return;
   }
   if (compileDefText(dt, p.console) < 0) return;
-  const StructDef* def = findStructByTitle(dt.compiled, title);
+  const StructDef* def = findEmbeddedStruct(dt.compiled, title);
   if (def == nullptr) return;
   dt.currentLine = dt.topLine = static_cast<std::int16_t>(def->bodyStart - 1);
 }

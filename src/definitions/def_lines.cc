@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "console/text_helpers.h"
+#include "base/text_helpers.h"
 #include "definitions/compiled_defs.h"
 #include "definitions/def_text.h"
+#include "definitions/type_table.h"
 
 namespace bwx {
 
@@ -73,8 +74,16 @@ LineKind lineKind(std::string_view prepared) {
   return LineKind::Field;
 }
 
+// A line that starts with R is a remark unless it reads as a labelled
+// field line: "rev: U8 1" is the field rev, while "R --- x ---", "Rtext"
+// and "Remark: plain words" stay remarks.
 bool isRemarkLine(std::string_view prepared) {
-  return !prepared.empty() && (prepared.front() == 'R' || prepared.front() == 'r');
+  if (prepared.empty() || (prepared.front() != 'R' && prepared.front() != 'r')) return false;
+  std::size_t p = 0;
+  std::string_view label = takeWord(prepared, p);
+  if (label.size() < 2 || label.back() != ':') return true;
+  const int type = findType(takeWord(prepared, p));
+  return type < 0 || type == kTypeR;
 }
 
 FieldLine parseFieldLine(std::string_view prepared, LastWordCut cut) {
