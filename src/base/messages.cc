@@ -31,7 +31,7 @@ constexpr std::array<std::string_view, msg::kCount> kTexts = {
     "Abort by user",
     "Target not found",
     "Invalid count",
-    "",
+    "Structure cut: only its first 2048 rows are shown",
     "",
     "Can't open def-file",
     "Missing signature in first line def-file",

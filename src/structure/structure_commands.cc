@@ -40,6 +40,7 @@ void step(Program& program, const StepResult& r) {
 
 void showLayoutResult(Console& console, const LayoutResult& result) {
   if (result.foundEndOfFile) showMessage(console, msg::FoundEndOfFile);
+  if (result.cut) showMessage(console, msg::StructureCut);
   if (result.error != 0) showMessage(console, result.error);
 }
 
@@ -60,6 +61,7 @@ void relayoutStructure(Program& program) {
   LayoutResult r = layoutStructure(program.structure, program.defText, *def,
                                    program.structure.base, program.viewedFile,
                                    KeepPositions::Yes);
+  r.cut = false;  // said when the record was first laid out
   finishLayout(program, r);
 }
 
