@@ -330,6 +330,8 @@ LayoutResult layoutStructure(StructureLayout& s, DefText& dt, StructDef& def, Fi
   s.base = offset;
   s.variableSize = 0;
   s.title = def.title.substr(0, std::min(def.title.size(), kLayoutTitleMax));
+  s.fullTitle = def.title;
+  s.textRevision = dt.revision;
   for (StructDef& d : dt.compiled.structList) d.busy = 0;
 
   Walker walker(s, dt, file, keep);
@@ -375,6 +377,10 @@ StepResult layoutPrevious(StructureLayout& s, DefText& dt, FileWindow& file) {
   if (s.variableSize != 0) return {StepOutcome::VariableSize, {}};
   return {StepOutcome::LaidOut,
           layoutStructure(s, dt, *def, s.base - size, file, KeepPositions::Yes)};
+}
+
+bool followsText(const StructureLayout& s, const DefText& dt) {
+  return s.textRevision == dt.revision;
 }
 
 int rowAtOffset(StructureLayout& s, FileOffset offset) {

@@ -59,7 +59,13 @@ struct StructureLayout {
   bool cut = false;
   bool sizeKnown = true;
   std::string title;              // the structure's title, at most 131 characters
+  std::string fullTitle;          // the whole title, to find the structure again
+  std::uint32_t textRevision = 0;  // the definition text's revision it was laid out from
 };
+
+// False when the definition text changed since the layout: its rows then
+// name lines that may now hold other text.
+bool followsText(const StructureLayout& s, const DefText& dt);
 
 // Lays def out at offset over file, replacing all rows.
 LayoutResult layoutStructure(StructureLayout& s, DefText& dt, StructDef& def, FileOffset offset,
