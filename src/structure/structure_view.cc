@@ -221,6 +221,7 @@ bool openStructureView(Program& p, int index) {
 
 void StructureViewer::run() {
   Program& p = p_;
+  if (!followDefinitionText(p)) p.modes.currentMode = ViewMode::ErrorsView;
   while (p.modes.currentMode == ViewMode::StructureView) {
     noteCurrentElement(p);
     drawPane(PaneState::Active);

@@ -55,7 +55,7 @@ namespace {
 
 void drawSideFields(Program& p, PaneState state) {
   const StructureLayout& s = p.structure;
-  const bool ok = s.layoutError == 0;
+  const bool ok = s.layoutError == 0 && followsText(s, p.defText);
   char left[16], right[16];
   std::snprintf(left, sizeof left, "%10lu ", ok ? static_cast<unsigned long>(s.end - s.base) : 0ul);
   std::snprintf(right, sizeof right, "%5u/%-5u", ok ? p.structView.currentRow + 1u : 0u,
@@ -85,10 +85,12 @@ void StructureViewer::drawPane(PaneState state) const {
   const int height = paneHeight(p);
   const int top = shownTopRow(v, std::max(height, 1));
   const ScreenAttribute text = pane.colour(PaneRole::Text);
+  // A layout of an older text is not drawn until it is laid out again.
+  const bool current = followsText(p.structure, p.defText);
   for (int i = 0; i < height; ++i) {
     const int screenRow = pane.top + 1 + i;
     const int r = top + i;
-    if (p.structure.layoutError != 0 || r >= p.structure.rowCount) {
+    if (p.structure.layoutError != 0 || r >= p.structure.rowCount || !current) {
       screen.fillCells(screenRow, 0, screen.columns(), ' ', text);
       continue;
     }
@@ -125,7 +127,10 @@ void markCurrentElement(Program& p) {
   }
 }
 
-bool laidOut(const Program& p) { return p.structure.layoutError == 0 && p.structure.rowCount > 0; }
+bool laidOut(const Program& p) {
+  return p.structure.layoutError == 0 && p.structure.rowCount > 0 &&
+         followsText(p.structure, p.defText);
+}
 
 }  // namespace
 
@@ -133,14 +138,16 @@ void followCurrentElement(Program& p) {
   StructureViewState& v = p.structView;
   v.topRow = static_cast<std::int16_t>(shownTopRow(v, std::max(paneHeight(p), 1)));
   const int defHeight = p.layout.pane(ViewMode::DefFile).height;
-  if (!laidOut(p)) {
-    keepDefLineInView(p.defText, defHeight);
-    return;
+  const StructureLayout& s = p.structure;
+  if (s.layoutError == 0 && s.rowCount > 0) {
+    LayoutRow& row = p.structure.rows[v.currentRow];
+    rowLine(p, row, row.firstShown);
+    markCurrentElement(p);
   }
-  LayoutRow& row = p.structure.rows[v.currentRow];
-  rowLine(p, row, row.firstShown);
-  markCurrentElement(p);
-  selectDefLine(p.defText, defHeight, row.line);
+  if (laidOut(p))
+    selectDefLine(p.defText, defHeight, p.structure.rows[v.currentRow].line);
+  else
+    keepDefLineInView(p.defText, defHeight);
 }
 
 std::string partInfo(std::string_view specification, std::uint32_t currentPart, std::uint32_t bits) {
