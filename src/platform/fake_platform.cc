@@ -106,6 +106,10 @@ bool FakePlatform::keyAvailable() {
          (released_ || script_.front().typedAhead);
 }
 
+void FakePlatform::discardInput() {
+  while (keyAvailable()) takeKey();
+}
+
 std::uint16_t FakePlatform::takeKey() {
   while (!script_.empty() && script_.front().kind != Event::Key) runPending();
   if (script_.empty()) throw ScriptExhausted();

@@ -73,7 +73,7 @@ class FakePlatform : public Platform {
   bool waitInput(int timeoutMs) override;
   bool keyAvailable() override;
   std::uint16_t takeKey() override;
-  void discardInput() override {}
+  void discardInput() override;
   unsigned shiftState() override { return shift_; }
   void bell() override { ++bells_; }
   std::uint32_t nowSeconds() override { return now_; }

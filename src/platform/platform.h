@@ -55,7 +55,7 @@ class Platform {
   virtual bool keyAvailable() = 0;
   // Takes the next key (a KeyCode, never 0); blocks until there is one.
   virtual std::uint16_t takeKey() = 0;
-  // Discards the keys typed and not yet taken.
+  // Discards the keys typed and not yet taken, those already decoded too.
   virtual void discardInput() = 0;
   // Shift state (kShiftCtrl, kShiftAlt) of the held modifier keys; 0 where
   // the terminal cannot tell.
