@@ -128,14 +128,14 @@ void drawKeyBar(Console& console, const KeyBar& bar) {
   s.flushCells(s.lastRow(), 0, s.columns());
 }
 
-KeyCode waitKey(Console& console, const KeyBarSet* set) {
+KeyCode waitKey(Console& console, const KeyBarSet* set, bool takesText) {
   const KeyBarSet& bars = set ? *set : console.bars.blank;
   Keyboard& kb = console.keyboard;
   Platform& platform = console.platform;
   drawKeyBar(console, bars.plain);
   kb.flushKeyboard();
   const KeyBar* shown = &bars.plain;
-  while (!kb.keyWaiting()) {
+  while (!kb.keyWaiting() || (!takesText && kb.dropPaste())) {
     const unsigned state = platform.shiftState();
     const KeyBar* wanted = (state & kShiftCtrl) ? &bars.ctrl
                            : (state & kShiftAlt) ? &bars.alt

@@ -96,5 +96,23 @@ TEST_F(KeyBarTest, WaitKeyDropsTypeAheadKeepsPushedKeysAndIgnoresResizes) {
   EXPECT_FALSE(console.keyboard.takeResize());
 }
 
+TEST_F(KeyBarTest, PasteIsTypedWhereTextIsTakenAndDroppedWholeElsewhere) {
+  // Where text is taken the paste outlives the type-ahead discard of each wait.
+  platform.typeAhead("q");
+  platform.paste("wor");
+  platform.keys("x");
+  std::string typed;
+  for (int i = 0; i < 4; ++i) typed += static_cast<char>(waitKey(console, nullptr, true));
+  EXPECT_EQ(typed, "worx");
+
+  // A view that takes no text drops it, also a paste that comes while it waits.
+  platform.paste("+-*");
+  platform.keys("F5");
+  platform.paste("abc");
+  platform.keys("y");
+  EXPECT_EQ(waitKey(console, &console.bars.asciiDump), key::F5);
+  EXPECT_EQ(waitKey(console, &console.bars.asciiDump), 'y');
+}
+
 }  // namespace
 }  // namespace bwx

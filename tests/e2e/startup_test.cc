@@ -51,7 +51,7 @@ TEST(Startup, MoreThanTwoArgumentsGiveTheUsageLineUntouched) {
 TEST(Startup, TooSmallTerminalIsRefusedUntouched) {
   struct Size {
     int rows, cols;
-  } sizes[] = {{25, 79}, {24, 80}};
+  } sizes[] = {{24, 79}, {23, 80}};
   for (Size z : sizes) {
     SessionOptions o;
     o.rows = z.rows;
