@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "console/key_names.h"
+#include "base/key_names.h"
 #include "core/alloc.h"
 #include "fileio/file_window.h"
 

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
+#include "base/text_helpers.h"
 #include "console/console.h"
 #include "console/dialogs.h"
-#include "console/text_helpers.h"
 
 namespace bwx {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "console/text_helpers.h"
+#include "base/text_helpers.h"
 #include "definitions/compiled_defs.h"
 #include "definitions/def_text.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "console/text_helpers.h"
+#include "base/text_helpers.h"
 #include "core/program.h"
 #include "layout/redraw.h"
 

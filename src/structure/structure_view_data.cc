@@ -52,7 +52,7 @@ SplitText splitTextOf(Program& p, const LayoutRow& row) {
   const int size = dataType(row.type).size;
   std::uint8_t bytes[kMaxElementSize + 6] = {};
   readElementBytes(p.viewedFile, row.offset, bytes, static_cast<std::uint32_t>(size));
-  return formatSplit(bytes, size, splitSpecification(p, row));
+  return formatSplitOf(row.type, bytes, splitSpecification(p, row));
 }
 
 bool isEditable(int type) { return typeOps(type).acceptKey != nullptr; }

@@ -75,12 +75,12 @@ const char* skipLeadingBlanks(const char* p) {
   return p;
 }
 
-// Reads hexadecimal digits at p; the value keeps its low 32 bits. Null
+// Reads hexadecimal digits at p; the value keeps its low 64 bits. Null
 // when there is no digit.
-const char* readHex(const char* p, std::uint32_t& value) {
+const char* readHex(const char* p, std::uint64_t& value) {
   if (hexValue(*p) < 0) return nullptr;
   value = 0;
-  for (; hexValue(*p) >= 0; ++p) value = (value << 4) | static_cast<std::uint32_t>(hexValue(*p));
+  for (; hexValue(*p) >= 0; ++p) value = (value << 4) | static_cast<std::uint64_t>(hexValue(*p));
   return p;
 }
 
@@ -166,7 +166,7 @@ std::uint32_t acceptAnyCharacter(char* text, std::uint32_t cursor, std::uint32_t
 
 void storeHexNumber(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
                     std::string_view) {
-  std::uint32_t value = 0;
+  std::uint64_t value = 0;
   readHex(skipLeadingBlanks(text), value);
   writeLe(bytes, size, value);
 }
@@ -202,7 +202,7 @@ void storeUnsigned(const char* text, std::uint8_t* bytes, std::uint32_t size, st
 void storePointer(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
                   std::string_view) {
   if (size < 4) return;
-  std::uint32_t segment = 0, offset = static_cast<std::uint32_t>(readLe(bytes, 2));
+  std::uint64_t segment = 0, offset = readLe(bytes, 2);
   const char* p = readHex(skipLeadingBlanks(text), segment);
   if (p == nullptr) return;
   if (*p == ':') readHex(p + 1, offset);
