@@ -1,5 +1,5 @@
 #pragma once
-// The help window: Alt-H in every view shows the view's section of the help
+// The help window: F1 or Alt-H in every view shows the view's section of the help
 // file; Enter on a line that names a key hands that key to the view.
 
 #include <string_view>
