@@ -67,7 +67,12 @@ class KeyDecoder {
   struct Parsed;
   struct Press;
 
+  // What is left to throw away of a sequence that outgrew the held-back
+  // limit: its remaining parameter bytes and its final byte.
+  enum class Overlong : std::uint8_t { None, Csi, Ss3 };
+
   void parseBuffer(std::uint64_t nowMs);
+  std::size_t skipOverlong(std::size_t pos);
   void resolveTimedOut();
   Parsed parseAt(std::size_t pos) const;
   Parsed parseEsc(std::size_t pos) const;
@@ -97,6 +102,7 @@ class KeyDecoder {
   bool deviceAttributes_ = false;
   std::optional<int> cursorStyle_;
   std::optional<int> reportedColumn_;
+  Overlong overlong_ = Overlong::None;
 };
 
 }  // namespace bwx
