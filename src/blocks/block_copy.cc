@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "fileio/full_io.h"
 
@@ -18,13 +19,17 @@ void tell(FileWindow& viewed, MessageCode code) {
 }
 
 
-// Writes count bytes at the handle's position and commits them. A write
-// that does not get every byte out says so ("Write error"); a failed
-// commit has said "Flush buffer failure". When limit is set, no byte may go
-// past kMaxShownSize (the viewed file's largest length).
+// Copies go in pieces of this size: large enough that the calls cost
+// nothing beside the bytes, small enough to stay in the cache.
+constexpr std::uint32_t kCopyPiece = 1u << 20;
+
+// When limit is set, no byte may go past kMaxShownSize (the viewed file's
+// largest length).
 enum class SizeLimit { None, Shown };
-bool commitWrite(FileWindow& viewed, int fd, const std::uint8_t* from, std::size_t count,
-                 SizeLimit limit) {
+
+// Writes count bytes at the handle's position; a write that does not get
+// every byte out says so ("Write error"). Not yet committed.
+bool writeOut(FileWindow& viewed, int fd, const std::uint8_t* from, std::size_t count, SizeLimit limit) {
   off_t at = ::lseek(fd, 0, SEEK_CUR);
   bool ok = at >= 0 &&
             (limit == SizeLimit::None || static_cast<std::uint64_t>(at) + count <= kMaxShownSize);
@@ -34,11 +39,21 @@ bool commitWrite(FileWindow& viewed, int fd, const std::uint8_t* from, std::size
     if (n <= 0) ok = false;
     else done += static_cast<std::size_t>(n);
   }
-  if (!ok) {
-    tell(viewed, msg::WriteError);
-    return false;
-  }
-  return flushFile(viewed.notices, fd) == 0;
+  if (!ok) tell(viewed, msg::WriteError);
+  return ok;
+}
+
+// The same, committed; a failed commit has said "Flush buffer failure".
+bool commitWrite(FileWindow& viewed, int fd, const std::uint8_t* from, std::size_t count,
+                 SizeLimit limit) {
+  return writeOut(viewed, fd, from, count, limit) && flushFile(viewed.notices, fd) == 0;
+}
+
+// A copy's pieces are committed together once the last one is out, so
+// the copy is done only when this says so.
+std::uint32_t committed(FileWindow& viewed, int fd, std::uint32_t written) {
+  if (written > 0) flushFile(viewed.notices, fd);
+  return written;
 }
 
 bool sameFile(int a, int b) {
@@ -74,22 +89,23 @@ std::uint32_t copyFromTheEnd(FileWindow& viewed, int fd, FileOffset offset, std:
   const std::uint64_t size = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   const std::uint64_t there = size > offset ? std::min<std::uint64_t>(count, size - offset) : 0;
   if (there < count) tell(viewed, msg::EndOfInputFile);
+  std::vector<std::uint8_t> buffer(std::min<std::uint64_t>(there, kCopyPiece));
   std::uint64_t left = there;
   std::uint32_t written = 0;
   while (left > 0) {
-    const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, viewed.bufferSize));
+    const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, kCopyPiece));
     left -= n;
     if (::lseek(fd, static_cast<off_t>(offset + left), SEEK_SET) < 0 ||
-        readFully(fd, viewed.buffer.data(), n) != static_cast<ssize_t>(n)) {
+        readFully(fd, buffer.data(), n) != static_cast<ssize_t>(n)) {
       tell(viewed, msg::ReadError);
       break;
     }
     if (::lseek(fd, to + static_cast<off_t>(left), SEEK_SET) < 0 ||
-        !commitWrite(viewed, fd, viewed.buffer.data(), n, limit))
+        !writeOut(viewed, fd, buffer.data(), n, limit))
       break;
     written += n;
   }
-  return written;
+  return committed(viewed, fd, written);
 }
 
 // Opening a FIFO to read waits for a writer, and a long block written into
@@ -111,7 +127,6 @@ int openBlockFile(const std::string& name, int flags) {
 
 std::uint32_t copyRange(FileWindow& viewed, int source, int destination, FileOffset offset,
                         std::uint32_t count) {
-  const std::uint32_t piece = viewed.bufferSize;
   const SizeLimit limit = limitFor(viewed, destination);
   std::uint32_t written = 0;
   const off_t ahead = overlappingAhead(source, destination, offset, count);
@@ -120,18 +135,18 @@ std::uint32_t copyRange(FileWindow& viewed, int source, int destination, FileOff
     tell(viewed, msg::ReadError);
     return 0;
   }
+  std::vector<std::uint8_t> buffer(std::min(count, kCopyPiece));
   while (count > 0) {
-    const std::uint32_t n = std::min(count, piece);
-    const ssize_t got = readFully(source, viewed.buffer.data(), n);
+    const std::uint32_t n = std::min(count, kCopyPiece);
+    const ssize_t got = readFully(source, buffer.data(), n);
     if (got < static_cast<ssize_t>(n)) tell(viewed, got < 0 ? msg::ReadError : msg::EndOfInputFile);
     if (got <= 0) break;
-    if (!commitWrite(viewed, destination, viewed.buffer.data(), static_cast<std::size_t>(got), limit))
-      break;
+    if (!writeOut(viewed, destination, buffer.data(), static_cast<std::size_t>(got), limit)) break;
     written += static_cast<std::uint32_t>(got);
     if (got < static_cast<ssize_t>(n)) break;
     count -= n;
   }
-  return written;
+  return committed(viewed, destination, written);
 }
 
 void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, FileOffset first,

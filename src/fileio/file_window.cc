@@ -142,15 +142,50 @@ void reloadWindow(FileWindow& w) {
   w.lastOffset = w.fileSize ? w.fileSize - 1 : 0;
 }
 
-void writeBack(FileWindow& w) {
-  if (!w.dirty) return;
+void markChanged(FileWindow& w, FileOffset offset, std::uint32_t count) {
+  if (count == 0) return;
+  // Changes usually come in file order: one that touches the last span
+  // joins it.
+  if (!w.changes.empty()) {
+    ChangedSpan& last = w.changes.back();
+    const std::uint64_t end = std::uint64_t{last.offset} + last.count;
+    if (offset >= last.offset && offset <= end) {
+      last.count = static_cast<std::uint32_t>(
+          std::max<std::uint64_t>(end, std::uint64_t{offset} + count) - last.offset);
+      w.dirty = 1;
+      return;
+    }
+  }
+  w.changes.push_back({offset, count});
+  w.dirty = 1;
+}
+
+bool writeBack(FileWindow& w) {
+  if (!w.dirty) return true;
   // Only the part the file still holds goes back: bytes another process
   // has cut off since the load must not come back with it.
   const FileOffset length = currentFileLength(w);
-  const std::uint32_t count =
-      length > w.loadedAt ? std::min<std::uint32_t>(w.bytesInBuffer, length - w.loadedAt) : 0;
-  if (count > 0) writeAt(w.notices, w.handle, w.buffer.data(), w.loadedAt, count, kNoStatusBox);
+  bool ok = true, wrote = false;
+  for (const ChangedSpan& c : w.changes) {
+    if (c.offset < w.loadedAt || std::uint64_t{c.offset} + c.count > std::uint64_t{length} ||
+        std::uint64_t{c.offset} + c.count > std::uint64_t{w.loadedAt} + w.bytesInBuffer) {
+      ok = false;
+      continue;
+    }
+    const std::uint8_t* from = w.buffer.data() + (c.offset - w.loadedAt);
+    if (::lseek(w.handle, static_cast<off_t>(c.offset), SEEK_SET) < 0 ||
+        !writeFully(w.handle, from, c.count)) {
+      tell(w.notices, msg::WriteError);
+      ok = false;
+      break;
+    }
+    wrote = true;
+  }
+  if (wrote && flushFile(w.notices, w.handle) != 0) ok = false;
+  w.changes.clear();
   w.dirty = 0;
+  if (!ok) w.writeFailed = true;
+  return ok;
 }
 
 FileOffset recentredStart(FileOffset offset, std::uint16_t halfWindow, std::uint16_t bufferSize,
