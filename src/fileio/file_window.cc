@@ -181,9 +181,18 @@ bool writeBack(FileWindow& w) {
     }
     wrote = true;
   }
-  if (wrote && flushFile(w.notices, w.handle) != 0) ok = false;
+  if (wrote && w.commitAtEnd) w.uncommitted = true;
+  else if (wrote && flushFile(w.notices, w.handle) != 0) ok = false;
   w.changes.clear();
   w.dirty = 0;
+  if (!ok) w.writeFailed = true;
+  return ok;
+}
+
+bool commitWrites(FileWindow& w) {
+  const bool ok = !w.uncommitted || flushFile(w.notices, w.handle) == 0;
+  w.uncommitted = false;
+  w.commitAtEnd = false;
   if (!ok) w.writeFailed = true;
   return ok;
 }

@@ -81,6 +81,10 @@ struct FileWindow {
   // Set by a write back that did not get every change committed; the
   // command that made the changes clears it.
   bool writeFailed = false;
+  // A command that changes many windows in a row sets this: write backs
+  // leave the commit to its end (commitWrites), one fsync for all of them.
+  bool commitAtEnd = false;
+  bool uncommitted = false;
   std::uint16_t blockState = 0;  // 0 none, 1 one end marked, 2 marked
   int handle = -1;               // POSIX descriptor; -1 means none
   // Set by a load that found the file longer than kMaxShownSize.
@@ -112,11 +116,14 @@ void reloadWindow(FileWindow& w);
 // they must lie inside the loaded bytes.
 void markChanged(FileWindow& w, FileOffset offset, std::uint32_t count);
 // Writes exactly the changed spans, no other byte of the buffer, and
-// commits them with one fsync. Spans the file no longer reaches (another
+// commits them with one fsync (or leaves that to commitWrites). Spans the file no longer reaches (another
 // process shortened it) are not written. False, with writeFailed set, when
 // some change is not on the disk ("Write error" or "Flush buffer failure"
 // shown where a write failed).
 bool writeBack(FileWindow& w);
+// Commits what write backs left uncommitted under commitAtEnd and clears
+// commitAtEnd; false (with writeFailed set) when the commit failed.
+bool commitWrites(FileWindow& w);
 
 // The byte for offset inside the buffer, re-centring the window if offset
 // lies outside it. The position one past the file's last byte is served

@@ -46,15 +46,15 @@ void reportTotal(Console& c, std::uint32_t count) {
   showMessage(c, msg::TextSlot);
 }
 
-// The hits replaced without asking: how many there are and how many of
-// them are still only in the window, and the status box that shows the
-// count a few times a second.
+// The hits replaced without asking: how many of them are only in the
+// window and how many written but not yet committed, and the status box
+// that shows the count a few times a second.
 class AllRun {
  public:
   explicit AllRun(Console& c) : console_(c) {}
   // After a hit went into the window.
   void replaced(std::uint32_t count) {
-    ++pending_;
+    ++inWindow_;
     const auto now = std::chrono::steady_clock::now();
     if (now - shown_ < std::chrono::milliseconds(250)) return;
     shown_ = now;
@@ -62,20 +62,34 @@ class AllRun {
     setTotalText(console_, count);
     showStatus(console_, msg::TextSlot);
   }
-  // After the window may have been written back: the hits it held are on
-  // the disk, or, when that failed, not replaced at all.
+  // After the window may have been written back: the hits it held are
+  // written, or, when that failed, not replaced at all (false).
   bool settled(FileWindow& f, std::uint32_t& count) {
     if (!f.changes.empty()) return true;
     const bool ok = !f.writeFailed;
-    if (!ok) count -= pending_;
-    pending_ = 0;
+    if (ok) written_ += inWindow_;
+    else count -= inWindow_;
+    inWindow_ = 0;
+    f.writeFailed = false;
+    return ok;
+  }
+  // At the end: the final write back and the one commit for all windows.
+  // Without the commit no written hit can be counted as replaced.
+  bool finish(FileWindow& f, std::uint32_t& count) {
+    writeBack(f);
+    bool ok = settled(f, count);
+    if (!commitWrites(f)) {
+      count -= written_;
+      ok = false;
+    }
+    written_ = 0;
     f.writeFailed = false;
     return ok;
   }
 
  private:
   Console& console_;
-  std::uint32_t pending_ = 0;
+  std::uint32_t inWindow_ = 0, written_ = 0;
   std::chrono::steady_clock::time_point shown_ = std::chrono::steady_clock::now();
 };
 
@@ -123,9 +137,9 @@ MessageCode replaceCommand(Program& p, ViewMode mode) {
   std::uint32_t count = 0;
   AllRun run(p.console);
   p.viewedFile.writeFailed = false;
+  p.viewedFile.commitAtEnd = true;
   while (result == search::Found) {
-    const bool asked = !all;
-    MessageCode r = asked ? handleHit(p, mode, all, count) : replaceInWindow(p, count);
+    MessageCode r = all ? replaceInWindow(p, count) : handleHit(p, mode, all, count);
     if (r == search::Found && all) run.replaced(count);
     if (r == search::Aborted || r == search::Stopped) {
       result = r;
@@ -134,8 +148,7 @@ MessageCode replaceCommand(Program& p, ViewMode mode) {
     result = searchNext(t, StatusBox::Hidden);
     if (!run.settled(p.viewedFile, count)) result = search::Stopped;
   }
-  writeBack(p.viewedFile);
-  run.settled(p.viewedFile, count);
+  if (!run.finish(p.viewedFile, count)) result = search::Stopped;
   if (count > 0 && result == search::NotFound) result = search::Stopped;
   endSearchRun(t, saved, result);
   if (result == search::Aborted || result == search::Stopped) {
