@@ -1,30 +1,29 @@
 #pragma once
 // Small text helpers shared by the definition language, the initialisation
-// file, the dumps and the editors.
+// file, the help file, the dumps and the editors.
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace bwx {
 
-bool isWhite(char c);  // blank, tab, LF, VT, FF, CR
+// The upper-case hexadecimal digits, indexed by value.
+inline constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// Blank, tab, LF, VT, FF, CR: the white space of every text the program reads.
+constexpr bool isWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 const char* skipBlanks(const char* text);
-void squeezeBlanks(char* text);
 // Cuts at ";", drops white space at both ends; a ":" line becomes empty.
 char* trimLine(char* text);
-enum NextWordFlags { kPastCurrent = 1, kEndAtWhite = 2 };
-// kPastCurrent: start after the current text's terminator; kEndAtWhite:
-// terminate the word at the next white space.
-char* nextWord(char* text, int flags);
-void blankNuls(char* buffer, std::size_t n);
-// destination holds n + 1 bytes: n blanks with the source written over
-// them (tabs to the next multiple of 8), cut at column n, terminated at the
-// column reached.
-void expandTabs(const char* source, char* destination, std::size_t n);
+// Every tab turned into the blanks that reach the next multiple of eight
+// columns; the result is cut at limit columns.
+std::string expandTabs(std::string_view text, std::size_t limit = std::string::npos);
+// 2 * n digits, the bytes in their order / the last byte first (a
+// little-endian number as it reads).
 void hexBytes(const std::uint8_t* bytes, char* text, std::size_t n);
 void hexBytesReversed(const std::uint8_t* bytes, char* text, std::size_t n);
-int hexDigitValue(char c);
-void swapBytes(std::uint8_t* a, std::uint8_t* b, std::size_t n);
 // The 256-byte upper-case table (a-z, and the Cyrillic lower case of cp866).
 std::uint8_t upperCase(std::uint8_t c);
 

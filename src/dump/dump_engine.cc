@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/text_helpers.h"
+
 namespace bwx {
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 std::uint32_t visibleBytes(const DumpContext& c) {
   int cells = c.columns - (c.view.showOffsets ? kOffsetCells : 0);

@@ -8,6 +8,8 @@
 #include <ctime>
 #include <limits>
 
+#include "base/byte_order.h"
+#include "base/text_helpers.h"
 #include "definitions/def_lines.h"
 #include "structure/value_input.h"
 
@@ -28,10 +30,6 @@ std::int64_t signExtend(std::uint64_t value, int size) {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-std::uint64_t readLe(const std::uint8_t* bytes, int size) { return readNumber(bytes, size, false); }
-
 int copyText(char* dest, std::string_view text) {
   std::memcpy(dest, text.data(), text.size());
   dest[text.size()] = '\0';
@@ -47,11 +45,7 @@ int formatChar(char* dest, const std::uint8_t* bytes, std::string_view) {
 // Most significant byte first: a little-endian number as it reads.
 template <int N>
 int formatHexValue(char* dest, const std::uint8_t* bytes, std::string_view) {
-  for (int i = 0; i < N; ++i) {
-    std::uint8_t b = bytes[N - 1 - i];
-    dest[2 * i] = kHexDigits[b >> 4];
-    dest[2 * i + 1] = kHexDigits[b & 15];
-  }
+  hexBytesReversed(bytes, dest, N);
   dest[2 * N] = '\0';
   return 2 * N;
 }
@@ -59,10 +53,7 @@ int formatHexValue(char* dest, const std::uint8_t* bytes, std::string_view) {
 // The bytes as they lie in the file.
 template <int N>
 int formatHexBytes(char* dest, const std::uint8_t* bytes, std::string_view) {
-  for (int i = 0; i < N; ++i) {
-    dest[2 * i] = kHexDigits[bytes[i] >> 4];
-    dest[2 * i + 1] = kHexDigits[bytes[i] & 15];
-  }
+  hexBytes(bytes, dest, N);
   dest[2 * N] = '\0';
   return 2 * N;
 }

@@ -122,7 +122,7 @@ LineStep Walker::readLine(StructDef& def, int line, Position p) {
   step.count = countOf(def, line, fl, t, p);
   if (t.has(typeflag::embedStructure)) {
     step.kind = LineStep::Kind::Embed;
-    step.embedded = findStructByTitle(dt_.compiled, fl.text);
+    step.embedded = findEmbeddedStruct(dt_.compiled, fl.text);
   } else if (t.has(typeflag::offsetDirective)) {
     step.kind = LineStep::Kind::Directive;
   } else {

@@ -91,6 +91,8 @@ TEST(Compiler, FaultsOfTheWorkedExample) {
       {5, "Q8 1", {{5, E::InvalidId}}},
       {5, "count:", {}},
       {5, "Reserved: X 1", {}},  // a remark line
+      {5, "Rev: U8 12a", {{5, E::InvalidFollower}}},  // an R label makes a field line
+      {5, "Rn: R text", {}},  // R is no type for a field: a remark
       {4, "sig: U16 1", {{4, E::DoubleLabel}, {9, E::LabelNotFound}}},
       {4, "SIG: X 1", {{4, E::DoubleLabel}, {4, E::InvalidId}, {9, E::LabelNotFound}}},
       {15, "/entry", {{15, E::RedefineStructure}}},

@@ -191,6 +191,24 @@ TEST_F(LayoutTest, LabelCountsByTypeOfTheLabelledField) {
   }
 }
 
+TEST_F(LayoutTest, LabelsStartingWithRAreFields) {
+  define({"/Rec", "rev: U8 1 revision", "records: U16BE 1", "R --- names ---", "C records names",
+          "Rtext"});
+  viewBytes({0x07, 0x00, 0x03, 0x41, 0x42, 0x43, 0x44});
+  EXPECT_EQ(lay("Rec", 0).error, 0);
+  EXPECT_EQ(rows(), (Rows{{0, 1}, {1, 1}, {3, 1}, {3, 3}, {6, 1}}));
+  EXPECT_EQ(s.rows[0].type, kTypeU8);
+  EXPECT_EQ(s.rows[2].type, kTypeR);
+  EXPECT_EQ(s.rows[4].type, kTypeR);
+}
+
+TEST_F(LayoutTest, BlankLedTitleIsEmbedded) {
+  define({"/ Header", "U16 1 magic", "/File", "*  1   Header", "U8 1 after"});
+  viewBytes({0x01, 0x02, 0x03});
+  EXPECT_EQ(lay("File", 0).error, 0);
+  EXPECT_EQ(rows(), (Rows{{0, 1}, {2, 1}}));
+}
+
 TEST_F(LayoutTest, LabelFaultsStopAfterTheirLine) {
   define({"/NotLabelable", "n:", "F32 1", "C n text", "U8 1", "/NoRowYet", "U8 1", "n:", "C n text",
           "U8 1"});
