@@ -15,8 +15,7 @@ inline constexpr FileOffset kAppendOffset = 0xFFFFFFFF;
 // Copies count bytes from source (starting at offset) to the destination's
 // current position in large pieces, all committed once at the end. A short
 // source shows "End of inputfile" after writing what came. Returns the
-// number of bytes written. viewed is where failures are told; the caller
-// reloads its window, since the copy may have changed the file under it.
+// number of bytes written and committed. viewed is where failures are told.
 std::uint32_t copyRange(FileWindow& viewed, int source, int destination, FileOffset offset,
                         std::uint32_t count);
 

@@ -40,12 +40,30 @@ bool sameFile(int a, int b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// Makes the file writable for its owner; false when that is not allowed.
-bool makeOwnerWritable(const std::string& name) {
+// The permissions a switch to read-write changed, to be put back when the
+// file then cannot be opened for writing after all.
+struct ModeChange {
+  bool made = false;
+  mode_t before = 0;
+};
+
+// Makes the open file writable for its owner; false when that is not
+// allowed. Through the descriptor, so that it is the viewed file whatever
+// its name leads to by now.
+bool makeOwnerWritable(int fd, ModeChange& change) {
   struct stat st;
-  if (::stat(name.c_str(), &st) != 0) return false;
+  if (::fstat(fd, &st) != 0) return false;
   if (st.st_mode & S_IWUSR) return true;
-  return ::chmod(name.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
+  change.before = st.st_mode & 07777;
+  change.made = ::fchmod(fd, change.before | S_IWUSR) == 0;
+  return change.made;
+}
+
+// A positioned write, not yet committed; never past kMaxShownSize.
+bool placeBytes(int handle, const void* source, FileOffset offset, std::uint32_t count) {
+  return handle >= 0 && std::uint64_t{offset} + count <= kMaxShownSize &&
+         ::lseek(handle, static_cast<off_t>(offset), SEEK_SET) >= 0 &&
+         writeFully(handle, static_cast<const std::uint8_t*>(source), count);
 }
 
 }  // namespace
@@ -98,18 +116,25 @@ void openReadOnly(const std::string& name, FileWindow& w) {
   w.openMode = kReadOnly;
 }
 
-std::uint16_t reopenForWriting(const std::string& name, FileWindow& w) {
-  if (w.openMode == kReadWrite) return kReadWrite;
-  if (w.openMode == kNotOpen || w.handle < 0) return kReadOnly;
-  // The read-only handle stays open until the new one is known to reach the
-  // same file, so a failed switch leaves the view exactly as it was and a
-  // file swapped under the name is never written.
+int openForWriting(const std::string& name, int openFd) {
+  // The read-only descriptor stays open until the new one is known to reach
+  // the same file, so a failed switch leaves everything as it was and a file
+  // swapped under the name is never written.
   int fd = -1;
-  if (makeOwnerWritable(name)) fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (fd >= 0 && !sameFile(fd, w.handle)) {
+  ModeChange change;
+  if (makeOwnerWritable(openFd, change)) fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0 && !sameFile(fd, openFd)) {
     ::close(fd);
     fd = -1;
   }
+  if (fd < 0 && change.made) ::fchmod(openFd, change.before);
+  return fd;
+}
+
+std::uint16_t reopenForWriting(const std::string& name, FileWindow& w) {
+  if (w.openMode == kReadWrite) return kReadWrite;
+  if (w.openMode == kNotOpen || w.handle < 0) return kReadOnly;
+  const int fd = openForWriting(name, w.handle);
   if (fd < 0) {
     tell(w.notices, msg::ReadOnlyMode);
     return kReadOnly;
@@ -118,6 +143,32 @@ std::uint16_t reopenForWriting(const std::string& name, FileWindow& w) {
   w.handle = fd;
   w.openMode = kReadWrite;
   return kReadWrite;
+}
+
+bool fileTakesChange(FileWindow& w, FileOffset offset, std::uint32_t count, WriteReach reach) {
+  const std::uint64_t length = currentFileLength(w);
+  const std::uint64_t reaches = std::uint64_t{offset} + (reach == WriteReach::InsideFile ? count : 0);
+  return reaches <= length;
+}
+
+ChangeResult changeFile(const std::string& name, FileWindow& w, const void* source,
+                        FileOffset offset, std::uint32_t count, MessageCode status,
+                        WriteReach reach, Commit commit) {
+  if (!fileTakesChange(w, offset, count, reach)) {
+    tell(w.notices, msg::FoundEndOfFile);
+    return ChangeResult::BeyondEnd;
+  }
+  if (reopenForWriting(name, w) != kReadWrite) return ChangeResult::ReadOnly;
+  if (commit == Commit::Later) {
+    if (!placeBytes(w.handle, source, offset, count)) {
+      tell(w.notices, msg::WriteError);
+      return ChangeResult::Failed;
+    }
+    w.uncommitted = true;
+    return ChangeResult::Written;
+  }
+  if (writeAt(w.notices, w.handle, source, offset, count, status) != 0) return ChangeResult::Failed;
+  return ChangeResult::Written;
 }
 
 void reloadWindow(FileWindow& w) {
@@ -165,22 +216,22 @@ bool writeBack(FileWindow& w) {
   // Only the part the file still holds goes back: bytes another process
   // has cut off since the load must not come back with it.
   const FileOffset length = currentFileLength(w);
-  bool ok = true, wrote = false;
+  bool ok = true, wrote = false, cut = false;
   for (const ChangedSpan& c : w.changes) {
     if (c.offset < w.loadedAt || std::uint64_t{c.offset} + c.count > std::uint64_t{length} ||
         std::uint64_t{c.offset} + c.count > std::uint64_t{w.loadedAt} + w.bytesInBuffer) {
       ok = false;
+      cut = true;
       continue;
     }
-    const std::uint8_t* from = w.buffer.data() + (c.offset - w.loadedAt);
-    if (::lseek(w.handle, static_cast<off_t>(c.offset), SEEK_SET) < 0 ||
-        !writeFully(w.handle, from, c.count)) {
+    if (!placeBytes(w.handle, w.buffer.data() + (c.offset - w.loadedAt), c.offset, c.count)) {
       tell(w.notices, msg::WriteError);
       ok = false;
       break;
     }
     wrote = true;
   }
+  if (cut) tell(w.notices, msg::FoundEndOfFile);
   if (wrote && w.commitAtEnd) w.uncommitted = true;
   else if (wrote && flushFile(w.notices, w.handle) != 0) ok = false;
   w.changes.clear();
@@ -256,9 +307,7 @@ int writeAt(FileNotices* notices, int handle, const void* source, FileOffset off
             std::uint32_t count, MessageCode status) {
   bool boxed = status != kNoStatusBox && notices;
   if (boxed) notices->showStatus(status);
-  bool ok = handle >= 0 && std::uint64_t{offset} + count <= kMaxShownSize &&
-            ::lseek(handle, static_cast<off_t>(offset), SEEK_SET) >= 0 &&
-            writeFully(handle, static_cast<const std::uint8_t*>(source), count);
+  bool ok = placeBytes(handle, source, offset, count);
   if (ok) ok = flushFile(notices, handle) == 0;
   if (boxed) notices->closeStatus();
   if (ok) return 0;

@@ -105,9 +105,40 @@ void openFileWindow(const std::string& name, FileWindow& w);
 void closeFileWindow(FileWindow& w);
 // Fatal ("Open error") when the file cannot be opened.
 void openReadOnly(const std::string& name, FileWindow& w);
+// The rule by which a file the program holds open read-only (openFd) may
+// be written: a write-protected file is made writable for its owner, and
+// the file is opened again by name for reading and writing. The descriptor,
+// or -1 when that is not allowed; the permissions are then as they were.
+int openForWriting(const std::string& name, int openFd);
 // Called before every change of the file: returns kReadWrite when the file
-// may now be written, kReadOnly as a refusal ("Read only mode" shown).
+// may now be written, kReadOnly as a refusal ("Read only mode" shown). A
+// refused switch leaves the file's permissions as they were.
 std::uint16_t reopenForWriting(const std::string& name, FileWindow& w);
+
+// How far a change of the viewed file may reach: over bytes the file holds
+// (replace, structure edit), or from a start inside the file or at its end
+// on past it (block read).
+enum class WriteReach { InsideFile, MayLengthen };
+
+// What became of a change.
+enum class ChangeResult { Written, BeyondEnd, ReadOnly, Failed };
+
+// Whether the file, as long as it is now, takes a change of count bytes at
+// offset under reach. Another process may have cut it since the last load.
+bool fileTakesChange(FileWindow& w, FileOffset offset, std::uint32_t count, WriteReach reach);
+
+// Every change a command makes to the viewed file goes through here. A
+// change the file no longer takes shows "Found end of file" and writes
+// nothing (BeyondEnd), before anything else, so the file is not even switched
+// to read-write for it. Then the switch (reopenForWriting with name; ReadOnly
+// when refused) and the committed write (writeAt with status; Failed after
+// "Write error").
+// With Commit::Later the write is not committed yet: the command commits
+// all its writes at its end with commitWrites.
+enum class Commit { Now, Later };
+ChangeResult changeFile(const std::string& name, FileWindow& w, const void* source,
+                        FileOffset offset, std::uint32_t count, MessageCode status,
+                        WriteReach reach, Commit commit = Commit::Now);
 
 // Writes the changed spans back, then loads from windowStart and takes the
 // file's length. A failed read is fatal ("Read error").
@@ -116,13 +147,14 @@ void reloadWindow(FileWindow& w);
 // they must lie inside the loaded bytes.
 void markChanged(FileWindow& w, FileOffset offset, std::uint32_t count);
 // Writes exactly the changed spans, no other byte of the buffer, and
-// commits them with one fsync (or leaves that to commitWrites). Spans the file no longer reaches (another
-// process shortened it) are not written. False, with writeFailed set, when
+// commits them with one fsync (or leaves that to commitWrites). Spans the
+// file no longer reaches (another process shortened it) are not written. False, with writeFailed set, when
 // some change is not on the disk ("Write error" or "Flush buffer failure"
 // shown where a write failed).
 bool writeBack(FileWindow& w);
-// Commits what write backs left uncommitted under commitAtEnd and clears
-// commitAtEnd; false (with writeFailed set) when the commit failed.
+// Commits what write backs under commitAtEnd and changes with
+// Commit::Later left uncommitted, and clears commitAtEnd; false (with
+// writeFailed set, "Flush buffer failure" shown) when the commit failed.
 bool commitWrites(FileWindow& w);
 
 // The byte for offset inside the buffer, re-centring the window if offset
