@@ -48,7 +48,6 @@ struct DefText {
   std::int16_t currentLine = 0;
   std::int16_t topLine = 0;
   int handle = -1;        // the open definition file; -1 when none
-  bool writable = false;  // handle was opened for writing
 
   CompiledDefs compiled;
   ErrorList errors;
