@@ -1,5 +1,5 @@
 #pragma once
-// The help window: Alt-H in every view shows the view's section of the help
+// The help window: F1 or Alt-H in every view shows the view's section of the help
 // file; Enter on a line that names a key hands that key to the view.
 
 #include <string>
@@ -33,6 +33,7 @@ class HelpWindow {
   Console& console_;
   FileNotices& notices_;
 };
+inline constexpr std::string_view kStructureMenuHelp = "[Structure menu]";
 // The section a view's help key shows: "[Ascii dump]", "[DefFile]", ...
 std::string_view helpSectionName(ViewMode mode);
 

@@ -26,6 +26,15 @@ void Keyboard::flushKeyboard() {
   platform_.discardInput();
 }
 
+bool Keyboard::dropPaste() {
+  bool dropped = false;
+  while (pushed_.empty() && platform_.keyAvailable() && platform_.keyPasted()) {
+    platform_.takeKey();
+    dropped = true;
+  }
+  return dropped;
+}
+
 bool Keyboard::escapePressed() {
   while (platform_.keyAvailable()) {
     if (platform_.takeKey() == key::ESCAPE) return true;

@@ -73,7 +73,7 @@ void editorKey(Program& p, KeyCode key) {
     case key::F9: saveDefinitions(p); break;
     case key::CTRLF2: dt.menu.showHidden = !dt.menu.showHidden; break;
     case key::CTRLF9: dt.testMode = !dt.testMode; break;
-    case key::ALTH: p.help.show(helpSectionName(ViewMode::DefFile)); break;
+    case key::ALTH: case key::F1: p.help.show(helpSectionName(ViewMode::DefFile)); break;
     case key::ALTF5: case key::ALTF6: case key::ALTF7: case key::ALTF8: case key::ALTF9:
       p.frame.layoutCommand(ViewMode::DefFile, key);
       break;

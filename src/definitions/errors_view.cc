@@ -97,7 +97,7 @@ void ErrorsViewer::command(KeyCode k) {
     case key::ALTF5: case key::ALTF6: case key::ALTF9:
       frame_.layoutCommand(ViewMode::ErrorsView, k);
       return;
-    case key::ALTH: help_.show(helpSectionName(ViewMode::ErrorsView)); return;
+    case key::ALTH: case key::F1: help_.show(helpSectionName(ViewMode::ErrorsView)); return;
     case key::BACKTAB: case key::CTRLBACKSPACE: return;
     default: break;
   }

@@ -63,7 +63,8 @@ void enterStructure(Program& p) {
     p.modes.currentMode = ViewMode::DefFile;
     return;
   }
-  int index = showStructureMenu(p.defText, p.console, count);
+  int index = showStructureMenu(p.defText, p.console, count,
+                                [&p] { p.help.show(kStructureMenuHelp); });
   if (index < 0) return;
   openStructureView(p, index);
 }
@@ -104,7 +105,7 @@ void carryOut(Program& p, ViewMode mode, KeyCode k) {
     p.frame.layoutCommand(mode, k);
   else if (isViewSwitchKey(k))
     p.frame.switchView(mode, k);
-  else if (k == key::ALTH)
+  else if (k == key::ALTH || k == key::F1)
     p.help.show(helpSectionName(mode));
   // Every other key is ignored without a beep.
 }
