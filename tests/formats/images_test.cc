@@ -64,6 +64,11 @@ TEST_F(Images, BmpV3AndV5HeadersMatchFile) {
     EXPECT_EQ(num("biHeight"), std::stoull(m[2]));
     EXPECT_EQ(num("biBitCount"), std::stoull(m[3]));
     EXPECT_EQ(num("biPlanes"), 1u);
+    if (c.infoSize == 40) {
+      lay("BMP headers", bmp);
+      EXPECT_EQ(layout_.end, 54u);
+      EXPECT_EQ(num("biBitCount"), std::stoull(m[3]));
+    }
     if (c.infoSize == 124) {
       // 32-bit pixels with an alpha channel: the masks of BGRA bytes.
       EXPECT_EQ(num("bV4RedMask"), 0x00FF0000u);
