@@ -26,13 +26,6 @@ void keepSelectionInView(ErrorList& e, int height) {
   e.errorTop = static_cast<std::int16_t>(shownTop(e, height));
 }
 
-std::string entryText(const ErrorEntry& entry) {
-  const std::string_view text = compileErrorText(entry.code);
-  char line[64];
-  std::snprintf(line, sizeof line, " Line %4u: ", static_cast<unsigned>(entry.line) + 1u);
-  return line + std::string(text);
-}
-
 void drawSideFields(Screen& s, const Pane& pane, PaneState state, const ErrorList& e) {
   const unsigned current = e.errorCount == 0 ? 0u : static_cast<unsigned>(e.currentError) + 1u;
   char right[32];
@@ -121,7 +114,7 @@ void ErrorsViewer::drawPane(PaneState state) const {
     }
     const bool selected =
         i == e.currentError && (active || e.entries[i].line == dt.currentLine);
-    const std::string text = entryText(e.entries[i]);
+    const std::string text = errorEntryText(e.entries[i], width);
     s.putLine(row, 0, text, width, ' ',
               pane.colour(selected ? PaneRole::Cursor : PaneRole::Text));
   }

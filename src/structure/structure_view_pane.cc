@@ -26,8 +26,9 @@ RowGeometry structureGeometry(const Program& p) {
 namespace {
 
 // The line of row r scrolled from firstShown on, which it moves as little
-// as needed to show the current element.
-RowLine rowLine(Program& p, const LayoutRow& row, std::uint32_t& firstShown) {
+// as needed to show the current element. The row keeps what is learnt of
+// a zero-terminated text's end, for the next line.
+RowLine rowLine(Program& p, LayoutRow& row, std::uint32_t& firstShown) {
   const RowGeometry g = structureGeometry(p);
   if (row.flags & typeflag::remarkRow) return remarkRowLine(remarkText(p, row), g.columns);
 
@@ -46,7 +47,7 @@ RowLine rowLine(Program& p, const LayoutRow& row, std::uint32_t& firstShown) {
 }  // namespace
 
 RowLine structureRowLine(Program& p, int r) {
-  const LayoutRow& row = p.structure.rows[r];
+  LayoutRow& row = p.structure.rows[r];
   std::uint32_t firstShown = row.firstShown;
   return rowLine(p, row, firstShown);
 }
