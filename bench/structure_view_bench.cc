@@ -80,7 +80,7 @@ void BM_StructurePaneFarEndOfCountZeroText(benchmark::State& state) {
   Bench b("BWX 3.10\r\n/Text\r\nSC 0 text\r\n", writeFile((1 << 25) + 16, 0x41));
   LayoutRow& row = b.program.structure.rows[0];
   row.currentElement = row.count - 1;
-  for (auto _ : state) drawStructurePane(b.program);
+  for (auto _ : state) b.program.structureViewer.drawPane(PaneState::Active);
   benchmark::DoNotOptimize(row.firstShown);
 }
 BENCHMARK(BM_StructurePaneFarEndOfCountZeroText)->Unit(benchmark::kMillisecond);
