@@ -43,6 +43,7 @@ class Walker {
       : s_(s), dt_(dt), file_(file), keep_(keep) {}
 
   Position layoutBody(StructDef& def, Position p);
+  int errorLine() const { return errorLine_; }
 
  private:
   LineStep readLine(StructDef& def, int line, Position p);
@@ -55,7 +56,9 @@ class Walker {
   std::uint64_t safeRepeats(const Span& span, std::int64_t delta) const;
   void addRow(int type, Position p, std::uint32_t count, int line);
   void fail(MessageCode code) {
-    if (s_.layoutError == 0) s_.layoutError = code;
+    if (s_.layoutError != 0) return;
+    s_.layoutError = code;
+    errorLine_ = line_;
   }
   bool inFile(Position p) const { return p < file_.fileSize; }
 
@@ -64,6 +67,10 @@ class Walker {
   FileWindow& file_;
   KeepPositions keep_;
   Span span_;
+  // The body line being laid out: an embedding line while the embedded
+  // structure is entered, so a recursion is blamed on the line that asks.
+  int line_ = -1;
+  int errorLine_ = -1;
 };
 
 Position Walker::layoutBody(StructDef& def, Position p) {
@@ -72,6 +79,7 @@ Position Walker::layoutBody(StructDef& def, Position p) {
   const int endLine = def.bodyStart + def.lineCount;
   for (int i = def.bodyStart; i < endLine && s_.layoutError == 0 && inFile(p); ++i) {
     span_.add(p);
+    line_ = i;
     LineStep step = readLine(def, i, p);
     const DataType& t = dataType(step.type < 0 ? kTypeR : step.type);
     switch (step.kind) {
@@ -300,6 +308,7 @@ LayoutResult layoutStructure(StructureLayout& s, DefText& dt, StructDef& def, Fi
   }
   if (s.layoutError == 0 && s.rowCount <= 0) s.layoutError = msg::EmptyStructure;
   result.error = s.layoutError;
+  if (result.error != msg::EmptyStructure) result.errorLine = walker.errorLine();
   return result;
 }
 

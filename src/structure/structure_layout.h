@@ -40,6 +40,7 @@ enum class KeepPositions { No, Yes };
 struct LayoutResult {
   bool foundEndOfFile = false;
   MessageCode error = 0;
+  int errorLine = -1;  // the definition line the error arose at; -1 none
 };
 
 // StructureLayout: the row table and the layout state that the structure

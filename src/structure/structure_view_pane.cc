@@ -22,23 +22,6 @@ RowGeometry structureGeometry(const Program& p) {
   return g;
 }
 
-RowLine structureRowLine(Program& p, int r) {
-  const RowGeometry g = structureGeometry(p);
-  LayoutRow& row = p.structure.rows[r];
-  if (row.flags & typeflag::remarkRow) return remarkRowLine(remarkText(p, row), g.columns);
-
-  const std::uint32_t shown =
-      g.offsetMode == OffsetMode::Local ? row.offset - p.structure.base : row.offset;
-  std::string prefix = rowPrefix(g, shown, rowCaption(p, row));
-  RowScroll scroll{row.firstShown, row.currentElement, row.count};
-  if (row.flags & typeflag::splitField) {
-    return splitRowLine(g, std::move(prefix), scroll, splitTextOf(p, row));
-  }
-  ElementSource source(p, row);
-  return elementRowLine(g, std::move(prefix), scroll, typeWidth(row.type),
-                        [&source](std::uint32_t i, char* dest) { return source.format(i, dest); });
-}
-
 namespace {
 
 void drawSideFields(Program& p) {
@@ -73,7 +56,8 @@ void drawStructurePane(Program& p) {
       screen.fillCells(screenRow, 0, screen.columns(), ' ', text);
       continue;
     }
-    const RowLine line = structureRowLine(p, r);
+    const RowLine line = layoutRowLine(structureGeometry(p), {p.defText, p.viewedFile, p.structure.base},
+                                       p.structure.rows[r]);
     screen.putField(screenRow, 0, line.cells.data(), screen.columns(), text);
     if (r != v.currentRow) continue;
     v.valueColumn = static_cast<std::int16_t>(line.valueColumn);
@@ -136,7 +120,7 @@ StructureTitle titleOf(const Program& p) {
   t.count = row.count;
   t.splitField = (row.flags & typeflag::splitField) != 0;
   if (t.splitField)
-    t.partInfo = partInfo(splitSpecification(p, row), p.titleElement, dataType(row.type).size * 8u);
+    t.partInfo = partInfo(splitSpecification(p.defText, row), p.titleElement, dataType(row.type).size * 8u);
   return t;
 }
 

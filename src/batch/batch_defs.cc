@@ -1,0 +1,68 @@
+#include "batch/batch_defs.h"
+
+#include <cstring>
+
+#include "batch/batch_request.h"
+#include "batch/row_output.h"
+#include "core/messages.h"
+#include "definitions/def_compiler.h"
+#include "definitions/def_file.h"
+#include "definitions/def_text.h"
+
+namespace bwx {
+
+std::unique_ptr<DefText> loadBatchDefinitions(const BatchRequest& request, const std::string& exePath) {
+  auto dt = std::make_unique<DefText>();
+  dt->nameGiven = !request.defFile.empty();
+  if (dt->nameGiven) dt->fileName = request.defFile;
+  const std::string looked = dt->fileName;
+  const DefLoad load = readDefinitionFile(*dt, exePath);
+  const MessageTable messages;
+  std::string text(messages.text(load.fault));
+  if (load.fatal) text += std::string(": ") + std::strerror(load.error);
+  if (load.fault == msg::CantOpenDefFile && !dt->nameGiven)
+    throw BatchFault{text + " (looked for " + printableName(looked) + " here and " +
+                     printableName(defSiblingName(exePath, ".DEF")) + ")"};
+  if (load.fault != 0) throw BatchFault{printableName(dt->fileName) + ": " + text};
+  return dt;
+}
+
+namespace {
+
+std::string faultLine(const DefText& dt, const ErrorEntry& e) {
+  return printableName(dt.fileName) + ":" + std::to_string(e.line + 1) + ": " +
+         std::string(compileErrorText(e.code));
+}
+
+}  // namespace
+
+void compileOrFault(DefText& dt) {
+  if (compileDefinitions(dt) >= 0) return;
+  const ErrorList& errors = dt.errors;
+  std::string text = faultLine(dt, errors.entries[0]);
+  if (errors.errorCount > 1)
+    text += " (" + std::to_string(errors.errorCount - 1) + " more: bwx --check " +
+            printableName(dt.fileName) + ")";
+  throw BatchFault{text};
+}
+
+int checkDefinitions(DefText& dt, BatchOutput& out) {
+  compileDefinitions(dt);
+  const ErrorList& errors = dt.errors;
+  for (int i = 0; i < errors.errorCount; ++i) {
+    out.text += faultLine(dt, errors.entries[i]);
+    out.text += '\n';
+  }
+  return errors.errorCount;
+}
+
+void listStructures(DefText& dt, BatchOutput& out, GlyphSet glyphs) {
+  compileOrFault(dt);
+  for (const StructDef* def : dt.compiled.structArray) {
+    appendGlyphs(out.text, def->title, glyphs);
+    if (def->hidden()) out.text += "  (hidden)";
+    out.text += '\n';
+  }
+}
+
+}  // namespace bwx
