@@ -83,14 +83,14 @@ class RecordPrinter {
   std::uint64_t records_ = 0;
 };
 
-std::string layoutFault(const DefText& dt, const std::string& file, FileOffset at,
+std::string layoutFault(const DefText& dt, const std::string& file, std::uint64_t at,
                         const LayoutResult& r) {
   const std::string text(MessageTable().text(r.error));
   if (r.errorLine >= 0)
     return printableName(dt.fileName) + ":" + std::to_string(r.errorLine + 1) + ": " + text;
   char where[32];
-  std::snprintf(where, sizeof where, " at 0x%lX", static_cast<unsigned long>(at));
-  return printableName(file) + where + ": " + text;
+  std::snprintf(where, sizeof where, " at 0x%llX", static_cast<unsigned long long>(at));
+  return file + where + ": " + text;
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ void printLayout(const BatchRequest& request, DefText& dt, BatchOutput& out, std
     FileOffset at = static_cast<FileOffset>(std::min<std::uint64_t>(request.at, file.fileSize));
     for (std::uint64_t k = 0; k < request.count; ++k) {
       const LayoutResult r = layoutStructure(s, dt, *def, at, file, KeepPositions::No);
-      if (r.error != 0) throw BatchFault{layoutFault(dt, request.file, at, r)};
+      if (r.error != 0) throw BatchFault{layoutFault(dt, name, k == 0 ? request.at : at, r)};
       printer.record(s, {dt, file, s.base});
       if (r.foundEndOfFile) {
         notices.message(msg::FoundEndOfFile);

@@ -66,20 +66,20 @@ CommandLine parseCommandLineOptions(const std::vector<std::string>& args) {
       optionsEnded = true;
       continue;
     }
-    if (arg == "-h" || arg == "--help") {
-      c.action = StartAction::Help;
-      return c;
-    }
-    if (arg == "--version") {
-      c.action = StartAction::Version;
-      return c;
-    }
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
     std::optional<std::string> attached;
     if (equals != std::string::npos) attached = arg.substr(equals + 1);
     const bool takesValue = name == "--layout" || name == "--at" || name == "--count";
     if (!takesValue && attached) return misuse(name + " takes no value");
+    if (name == "-h" || name == "--help") {
+      c.action = StartAction::Help;
+      return c;
+    }
+    if (name == "--version") {
+      c.action = StartAction::Version;
+      return c;
+    }
     std::string value;
     if (takesValue) {
       if (attached) value = *attached;
