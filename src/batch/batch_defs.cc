@@ -4,7 +4,7 @@
 
 #include "batch/batch_request.h"
 #include "batch/row_output.h"
-#include "core/messages.h"
+#include "base/messages.h"
 #include "definitions/def_compiler.h"
 #include "definitions/def_file.h"
 #include "definitions/def_text.h"

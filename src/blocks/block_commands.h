@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/key_codes.h"
+#include "base/key_codes.h"
 #include "fileio/file_window.h"
 
 namespace bwx {

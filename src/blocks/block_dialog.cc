@@ -1,6 +1,9 @@
 #include "blocks/block_dialog.h"
 
 #include <cstdio>
+#include <limits>
+
+#include "base/number_text.h"
 
 #include "console/console.h"
 #include "console/line_editor.h"
@@ -23,12 +26,8 @@ int editField(Console& c, int line, std::string& text, int width, std::string_vi
 
 // The field accepts hexadecimal digits only, at most eight of them.
 FileOffset hexValue(const std::string& text) {
-  FileOffset v = 0;
-  for (char ch : text) {
-    const int d = ch <= '9' ? ch - '0' : (ch | 0x20) - 'a' + 10;
-    if (d >= 0 && d < 16) v = v * 16 + static_cast<FileOffset>(d);
-  }
-  return v;
+  std::size_t i = 0;
+  return static_cast<FileOffset>(readDigits(text, i, 16, std::numeric_limits<FileOffset>::max()));
 }
 
 }  // namespace

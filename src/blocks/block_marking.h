@@ -1,7 +1,7 @@
 #pragma once
 // Marking a block of the viewed file with the * key and jumping to its ends.
 
-#include "console/key_codes.h"
+#include "base/key_codes.h"
 #include "fileio/file_window.h"
 
 namespace bwx {

@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <cctype>
 
-#include "console/key_names.h"
+#include "base/key_names.h"
+#include "base/text_helpers.h"
 #include "core/alloc.h"
 #include "fileio/file_window.h"
 
 namespace bwx {
 namespace {
-
-bool isWhite(std::uint8_t ch) { return ch == ' ' || (ch >= 9 && ch <= 13); }
 
 // True when the bytes at pos begin with word, letters compared ignoring case.
 bool startsWithFolded(const std::vector<std::uint8_t>& text, std::size_t pos,
@@ -46,7 +45,7 @@ std::optional<std::uint64_t> regularFileSize(int fd) {
 std::int16_t prepareHelpText(HelpFile& help) {
   std::vector<std::uint8_t>& t = help.text;
   std::size_t first = 0;
-  while (first < t.size() && isWhite(t[first])) ++first;
+  while (first < t.size() && isWhite(static_cast<char>(t[first]))) ++first;
   if (!startsWithFolded(t, first, kHelpSignature)) return msg::InvalidHelp;
   help.lineStarts.assign(1, 0);
   for (std::size_t i = 0; i + 1 < t.size(); ++i) {

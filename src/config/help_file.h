@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_codes.h"
-#include "core/messages.h"
+#include "base/key_codes.h"
+#include "base/messages.h"
 
 namespace bwx {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "core/view_mode.h"
+#include "base/view_mode.h"
 
 namespace bwx {
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "base/text_helpers.h"
 #include "config/ini_line_reader.h"
 #include "config/ini_settings.h"
 #include "console/dialogs.h"
-#include "console/text_helpers.h"
 #include "core/program.h"
 
 namespace bwx {

@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 
+#include "base/number_text.h"
 #include "core/program.h"
 
 namespace bwx {
@@ -42,13 +43,6 @@ std::uint16_t hashWord(std::string_view line, std::size_t& i) {
   return keywordHash(word);
 }
 
-int digitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 99;
-}
-
 // An optional sign, then decimal, "0x" hexadecimal or leading-0 octal
 // digits, read the way strtoul reads them: no digits read as 0 with i left
 // where it was. A negative number other than 0 and a number beyond 32 bits
@@ -59,18 +53,9 @@ std::uint32_t readNumber(std::string_view line, std::size_t& i) {
   std::size_t j = i;
   bool negative = false;
   if (j < line.size() && (line[j] == '+' || line[j] == '-')) negative = line[j++] == '-';
-  int base = 10;
-  if (j + 2 < line.size() && line[j] == '0' && (line[j + 1] == 'x' || line[j + 1] == 'X') &&
-      digitValue(line[j + 2]) < 16) {
-    base = 16;
-    j += 2;
-  } else if (j < line.size() && line[j] == '0') {
-    base = 8;
-  }
-  std::uint64_t value = 0;
+  const int radix = readRadixPrefix(line, j);
   const std::size_t digits = j;
-  for (; j < line.size() && digitValue(line[j]) < base; ++j)
-    value = std::min<std::uint64_t>(value * base + digitValue(line[j]), kTooBig + 1ULL);
+  const std::uint64_t value = readDigits(line, j, radix, kTooBig + 1ULL);
   if (j == digits) return 0;
   i = j;
   if (value > kTooBig || (negative && value != 0)) return kTooBig;

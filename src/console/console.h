@@ -2,11 +2,11 @@
 // Console: the screen, the keyboard, the key bars, the colour roles and the
 // message table, handed together to everything that talks to the user.
 
+#include "base/messages.h"
 #include "console/colours.h"
 #include "console/key_bar.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "core/messages.h"
 #include "platform/platform.h"
 
 namespace bwx {

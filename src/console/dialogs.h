@@ -4,20 +4,27 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/key_codes.h"
-#include "console/list_item.h"
-#include "core/messages.h"
+#include "base/key_codes.h"
+#include "base/list_item.h"
+#include "base/messages.h"
 
 namespace bwx {
 
 class Console;
 struct KeyBarSet;
 
+// Whether an extended key answers a box: reduced like a character (F7's
+// low byte gives 'A'), or refused with a beep while the box stays.
+enum class ExtendedKeys { Reduce, Refuse };
+
 // Shows text in a box, waits for one key and returns it reduced: the low
 // byte with bits 0x20 and 0x80 cleared ("y" and "Y" both give 'Y').
 std::uint16_t messageBox(Console& c, std::string_view text, std::string_view title,
-                         std::string_view bottom, int rowOffset);
+                         std::string_view bottom, int rowOffset,
+                         ExtendedKeys extended = ExtendedKeys::Reduce);
 void showMessage(Console& c, MessageCode code);
+// Shows the message (beep, box, any key), then exitProgram(-1).
+[[noreturn]] void fatalError(Console& c, MessageCode code);
 void showMessageWith(Console& c, MessageCode code, std::string_view text);
 std::uint16_t askYesNo(Console& c, MessageCode code);
 // Opens a notice that stays until closeStatus; code 0 shows "Processing...".

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "console/key_codes.h"
+#include "base/key_codes.h"
 #include "platform/platform.h"
 
 namespace bwx {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/key_codes.h"
+#include "base/key_codes.h"
 
 namespace bwx {
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/exit.h"
 #include "console/console.h"
 
 namespace bwx {
@@ -16,11 +17,15 @@ constexpr std::string_view kProcessing = "Processing...";
 }  // namespace
 
 std::uint16_t messageBox(Console& c, std::string_view text, std::string_view title,
-                         std::string_view bottom, int rowOffset) {
+                         std::string_view bottom, int rowOffset, ExtendedKeys extended) {
   const int width = std::max(static_cast<int>(text.size()), kMinMessageWidth);
   c.screen.openWindow(1, width, c.screen.buildBox(1, width, title, 'C', bottom, 'C', 1, &text, 'C'),
                       c.colours[Role::MessageBox], rowOffset);
-  const KeyCode k = c.keyboard.readKey();
+  KeyCode k = c.keyboard.readKey();
+  while (extended == ExtendedKeys::Refuse && isExtendedKey(k)) {
+    c.keyboard.beep();
+    k = c.keyboard.readKey();
+  }
   c.screen.closeWindow();
   return static_cast<std::uint16_t>(k & 0xFF & ~0xA0);
 }
@@ -28,6 +33,11 @@ std::uint16_t messageBox(Console& c, std::string_view text, std::string_view tit
 void showMessage(Console& c, MessageCode code) {
   c.keyboard.beep();
   messageBox(c, c.messages.text(code), "", "", 0);
+}
+
+void fatalError(Console& c, MessageCode code) {
+  showMessage(c, code);
+  exitProgram(-1);
 }
 
 void showMessageWith(Console& c, MessageCode code, std::string_view text) {

@@ -3,9 +3,10 @@
 
 #include <cstdio>
 
+#include "base/number_text.h"
+#include "base/text_helpers.h"
 #include "console/console.h"
 #include "console/dialogs.h"
-#include "console/text_helpers.h"
 
 namespace bwx {
 namespace {
@@ -14,27 +15,7 @@ constexpr int kFieldWidth = 14;
 constexpr int kPromptWidth = 58;
 constexpr std::size_t kPromptBuffer = 61;
 // Beyond any 32-bit value; digits past it cannot bring a number back in range.
-constexpr std::int64_t kSaturated = std::int64_t{1} << 40;
-
-int digitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-  return 99;
-}
-
-// Skips a radix prefix the way the C library does: "0x" counts only when a
-// hex digit follows, otherwise the 0 is a digit of its own.
-int choosePrefix(std::string_view text, std::size_t& i, int radix) {
-  const bool hexPrefix = i + 2 < text.size() && text[i] == '0' &&
-                         (text[i + 1] == 'x' || text[i + 1] == 'X') && digitValue(text[i + 2]) < 16;
-  if ((radix == 0 || radix == 16) && hexPrefix) {
-    i += 2;
-    return 16;
-  }
-  if (radix != 0) return radix;
-  return (i < text.size() && text[i] == '0') ? 8 : 10;
-}
+constexpr std::uint64_t kSaturated = std::uint64_t{1} << 40;
 
 enum class Verdict { Accepted, Invalid, OutOfRange };
 
@@ -57,11 +38,9 @@ std::optional<std::int64_t> parsePromptNumber(std::string_view text, int radix) 
   while (i < text.size() && isWhite(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  radix = choosePrefix(text, i, radix);
+  radix = readRadixPrefix(text, i, radix);
   const std::size_t digitsStart = i;
-  std::int64_t value = 0;
-  for (; i < text.size() && digitValue(text[i]) < radix; ++i)
-    value = std::min(value * radix + digitValue(text[i]), kSaturated);
+  const auto value = static_cast<std::int64_t>(readDigits(text, i, radix, kSaturated));
   // No digits at all: nothing was read, so the whole text is left over.
   if (i == digitsStart) return text.empty() ? std::optional<std::int64_t>(0) : std::nullopt;
   if (i < text.size()) return std::nullopt;

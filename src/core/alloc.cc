@@ -2,8 +2,8 @@
 
 #include <new>
 
+#include "base/exit.h"
 #include "console/dialogs.h"
-#include "core/exit.h"
 
 namespace bwx {
 

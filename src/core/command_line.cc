@@ -8,7 +8,7 @@
 
 #include "batch/batch.h"
 #include "batch/batch_fault.h"
-#include "core/messages.h"
+#include "base/messages.h"
 #include "core/startup.h"
 
 namespace bwx {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/exit.h"
+#include "base/exit.h"
 #include "core/startup.h"
 #include "core/view_handlers.h"
 #include "core/wiring.h"

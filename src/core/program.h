@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/view_mode.h"
 #include "config/help_file.h"
 #include "config/settings.h"
 #include "console/console.h"
-#include "core/view_mode.h"
 #include "definitions/def_text.h"
 #include "dump/dump_state.h"
 #include "fileio/console_file_notices.h"

@@ -2,9 +2,9 @@
 
 #include <cctype>
 
+#include "base/exit.h"
 #include "config/ini_file.h"
 #include "core/alloc.h"
-#include "core/exit.h"
 #include "core/program.h"
 #include "core/wiring.h"
 #include "layout/resize.h"

@@ -2,7 +2,7 @@
 // The five view handlers, in ViewMode order 0..4. Each runs its own key loop
 // and returns as soon as the current ViewMode is no longer its own.
 
-#include "core/view_mode.h"
+#include "base/view_mode.h"
 
 namespace bwx {
 

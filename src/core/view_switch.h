@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "console/key_codes.h"
-#include "core/view_mode.h"
+#include "base/key_codes.h"
+#include "base/view_mode.h"
 #include "layout/pane.h"
 
 namespace bwx {

@@ -16,6 +16,18 @@ StructDef* findStructByTitle(CompiledDefs& defs, std::string_view text) {
   return nullptr;
 }
 
+StructDef* findEmbeddedStruct(CompiledDefs& defs, std::string_view text) {
+  if (StructDef* exact = findStructByTitle(defs, text)) return exact;
+  // The words of an embedding line start at its first non-blank, so a
+  // title that starts with a blank is matched without it.
+  std::string title = normaliseTitle(text);
+  for (auto it = defs.structList.rbegin(); it != defs.structList.rend(); ++it) {
+    std::string_view t = it->title;
+    if (!t.empty() && t.front() == ' ' && sameIgnoringCase(t.substr(1), title)) return &*it;
+  }
+  return nullptr;
+}
+
 const StructDef* findStructByTitle(const CompiledDefs& defs, std::string_view text) {
   return findStructByTitle(const_cast<CompiledDefs&>(defs), text);
 }

@@ -41,5 +41,8 @@ struct CompiledDefs {
 // newest of equal titles wins. Null when none has it.
 StructDef* findStructByTitle(CompiledDefs& defs, std::string_view text);
 const StructDef* findStructByTitle(const CompiledDefs& defs, std::string_view text);
+// The structure an embedding line's text names: its title, or else a title
+// that is the same behind one leading blank ("/ Header" for "Header").
+StructDef* findEmbeddedStruct(CompiledDefs& defs, std::string_view text);
 
 }  // namespace bwx

@@ -72,7 +72,7 @@ int checkEmbedding(DefText& dt, int result) {
     FieldLine f = parseFieldLine(text, buf);
     int type = findType(f.type);
     if (type < 0 || !dataType(type).has(typeflag::embedStructure)) continue;
-    if (f.textCut || !findStructByTitle(dt.compiled, f.text)) {
+    if (f.textCut || !findEmbeddedStruct(dt.compiled, f.text)) {
       dt.errors.addError(i, E::StructureNotFound);
       result = -1;
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/text_helpers.h"
 #include "console/dialogs.h"
 #include "console/line_editor.h"
 #include "core/program.h"
@@ -16,23 +17,6 @@
 
 namespace bwx {
 namespace {
-
-constexpr int kTabStop = 8;
-
-// The line as the pane shows it: every tab turned into the blanks that
-// reach the next multiple of eight columns.
-std::string expandedLine(std::string_view line) {
-  std::string out;
-  out.reserve(line.size());
-  for (char ch : line) {
-    if (ch != '\t') {
-      out.push_back(ch);
-      continue;
-    }
-    out.append(kTabStop - out.size() % kTabStop, ' ');
-  }
-  return out;
-}
 
 // The screen row of line n while the pane shows it; kept off the title
 // line and the key bar should the pane have no rows of its own.
@@ -66,7 +50,7 @@ int editDefLine(Program& p, int n) {
   if (n < 0 || n >= dt.lineCount) return 1;
   const Pane& pane = p.layout.pane(ViewMode::DefFile);
   const auto width = static_cast<std::size_t>(p.console.screen.columns());
-  std::string whole = expandedLine(dt.line(n));
+  std::string whole = expandTabs(dt.line(n));
   std::string shown = whole.substr(0, std::min(width, whole.size()));
   // What lies beyond the screen's width cannot be seen while editing; it is
   // kept as it stands rather than lost when the edit is stored.
@@ -143,7 +127,7 @@ void jumpToEmbeddedStructure(Program& p) {
     return;
   }
   if (compileDefText(dt, p.console) < 0) return;
-  const StructDef* def = findStructByTitle(dt.compiled, title);
+  const StructDef* def = findEmbeddedStruct(dt.compiled, title);
   if (def == nullptr) return;
   dt.currentLine = dt.topLine = static_cast<std::int16_t>(def->bodyStart - 1);
 }

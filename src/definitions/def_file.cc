@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
+#include "base/exit.h"
 #include "console/dialogs.h"
-#include "core/exit.h"
 #include "definitions/def_text.h"
 #include "fileio/full_io.h"
 

@@ -2,34 +2,22 @@
 
 #include <cstring>
 
-#include "console/text_helpers.h"
+#include "base/number_text.h"
+#include "base/text_helpers.h"
 #include "definitions/compiled_defs.h"
 #include "definitions/def_text.h"
+#include "definitions/type_table.h"
 
 namespace bwx {
 
 namespace {
 
-// The white space that prepareLine trims: blank and the controls 9 to 13.
-bool isTrimmed(char c) { return c == ' ' || (c >= 9 && c <= 13); }
-
-// Word separators of a field line: the same white space.
-bool isSeparator(char c) { return isTrimmed(c); }
-
-// A digit's value in any radix up to 16; 99 for anything else.
-unsigned digitValue(char c) {
-  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
-  return 99;
-}
-
 // The next word of s from position p (white space skipped); p is left
 // just behind the word.
 std::string_view takeWord(std::string_view s, std::size_t& p) {
-  while (p < s.size() && isSeparator(s[p])) ++p;
+  while (p < s.size() && isWhite(s[p])) ++p;
   std::size_t start = p;
-  while (p < s.size() && !isSeparator(s[p])) ++p;
+  while (p < s.size() && !isWhite(s[p])) ++p;
   return s.substr(start, p - start);
 }
 
@@ -48,13 +36,13 @@ std::string_view prepareText(std::string_view raw, LineBuffer& buf) {
   std::string_view s(buf.chars.data(), n);
   // The cut went through a word when the characters on both sides of it
   // belong to one, and no comment had begun before it.
-  buf.cutInWord = raw.size() > n && !isTrimmed(raw[n]) && raw[n] != ';' && !isTrimmed(raw[n - 1]);
+  buf.cutInWord = raw.size() > n && !isWhite(raw[n]) && raw[n] != ';' && !isWhite(raw[n - 1]);
   if (std::size_t semi = s.find(';'); semi != s.npos) {
     s = s.substr(0, semi);
     buf.cutInWord = false;
   }
-  while (!s.empty() && isTrimmed(s.back())) s.remove_suffix(1);
-  while (!s.empty() && isTrimmed(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isWhite(s.back())) s.remove_suffix(1);
+  while (!s.empty() && isWhite(s.front())) s.remove_prefix(1);
   if (!s.empty() && s.front() == ':') s = s.substr(0, 0);
   if (s.empty()) buf.cutInWord = false;
   buf.chars[s.data() - buf.chars.data() + s.size()] = 0;
@@ -73,8 +61,16 @@ LineKind lineKind(std::string_view prepared) {
   return LineKind::Field;
 }
 
+// A line that starts with R is a remark unless it reads as a labelled
+// field line: "rev: U8 1" is the field rev, while "R --- x ---", "Rtext"
+// and "Remark: plain words" stay remarks.
 bool isRemarkLine(std::string_view prepared) {
-  return !prepared.empty() && (prepared.front() == 'R' || prepared.front() == 'r');
+  if (prepared.empty() || (prepared.front() != 'R' && prepared.front() != 'r')) return false;
+  std::size_t p = 0;
+  std::string_view label = takeWord(prepared, p);
+  if (label.size() < 2 || label.back() != ':') return true;
+  const int type = findType(takeWord(prepared, p));
+  return type < 0 || type == kTypeR;
 }
 
 FieldLine parseFieldLine(std::string_view prepared, LastWordCut cut) {
@@ -90,7 +86,7 @@ FieldLine parseFieldLine(std::string_view prepared, LastWordCut cut) {
   f.typeCut = cutTo(f.type, kTypeMax);
   f.count = takeWord(prepared, p);
   f.countCut = cutTo(f.count, kCountMax);
-  while (p < prepared.size() && isSeparator(prepared[p])) ++p;
+  while (p < prepared.size() && isWhite(prepared[p])) ++p;
   f.text = prepared.substr(p);
   if (cut == LastWordCut::Yes) {
     // Flag whichever part the cut line ends in.
@@ -129,36 +125,15 @@ int splitPartCount(std::string_view spec, int typeSize) {
 
 std::optional<std::uint32_t> parseCountNumber(std::string_view count) {
   if (!startsWithDigit(count)) return std::nullopt;
-  unsigned base = 10;
   std::size_t p = 0;
-  if (count.size() > 1 && count[0] == '0' && (count[1] == 'x' || count[1] == 'X')) {
-    base = 16;
-    p = 2;
-    if (p == count.size()) return std::nullopt;
-  } else if (count[0] == '0') {
-    base = 8;
-  }
-  std::uint64_t v = 0;
-  for (; p < count.size(); ++p) {
-    unsigned d = digitValue(count[p]);
-    if (d >= base) return std::nullopt;
-    v = v * base + d;
-    if (v > 0xFFFFFFFFu) return std::nullopt;
-  }
+  const int radix = readRadixPrefix(count, p);
+  const std::uint64_t v = readDigits(count, p, radix, std::uint64_t{0xFFFFFFFFu} + 1);
+  if (p != count.size() || v > 0xFFFFFFFFu) return std::nullopt;
   return static_cast<std::uint32_t>(v);
 }
 
 std::string normaliseTitle(std::string_view text) {
-  std::string expanded;
-  for (char c : text) {
-    if (expanded.size() >= kPreparedMax) break;
-    if (c == '\t') {
-      do expanded.push_back(' ');
-      while (expanded.size() % 8 != 0 && expanded.size() < kPreparedMax);
-    } else {
-      expanded.push_back(c);
-    }
-  }
+  const std::string expanded = expandTabs(text, kPreparedMax);
   std::string out;
   for (char c : expanded)
     if (c != ' ' || out.empty() || out.back() != ' ') out.push_back(c);
@@ -180,9 +155,9 @@ namespace {
 // that a comment or the line limit could shorten is left to the full test.
 bool surelyNotLabel(std::string_view raw, std::string_view name) {
   std::size_t p = 0;
-  while (p < raw.size() && isTrimmed(raw[p])) ++p;
+  while (p < raw.size() && isWhite(raw[p])) ++p;
   std::size_t start = p;
-  while (p < raw.size() && !isSeparator(raw[p])) {
+  while (p < raw.size() && !isWhite(raw[p])) {
     if (raw[p] == ';') return false;
     ++p;
   }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <string>
 
-#include "console/text_helpers.h"
+#include "base/text_helpers.h"
 #include "core/program.h"
 #include "layout/redraw.h"
 
@@ -49,7 +49,6 @@ void drawDefinitionPane(Program& p, int line) {
   if (line >= 0) centreOnLine(p, dt.currentLine);
   keepCurrentInView(dt, pane.height);
   const int width = s.columns();
-  std::vector<char> text(static_cast<std::size_t>(width) + 1);
   for (int r = 0; r < pane.height; ++r) {
     const int n = dt.topLine + r;
     const int row = pane.top + 1 + r;
@@ -57,8 +56,10 @@ void drawDefinitionPane(Program& p, int line) {
       s.fillCells(row, 0, width, ' ', pane.colour(PaneRole::Text));
       continue;
     }
-    // Lines are stored with a terminating 0 byte, so data() is a C string.
-    expandTabs(dt.line(n).data(), text.data(), static_cast<std::size_t>(width));
+    // A line shows up to a 0 byte it may hold, as the stored text ends there.
+    const std::string_view line = dt.line(n);
+    std::string text = expandTabs(line.substr(0, line.find('\0')), static_cast<std::size_t>(width));
+    text.resize(static_cast<std::size_t>(width), ' ');
     const PaneRole role = n == dt.currentLine ? PaneRole::Cursor : PaneRole::Text;
     s.putField(row, 0, text.data(), width, pane.colour(role));
   }

@@ -3,7 +3,7 @@
 // run over the text in memory with the editor's own search record, and a
 // hit makes its line current.
 
-#include "console/key_codes.h"
+#include "base/key_codes.h"
 
 namespace bwx {
 

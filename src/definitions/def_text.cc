@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/text_helpers.h"
+
 namespace bwx {
 
 namespace {
-
-bool isBlankOrControl(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
 // Moves the text from position from to the end so that it starts at to.
 void moveTail(DefText& dt, std::uint32_t from, std::uint32_t to) {
@@ -27,11 +27,11 @@ std::string_view DefText::line(int i) const {
 std::uint16_t checkSignature(DefText& dt) {
   std::string_view s = dt.line(0);
   std::size_t p = 0;
-  while (p < s.size() && isBlankOrControl(s[p])) ++p;
+  while (p < s.size() && isWhite(s[p])) ++p;
   dt.version = 0;
   if (s.substr(p, 4) != "BWX ") return 0;
   p += 4;
-  while (p < s.size() && isBlankOrControl(s[p])) ++p;
+  while (p < s.size() && isWhite(s[p])) ++p;
   auto number = [&](std::uint64_t& v) {
     std::size_t start = p;
     for (v = 0; p < s.size() && s[p] >= '0' && s[p] <= '9'; ++p) v = std::min<std::uint64_t>(v * 10 + (s[p] - '0'), 1u << 20);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/messages.h"
+#include "base/messages.h"
 #include "definitions/compiled_defs.h"
 #include "definitions/error_list.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/list_item.h"
+#include "base/list_item.h"
 
 namespace bwx {
 

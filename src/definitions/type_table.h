@@ -23,6 +23,10 @@ inline constexpr std::uint16_t toAbsolute = 0x0200;
 inline constexpr std::uint16_t skipForward = 0x0400;
 inline constexpr std::uint16_t stepBack = 0x0800;
 inline constexpr std::uint16_t embedStructure = 0x1000;
+// The value's bytes stand most significant first.
+inline constexpr std::uint16_t bigEndian = 0x2000;
+// A two's-complement number: as a count, a negative value is no count.
+inline constexpr std::uint16_t signedNumber = 0x4000;
 }  // namespace typeflag
 
 // Type numbers: the rows of the table in their fixed order.
@@ -56,13 +60,37 @@ enum TypeNumber : std::uint8_t {
   kTypeTD,
   kTypeTU,
   kTypeR,
+  // The big-endian twins, then the 64-bit types; they come after the
+  // older rows so that those keep their numbers.
+  kTypeWBE,
+  kTypeDBE,
+  kTypeI16BE,
+  kTypeI32BE,
+  kTypeU16BE,
+  kTypeU32BE,
+  kTypeT16BE,
+  kTypeT32BE,
+  kTypeF32BE,
+  kTypeF64BE,
+  kTypeTUBE,
+  kTypeP32BE,
+  kTypeQ,
+  kTypeI64,
+  kTypeU64,
+  kTypeQBE,
+  kTypeI64BE,
+  kTypeU64BE,
+  kTypeTU64,
+  kTypeTU64BE,
 };
 
-inline constexpr int kTypeCount = 29;
+inline constexpr int kTypeCount = 49;
+// The longest keyword ("TU64BE").
+inline constexpr std::size_t kKeywordMax = 6;
 
 // DataType: what the compiler and the layout need of one type row.
 struct DataType {
-  char keyword[4];  // up to three characters, zero-padded
+  char keyword[kKeywordMax + 1];  // zero-padded
   std::uint16_t size;
   std::uint16_t flags;
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/text_helpers.h"
+
 namespace bwx {
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 std::uint32_t visibleBytes(const DumpContext& c) {
   int cells = c.columns - (c.view.showOffsets ? kOffsetCells : 0);
@@ -50,14 +50,28 @@ void putHex8(DumpRow& row, int at, FileOffset value) {
   for (int i = 7; i >= 0; --i, value >>= 4) row.ch[at + i] = kHexDigits[value & 0xF];
 }
 
+// The byte shown at b and its colour: a typed byte over the file's.
+void shownByte(DumpContext& c, FileOffset b, const DumpColours& colours, std::uint8_t& byte,
+               std::uint8_t& attr) {
+  attr = byteColour(c.file, b, colours);
+  if (c.overlay != nullptr && c.overlay->typed != nullptr) {
+    auto it = c.overlay->typed->find(b);
+    if (it != c.overlay->typed->end()) {
+      byte = it->second;
+      if (b != c.file.cursor) attr = c.overlay->colour;
+      return;
+    }
+  }
+  byte = *bytePointer(b, c.file);
+}
+
 // The formatters draw count bytes from offset b on; bytes before offset 0
 // (on a shifted first line) leave blank cells.
 void formatAscii(DumpContext& c, int start, FileOffset b, std::uint32_t count,
                  const DumpColours& colours, DumpRow& row) {
   for (std::uint32_t i = 0; i < count; ++i, ++b) {
     if (beforeZero(c.state, b)) continue;
-    row.ch[start + i] = *bytePointer(b, c.file);
-    row.attr[start + i] = byteColour(c.file, b, colours);
+    shownByte(c, b, colours, row.ch[start + i], row.attr[start + i]);
   }
 }
 
@@ -65,8 +79,8 @@ void formatHex(DumpContext& c, int start, FileOffset b, std::uint32_t count,
                const DumpColours& colours, DumpRow& row) {
   for (std::uint32_t i = 0; i < count; ++i, ++b) {
     if (beforeZero(c.state, b)) continue;
-    std::uint8_t byte = *bytePointer(b, c.file);
-    std::uint8_t attr = byteColour(c.file, b, colours);
+    std::uint8_t byte = 0, attr = 0;
+    shownByte(c, b, colours, byte, attr);
     int cell = start + 3 * static_cast<int>(i);
     row.ch[cell + 1] = kHexDigits[byte >> 4];
     row.ch[cell + 2] = kHexDigits[byte & 0xF];

@@ -2,7 +2,7 @@
 // The dump views' links to commands that other subsystems carry out. Each
 // is one named call so that the key loop stays as it is when they land.
 
-#include "core/view_mode.h"
+#include "base/view_mode.h"
 #include "fileio/file_window.h"
 
 namespace bwx {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "console/key_codes.h"
+#include "base/key_codes.h"
 #include "dump/dump_engine.h"
 
 namespace bwx {

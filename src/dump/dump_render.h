@@ -2,7 +2,7 @@
 // Drawing the dump pane into the console screen: the text rows from the
 // engine and the pane's title row with its side fields and triangles.
 
-#include "core/view_mode.h"
+#include "base/view_mode.h"
 #include "dump/dump_engine.h"
 
 namespace bwx {

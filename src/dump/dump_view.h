@@ -2,7 +2,7 @@
 // The two dump views' key loop (asciiDumpView and hexDumpView are the view
 // handlers of core/view_handlers.h) and their set-up at start.
 
-#include "core/view_mode.h"
+#include "base/view_mode.h"
 
 namespace bwx {
 

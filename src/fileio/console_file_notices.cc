@@ -1,8 +1,8 @@
 #include "fileio/console_file_notices.h"
 
+#include "base/exit.h"
 #include "console/console.h"
 #include "console/dialogs.h"
-#include "core/exit.h"
 
 namespace bwx {
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/exit.h"
+#include "base/exit.h"
 #include "fileio/full_io.h"
 
 namespace bwx {
@@ -123,7 +123,6 @@ std::uint16_t reopenForWriting(const std::string& name, FileWindow& w) {
 void reloadWindow(FileWindow& w) {
   writeBack(w);
   w.loadedAt = w.windowStart;
-  std::fill(w.buffer.begin(), w.buffer.end(), 0);
   std::size_t count = w.bufferSize;
   ssize_t got = 0;
   if (w.handle >= 0) {
@@ -135,6 +134,8 @@ void reloadWindow(FileWindow& w) {
     got = readFully(w.handle, w.buffer.data(), count);
     if (got < 0) fail(w.notices, msg::ReadError);
   }
+  // What the read did not fill reads as zeros; the rest is overwritten.
+  std::fill(w.buffer.begin() + got, w.buffer.end(), 0);
   w.bytesInBuffer = static_cast<std::uint16_t>(got);
   w.windowEnd = w.windowStart + w.bytesInBuffer;
   w.fileSize = w.handle >= 0 ? currentLength(w) : 0;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/messages.h"
+#include "base/messages.h"
 
 namespace bwx {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/key_codes.h"
+#include "base/key_codes.h"
 #include "layout/pane.h"
 
 namespace bwx {

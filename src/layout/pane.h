@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/view_mode.h"
 #include "console/colours.h"
-#include "core/view_mode.h"
 
 namespace bwx {
 

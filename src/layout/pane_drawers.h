@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "core/view_mode.h"
+#include "base/view_mode.h"
 #include "fileio/file_window.h"
 
 namespace bwx {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/view_mode.h"
+#include "base/view_mode.h"
 
 namespace bwx {
 

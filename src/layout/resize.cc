@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_codes.h"
-#include "core/exit.h"
+#include "base/exit.h"
+#include "base/key_codes.h"
 #include "core/program.h"
 #include "layout/layout.h"
 #include "layout/redraw.h"

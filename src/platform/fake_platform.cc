@@ -1,6 +1,6 @@
 #include "platform/fake_platform.h"
 
-#include "console/key_names.h"
+#include "base/key_names.h"
 
 namespace bwx {
 

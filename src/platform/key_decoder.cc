@@ -42,7 +42,7 @@ constexpr NamedRow kNamedRows[] = {
     {Named::PgDn, key::PGDOWN, key::PGDOWN, key::CTRLPGDOWN, 0},
     {Named::Tab, key::TAB, key::BACKTAB, 0, 0},
     {Named::Enter, key::ENTER, key::ENTER, key::CTRLENTER, 0},
-    {Named::Backspace, key::BACKSPACE, key::BACKSPACE, key::CTRLBACKSPACE, 0},
+    {Named::Backspace, key::BACKSPACE, key::BACKSPACE, key::CTRLBACKSPACE, key::ALTBACKSPACE},
     {Named::Escape, key::ESCAPE, key::ESCAPE, 0, 0},
     {fkey(11), key::F11, 0, 0, 0},
     {fkey(12), key::F12, 0, 0, 0},
@@ -60,6 +60,7 @@ KeyCode namedCode(Named k, unsigned mods) {
     if ((mods & ~kModShift) == kModAlt) return row[3];
     return 0;
   }
+  if (k == Named::Backspace && mods == (kModAlt | kModShift)) return key::ALTSHIFTBACKSPACE;
   for (const NamedRow& r : kNamedRows) {
     if (r.key != k) continue;
     if (mods == 0) return r.plain;

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/key_codes.h"
+#include "base/key_codes.h"
 
 namespace bwx {
 

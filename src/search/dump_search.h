@@ -1,8 +1,8 @@
 #pragma once
 // The dump views' search keys: F7, search-next and replace.
 
-#include "console/key_codes.h"
-#include "core/view_mode.h"
+#include "base/key_codes.h"
+#include "base/view_mode.h"
 
 namespace bwx {
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/number_text.h"
+#include "base/text_helpers.h"
 #include "console/console.h"
 #include "console/key_bar.h"
 
@@ -24,7 +26,6 @@ struct EditState {
   int keys = 0;
 };
 
-int digitValue(KeyCode k) { return k <= '9' ? k - 0x30 : (k & 0x5F) - 0x37; }
 bool isHexKey(KeyCode k) { return k < 0x100 && kHexKeys.find(static_cast<char>(k)) != kHexKeys.npos; }
 
 void showSettings(Console& c, const SearchSpec& spec, int row, int col) {
@@ -79,7 +80,7 @@ int readHexByte(Console& c, const EditState& s, int row, int col, KeyCode high) 
   c.screen.setCursor(line, cell + 1);
   for (;;) {
     KeyCode k = c.keyboard.readKey();
-    if (isHexKey(k)) return 16 * digitValue(high) + digitValue(k);
+    if (isHexKey(k)) return 16 * digitValue(static_cast<char>(high)) + digitValue(static_cast<char>(k));
     if (k == key::ESCAPE || k == key::TAB || k == key::UP || k == key::DOWN) {
       c.keyboard.pushKey(k);
       return -1;
@@ -153,7 +154,6 @@ int editPattern(Console& c, SearchSpec& spec, int row, int col, PatternField fie
 
 void showPattern(Console& c, const SearchSpec& spec, int row, int col,
                  const std::uint8_t* bytes, int count, Dimmed dimmed) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   count = std::clamp(count, 0, kMaxPattern);
   const std::uint8_t dialog = c.colours[Role::Dialog];
   const std::uint8_t input = dimmed == Dimmed::Yes ? dialog : c.colours[Role::InputField];
@@ -161,8 +161,8 @@ void showPattern(Console& c, const SearchSpec& spec, int row, int col,
   char hex[kHexCells];
   for (int i = 0; i < count; ++i) {
     text[i] = static_cast<char>(bytes[i]);
-    hex[3 * i] = kDigits[bytes[i] >> 4];
-    hex[3 * i + 1] = kDigits[bytes[i] & 15];
+    hex[3 * i] = kHexDigits[bytes[i] >> 4];
+    hex[3 * i + 1] = kHexDigits[bytes[i] & 15];
     hex[3 * i + 2] = ' ';
   }
   c.screen.putPadded(row, col, text, count, kMaxPattern, kShade, spec.hexInput ? dialog : input);

@@ -132,7 +132,10 @@ int replaceBoxOffset(int centreRow, int hitRow) {
 
 std::uint16_t askReplace(Console& c, int hitRow) {
   int offset = replaceBoxOffset(c.screen.centreRow(1), hitRow);
-  return messageBox(c, c.messages.text(msg::YesNoAll), " Replace ", "", offset);
+  // F7, the search key, reduces to 'A': a function or cursor key pressed
+  // here by habit must not replace every hit.
+  return messageBox(c, c.messages.text(msg::YesNoAll), " Replace ", "", offset,
+                    ExtendedKeys::Refuse);
 }
 
 int showHit(Program& p, ViewMode mode) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/view_mode.h"
+#include "base/view_mode.h"
 #include "search/search_commands.h"
 
 namespace bwx {

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "base/text_helpers.h"
 #include "console/keyboard.h"
-#include "console/text_helpers.h"
+#include "search/byte_scan.h"
 
 namespace bwx {
 
@@ -22,19 +23,6 @@ Table foldTable(CaseRule rule) {
   return t;
 }
 
-// A match ends with the compared pattern; checked from the last byte back.
-bool endsMatch(const std::uint8_t* candidate, const ScanPattern& p, const Table& fold) {
-  for (int i = p.length - 1; i >= 0; --i)
-    if (fold[candidate[i]] != p.bytes[i]) return false;
-  return true;
-}
-
-bool startsMatch(const std::uint8_t* candidate, const ScanPattern& p, const Table& fold) {
-  for (int i = 0; i < p.length; ++i)
-    if (fold[candidate[i]] != p.bytes[i]) return false;
-  return true;
-}
-
 // A load that does not hold the whole candidate means the file shrank under
 // the search: nothing more can be found, and looping would never end.
 bool holds(const Stretch& w, std::uint64_t a, std::uint64_t len) {
@@ -49,23 +37,17 @@ ScanOutcome scanForward(const ScanPattern& p, SearchArea area, FileOffset from, 
   std::uint64_t a = std::max(from, area.begin);
   if (len == 0 || len > src.windowSize() || a + len > limit) return {search::NotFound, 0};
   const Table fold = foldTable(p.rule);
-  Table shift;
-  shift.fill(static_cast<std::uint8_t>(len));
-  for (std::uint64_t i = 0; i + 1 < len; ++i) shift[p.bytes[i]] = static_cast<std::uint8_t>(len - 1 - i);
+  const BytePattern pattern(p.bytes, p.length, fold);
 
   Stretch w = src.bringIn(static_cast<FileOffset>(a), static_cast<std::uint32_t>(len));
   for (;;) {
     if (!holds(w, a, len)) return {search::NotFound, 0};
-    const std::uint64_t available = std::min<std::uint64_t>(w.end, limit) - a;
-    const std::uint8_t* base = w.bytes + (a - w.start);
-    std::uint64_t pos = len;
-    while (pos <= available) {
-      if (endsMatch(base + pos - len, p, fold))
-        return {search::Found, static_cast<FileOffset>(a + pos - len)};
-      pos += shift[fold[base[pos - 1]]];
-    }
+    // Every start from a to the last one whose match ends inside this load.
+    const std::uint64_t last = std::min<std::uint64_t>(w.end, limit) - len - a;
+    const std::int64_t at = pattern.findFirst(w.bytes + (a - w.start), last);
+    if (at >= 0) return {search::Found, static_cast<FileOffset>(a + static_cast<std::uint64_t>(at))};
     // The next candidate runs past this load; the next load starts with it.
-    a += pos - len;
+    a += last + 1;
     if (a + len > limit) return {search::NotFound, 0};
     if (src.abortRequested()) return {search::Aborted, 0};
     w = src.loadFrom(static_cast<FileOffset>(a));
@@ -81,23 +63,19 @@ ScanOutcome scanBackward(const ScanPattern& p, SearchArea area, FileOffset from,
   if (a + len > limit) a = limit - len;
   if (a < static_cast<std::int64_t>(area.begin)) return {search::NotFound, 0};
   const Table fold = foldTable(p.rule);
-  Table shift;
-  shift.fill(static_cast<std::uint8_t>(len));
-  for (std::int64_t k = len - 1; k >= 1; --k) shift[p.bytes[k]] = static_cast<std::uint8_t>(k);
+  const BytePattern pattern(p.bytes, p.length, fold);
 
   Stretch w = src.bringIn(static_cast<FileOffset>(a), static_cast<std::uint32_t>(len));
   for (;;) {
     if (!holds(w, static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(len)))
       return {search::NotFound, 0};
+    // Every start from a down to the first byte of this load inside the area.
     const std::int64_t base = std::max(w.start, area.begin);
-    const std::uint8_t* bytes = w.bytes + (base - w.start);
-    std::int64_t d = a - base;
-    while (d >= 0) {
-      if (startsMatch(bytes + d, p, fold)) return {search::Found, static_cast<FileOffset>(base + d)};
-      d -= shift[fold[bytes[d]]];
-    }
+    const std::int64_t at =
+        pattern.findLast(w.bytes + (base - w.start), static_cast<std::size_t>(a - base));
+    if (at >= 0) return {search::Found, static_cast<FileOffset>(base + at)};
     // The next candidate lies before this load; the next load ends with it.
-    const std::int64_t c = base + d;
+    const std::int64_t c = base - 1;
     if (c < static_cast<std::int64_t>(area.begin)) return {search::NotFound, 0};
     const std::int64_t start = c + len > size ? c + len - size : 0;
     if (src.abortRequested()) return {search::Aborted, 0};

@@ -1,5 +1,5 @@
 #pragma once
-// The Boyer-Moore-Horspool scan over a file seen one window load at a time.
+// The pattern scan over a file seen one window load at a time.
 // It knows nothing of screens: a SearchSource hands it the loaded bytes and
 // says whether the user asked to stop.
 

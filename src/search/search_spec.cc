@@ -1,6 +1,6 @@
 #include "search/search_spec.h"
 
-#include "console/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace bwx {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/messages.h"
+#include "base/messages.h"
 #include "fileio/file_window.h"
 
 namespace bwx {

@@ -8,19 +8,27 @@
 #include <ctime>
 #include <limits>
 
+#include "base/byte_order.h"
+#include "base/text_helpers.h"
 #include "definitions/def_lines.h"
 #include "structure/value_input.h"
 
 namespace bwx {
-namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-std::uint64_t readLe(const std::uint8_t* bytes, int size) {
+std::uint64_t readNumber(const std::uint8_t* bytes, int size, bool bigEndian) {
   std::uint64_t v = 0;
-  for (int i = size - 1; i >= 0; --i) v = (v << 8) | bytes[i];
+  for (int i = 0; i < size; ++i) v = (v << 8) | bytes[bigEndian ? i : size - 1 - i];
   return v;
 }
+
+std::int64_t signExtend(std::uint64_t value, int size) {
+  if (size >= 8) return static_cast<std::int64_t>(value);
+  const std::uint64_t sign = std::uint64_t{1} << (8 * size - 1);
+  value &= (sign << 1) - 1;
+  return static_cast<std::int64_t>(value ^ sign) - static_cast<std::int64_t>(sign);
+}
+
+namespace {
 
 int copyText(char* dest, std::string_view text) {
   std::memcpy(dest, text.data(), text.size());
@@ -37,11 +45,7 @@ int formatChar(char* dest, const std::uint8_t* bytes, std::string_view) {
 // Most significant byte first: a little-endian number as it reads.
 template <int N>
 int formatHexValue(char* dest, const std::uint8_t* bytes, std::string_view) {
-  for (int i = 0; i < N; ++i) {
-    std::uint8_t b = bytes[N - 1 - i];
-    dest[2 * i] = kHexDigits[b >> 4];
-    dest[2 * i + 1] = kHexDigits[b & 15];
-  }
+  hexBytesReversed(bytes, dest, N);
   dest[2 * N] = '\0';
   return 2 * N;
 }
@@ -49,19 +53,15 @@ int formatHexValue(char* dest, const std::uint8_t* bytes, std::string_view) {
 // The bytes as they lie in the file.
 template <int N>
 int formatHexBytes(char* dest, const std::uint8_t* bytes, std::string_view) {
-  for (int i = 0; i < N; ++i) {
-    dest[2 * i] = kHexDigits[bytes[i] >> 4];
-    dest[2 * i + 1] = kHexDigits[bytes[i] & 15];
-  }
+  hexBytes(bytes, dest, N);
   dest[2 * N] = '\0';
   return 2 * N;
 }
 
 template <int N>
 int formatSigned(char* dest, const std::uint8_t* bytes, std::string_view) {
-  std::int64_t v = static_cast<std::int64_t>(readLe(bytes, N));
-  if (v & (std::int64_t{1} << (8 * N - 1))) v -= std::int64_t{1} << (8 * N);
-  return std::snprintf(dest, kValueTextRoom, "%lld", static_cast<long long>(v));
+  return std::snprintf(dest, kValueTextRoom, "%lld",
+                       static_cast<long long>(signExtend(readLe(bytes, N), N)));
 }
 
 template <int N>
@@ -123,14 +123,35 @@ int formatTU(char* dest, const std::uint8_t* bytes, std::string_view) {
   return copyText(dest, formatEpochSeconds(static_cast<std::uint32_t>(readLe(bytes, 4))));
 }
 
+int formatTU64(char* dest, const std::uint8_t* bytes, std::string_view) {
+  return copyText(dest, formatEpochSeconds64(readLe(bytes, 8)));
+}
+
+// A big-endian twin shows and stores exactly what its little-endian type
+// does with the element's bytes in the other order.
+template <FormatValueOp Format, int N>
+int formatReversed(char* dest, const std::uint8_t* bytes, std::string_view spec) {
+  std::uint8_t reversed[N];
+  std::reverse_copy(bytes, bytes + N, reversed);
+  return Format(dest, reversed, spec);
+}
+
+template <StoreValueOp Store>
+void storeReversed(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+                   std::string_view spec) {
+  std::reverse(bytes, bytes + size);
+  Store(text, bytes, size, part, spec);
+  std::reverse(bytes, bytes + size);
+}
+
 constexpr const char* kWeekdays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 std::string calendarText(const char* weekday, const char* month, unsigned day, unsigned hour,
-                         unsigned minute, unsigned second, unsigned year) {
+                         unsigned minute, unsigned second, unsigned long long year) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.3s %.3s %2u %02u:%02u:%02u %04u", weekday, month, day,
+  std::snprintf(text, sizeof text, "%.3s %.3s %2u %02u:%02u:%02u %04llu", weekday, month, day,
                 hour, minute, second, year);
   return text;
 }
@@ -161,6 +182,28 @@ std::string formatEpochSeconds(std::uint32_t seconds) {
   return calendarText(kWeekdays[tm.tm_wday], kMonths[tm.tm_mon], static_cast<unsigned>(tm.tm_mday),
                       static_cast<unsigned>(tm.tm_hour), static_cast<unsigned>(tm.tm_min),
                       static_cast<unsigned>(tm.tm_sec), static_cast<unsigned>(tm.tm_year + 1900));
+}
+
+// Days since 1970-01-01 to a proleptic Gregorian date, in whole 400-year
+// eras, so that every 64-bit count of seconds has its date: the C
+// library's calendar stops where its year no longer fits an int.
+std::string formatEpochSeconds64(std::uint64_t seconds) {
+  constexpr std::uint64_t kEraDays = 146097;
+  const std::uint64_t days = seconds / 86400, rest = seconds % 86400;
+  // Counted from 0000-03-01, so that a leap day is the last day of its year.
+  const std::uint64_t z = days + 719468;
+  const std::uint64_t era = z / kEraDays, dayOfEra = z % kEraDays;
+  const std::uint64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::uint64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::uint64_t mp = (5 * dayOfYear + 2) / 153;  // 0 = March
+  const auto day = static_cast<unsigned>(dayOfYear - (153 * mp + 2) / 5 + 1);
+  const auto month = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
+  const std::uint64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  const auto weekday = static_cast<unsigned>((days + 4) % 7);  // 1970-01-01 was a Thursday
+  return calendarText(kWeekdays[weekday], kMonths[month - 1], day,
+                      static_cast<unsigned>(rest / 3600), static_cast<unsigned>(rest / 60 % 60),
+                      static_cast<unsigned>(rest % 60), year);
 }
 
 namespace {
@@ -310,6 +353,15 @@ SplitText formatSplit(const std::uint8_t* bytes, int size, std::string_view spec
   return out;
 }
 
+SplitText formatSplitOf(int typeNumber, const std::uint8_t* bytes, std::string_view spec) {
+  const DataType& t = dataType(typeNumber);
+  std::uint8_t value[8] = {};
+  const std::size_t size = std::min<std::size_t>(t.size, sizeof value);
+  if (t.has(typeflag::bigEndian)) std::reverse_copy(bytes, bytes + size, value);
+  else std::copy(bytes, bytes + size, value);
+  return formatSplit(value, static_cast<int>(size), spec);
+}
+
 std::string formatValueText(int typeNumber, const std::uint8_t* bytes, std::string_view spec) {
   FormatValueOp format = kTypeOps[typeNumber].formatValue;
   if (format == nullptr) return {};
@@ -348,6 +400,30 @@ const std::array<TypeOps, kTypeCount> kTypeOps = {{
     {25, formatTD, nullptr, nullptr},                              // TD
     {25, formatTU, nullptr, nullptr},                              // TU
     {1, nullptr, nullptr, nullptr},                                // R
+    {5, formatReversed<formatHexValue<2>, 2>, acceptHex, storeReversed<storeHexNumber>},  // WBE
+    {9, formatReversed<formatHexValue<4>, 4>, acceptHex, storeReversed<storeHexNumber>},  // DBE
+    {7, formatReversed<formatSigned<2>, 2>, acceptSigned, storeReversed<storeSigned>},    // I16BE
+    {12, formatReversed<formatSigned<4>, 4>, acceptSigned, storeReversed<storeSigned>},   // I32BE
+    {6, formatReversed<formatUnsigned<2>, 2>, acceptUnsigned,
+     storeReversed<storeUnsigned>},  // U16BE
+    {12, formatReversed<formatUnsigned<4>, 4>, acceptUnsigned,
+     storeReversed<storeUnsigned>},  // U32BE
+    {1, formatReversed<formatSplitField<2>, 2>, acceptSplit, storeReversed<storeSplit>},  // T16BE
+    {1, formatReversed<formatSplitField<4>, 4>, acceptSplit, storeReversed<storeSplit>},  // T32BE
+    {30, formatReversed<formatF32, 4>, acceptFloat, storeReversed<storeF32>},             // F32BE
+    {30, formatReversed<formatF64, 8>, acceptFloat, storeReversed<storeF64>},             // F64BE
+    {25, formatReversed<formatTU, 4>, nullptr, nullptr},                                  // TUBE
+    {10, formatReversed<formatPointer, 4>, acceptPointer,
+     storeReversed<storePointer>},                                  // P32BE
+    {17, formatHexValue<8>, acceptHex, storeHexNumber},            // Q
+    {21, formatSigned<8>, acceptSigned, storeSigned},              // I64
+    {21, formatUnsigned<8>, acceptUnsigned, storeUnsigned},        // U64
+    {17, formatReversed<formatHexValue<8>, 8>, acceptHex, storeReversed<storeHexNumber>},  // QBE
+    {21, formatReversed<formatSigned<8>, 8>, acceptSigned, storeReversed<storeSigned>},    // I64BE
+    {21, formatReversed<formatUnsigned<8>, 8>, acceptUnsigned,
+     storeReversed<storeUnsigned>},                                 // U64BE
+    {33, formatTU64, nullptr, nullptr},                             // TU64
+    {33, formatReversed<formatTU64, 8>, nullptr, nullptr},          // TU64BE
 }};
 
 }  // namespace bwx

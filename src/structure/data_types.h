@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/key_codes.h"
+#include "base/key_codes.h"
 #include "definitions/type_table.h"
 #include "structure/structure_view_row.h"
 
@@ -58,6 +58,8 @@ std::string formatValueText(int typeNumber, const std::uint8_t* bytes, std::stri
 
 // A split field's text and column table over the value of size bytes.
 SplitText formatSplit(const std::uint8_t* bytes, int size, std::string_view spec);
+// formatSplit over one element of a split type, in the type's byte order.
+SplitText formatSplitOf(int typeNumber, const std::uint8_t* bytes, std::string_view spec);
 // The columns that part values of width bits take: digits of 2^bits - 1,
 // plus one.
 int splitColumnWidth(int bits);
@@ -65,10 +67,19 @@ int splitColumnWidth(int bits);
 std::uint32_t splitPartValue(const std::uint8_t* bytes, int size, std::string_view spec,
                              std::uint32_t part);
 
+// size bytes (at most 8) as an unsigned number, the first byte the least
+// significant unless bigEndian.
+std::uint64_t readNumber(const std::uint8_t* bytes, int size, bool bigEndian);
+// The low size bytes of value as a two's-complement number.
+std::int64_t signExtend(std::uint64_t value, int size);
+
 // The calendar form of the date types: "Www Mmm dd hh:mm:ss yyyy", 24
 // characters, the form of the C library's asctime without its newline.
 std::string formatPackedDate(std::uint16_t time, std::uint16_t date);
 std::string formatEpochSeconds(std::uint32_t seconds);
+// The same form for any 64-bit count of seconds; a year beyond 9999 is
+// shown with all its digits.
+std::string formatEpochSeconds64(std::uint64_t seconds);
 
 // The x87 80-bit extended format, read and written as its ten bytes.
 long double readExtended(const std::uint8_t* bytes);

@@ -134,6 +134,13 @@ bool save(Program& p, const LayoutRow& row, StructureEdit& e, EditBytes& b) {
   return true;
 }
 
+// A value's text up to its terminator; a character row's every byte.
+bool sameText(const StructureEdit& e, const std::vector<char>& original) {
+  if (e.kind == EditKind::Characters)
+    return std::equal(e.text.begin(), e.text.begin() + e.byteCount, original.begin());
+  return std::strcmp(e.text.data(), original.data()) == 0;
+}
+
 EditStep editLoop(Program& p, LayoutRow& row, StructureEdit& e, KeyCode firstKey) {
   const AcceptKeyFn accept = acceptKeyFor(row);
   for (;;) {
@@ -189,14 +196,21 @@ EditResult editStructureRow(Program& p, LayoutRow& row, KeyCode firstKey) {
   const Pane& pane = p.layout.panes[index(ViewMode::StructureView)];
   e.screenRow = static_cast<std::int16_t>(pane.top + 1 + p.structView.currentRow - p.structView.topRow);
 
+  // A text the user left as it was is not stored again: its round trip
+  // through the type's rules need not give back the same bytes (a
+  // signalling NaN, a NaN's payload, an unnormal of the 80-bit format).
+  const std::vector<char> original = e.text;
   const EditStep step = editLoop(p, row, e, firstKey);
-  const bool saved = step != EditStep::Cancel && save(p, row, e, bytes);
+  const bool unchanged = step != EditStep::Cancel && sameText(e, original);
+  const bool saved = step != EditStep::Cancel && !unchanged && save(p, row, e, bytes);
   if (characters) {
     row.firstShown = e.firstShown;
     row.currentElement = e.cursor;
   }
   p.console.screen.hideCursor(false);
   if (step == EditStep::Cancel) return EditResult::NotWritten;
+  if (unchanged)
+    return step == EditStep::SaveMoveOn ? EditResult::UnchangedMoveOn : EditResult::NotWritten;
   if (!saved) return EditResult::FileChanged;
   return step == EditStep::SaveMoveOn ? EditResult::WrittenMoveOn : EditResult::Written;
 }

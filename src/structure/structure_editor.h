@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "console/key_codes.h"
+#include "base/key_codes.h"
 
 namespace bwx {
 
@@ -18,6 +18,7 @@ enum class EditResult {
   Written = 1,     // saved (a failed write has said so)
   WrittenMoveOn = 2,  // saved with Enter: the view moves to the next element
   FileChanged = 3,    // refused: the file's length changed since the last load
+  UnchangedMoveOn = 4,  // Enter on a text nobody changed: nothing written, next element
 };
 
 // Runs the modal edit of row (the view's current row). Switches the viewed

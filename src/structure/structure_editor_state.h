@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/key_codes.h"
+#include "base/key_codes.h"
 
 namespace bwx {
 

@@ -7,6 +7,7 @@
 #include "definitions/def_lines.h"
 #include "definitions/def_text.h"
 #include "definitions/type_table.h"
+#include "structure/data_types.h"
 
 namespace bwx {
 namespace {
@@ -50,6 +51,7 @@ class Walker {
   std::uint32_t countOf(StructDef& def, int line, const FieldLine& fl, const DataType& t,
                         Position p);
   std::uint32_t labelValue(StructDef& def, int line, std::string_view label);
+  std::uint32_t countValue(const LayoutRow& row);
   std::uint32_t terminatedLength(Position p);
   std::uint8_t byteAt(Position p);
   Position repeatBody(StructDef& def, std::uint32_t times, Position p);
@@ -128,7 +130,7 @@ LineStep Walker::readLine(StructDef& def, int line, Position p) {
   step.count = countOf(def, line, fl, t, p);
   if (t.has(typeflag::embedStructure)) {
     step.kind = LineStep::Kind::Embed;
-    step.embedded = findStructByTitle(dt_.compiled, fl.text);
+    step.embedded = findEmbeddedStruct(dt_.compiled, fl.text);
   } else if (t.has(typeflag::offsetDirective)) {
     step.kind = LineStep::Kind::Directive;
   } else {
@@ -184,13 +186,27 @@ std::uint32_t Walker::labelValue(StructDef& def, int line, std::string_view labe
   for (int r = s_.rowCount - 1; r >= 0; --r) {
     const LayoutRow& row = s_.rows[r];
     if (row.line != target) continue;
-    std::uint32_t v = 0;
-    for (int b = dataType(row.type).size - 1; b >= 0; --b)
-      v = (v << 8) | byteAt(Position{row.offset} + static_cast<Position>(b));
-    return v;
+    return countValue(row);
   }
   fail(msg::LabelNotFound);
   return 1;
+}
+
+// The first element of a labelled row as a count, in its type's byte
+// order. A negative number, or one beyond 32 bits, counts nothing: it is a
+// fault of the record (or of its definition), not a huge repetition.
+std::uint32_t Walker::countValue(const LayoutRow& row) {
+  const DataType& t = dataType(row.type);
+  std::uint8_t bytes[8] = {};
+  const int size = std::min<int>(t.size, sizeof bytes);
+  for (int b = 0; b < size; ++b) bytes[b] = byteAt(Position{row.offset} + static_cast<Position>(b));
+  const std::uint64_t v = readNumber(bytes, size, t.has(typeflag::bigEndian));
+  const bool negative = t.has(typeflag::signedNumber) && signExtend(v, size) < 0;
+  if (negative || v > 0xFFFFFFFFu) {
+    fail(msg::InvalidCount);
+    return 1;
+  }
+  return static_cast<std::uint32_t>(v);
 }
 
 // Bytes from p up to and including the first 0 byte, looked for through

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/messages.h"
+#include "base/messages.h"
 #include "fileio/file_window.h"
 
 namespace bwx {

@@ -79,6 +79,10 @@ void runEditor(Program& p, KeyCode firstKey = 0) {
   if (!row || !isEditable(row->type)) return;
   const EditResult result = editStructureRow(p, *row, firstKey);
   if (result == EditResult::NotWritten) return;
+  if (result == EditResult::UnchangedMoveOn) {
+    p.console.keyboard.pushKey(key::RIGHT);
+    return;
+  }
   layoutChangedFile(p);
   // Pushed only now, so that no message of the save or the new layout
   // takes it as its acknowledgement.

@@ -53,7 +53,7 @@ SplitText splitTextOf(const DefText& dt, FileWindow& file, const LayoutRow& row)
   const int size = dataType(row.type).size;
   std::uint8_t bytes[kMaxElementSize + 6] = {};
   readElementBytes(file, row.offset, bytes, static_cast<std::uint32_t>(size));
-  return formatSplit(bytes, size, splitSpecification(dt, row));
+  return formatSplitOf(row.type, bytes, splitSpecification(dt, row));
 }
 
 bool isEditable(int type) { return typeOps(type).acceptKey != nullptr; }

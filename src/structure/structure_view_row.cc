@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/text_helpers.h"
+
 namespace bwx {
 
 int RowGeometry::avail() const {
@@ -15,18 +17,7 @@ int RowGeometry::markerColumn() const {
 }
 
 std::string expandTabsTo(std::string_view text, std::size_t limit) {
-  std::string out;
-  for (char c : text) {
-    if (out.size() >= limit) break;
-    if (c == '\t') {
-      out.append(std::min<std::size_t>(8 - out.size() % 8, limit - out.size()), ' ');
-    } else if (c == '\0' || c == '\r' || c == '\n') {
-      break;
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
+  return expandTabs(text.substr(0, text.find_first_of(std::string_view("\0\r\n", 3))), limit);
 }
 
 namespace {

@@ -74,7 +74,8 @@ RowLine elementRowLine(const RowGeometry& g, std::string prefix, RowScroll scrol
 RowLine splitRowLine(const RowGeometry& g, std::string prefix, RowScroll scroll,
                      const SplitText& split);
 
-// Tabs to the next multiple of eight, at most `limit` columns.
+// Tabs to the next multiple of eight, at most `limit` columns; the text
+// ends at a 0 byte or a line break.
 std::string expandTabsTo(std::string_view text, std::size_t limit);
 
 }  // namespace bwx

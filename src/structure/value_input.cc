@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/byte_order.h"
+#include "base/number_text.h"
+#include "base/text_helpers.h"
 #include "definitions/def_lines.h"
 #include "structure/data_types.h"
 
@@ -61,26 +64,12 @@ std::uint32_t acceptNumeric(const NumericRule& rule, char* text, std::uint32_t c
   return cursor + 1;
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-const char* skipLeadingBlanks(const char* p) {
-  while (isBlank(*p)) ++p;
-  return p;
-}
-
-// Reads hexadecimal digits at p; the value keeps its low 32 bits. Null
+// Reads hexadecimal digits at p; the value keeps its low 64 bits. Null
 // when there is no digit.
-const char* readHex(const char* p, std::uint32_t& value) {
-  if (hexValue(*p) < 0) return nullptr;
+const char* readHex(const char* p, std::uint64_t& value) {
+  if (digitValue(*p) >= 16) return nullptr;
   value = 0;
-  for (; hexValue(*p) >= 0; ++p) value = (value << 4) | static_cast<std::uint32_t>(hexValue(*p));
+  for (; digitValue(*p) < 16; ++p) value = (value << 4) | static_cast<std::uint64_t>(digitValue(*p));
   return p;
 }
 
@@ -89,16 +78,6 @@ std::uint64_t readDecimal(const char* p) {
   std::uint64_t v = 0;
   for (; *p >= '0' && *p <= '9'; ++p) v = v * 10 + static_cast<std::uint64_t>(*p - '0');
   return v;
-}
-
-std::uint64_t readLe(const std::uint8_t* bytes, std::uint32_t size) {
-  std::uint64_t v = 0;
-  for (std::uint32_t i = size; i > 0; --i) v = (v << 8) | bytes[i - 1];
-  return v;
-}
-
-void writeLe(std::uint8_t* bytes, std::uint32_t size, std::uint64_t value) {
-  for (std::uint32_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 }  // namespace
@@ -166,18 +145,18 @@ std::uint32_t acceptAnyCharacter(char* text, std::uint32_t cursor, std::uint32_t
 
 void storeHexNumber(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
                     std::string_view) {
-  std::uint32_t value = 0;
-  readHex(skipLeadingBlanks(text), value);
+  std::uint64_t value = 0;
+  readHex(skipBlanks(text), value);
   writeLe(bytes, size, value);
 }
 
 void storeHexBytes(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
                    std::string_view) {
   for (std::uint32_t i = 0; i < size; ++i) {
-    int hi = hexValue(text[0]);
-    if (hi < 0) return;
-    int lo = hexValue(text[1]);
-    if (lo < 0) return;
+    const int hi = digitValue(text[0]);
+    if (hi >= 16) return;
+    const int lo = digitValue(text[1]);
+    if (lo >= 16) return;
     bytes[i] = static_cast<std::uint8_t>(hi << 4 | lo);
     text += 2;
   }
@@ -185,7 +164,7 @@ void storeHexBytes(const char* text, std::uint8_t* bytes, std::uint32_t size, st
 
 void storeSigned(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
                  std::string_view) {
-  const char* p = skipLeadingBlanks(text);
+  const char* p = skipBlanks(text);
   bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
   std::uint64_t v = readDecimal(p);
@@ -196,14 +175,14 @@ void storeSigned(const char* text, std::uint8_t* bytes, std::uint32_t size, std:
 // signed rule does.
 void storeUnsigned(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
                    std::string_view) {
-  writeLe(bytes, size, readDecimal(skipLeadingBlanks(text)));
+  writeLe(bytes, size, readDecimal(skipBlanks(text)));
 }
 
 void storePointer(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
                   std::string_view) {
   if (size < 4) return;
-  std::uint32_t segment = 0, offset = static_cast<std::uint32_t>(readLe(bytes, 2));
-  const char* p = readHex(skipLeadingBlanks(text), segment);
+  std::uint64_t segment = 0, offset = readLe(bytes, 2);
+  const char* p = readHex(skipBlanks(text), segment);
   if (p == nullptr) return;
   if (*p == ':') readHex(p + 1, offset);
   writeLe(bytes, 2, offset & 0xFFFF);
@@ -258,7 +237,7 @@ void storeSplit(const char* text, std::uint8_t* bytes, std::uint32_t size, std::
     if (i != part) continue;
     int shift = bits - used;
     std::uint64_t mask = ((w >= 64) ? ~0ull : (1ull << w) - 1) << shift;
-    std::uint64_t v = readDecimal(skipLeadingBlanks(text)) << shift;
+    std::uint64_t v = readDecimal(skipBlanks(text)) << shift;
     writeLe(bytes, size, (value & ~mask) | (v & mask));
     return;
   }

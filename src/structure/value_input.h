@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/key_codes.h"
+#include "base/key_codes.h"
 
 namespace bwx {
 

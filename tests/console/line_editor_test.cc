@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/key_names.h"
 #include "console/console.h"
-#include "console/key_names.h"
 #include "platform/fake_platform.h"
 
 namespace bwx {

@@ -134,7 +134,7 @@ TEST(DefEditor, EditingALongLineKeepsWhatLiesBeyondTheScreen) {
 }
 
 TEST(DefEditor, CompileJumpsToTheFirstFaultAndListsTheFaults) {
-  EditorRun run({"BWX 3.10", "/A", "U8 1 a", "U8 n b", "Q 1 c"});
+  EditorRun run({"BWX 3.10", "/A", "U8 1 a", "U8 n b", "X 1 c"});
   std::string firstEntry, secondEntry;
   run.fake.keys("F2");
   run.captureSideField();
@@ -151,7 +151,7 @@ TEST(DefEditor, CompileJumpsToTheFirstFaultAndListsTheFaults) {
 }
 
 TEST(DefEditor, ErrorKeysWalkTheFaultsAndBeepWithoutOne) {
-  EditorRun run({"BWX 3.10", "/A", "Q 1", "U8 1", "Q 2", "Q 3"});
+  EditorRun run({"BWX 3.10", "/A", "X 1", "U8 1", "X 2", "X 3"});
   std::vector<int> lines;
   auto note = [&] { run.fake.call([&] { lines.push_back(run.program.defText.currentLine); }); };
   run.fake.keys("F2");

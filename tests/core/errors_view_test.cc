@@ -17,7 +17,7 @@ using Lines = std::vector<std::string>;
 using test::readFile;
 
 // Faults on lines 3 and 5 (indices 2 and 4).
-const Lines kFaulty = {"BWX 3.10", "/A", "Q 1 a", "U8 1 b", "Q 2 c", "U8 1 d"};
+const Lines kFaulty = {"BWX 3.10", "/A", "X 1 a", "U8 1 b", "X 2 c", "U8 1 d"};
 
 struct ErrorsRun : test::ProgramRun {
   explicit ErrorsRun(const Lines& def) {
@@ -74,7 +74,7 @@ TEST(ErrorsView, EnterEditsTheSelectedFaultsLine) {
   EXPECT_EQ(title.substr(69), "    2/2    ");
   EXPECT_EQ(editorLine, 4);
   EXPECT_EQ(readFile(run.defPath),
-            crlf({"BWX 3.10", "/A", "Q 1 a", "U8 1 b", "U8 2 c", "U8 1 d"}));
+            crlf({"BWX 3.10", "/A", "X 1 a", "U8 1 b", "U8 2 c", "U8 1 d"}));
 }
 
 // Under the editor, the entry at or after the current line is selected, and

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/exit.h"
+#include "base/exit.h"
+#include "console/dialogs.h"
 #include "core/startup.h"
 #include "program_runner.h"
 

@@ -90,9 +90,11 @@ TEST(Compiler, FaultsOfTheWorkedExample) {
       {5, "U8 0x1F", {}},
       {5, "Q8 1", {{5, E::InvalidId}}},
       {5, "count:", {}},
-      {5, "Reserved: Q 1", {}},  // a remark line
+      {5, "Reserved: X 1", {}},  // a remark line
+      {5, "Rev: U8 12a", {{5, E::InvalidFollower}}},  // an R label makes a field line
+      {5, "Rn: R text", {}},  // R is no type for a field: a remark
       {4, "sig: U16 1", {{4, E::DoubleLabel}, {9, E::LabelNotFound}}},
-      {4, "SIG: Q 1", {{4, E::DoubleLabel}, {4, E::InvalidId}, {9, E::LabelNotFound}}},
+      {4, "SIG: X 1", {{4, E::DoubleLabel}, {4, E::InvalidId}, {9, E::LabelNotFound}}},
       {15, "/entry", {{15, E::RedefineStructure}}},
       {9, "* n Entries", {{9, E::StructureNotFound}}},
       {9, "* n ENTRY", {}},
@@ -147,12 +149,12 @@ TEST(Compiler, StopRules) {
     std::vector<ErrorEntry> errors;
   };
   const Case cases[] = {
-      {{"bwx 3.10", "/A", "Q 1"}, {{0, E::InvalidSignature}}},
+      {{"bwx 3.10", "/A", "X 1"}, {{0, E::InvalidSignature}}},
       {{"BWX", "/A"}, {{0, E::InvalidSignature}}},
-      {{"BWX 3.1", "/A", "Q 1"}, {{0, E::InvalidVersion}}},
+      {{"BWX 3.1", "/A", "X 1"}, {{0, E::InvalidVersion}}},
       {{"  BWX   3.10", "/A", "U8 1"}, {}},
-      {{"BWX 3.10", "U8 1", "Q 1", "/A", "Q 1"}, {{1, E::NoStructureTitle}}},
-      {{"BWX 3.10", "R remark", "; comment", ":", "/A", "Q 1"}, {{5, E::InvalidId}}},
+      {{"BWX 3.10", "U8 1", "X 1", "/A", "X 1"}, {{1, E::NoStructureTitle}}},
+      {{"BWX 3.10", "R remark", "; comment", ":", "/A", "X 1"}, {{5, E::InvalidId}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines[0]);
@@ -175,7 +177,7 @@ TEST(Compiler, NoStructuresIsNoFault) {
 TEST(Compiler, TooManyErrorsClosesTheListAt256) {
   for (int faults : {254, 255, 300}) {
     std::vector<std::string> lines = {"BWX 3.10", "/A"};
-    for (int i = 0; i < faults; ++i) lines.push_back("Q 1");
+    for (int i = 0; i < faults; ++i) lines.push_back("X 1");
     DefText dt;
     EXPECT_EQ(compileLines(dt, lines), faults >= 255 ? -256 : -faults);
     if (faults < 255) continue;
@@ -190,7 +192,7 @@ TEST(Compiler, UnchangedTextIsNotCheckedAgain) {
   DefText dt;
   ASSERT_EQ(compileLines(dt, kExample), 3);
   // A fault slipped in without marking the text changed is not seen...
-  replaceLine(dt, 5, "Q 1");
+  replaceLine(dt, 5, "X 1");
   dt.changed = false;
   EXPECT_EQ(compileDefinitions(dt), 3);
   // ...until the text counts as changed again.

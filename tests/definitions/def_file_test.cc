@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "base/exit.h"
 #include "console/console.h"
-#include "core/exit.h"
 #include "def_fixture.h"
 #include "definitions/def_compiler.h"
 #include "platform/fake_platform.h"

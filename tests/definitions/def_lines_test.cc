@@ -100,8 +100,20 @@ TEST(ParseFieldLine, WordsOverTheirLimitsAreCutAndFlagged) {
 TEST(LineKinds, ByTheFirstCharacter) {
   EXPECT_EQ(lineKind(""), LineKind::Empty);
   EXPECT_EQ(lineKind("R --- end ---"), LineKind::Remark);
-  EXPECT_EQ(lineKind("Reserved: U8 1"), LineKind::Remark);
   EXPECT_EQ(lineKind("rest"), LineKind::Remark);
+  EXPECT_EQ(lineKind("Rtext"), LineKind::Remark);
+  // A label that starts with R, followed by a type or a directive, makes a
+  // field line; any other word after it leaves the line a remark.
+  EXPECT_EQ(lineKind("Reserved: U8 1"), LineKind::Field);
+  EXPECT_EQ(lineKind("rev: u16be 1 revision"), LineKind::Field);
+  EXPECT_EQ(lineKind("R: U8 1"), LineKind::Field);
+  EXPECT_EQ(lineKind("rows: * n Row"), LineKind::Field);
+  EXPECT_EQ(lineKind("Remark: see below"), LineKind::Remark);
+  EXPECT_EQ(lineKind("Rx: R text"), LineKind::Remark);
+  EXPECT_EQ(lineKind("rev:"), LineKind::Remark);
+  EXPECT_EQ(lineKind("R: "), LineKind::Remark);
+  EXPECT_EQ(lineKind("R :U8 1"), LineKind::Remark);
+  EXPECT_EQ(lineKind("rev:U8 1"), LineKind::Remark);
   EXPECT_EQ(lineKind("/Header"), LineKind::Title);
   EXPECT_EQ(lineKind("x: U8 1"), LineKind::Field);
 }
@@ -159,6 +171,17 @@ TEST(Titles, NormalisedAndComparedIgnoringCase) {
   EXPECT_EQ(findStructByTitle(defs, "MY   STRUCT"), &defs.structList[2]);  // newest first
   EXPECT_EQ(findStructByTitle(defs, "other"), &defs.structList[1]);
   EXPECT_EQ(findStructByTitle(defs, "Others"), nullptr);
+
+  // An embedding line finds a blank-led title; an exact title comes first.
+  defs.structList.push_back({8, 1, 0, " Header"});
+  EXPECT_EQ(findStructByTitle(defs, "Header"), nullptr);
+  EXPECT_EQ(findEmbeddedStruct(defs, "header"), &defs.structList[3]);
+  EXPECT_EQ(findEmbeddedStruct(defs, "my  struct"), &defs.structList[2]);
+  defs.structList.push_back({10, 1, 0, "Header"});
+  EXPECT_EQ(findEmbeddedStruct(defs, "Header"), &defs.structList[4]);
+  defs.structList.push_back({12, 1, 0, " Header"});  // newer, but not the exact title
+  EXPECT_EQ(findEmbeddedStruct(defs, "Header"), &defs.structList[4]);
+  EXPECT_EQ(findEmbeddedStruct(defs, "eader"), nullptr);
 }
 
 TEST(Labels, FoundOnEarlierLinesOfTheSameBody) {

@@ -16,7 +16,9 @@
 namespace bwx::e2e {
 namespace {
 
+using test::crlf;
 using test::readFile;
+using test::TempDir;
 
 // A copy of the bundled sample in a folder of its own: the test edits it.
 struct SampleCopy {
@@ -72,6 +74,38 @@ TEST(StructureRoad, EditAFieldOfTheBundledSampleAndFindItOnDisk) {
   expected[0x10] = '\x03';
   expected[0x11] = '\x00';
   EXPECT_EQ(readFile(sample.path), expected);
+}
+
+// Stepping through floats with Enter and saving one with F9, nothing
+// typed: the file keeps every byte, a signalling NaN and an x87 unnormal
+// among them.
+TEST(StructureRoad, UntypedSavesLeaveTheFileAsItWas) {
+  TempDir dir;
+  const std::string bytes(
+      "\x01\x00\x80\x7F"                    // F32 signalling NaN
+      "\x00\x00\xC0\x3F"                    // F32 1.5
+      "\xEF\xCD\xAB\x89\x67\x45\xF2\x7F"    // F64 NaN with a payload
+      "\x01\x02\x03\x04\x05\x06\x07\x40\xFF\x3F",  // F80 unnormal
+      26);
+  const std::string file = dir.write("floats.bin", bytes);
+  const std::string defs =
+      dir.write("floats.DEF", crlf({"BWX 3.10", "/Floats", "F32 2 singles", "F64 1 double",
+                                    "F80 1 extended"}));
+  SessionOptions o;
+  o.args = {file, defs};
+  o.cwd = dir.dir();
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitForText("floats.bin")) << t.screenText();
+  t.sendKeys("ALTF2 ENTER");
+  ASSERT_TRUE(t.waitForText("Floats")) << t.screenText();
+  t.sendKeys("ENTER");
+  ASSERT_TRUE(t.waitForText("[Floats]")) << t.screenText();
+  t.sendKeys("ENTER ENTER ENTER ENTER DOWN ENTER ENTER DOWN F3 F9");
+  t.settle();
+  t.sendKeys("F10");
+  const ExitStatus s = t.waitExit();
+  EXPECT_TRUE(s.exited);
+  EXPECT_EQ(readFile(file), bytes);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exit.h"
+#include "base/exit.h"
 #include "fileio/file_window.h"
 
 namespace bwx::test {

@@ -74,6 +74,7 @@ TEST(KeyDecoder, XtermFamily) {
       {"\x1b[27;5;13~", {key::CTRLENTER}}, {"\x1b[27;2;9~", {key::BACKTAB}},
       {"\x1b[27;3;104~", {key::ALTH}},     {"\x1b[27;5;106~", {key::CTRLENTER}},
       {"\x1b[27;5;127~", {key::CTRLBACKSPACE}}, {"\x1b[27;3;9~", {}},
+      {"\x1b[27;3;127~", {key::ALTBACKSPACE}}, {"\x1b[27;5;122~", {key::CTRLZ}},
       {"\x1b[13;5u", {key::CTRLENTER}},
   });
 }
@@ -127,6 +128,9 @@ TEST(KeyDecoder, KittyProtocol) {
       {"\x1b[21;1:3~", {}},               {"\x1b[97;1:2u", {'a'}},
       {"\x1b[1;1:2B", {key::DOWN}},       {"\x1b[57442;5u", {}},
       {"\x1b[57441;2u", {}},              {"\x1b[57358u", {}},
+      // Undo and redo.
+      {"\x1b[127;3u", {key::ALTBACKSPACE}}, {"\x1b[127;4u", {key::ALTSHIFTBACKSPACE}},
+      {"\x1b[122;5u", {key::CTRLZ}},        {"\x1b[121;5u", {key::CTRLY}},
       {"\x1b[57376u", {}},                {"\x1b[104;9u", {}},
       {"\x1b[?1u", {}},                   {"\x1b[?62;22c", {}},
   });
@@ -139,7 +143,7 @@ TEST(KeyDecoder, PlainBytesAndAltPrefix) {
       {"\x01", {0x01}},           {"\x1c", {0x1C}},            {std::string("\0", 1), {}},
       {"a~ ", {'a', '~', ' '}},   {"\x1bh", {key::ALTH}},     {"\x1bx", {key::ALTX}},
       {"\x1bX", {key::ALTX}},     {"\x1b" "1", {0xFF78}},     {"\x1b" "0", {0xFF81}},
-      {"\x1b\r", {}},             {"\x1b\x7f", {}},           {"\x1b.", {}},
+      {"\x1b\r", {}},             {"\x1b\x7f", {key::ALTBACKSPACE}},           {"\x1b.", {}},
       {"\x1b", {key::ESCAPE}},    {"\x1b\x1b", {key::ESCAPE, key::ESCAPE}},
       {"\x1bO", {0xFF18}},        {"\x1b[", {}},              {"\x1b\x1bx", {key::ESCAPE, key::ALTX}},
       {"ab\x1b[A\r", {'a', 'b', key::UP, key::ENTER}},
@@ -148,7 +152,8 @@ TEST(KeyDecoder, PlainBytesAndAltPrefix) {
   });
   KeyDecoderOptions bsErase;
   bsErase.erase = 0x08;
-  expectTable({{"\x08", {key::BACKSPACE}}, {"\x7f", {key::CTRLBACKSPACE}}}, bsErase);
+  expectTable({{"\x08", {key::BACKSPACE}}, {"\x7f", {key::CTRLBACKSPACE}},
+               {"\x1b\x08", {key::ALTBACKSPACE}}}, bsErase);
 }
 
 TEST(KeyDecoder, Utf8Input) {

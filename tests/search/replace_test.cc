@@ -66,6 +66,23 @@ TEST(Replace, EscapeOrNoEverywhereWritesNothing) {
   }
 }
 
+// F7 (whose low byte reduces to 'A'), a cursor key or an Alt key pressed at
+// the question answers nothing: it beeps and the question stays.
+TEST(Replace, ExtendedKeysAtTheQuestionAnswerNothing) {
+  ReplaceRun r("ab-ab-");
+  r.keys("CTRLF3 'ab' ENTER 'XY' ENTER");  // 0: first hit asked
+  r.keys("F7 F4 DOWN ALTF9 CTRLPGDOWN");    // 1: still asked, nothing written
+  r.keys("Y");                             // 2: the second hit asked
+  r.keys("ESCAPE");                        // 3: the total
+  r.keys("SPACE");
+  r.finish();
+  EXPECT_TRUE(r.showed(1, "(Y)es, (N)o, (A)ll ?"));
+  EXPECT_EQ(r.cursors[1], 0u);
+  EXPECT_EQ(r.cursors[2], 3u);
+  EXPECT_TRUE(r.showed(3, "Total replaces: 1"));
+  EXPECT_EQ(r.file(), "XY-ab-");
+}
+
 // Hits in several window loads, one straddling the first load's end.
 TEST(Replace, AllReplacesHitsInEveryWindowLoad) {
   std::string bytes(200000, 'x');

@@ -1,4 +1,5 @@
-// The scan over window loads, checked against std::search on the same bytes.
+// The scan over window loads, checked against std::search and against the
+// Horspool scan on the same bytes.
 
 #include "search/search_engine.h"
 
@@ -9,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "console/text_helpers.h"
+#include "base/text_helpers.h"
+#include "horspool_oracle.h"
+#include "search/byte_scan.h"
 
 namespace bwx {
 namespace {
@@ -163,6 +166,104 @@ TEST(SearchEngine, AgreesWithStdSearchOnRandomBuffers) {
     }
     EXPECT_GT(hits, 0);
   }
+}
+
+// Bytes that fold onto each other (Latin and code page 866 letters in both
+// cases) and bytes that do not, so folded and exact scans differ.
+constexpr std::uint8_t kAlphabet[] = {'a', 'A', 'b', 'B', 0xA0, 0x80, 0xE5, 0x95, 0x00, 0xFF, '1'};
+
+std::uint8_t randomByte(std::mt19937& rng) { return kAlphabet[rng() % sizeof kAlphabet]; }
+
+// Against the Horspool scan: random buffers with copies of the pattern
+// planted in random letter case, loads far wider than a vector and narrow
+// ones, every pattern length, both rules and directions, block areas.
+// Every hit is chained as search-next chains them, so each load boundary
+// and vector edge is crossed by some candidate.
+TEST(SearchEngine, AgreesWithTheHorspoolScanHitForHit) {
+  std::mt19937 rng(777);
+  for (int round = 0; round < 420; ++round) {
+    const int length = 1 + round % kMaxPattern;
+    const CaseRule rule = (round / kMaxPattern) % 2 ? CaseRule::IgnoreCase : CaseRule::Exact;
+    const bool backward = (round / (2 * kMaxPattern)) % 2 == 1;
+    const std::size_t size = 300 + rng() % 5000;
+    std::vector<std::uint8_t> hay(size);
+    for (auto& b : hay) b = randomByte(rng);
+    std::vector<std::uint8_t> typed(static_cast<std::size_t>(length));
+    for (auto& b : typed) b = randomByte(rng);
+    for (int k = 0; k < 6; ++k) {
+      std::size_t at = rng() % (size - static_cast<std::size_t>(length) + 1);
+      for (int i = 0; i < length; ++i) {
+        std::uint8_t b = typed[static_cast<std::size_t>(i)];
+        hay[at + static_cast<std::size_t>(i)] = rng() % 2 ? b : static_cast<std::uint8_t>(b ^ 0x20);
+      }
+    }
+    std::vector<std::uint8_t> needle = typed;
+    if (rule == CaseRule::IgnoreCase)
+      for (auto& b : needle) b = upperCase(b);
+    const std::uint32_t window = rng() % 3 ? 200 + rng() % 900 : kMaxPattern + rng() % 60;
+    const SearchArea area = rng() % 2 ? SearchArea{0, static_cast<FileOffset>(size)}
+                                      : SearchArea{static_cast<FileOffset>(rng() % 40),
+                                                   static_cast<FileOffset>(size - rng() % 40)};
+    SCOPED_TRACE("round " + std::to_string(round) + " length " + std::to_string(length) +
+                 " window " + std::to_string(window));
+    MemorySource fast(hay, window), slow(hay, window);
+    const ScanPattern p = patternOf(needle, rule);
+    long from = backward ? area.end : area.begin;
+    for (int hits = 0;; ++hits) {
+      const auto at = static_cast<FileOffset>(from);
+      ScanOutcome want = backward ? horspool::scanBackward(p, area, at, slow)
+                                  : horspool::scanForward(p, area, at, slow);
+      ScanOutcome got = backward ? scanBackward(p, area, at, fast) : scanForward(p, area, at, fast);
+      ASSERT_EQ(got.result, want.result) << "after " << hits << " hits";
+      if (want.result != search::Found) break;
+      ASSERT_EQ(got.hit, want.hit);
+      if (backward && want.hit == 0) break;
+      from = backward ? long{want.hit} - 1 : long{want.hit} + 1;
+    }
+  }
+}
+
+// The in-load scan at both vector widths against a start-by-start compare,
+// with hits placed at every offset of a vector and at both ends.
+TEST(BytePattern, BothWidthsFindTheFirstAndLastStart) {
+  std::array<std::uint8_t, 256> fold;
+  for (int b = 0; b < 256; ++b) fold[b] = upperCase(static_cast<std::uint8_t>(b));
+  std::mt19937 rng(99);
+  for (int round = 0; round < 300; ++round) {
+    const int length = 1 + round % kMaxPattern;
+    std::vector<std::uint8_t> needle(static_cast<std::size_t>(length));
+    for (auto& b : needle) b = upperCase(randomByte(rng));
+    std::vector<std::uint8_t> hay(70 + rng() % 200, 'x');
+    const std::size_t last = hay.size() - needle.size();
+    for (int k = static_cast<int>(rng() % 3); k > 0; --k) {
+      std::size_t at = k == 1 ? (rng() % 2 ? 0 : last) : rng() % (last + 1);
+      for (std::size_t i = 0; i < needle.size(); ++i)
+        hay[at + i] = rng() % 2 ? needle[i] : static_cast<std::uint8_t>(needle[i] | 0x20);
+    }
+    const BytePattern bp(needle.data(), length, fold);
+    std::int64_t first = -1, lastHit = -1;
+    for (std::size_t i = 0; i <= last; ++i) {
+      if (!bp.matchesAt(hay.data() + i)) continue;
+      if (first < 0) first = static_cast<std::int64_t>(i);
+      lastHit = static_cast<std::int64_t>(i);
+    }
+    for (int width : {16, BytePattern::vectorWidth()}) {
+      SCOPED_TRACE("round " + std::to_string(round) + " width " + std::to_string(width));
+      EXPECT_EQ(bp.findFirst(hay.data(), last, width), first);
+      EXPECT_EQ(bp.findLast(hay.data(), last, width), lastHit);
+    }
+  }
+}
+
+// A pattern byte no value folds to (a lower-case letter in a folded
+// pattern) can never match; the scan still reads the whole area.
+TEST(SearchEngine, AFoldedPatternWithALowerCaseByteNeverMatches) {
+  std::vector<std::uint8_t> hay = bytesOf("ab AB ab");
+  std::vector<std::uint8_t> p = bytesOf("aB");
+  MemorySource src(hay, 32);
+  EXPECT_EQ(scanForward(patternOf(p, CaseRule::IgnoreCase), {0, 8}, 0, src).result, search::NotFound);
+  EXPECT_EQ(horspool::scanForward(patternOf(p, CaseRule::IgnoreCase), {0, 8}, 0, src).result,
+            search::NotFound);
 }
 
 TEST(SearchEngine, EscapeIsAskedOnlyBetweenLoads) {

@@ -74,11 +74,58 @@ TEST(DataTypes, FormatsBytesAsText) {
       {kTypeTU, {0x00, 0xCA, 0x9A, 0x3B}, "", "Sun Sep  9 01:46:40 2001"},
       {kTypeTU, {0x00, 0x00, 0x00, 0x80}, "", "Tue Jan 19 03:14:08 2038"},
       {kTypeTU, {0x00, 0x0C, 0xBB, 0x38}, "", "Tue Feb 29 00:00:00 2000"},
+      // Big-endian twins: the most significant byte first in the file.
+      {kTypeWBE, {0xFF, 0xFE}, "", "FFFE"},
+      {kTypeDBE, {0x12, 0x34, 0x56, 0x78}, "", "12345678"},
+      {kTypeI16BE, {0xFF, 0xFE}, "", "-2"},
+      {kTypeI32BE, {0x80, 0x00, 0x00, 0x00}, "", "-2147483648"},
+      {kTypeI32BE, {0x00, 0x00, 0x01, 0x02}, "", "258"},
+      {kTypeU16BE, {0xFF, 0xFE}, "", "65534"},
+      {kTypeU32BE, {0x00, 0x00, 0x01, 0x00}, "", "256"},
+      {kTypeT16BE, {0x12, 0x34}, "0", "0001001000110100"},
+      {kTypeT16BE, {0x12, 0x34}, "529", "2  1 52  "},
+      {kTypeT32BE, {0x80, 0x00, 0x00, 0x00}, "1v", "1 0          "},
+      {kTypeF32BE, {0x3F, 0xC0, 0x00, 0x00}, "", "1.5"},
+      {kTypeF64BE, {0xC0, 0, 0, 0, 0, 0, 0, 0}, "", "-2"},
+      {kTypeTUBE, {0x3B, 0x9A, 0xCA, 0x00}, "", "Sun Sep  9 01:46:40 2001"},
+      {kTypeP32BE, {0xB8, 0x00, 0x12, 0x34}, "", "B800:1234"},
+      // 64-bit numbers.
+      {kTypeQ, {0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45, 0x23, 0x01}, "", "0123456789ABCDEF"},
+      {kTypeQBE, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}, "", "0123456789ABCDEF"},
+      {kTypeQ, {0x0A, 0, 0, 0, 0, 0, 0, 0}, "", "000000000000000A"},
+      {kTypeI64, {0, 0, 0, 0, 0, 0, 0, 0x80}, "", "-9223372036854775808"},
+      {kTypeI64, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "", "-1"},
+      {kTypeI64, {0x00, 0x00, 0x00, 0x80, 0, 0, 0, 0}, "", "2147483648"},
+      {kTypeI64BE, {0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "", "9223372036854775807"},
+      {kTypeI64BE, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}, "", "-2"},
+      {kTypeU64, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "", "18446744073709551615"},
+      {kTypeU64BE, {0, 0, 0, 1, 0, 0, 0, 0}, "", "4294967296"},
+      {kTypeTU64, {0, 0, 0, 0, 0, 0, 0, 0}, "", "Thu Jan  1 00:00:00 1970"},
+      {kTypeTU64, {0x00, 0x00, 0x00, 0x80, 0, 0, 0, 0}, "", "Tue Jan 19 03:14:08 2038"},
+      // 10000-01-01 falls on the weekday of 2000-01-01: whole 400-year cycles lie between.
+      {kTypeTU64, {0x80, 0x41, 0xF4, 0xFF, 0x3A, 0, 0, 0}, "", "Sat Jan  1 00:00:00 10000"},
+      {kTypeTU64BE, {0, 0, 0, 0, 0x38, 0xBB, 0x0C, 0x00}, "", "Tue Feb 29 00:00:00 2000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(dataType(c.type).name()) + " " + c.spec);
     ASSERT_EQ(c.bytes.size(), dataType(c.type).size);
     EXPECT_EQ(formatValueText(c.type, c.bytes.data(), c.spec), c.text);
+  }
+}
+
+// The longest text of every number type leaves a blank before the next
+// element and fits the editor's field with its terminator.
+TEST(DataTypes, WidestValuesFitTheirColumns) {
+  for (int t = 0; t < kTypeCount; ++t) {
+    if (typeOps(t).acceptKey == nullptr || dataType(t).has(typeflag::characterDisplay) ||
+        dataType(t).has(typeflag::splitField))
+      continue;
+    SCOPED_TRACE(dataType(t).name());
+    for (std::uint8_t fill : {0x80, 0xFF, 0x7F}) {
+      Bytes b(dataType(t).size, fill);
+      b.front() = b.back() = 0x80;  // the sign bit in both byte orders
+      EXPECT_LT(formatValueText(t, b.data()).size(), typeWidth(t));
+    }
   }
 }
 
@@ -161,6 +208,25 @@ TEST(DataTypes, PackedDateAgreesWithCalendar) {
     std::strftime(expected, sizeof expected, "%a %b %e %H:%M:%S %Y", &tm);
     ASSERT_EQ(formatPackedDate(time, date), expected);
   }
+}
+
+// The 64-bit seconds against the C library's calendar, far beyond the
+// 32-bit range and through the years past 9999.
+TEST(DataTypes, EpochSeconds64AgreesWithCalendar) {
+  for (std::uint64_t t = 0; t < 40000000000000000ull; t = t * 3 + 86400 * 29 + 3599) {
+    auto tt = static_cast<std::time_t>(t);
+    std::tm tm{};
+    ASSERT_NE(gmtime_r(&tt, &tm), nullptr);
+    char expected[64];
+    std::strftime(expected, sizeof expected, "%a %b %e %H:%M:%S ", &tm);
+    std::snprintf(expected + std::strlen(expected), 24, "%04lld",
+                  static_cast<long long>(tm.tm_year) + 1900);
+    ASSERT_EQ(formatEpochSeconds64(t), expected) << t;
+  }
+  // The largest count: a year of twelve digits, still inside the field.
+  const std::string last = formatEpochSeconds64(~0ull);
+  EXPECT_LT(last.size(), typeWidth(kTypeTU64));
+  EXPECT_EQ(last.substr(last.size() - 13), " 584554051223");
 }
 
 // The known dates: TU against the calendar of the C library is the same
@@ -278,6 +344,33 @@ TEST(DataTypes, TypedTextIsStoredCutToSize) {
       {kTypeT8, {0xA5}, "0", 0, "11", {0xE5}},
       {kTypeT8, {0xA5}, "0", 0, "000000001", {0x01}},  // every digit can be typed
       {kTypeT16, {0x00, 0x00}, "0", 0, "1", {0x00, 0x80}},
+      {kTypeWBE, {0xAB, 0xCD}, "", 0, "1", {0x1B, 0xCD}},
+      {kTypeDBE, {0, 0, 0, 0}, "", 0, "123456789", {0x12, 0x34, 0x56, 0x78}},
+      {kTypeI16BE, {0x00, 0x00}, "", 0, "-2", {0xFF, 0xFE}},
+      {kTypeI32BE, {1, 2, 3, 4}, "", 0, "+7", {0, 0, 0, 7}},
+      {kTypeU16BE, {0, 0}, "", 0, "300", {0x01, 0x2C}},
+      {kTypeU16BE, {0, 0}, "", 0, "65537", {0x00, 0x01}},
+      {kTypeU32BE, {0, 0, 0, 0}, "", 0, "99999999999", {0x48, 0x76, 0xE7, 0xFF}},
+      {kTypeT16BE, {0x12, 0x34}, "529", 2, "511", {0x13, 0xFF}},
+      {kTypeT16BE, {0x12, 0x34}, "529", 0, "31", {0xFA, 0x34}},
+      {kTypeT16BE, {0x00, 0x00}, "0", 0, "1", {0x80, 0x00}},
+      {kTypeT32BE, {0, 0, 0, 0}, "W", 0, "1", {0, 0, 0, 1}},
+      {kTypeF32BE, {0, 0, 0, 0}, "", 0, "1.5", {0x3F, 0xC0, 0x00, 0x00}},
+      {kTypeF32BE, {1, 2, 3, 4}, "", 0, "e", {1, 2, 3, 4}},
+      {kTypeF64BE, Bytes(8, 0), "", 0, "-2", {0xC0, 0, 0, 0, 0, 0, 0, 0}},
+      {kTypeP32BE, {0xB8, 0x00, 0x12, 0x34}, "", 0, ":9", {0xB8, 0x00, 0x92, 0x34}},
+      {kTypeP32BE, {0xB8, 0x00, 0x12, 0x34}, "", 0, "A", {0xA8, 0x00, 0x12, 0x34}},
+      {kTypeQ, Bytes(8, 0), "", 0, "123456789ABCDEF01",
+       {0xF0, 0xDE, 0xBC, 0x9A, 0x78, 0x56, 0x34, 0x12}},
+      {kTypeQBE, Bytes(8, 0), "", 0, "123456789abcdef0",
+       {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0}},
+      {kTypeI64, Bytes(8, 0), "", 0, "-9223372036854775808", {0, 0, 0, 0, 0, 0, 0, 0x80}},
+      {kTypeI64, Bytes(8, 0), "", 0, "9223372036854775807",
+       {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
+      {kTypeI64BE, Bytes(8, 0), "", 0, "-1", Bytes(8, 0xFF)},
+      {kTypeU64, Bytes(8, 0), "", 0, "18446744073709551615", Bytes(8, 0xFF)},
+      {kTypeU64, Bytes(8, 0), "", 0, "18446744073709551617", {1, 0, 0, 0, 0, 0, 0, 0}},
+      {kTypeU64BE, Bytes(8, 0), "", 0, "4294967296", {0, 0, 0, 1, 0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(dataType(c.type).name()) + " keys \"" + c.keys + "\"");
@@ -325,7 +418,8 @@ TEST(DataTypes, CharacterRuleTakesEveryKey) {
 }
 
 TEST(DataTypes, NotEditableTypes) {
-  for (int t : {kTypeTD, kTypeTU, kTypeR, kTypeEmbed, kTypeAbsolute, kTypeForward, kTypeBack}) {
+  for (int t : {kTypeTD, kTypeTU, kTypeTUBE, kTypeTU64, kTypeTU64BE, kTypeR, kTypeEmbed,
+                kTypeAbsolute, kTypeForward, kTypeBack}) {
     EXPECT_EQ(typeOps(t).acceptKey, nullptr) << t;
     EXPECT_EQ(typeOps(t).storeValue, nullptr) << t;
   }

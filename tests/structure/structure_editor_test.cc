@@ -44,6 +44,22 @@ TEST(StructureEditor, SavedEditsWriteExactlyTheElementsBytes) {
       {"second row of a structure", {"/S", "U8 1 a", "U16 1 b"}, bytesOf({1, 2, 3}),
        "DOWN ENTER 7 F9", bytesOf({1, 7, 0})},
       {"Esc writes nothing", {"/S", "U8 1 small"}, bytesOf({10}), "ENTER 7 ESCAPE", bytesOf({10})},
+      // Saving a text nobody changed writes nothing, though the type's
+      // rules would not give the same bytes back; Enter still moves on.
+      {"signalling NaN and a NaN payload left alone", {"/S", "F32 2 floats", "F64 1 double"},
+       bytesOf({0x01, 0x00, 0x80, 0x7F, 0x34, 0x12, 0xC1, 0xFF, 0xEF, 0xCD, 0xAB, 0x89, 0x67,
+                0x45, 0xF2, 0x7F}),
+       "ENTER ENTER ENTER ENTER DOWN F3 F9", bytesOf({0x01, 0x00, 0x80, 0x7F, 0x34, 0x12, 0xC1, 0xFF, 0xEF,
+                                         0xCD, 0xAB, 0x89, 0x67, 0x45, 0xF2, 0x7F})},
+      {"x87 unnormal left alone", {"/S", "F80 1 extended"},
+       bytesOf({1, 2, 3, 4, 5, 6, 7, 0x40, 0xFF, 0x3F}), "ENTER F9",
+       bytesOf({1, 2, 3, 4, 5, 6, 7, 0x40, 0xFF, 0x3F})},
+      {"unchanged element, then a changed one", {"/S", "U16 2 pair"},
+       bytesOf({0xD2, 0x04, 0x00, 0x00}), "ENTER ENTER 9 F9", bytesOf({0xD2, 0x04, 0x09, 0x00})},
+      {"big-endian value edited", {"/S", "U32BE 1 length"}, bytesOf({0, 0, 0, 1}), "2 5 8 F9",
+       bytesOf({0, 0, 1, 2})},
+      {"character row typed back to what it was", {"/S", "C 3 name"}, bytesOf({'A', 0xFF, 'C'}),
+       "ENTER x LEFT A F9", bytesOf({'A', 0xFF, 'C'})},
       // A count read as 0 leaves a row that covers no bytes: neither Enter
       // nor a typed digit may write over the field behind it.
       {"row of no elements", {"/S", "n: U8 1 n", "U16 n none", "U8 1 after"}, bytesOf({0, 7}),

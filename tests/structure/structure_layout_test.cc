@@ -141,6 +141,74 @@ TEST_F(LayoutTest, LabelCountsPerEmbeddedRepetition) {
   EXPECT_EQ(rows(), (Rows{{0, 1}, {1, 2}}));
 }
 
+// A label's value in its field's byte order and width; a negative or a
+// wider-than-32-bit number is no count.
+TEST_F(LayoutTest, LabelCountsByTypeOfTheLabelledField) {
+  struct Case {
+    const char* type;
+    Bytes value;
+    std::uint32_t count;  // 0: the layout stops with "Invalid count"
+  } const cases[] = {
+      {"U16BE", {0x00, 0x03}, 3},
+      {"U16", {0x03, 0x00}, 3},
+      {"WBE", {0x01, 0x02}, 0x102},
+      {"DBE", {0x00, 0x00, 0x01, 0x00}, 0x100},
+      {"U32BE", {0x00, 0x00, 0x00, 0x05}, 5},
+      {"I16BE", {0x00, 0x02}, 2},
+      {"I8", {0x7F}, 127},
+      {"I8", {0xFF}, 0},
+      {"I16", {0xFE, 0xFF}, 0},
+      {"I32", {0x00, 0x00, 0x00, 0x80}, 0},
+      {"I32BE", {0xFF, 0xFF, 0xFF, 0xFF}, 0},
+      {"U32", {0xFF, 0xFF, 0xFF, 0xFF}, 0xFFFFFFFF},
+      {"U64", {0x04, 0, 0, 0, 0, 0, 0, 0}, 4},
+      {"Q", {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}, 0xFFFFFFFF},
+      {"U64", {0, 0, 0, 0, 1, 0, 0, 0}, 0},
+      {"QBE", {0, 0, 0, 0, 0, 0, 0, 0x06}, 6},
+      {"U64BE", {0x01, 0, 0, 0, 0, 0, 0, 0}, 0},
+      {"I64", {0x03, 0, 0, 0, 0, 0, 0, 0}, 3},
+      {"I64", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 0},
+      {"I64BE", {0x80, 0, 0, 0, 0, 0, 0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    define({"/Rec", std::string("n: ") + c.type + " 1", "* n Byte", "/Byte", "U8 1"});
+    Bytes bytes = c.value;
+    bytes.resize(bytes.size() + 8, 0x55);
+    closeFileWindow(file);
+    if (!path.empty()) ::unlink(path.c_str());
+    viewBytes(bytes);
+    const LayoutResult r = lay("Rec", 0);
+    if (c.count == 0) {
+      EXPECT_EQ(r.error, msg::InvalidCount);
+      EXPECT_EQ(s.rowCount, 1);
+    } else {
+      EXPECT_EQ(r.error, 0);
+      // The rows stop at the file's end; a small count lays out all of them.
+      const auto expected = std::min<std::uint32_t>(c.count, 8);
+      EXPECT_EQ(static_cast<std::uint32_t>(s.rowCount), 1 + expected);
+    }
+  }
+}
+
+TEST_F(LayoutTest, LabelsStartingWithRAreFields) {
+  define({"/Rec", "rev: U8 1 revision", "records: U16BE 1", "R --- names ---", "C records names",
+          "Rtext"});
+  viewBytes({0x07, 0x00, 0x03, 0x41, 0x42, 0x43, 0x44});
+  EXPECT_EQ(lay("Rec", 0).error, 0);
+  EXPECT_EQ(rows(), (Rows{{0, 1}, {1, 1}, {3, 1}, {3, 3}, {6, 1}}));
+  EXPECT_EQ(s.rows[0].type, kTypeU8);
+  EXPECT_EQ(s.rows[2].type, kTypeR);
+  EXPECT_EQ(s.rows[4].type, kTypeR);
+}
+
+TEST_F(LayoutTest, BlankLedTitleIsEmbedded) {
+  define({"/ Header", "U16 1 magic", "/File", "*  1   Header", "U8 1 after"});
+  viewBytes({0x01, 0x02, 0x03});
+  EXPECT_EQ(lay("File", 0).error, 0);
+  EXPECT_EQ(rows(), (Rows{{0, 1}, {2, 1}}));
+}
+
 TEST_F(LayoutTest, LabelFaultsStopAfterTheirLine) {
   define({"/NotLabelable", "n:", "F32 1", "C n text", "U8 1", "/NoRowYet", "U8 1", "n:", "C n text",
           "U8 1"});

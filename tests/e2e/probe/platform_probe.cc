@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "console/key_codes.h"
+#include "base/key_codes.h"
 #include "platform/terminal_platform.h"
 
 namespace {

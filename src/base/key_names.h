@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/key_codes.h"
-#include "console/list_item.h"
+#include "base/key_codes.h"
+#include "base/list_item.h"
 
 namespace bwx {
 

@@ -1,4 +1,4 @@
-#include "console/key_names.h"
+#include "base/key_names.h"
 
 #include <algorithm>
 #include <array>
@@ -56,6 +56,20 @@ int foldedCompare(std::string_view a, std::string_view b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// Keys outside the table that scripts still name.
+constexpr std::array<ListItem, 4> kExtraNames = {{
+    {"ALTH", static_cast<std::int16_t>(ALTH)},
+    {"ALTX", static_cast<std::int16_t>(ALTX)},
+    {"ALTBACKSPACE", static_cast<std::int16_t>(ALTBACKSPACE)},
+    {"ALTSHIFTBACKSPACE", static_cast<std::int16_t>(ALTSHIFTBACKSPACE)},
+}};
+
+std::optional<KeyCode> extraKey(std::string_view word) {
+  for (const ListItem& item : kExtraNames)
+    if (word == item.text) return static_cast<KeyCode>(item.value);
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::span<const ListItem> keyNameTable() { return kNames; }
@@ -74,8 +88,8 @@ std::optional<KeyCode> keyFromName(std::string_view name) {
 std::string keyName(KeyCode k) {
   for (const ListItem& item : kNames)
     if (static_cast<KeyCode>(item.value) == k) return item.text;
-  if (k == ALTH) return "ALTH";
-  if (k == ALTX) return "ALTX";
+  for (const ListItem& item : kExtraNames)
+    if (static_cast<KeyCode>(item.value) == k) return item.text;
   if (k > 0x20 && k < 0x7F) return std::string(1, static_cast<char>(k));
   char buf[8];
   std::snprintf(buf, sizeof buf, "0x%04X", k);
@@ -99,8 +113,7 @@ std::vector<KeyCode> parseKeys(std::string_view script) {
     std::string_view word = script.substr(i, end - i);
     i = end;
     if (word.size() == 1) { out.push_back(static_cast<unsigned char>(word[0])); continue; }
-    if (word == "ALTH") { out.push_back(ALTH); continue; }
-    if (word == "ALTX") { out.push_back(ALTX); continue; }
+    if (auto extra = extraKey(word)) { out.push_back(*extra); continue; }
     if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
       out.push_back(static_cast<KeyCode>(std::stoul(std::string(word.substr(2)), nullptr, 16)));
       continue;

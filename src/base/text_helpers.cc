@@ -1,13 +1,13 @@
-#include "console/text_helpers.h"
+#include "base/text_helpers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
-#include <utility>
 
 namespace bwx {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr std::size_t kTabStop = 8;
 
 constexpr std::array<std::uint8_t, 256> makeUpperTable() {
   std::array<std::uint8_t, 256> t{};
@@ -23,22 +23,9 @@ constexpr std::array<std::uint8_t, 256> kUpperCase = makeUpperTable();
 
 }  // namespace
 
-bool isWhite(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 const char* skipBlanks(const char* text) {
   while (isWhite(*text)) ++text;
   return text;
-}
-
-void squeezeBlanks(char* text) {
-  char* out = text;
-  for (const char* in = text; *in; ++in) {
-    if (*in == ' ' && out > text && out[-1] == ' ') continue;
-    *out++ = *in;
-  }
-  *out = '\0';
 }
 
 char* trimLine(char* text) {
@@ -50,34 +37,17 @@ char* trimLine(char* text) {
   return text;
 }
 
-char* nextWord(char* text, int flags) {
-  if (flags & kPastCurrent) text += std::strlen(text) + 1;
-  while (isWhite(*text)) ++text;
-  if (flags & kEndAtWhite) {
-    char* end = text;
-    while (*end && !isWhite(*end)) ++end;
-    *end = '\0';
+std::string expandTabs(std::string_view text, std::size_t limit) {
+  std::string out;
+  out.reserve(std::min(text.size(), limit));
+  for (char c : text) {
+    if (out.size() >= limit) break;
+    if (c == '\t')
+      out.append(std::min(kTabStop - out.size() % kTabStop, limit - out.size()), ' ');
+    else
+      out.push_back(c);
   }
-  return text;
-}
-
-void blankNuls(char* buffer, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (buffer[i] == '\0') buffer[i] = ' ';
-}
-
-void expandTabs(const char* source, char* destination, std::size_t n) {
-  std::memset(destination, ' ', n);
-  std::size_t col = 0;
-  for (; *source && col < n; ++source) {
-    if (*source == '\t') {
-      col = (col / 8 + 1) * 8;
-      if (col > n) col = n;
-    } else {
-      destination[col++] = *source;
-    }
-  }
-  destination[col] = '\0';
+  return out;
 }
 
 void hexBytes(const std::uint8_t* bytes, char* text, std::size_t n) {
@@ -93,16 +63,6 @@ void hexBytesReversed(const std::uint8_t* bytes, char* text, std::size_t n) {
     text[2 * i] = kHexDigits[b >> 4];
     text[2 * i + 1] = kHexDigits[b & 0x0F];
   }
-}
-
-int hexDigitValue(char c) {
-  int code = static_cast<unsigned char>(c);
-  if (code > 0x40) return (code & ~0xA0) - 55;
-  return code - 0x30;
-}
-
-void swapBytes(std::uint8_t* a, std::uint8_t* b, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) std::swap(a[i], b[i]);
 }
 
 std::uint8_t upperCase(std::uint8_t c) { return kUpperCase[c]; }

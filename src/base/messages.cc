@@ -1,4 +1,4 @@
-#include "core/messages.h"
+#include "base/messages.h"
 
 namespace bwx {
 namespace {
@@ -30,7 +30,7 @@ constexpr std::array<std::string_view, msg::kCount> kTexts = {
     "Search out block",
     "Abort by user",
     "Target not found",
-    "",
+    "Invalid count",
     "",
     "",
     "Can't open def-file",

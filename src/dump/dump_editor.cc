@@ -1,0 +1,86 @@
+#include "dump/dump_editor.h"
+
+#include "dump/dump_navigation.h"
+
+namespace bwx {
+
+namespace {
+
+int hexValue(KeyCode k) {
+  if (k >= '0' && k <= '9') return k - '0';
+  if (k >= 'A' && k <= 'F') return k - 'A' + 10;
+  if (k >= 'a' && k <= 'f') return k - 'a' + 10;
+  return -1;
+}
+
+bool isCharacter(KeyCode k) { return k >= 0x20 && k <= 0xFF; }
+
+}  // namespace
+
+std::uint8_t DumpEditor::shownByte(DumpContext& c, FileOffset at) const {
+  auto it = typed_.find(at);
+  return it != typed_.end() ? it->second : *bytePointer(at, c.file);
+}
+
+// Stores value at the cursor and moves on; at the file's last byte the
+// cursor stays, since editing never makes the file longer.
+void DumpEditor::put(DumpContext& c, std::uint8_t value) {
+  typed_[c.file.cursor] = value;
+  if (kind_ == DumpEditKind::HexDigits && digit_ == 0) {
+    digit_ = 1;
+    return;
+  }
+  if (c.file.cursor >= c.file.lastOffset) return;
+  FileOffset hit = 0;
+  (void)navigateDump(c, key::RIGHT, hit);  // Right cannot fail below the last byte
+  digit_ = 0;
+}
+
+DumpEditStep DumpEditor::move(DumpContext& c, KeyCode k) {
+  const bool hex = kind_ == DumpEditKind::HexDigits;
+  if (hex && k == key::RIGHT && digit_ == 0) {
+    digit_ = 1;
+    return DumpEditStep::Go;
+  }
+  if (hex && k == key::LEFT && digit_ == 1) {
+    digit_ = 0;
+    return DumpEditStep::Go;
+  }
+  const FileOffset before = c.file.cursor;
+  FileOffset hit = 0;
+  if (navigateDump(c, k, hit) == DumpKeyResult::Beep) return DumpEditStep::Beep;
+  if (c.file.cursor != before) digit_ = hex && k == key::LEFT ? 1 : 0;
+  return DumpEditStep::Go;
+}
+
+DumpEditStep DumpEditor::key(DumpContext& c, KeyCode k) {
+  switch (k) {
+    case key::F9:
+    case key::ENTER: return DumpEditStep::Write;
+    case key::ESCAPE: return DumpEditStep::Discard;
+    case key::F10: return DumpEditStep::AskWrite;
+    case key::LEFT:
+    case key::RIGHT:
+    case key::UP:
+    case key::DOWN:
+    case key::HOME:
+    case key::END:
+    case key::PGUP:
+    case key::PGDOWN: return move(c, k);
+    default: break;
+  }
+  if (c.file.fileSize == 0) return DumpEditStep::Beep;
+  if (kind_ == DumpEditKind::Characters) {
+    if (!isCharacter(k)) return DumpEditStep::Beep;
+    put(c, static_cast<std::uint8_t>(k));
+    return DumpEditStep::Go;
+  }
+  const int v = hexValue(k);
+  if (v < 0) return DumpEditStep::Beep;
+  const std::uint8_t old = shownByte(c, c.file.cursor);
+  put(c, digit_ == 0 ? static_cast<std::uint8_t>((v << 4) | (old & 0x0F))
+                     : static_cast<std::uint8_t>((old & 0xF0) | v));
+  return DumpEditStep::Go;
+}
+
+}  // namespace bwx

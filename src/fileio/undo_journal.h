@@ -1,0 +1,128 @@
+#pragma once
+// UndoJournal: the bytes each command overwrote in the viewed file and the
+// bytes it wrote there, one entry per command, so that the last commands can
+// be taken back and done again. Saved bytes stay in memory up to a limit and
+// go to an unlinked temporary file beyond it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fileio/file_window.h"
+
+namespace bwx {
+
+// The file the journal takes back and writes again: the program's viewed
+// file (JournalFile), or bytes in memory in a test.
+class JournalTarget {
+ public:
+  virtual ~JournalTarget() = default;
+  // Reads count bytes at offset; false when fewer arrive.
+  [[nodiscard]] virtual bool read(FileOffset offset, std::uint8_t* to, std::size_t count) = 0;
+  [[nodiscard]] virtual bool write(FileOffset offset, const std::uint8_t* from, std::size_t count) = 0;
+  // Commits every write so far to the device.
+  [[nodiscard]] virtual bool commit() = 0;
+};
+
+enum class JournalOutcome {
+  Done,            // the entry's bytes are on disk and committed
+  Nothing,         // no entry to take back (or to do again)
+  ChangedOutside,  // the file's bytes there are no longer the command's: nothing written
+  ReadFailed,      // the file or the journal's own bytes could not be read: nothing written
+  WriteFailed,     // a write or the commit failed; the entry is kept
+};
+
+// What one undo or redo did, for the message and the cursor.
+struct JournalReport {
+  JournalOutcome outcome = JournalOutcome::Nothing;
+  std::string command;        // "Replace All", "Edit", ...
+  std::uint64_t changes = 0;  // as the command counted them
+  FileOffset firstOffset = 0;  // the lowest offset the entry touches
+};
+
+class UndoJournal {
+ public:
+  static constexpr std::size_t kDefaultMemoryLimit = std::size_t{64} << 20;
+  // Saved bytes beyond memoryLimit go to a temporary file made (and
+  // unlinked at once) in spillDirectory.
+  explicit UndoJournal(std::size_t memoryLimit = kDefaultMemoryLimit,
+                       std::string spillDirectory = "/tmp");
+  ~UndoJournal();
+  UndoJournal(const UndoJournal&) = delete;
+  UndoJournal& operator=(const UndoJournal&) = delete;
+
+  // Opens the entry of one command; what was undone can no longer be redone.
+  void begin(std::string_view command);
+  // Records a range the open entry is about to write: before holds the
+  // file's bytes there now, after the bytes the command writes. Call it
+  // before the write. Without an open entry it does nothing.
+  void record(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
+              std::size_t count);
+  // Closes the open entry; changes is the count its message names. An entry
+  // that recorded nothing is dropped.
+  void finish(std::uint64_t changes);
+
+  // Writes the last entry's old bytes back (newest range first) and commits
+  // them; refused, with nothing written, when any byte there is neither the
+  // command's nor the old one (another process changed it).
+  [[nodiscard]] JournalReport undo(JournalTarget& file);
+  // Writes the last undone entry's bytes again, by the same rule.
+  [[nodiscard]] JournalReport redo(JournalTarget& file);
+
+  [[nodiscard]] bool canUndo() const { return done_ > 0; }
+  [[nodiscard]] bool canRedo() const { return done_ < entries_.size(); }
+  // Saved bytes held in memory, and whether any went to the temporary file.
+  [[nodiscard]] std::size_t bytesInMemory() const { return memoryUsed_; }
+  [[nodiscard]] bool spilled() const { return spillFd_ >= 0 && spillEnd_ > 0; }
+
+ private:
+  // One written range: its old and new bytes lie one after the other,
+  // either in the entry's memory or in the temporary file.
+  struct Range {
+    FileOffset offset = 0;
+    std::size_t count = 0;
+    bool inMemory = true;
+    std::uint64_t at = 0;  // in memory: index into Entry::bytes; else file position
+  };
+  struct Entry {
+    std::string command;
+    std::uint64_t changes = 0;
+    std::vector<Range> ranges;
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t spillStart = 0;  // where its bytes in the temporary file begin
+  };
+  enum class Direction { Back, Again };
+
+  JournalReport apply(JournalTarget& file, Entry& entry, Direction direction);
+  [[nodiscard]] bool savedBytes(const Range& r, const Entry& e, std::vector<std::uint8_t>& out) const;
+  [[nodiscard]] bool spill(const std::uint8_t* before, const std::uint8_t* after, std::size_t count,
+                           Range& r);
+  void dropFrom(std::size_t first);
+  void clear();
+
+  std::size_t memoryLimit_;
+  std::string spillDirectory_;
+  std::vector<Entry> entries_;
+  std::size_t done_ = 0;  // entries_[0, done_) can be undone, the rest redone
+  bool open_ = false;     // entries_.back() is being recorded
+  std::size_t memoryUsed_ = 0;
+  int spillFd_ = -1;
+  std::uint64_t spillEnd_ = 0;
+};
+
+// The viewed file as the journal's target: positioned reads and writes on
+// its descriptor and one commit.
+class JournalFile : public JournalTarget {
+ public:
+  explicit JournalFile(FileWindow& window) : window_(window) {}
+  [[nodiscard]] bool read(FileOffset offset, std::uint8_t* to, std::size_t count) override;
+  [[nodiscard]] bool write(FileOffset offset, const std::uint8_t* from, std::size_t count) override;
+  [[nodiscard]] bool commit() override;
+
+ private:
+  FileWindow& window_;
+};
+
+}  // namespace bwx

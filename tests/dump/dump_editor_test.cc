@@ -1,0 +1,111 @@
+#include "dump/dump_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "dump_fixture.h"
+
+namespace bwx {
+namespace {
+
+using test::DumpHarness;
+using test::Kind;
+using test::letters;
+
+struct Typing {
+  DumpHarness d;
+  DumpEditor editor;
+  Typing(std::size_t size, Kind kind, FileOffset cursor)
+      : d(letters(size), kind),
+        editor(kind == Kind::Hex ? DumpEditKind::HexDigits : DumpEditKind::Characters) {
+    d.file.cursor = cursor;
+  }
+  // One turn of the edit loop per key: refresh, then the key.
+  DumpEditStep press(KeyCode k) {
+    d.refresh();
+    DumpContext c = d.context();
+    DumpEditStep s = editor.key(c, k);
+    d.refresh();
+    return s;
+  }
+  void type(const std::string& keys) {
+    for (char ch : keys) press(static_cast<std::uint8_t>(ch));
+  }
+};
+
+using Typed = std::map<FileOffset, std::uint8_t>;
+
+TEST(DumpEditor, HexDigitsFillEachByteHighDigitFirst) {
+  struct Case {
+    const char* what;
+    FileOffset cursor;
+    std::initializer_list<KeyCode> keys;
+    Typed typed;
+    FileOffset endCursor;
+    int endDigit;
+  } cases[] = {
+      {"two bytes", 0, {'1', '2', 'a', 'B'}, {{0, 0x12}, {1, 0xAB}}, 2, 0},
+      {"one digit keeps the low one", 0, {'7'}, {{0, 0x71}}, 0, 1},  // 'A' is 0x41
+      {"Right then a digit sets the low one", 0, {key::RIGHT, 'f'}, {{0, 0x4F}}, 1, 0},
+      {"Left over a byte start", 1, {key::LEFT, '0'}, {{0, 0x40}}, 1, 0},
+      {"moves across the line end", 15, {'0', '0', '1', '1'}, {{15, 0x00}, {16, 0x11}}, 17, 0},
+      {"Down keeps the column", 2, {key::DOWN, 'C', 'C'}, {{18, 0xCC}}, 19, 0},
+      {"the last byte is never passed", 99, {'1', '2', '3', '4'}, {{99, 0x14}}, 99, 1},
+      {"a second pass over a byte", 5, {'1', '2', key::LEFT, key::LEFT, '9'}, {{5, 0x92}}, 5, 1},
+      {"not a hex digit", 0, {'g', 'G', ' '}, {}, 0, 0},
+  };
+  for (const Case& k : cases) {
+    Typing t(100, Kind::Hex, k.cursor);
+    for (KeyCode key : k.keys) (void)t.press(key);
+    EXPECT_EQ(t.editor.typed(), k.typed) << k.what;
+    EXPECT_EQ(t.d.file.cursor, k.endCursor) << k.what;
+    EXPECT_EQ(t.editor.digit(), k.endDigit) << k.what;
+  }
+}
+
+TEST(DumpEditor, CharactersReplaceOneByteEach) {
+  Typing t(20, Kind::Ascii, 3);
+  t.type("hi!");
+  (void)t.press(0xE1);  // a code page 437 letter arrives as its byte
+  EXPECT_EQ(t.editor.typed(), (Typed{{3, 'h'}, {4, 'i'}, {5, '!'}, {6, 0xE1}}));
+  EXPECT_EQ(t.d.file.cursor, 7u);
+  EXPECT_EQ(t.press(key::TAB), DumpEditStep::Beep);
+  EXPECT_EQ(t.press(key::BACKSPACE), DumpEditStep::Beep);
+}
+
+TEST(DumpEditor, EndKeysAndTheFileIsUntouchedMeanwhile) {
+  Typing t(40, Kind::Hex, 0);
+  t.type("ffff");
+  EXPECT_EQ(t.press(key::F9), DumpEditStep::Write);
+  EXPECT_EQ(t.press(key::ENTER), DumpEditStep::Write);
+  EXPECT_EQ(t.press(key::ESCAPE), DumpEditStep::Discard);
+  EXPECT_EQ(t.press(key::F10), DumpEditStep::AskWrite);
+  EXPECT_EQ(*bytePointer(0, t.d.file), 'A');
+  EXPECT_EQ(t.d.temp.read(), letters(40));
+}
+
+TEST(DumpEditor, AnEmptyFileTakesNoByte) {
+  Typing t(0, Kind::Ascii, 0);
+  EXPECT_EQ(t.press('x'), DumpEditStep::Beep);
+  EXPECT_TRUE(t.editor.typed().empty());
+}
+
+TEST(DumpEditor, TypedBytesShowInTheEditColourOverTheFile) {
+  Typing t(32, Kind::Hex, 0);
+  t.type("0102");
+  DumpOverlay overlay{&t.editor.typed(), 0x2F};
+  DumpContext c = t.d.context();
+  c.overlay = &overlay;
+  DumpRow row;
+  formatDumpRow(c, 0, t.d.colours, row);
+  EXPECT_EQ(std::string(row.ch.begin(), row.ch.begin() + 9), " 01 02 43");
+  EXPECT_EQ(row.attr[1], 0x2F);
+  EXPECT_EQ(row.attr[4], 0x2F);
+  EXPECT_EQ(row.attr[7], t.d.colours.cursor);  // the cursor is on the third byte
+  EXPECT_EQ(row.attr[10], t.d.colours.text);
+}
+
+}  // namespace
+}  // namespace bwx

@@ -1,0 +1,182 @@
+#include "fileio/undo_journal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../support/temp_files.h"
+
+namespace bwx {
+namespace {
+
+// The viewed file as bytes in memory; a write can be made to fail.
+class MemoryFile : public JournalTarget {
+ public:
+  explicit MemoryFile(std::string bytes) : bytes(std::move(bytes)) {}
+  bool read(FileOffset offset, std::uint8_t* to, std::size_t count) override {
+    if (offset + count > bytes.size()) return false;
+    std::memcpy(to, bytes.data() + offset, count);
+    return true;
+  }
+  bool write(FileOffset offset, const std::uint8_t* from, std::size_t count) override {
+    if (writesLeft == 0) return false;
+    --writesLeft;
+    if (offset + count > bytes.size()) return false;
+    std::memcpy(bytes.data() + offset, from, count);
+    return true;
+  }
+  bool commit() override {
+    ++commits;
+    return true;
+  }
+  std::string bytes;
+  int writesLeft = 1 << 30;
+  int commits = 0;
+};
+
+const std::uint8_t* u8(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
+
+// What a command does: records the range, then writes it.
+void command(UndoJournal& j, MemoryFile& f, FileOffset at, const std::string& text) {
+  j.record(at, u8(f.bytes.substr(at, text.size())), u8(text), text.size());
+  f.bytes.replace(at, text.size(), text);
+}
+
+TEST(UndoJournal, TakesBackAndDoesAgainWholeCommandsInOrder) {
+  MemoryFile f("0123456789abcdef");
+  const std::string original = f.bytes;
+  UndoJournal j;
+  EXPECT_FALSE(j.canUndo());
+  EXPECT_EQ(j.undo(f).outcome, JournalOutcome::Nothing);
+
+  j.begin("Replace All");
+  command(j, f, 2, "XY");
+  command(j, f, 10, "ZZ");
+  j.finish(2);
+  j.begin("Edit");
+  command(j, f, 3, "Q");  // overlaps the first command's bytes
+  j.finish(1);
+  const std::string afterBoth = f.bytes;
+  ASSERT_EQ(afterBoth, "01XQ456789ZZcdef");
+
+  JournalReport r = j.undo(f);
+  EXPECT_EQ(r.outcome, JournalOutcome::Done);
+  EXPECT_EQ(r.command, "Edit");
+  EXPECT_EQ(f.bytes, "01XY456789ZZcdef");
+  r = j.undo(f);
+  EXPECT_EQ(r.command, "Replace All");
+  EXPECT_EQ(r.changes, 2u);
+  EXPECT_EQ(r.firstOffset, 2u);
+  EXPECT_EQ(f.bytes, original);
+  EXPECT_FALSE(j.canUndo());
+  EXPECT_EQ(f.commits, 2);
+
+  EXPECT_EQ(j.redo(f).command, "Replace All");
+  EXPECT_EQ(j.redo(f).command, "Edit");
+  EXPECT_EQ(f.bytes, afterBoth);
+  EXPECT_EQ(j.redo(f).outcome, JournalOutcome::Nothing);
+}
+
+TEST(UndoJournal, ANewCommandAfterAnUndoEndsTheRedo) {
+  MemoryFile f("aaaa");
+  UndoJournal j;
+  j.begin("Edit");
+  command(j, f, 0, "b");
+  j.finish(1);
+  ASSERT_EQ(j.undo(f).outcome, JournalOutcome::Done);
+  j.begin("Edit");
+  command(j, f, 1, "c");
+  j.finish(1);
+  EXPECT_FALSE(j.canRedo());
+  EXPECT_EQ(j.undo(f).outcome, JournalOutcome::Done);
+  EXPECT_EQ(f.bytes, "aaaa");
+  EXPECT_FALSE(j.canUndo());
+}
+
+TEST(UndoJournal, ACommandThatWroteNothingLeavesNoEntry) {
+  MemoryFile f("abc");
+  UndoJournal j;
+  j.begin("Replace All");
+  j.finish(0);
+  EXPECT_FALSE(j.canUndo());
+}
+
+TEST(UndoJournal, RefusesWhenAnotherProcessChangedTheBytes) {
+  MemoryFile f("0123456789");
+  UndoJournal j;
+  j.begin("Replace");
+  command(j, f, 4, "AB");
+  j.finish(1);
+  f.bytes[5] = '!';  // someone else wrote there since
+  const std::string changed = f.bytes;
+  EXPECT_EQ(j.undo(f).outcome, JournalOutcome::ChangedOutside);
+  EXPECT_EQ(f.bytes, changed);
+  EXPECT_EQ(f.commits, 0);
+  EXPECT_TRUE(j.canUndo());
+
+  f.bytes.resize(3);  // and then shortened the file
+  EXPECT_EQ(j.undo(f).outcome, JournalOutcome::ReadFailed);
+  EXPECT_EQ(f.bytes, "012");
+}
+
+TEST(UndoJournal, AFailedWriteKeepsTheEntryAndATryAgainFinishesIt) {
+  MemoryFile f("0123456789");
+  UndoJournal j;
+  j.begin("Replace All");
+  command(j, f, 1, "A");
+  command(j, f, 7, "B");
+  j.finish(2);
+  f.writesLeft = 1;  // the newest range goes back, then the disk fails
+  EXPECT_EQ(j.undo(f).outcome, JournalOutcome::WriteFailed);
+  EXPECT_EQ(f.bytes, "0A23456789");
+  EXPECT_TRUE(j.canUndo());
+  f.writesLeft = 1 << 30;
+  EXPECT_EQ(j.undo(f).outcome, JournalOutcome::Done);
+  EXPECT_EQ(f.bytes, "0123456789");
+}
+
+TEST(UndoJournal, SpillsBeyondItsMemoryLimitAndStillTakesBack) {
+  test::TempDir dir;
+  std::string base(3 << 20, '\0');
+  for (std::size_t i = 0; i < base.size(); ++i) base[i] = static_cast<char>(i * 7 + i / 251);
+  MemoryFile f(base);
+  UndoJournal j(1000, dir.file(""));
+  j.begin("Block read");
+  std::string block(base.size() - 10, 'R');  // crosses the journal's piece size several times
+  command(j, f, 5, block);
+  j.finish(1);
+  j.begin("Edit");
+  command(j, f, 100, std::string(400, 'E'));  // fits the memory left
+  j.finish(1);
+  EXPECT_TRUE(j.spilled());
+  EXPECT_LE(j.bytesInMemory(), 1000u);
+  // The temporary file is unlinked: nothing of the journal shows in the folder.
+  EXPECT_TRUE(std::filesystem::is_empty(dir.file("")));
+
+  ASSERT_EQ(j.undo(f).outcome, JournalOutcome::Done);
+  ASSERT_EQ(j.undo(f).outcome, JournalOutcome::Done);
+  EXPECT_TRUE(f.bytes == base);
+  ASSERT_EQ(j.redo(f).outcome, JournalOutcome::Done);
+  EXPECT_EQ(f.bytes.substr(5, 3), "RRR");
+  EXPECT_EQ(f.bytes.substr(f.bytes.size() - 5), base.substr(base.size() - 5));
+}
+
+TEST(UndoJournal, DroppedRedoEntriesGiveTheirMemoryBack) {
+  MemoryFile f(std::string(100, 'x'));
+  UndoJournal j(60);
+  j.begin("Edit");
+  command(j, f, 0, std::string(20, 'a'));
+  j.finish(1);
+  EXPECT_EQ(j.bytesInMemory(), 40u);
+  ASSERT_EQ(j.undo(f).outcome, JournalOutcome::Done);
+  j.begin("Edit");
+  command(j, f, 0, std::string(25, 'b'));
+  j.finish(1);
+  EXPECT_EQ(j.bytesInMemory(), 50u);
+  EXPECT_FALSE(j.spilled());
+}
+
+}  // namespace
+}  // namespace bwx
