@@ -1,5 +1,7 @@
 #include "batch/batch_defs.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "batch/batch_request.h"
@@ -23,6 +25,9 @@ std::unique_ptr<DefText> loadBatchDefinitions(const BatchRequest& request, const
   if (load.fault == msg::CantOpenDefFile && !dt->nameGiven)
     throw BatchFault{text + " (looked for " + printableName(looked) + " here and " +
                      printableName(defSiblingName(exePath, ".DEF")) + ")"};
+  // The text is in memory now and is never saved from here.
+  if (dt->handle >= 0) ::close(dt->handle);
+  dt->handle = -1;
   if (load.fault != 0) throw BatchFault{printableName(dt->fileName) + ": " + text};
   return dt;
 }

@@ -358,5 +358,19 @@ TEST_F(BatchTest, TheLaidOutFileIsOnlyRead) {
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
+TEST_F(BatchTest, EveryRunLetsGoOfItsFiles) {
+  const auto openFiles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+  };
+  const auto before = openFiles();
+  run({"--layout", "Rec", "--count", "2", data, def});
+  run({"--layout", "Loop", "--json", data, def});  // a layout fault
+  run({"--layout", "Nope", data, def});
+  run({"--check", def});
+  run({"--list", def});
+  EXPECT_EQ(openFiles(), before);
+}
+
 }  // namespace
 }  // namespace bwx
