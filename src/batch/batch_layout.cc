@@ -113,10 +113,13 @@ void printLayout(const BatchRequest& request, DefText& dt, BatchOutput& out, std
   try {
     // An offset past the end lays out nothing, as it does in the program.
     FileOffset at = static_cast<FileOffset>(std::min<std::uint64_t>(request.at, file.fileSize));
+    bool cutSaid = false;
     for (std::uint64_t k = 0; k < request.count; ++k) {
       const LayoutResult r = layoutStructure(s, dt, *def, at, file, KeepPositions::No);
       if (r.error != 0) throw BatchFault{layoutFault(dt, name, k == 0 ? request.at : at, r)};
       printer.record(s, {dt, file, s.base});
+      if (r.cut && !cutSaid) notices.message(msg::StructureCut);
+      cutSaid = cutSaid || r.cut;
       if (r.foundEndOfFile) {
         notices.message(msg::FoundEndOfFile);
         break;

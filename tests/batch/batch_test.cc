@@ -266,6 +266,18 @@ TEST_F(BatchTest, RecordCutByTheEndOfTheFile) {
   EXPECT_EQ(records[2]["rows"][1]["values"][0].integer(), 5);
 }
 
+TEST_F(BatchTest, AStructureTooLongForTheTableIsCutWithOneNotice) {
+  const std::string many = dir.write("many.def", crlf({"BWX 3.10", "/Many", "* 3000 One", "/One", "U8 1 b"}));
+  const std::string bytes = dir.write("bytes.bin", std::string(7000, '\x07'));
+  const Result r = run({"--layout", "Many", "--count", "2", "--json", bytes, many});
+  EXPECT_EQ(r.status, kBatchDone);
+  EXPECT_EQ(r.err, "bwx: " + bytes + ": Structure cut: only its first 2048 rows are shown\n");
+  const JsonValue doc = JsonReader::parse(r.out);
+  ASSERT_EQ(doc["records"].size(), 2u);
+  EXPECT_EQ(doc["records"][0]["rows"].size(), 2048u);
+  EXPECT_EQ(doc["records"][1]["offset"].integer(), 3000) << "the next record starts behind the whole one";
+}
+
 TEST_F(BatchTest, CheckListsEveryFaultWithItsLine) {
   const std::string faulty = dir.write(
       "faulty.def", crlf({"BWX 3.10", "/A", "U8", "X9 1 what", "; fine", "C n name", "/a"}));
