@@ -48,10 +48,10 @@ class Walker {
       : s_(s), dt_(dt), file_(file), keep_(keep) {}
 
   bool cut() const { return !unseen_.empty(); }
+  int errorLine() const { return errorLine_; }
   bool gaveUp() const { return gaveUp_; }
 
   Position layoutBody(StructDef& def, Position p);
-  int errorLine() const { return errorLine_; }
 
  private:
   LineStep readLine(StructDef& def, int line, Position p);
@@ -80,10 +80,6 @@ class Walker {
   FileWindow& file_;
   KeepPositions keep_;
   Span span_;
-  // The body line being laid out: an embedding line while the embedded
-  // structure is entered, so a recursion is blamed on the line that asks.
-  int line_ = -1;
-  int errorLine_ = -1;
   // Rows made, those past the table included.
   std::uint64_t made_ = 0;
   // Past the table's end: per definition line, the row it would have made
@@ -91,6 +87,8 @@ class Walker {
   std::vector<LayoutRow> unseen_;
   std::uint64_t linesAfterCut_ = 0;
   bool gaveUp_ = false;
+  int line_ = -1;  // the body line being laid out
+  int errorLine_ = -1;
 };
 
 Position Walker::layoutBody(StructDef& def, Position p) {
@@ -99,8 +97,8 @@ Position Walker::layoutBody(StructDef& def, Position p) {
   const int endLine = def.bodyStart + def.lineCount;
   for (int i = def.bodyStart; i < endLine && !stopped() && inFile(p); ++i) {
     countLineAfterCut();
-    span_.add(p);
     line_ = i;
+    span_.add(p);
     LineStep step = readLine(def, i, p);
     const DataType& t = dataType(step.type < 0 ? kTypeR : step.type);
     switch (step.kind) {
@@ -317,6 +315,7 @@ void Walker::addRow(int type, Position p, std::uint32_t count, int line) {
   row.line = static_cast<std::uint16_t>(line);
   row.type = static_cast<std::uint8_t>(type);
   row.flags = static_cast<std::uint8_t>(dataType(type).flags & 0xFF);
+  row.textRevision = 0;
   if (keep_ == KeepPositions::No) {
     row.firstShown = row.currentElement = 0;
   } else {
@@ -350,6 +349,7 @@ LayoutResult layoutStructure(StructureLayout& s, DefText& dt, StructDef& def, Fi
 
   LayoutResult result;
   result.cut = s.cut;
+  result.errorLine = walker.errorLine();
   if (end > file.fileSize) {
     result.foundEndOfFile = true;
     // What ran past the end lies behind the rows shown when they were cut.
@@ -357,7 +357,6 @@ LayoutResult layoutStructure(StructureLayout& s, DefText& dt, StructDef& def, Fi
   }
   if (s.layoutError == 0 && s.rowCount <= 0) s.layoutError = msg::EmptyStructure;
   result.error = s.layoutError;
-  if (result.error != msg::EmptyStructure) result.errorLine = walker.errorLine();
   return result;
 }
 

@@ -216,7 +216,7 @@ TEST_F(LayoutTest, LabelFaultsStopAfterTheirLine) {
 
   LayoutResult r = lay("NotLabelable", 0);
   EXPECT_EQ(r.error, msg::InvalidLabelReference);
-  EXPECT_EQ(r.errorLine, 4) << "the line that uses the label";
+  EXPECT_EQ(r.errorLine, 4);  // the line that uses the label
   EXPECT_EQ(rows(), (Rows{{0, 1}, {4, 1}}));  // the C row is made with count 1, then it stops
   EXPECT_EQ(s.layoutError, msg::InvalidLabelReference);
 
@@ -244,13 +244,12 @@ TEST_F(LayoutTest, RecursionIsStopped) {
           "* 2 Leaf", "* 1 Leaf", "/Leaf", "U16 1"});
   viewBytes(Bytes(16, 0));
 
-  // The embedding line that closes the loop is the one to blame.
   LayoutResult r = lay("Self", 0);
   EXPECT_EQ(r.error, msg::StopRecursive);
-  EXPECT_EQ(r.errorLine, 3);
+  EXPECT_EQ(r.errorLine, 3);  // the embedding line
   r = lay("A", 0);
   EXPECT_EQ(r.error, msg::StopRecursive);
-  EXPECT_EQ(r.errorLine, 9);
+  EXPECT_EQ(r.errorLine, 9);  // B's line that embeds A again
   EXPECT_EQ(rows(), (Rows{{0, 1}, {1, 1}}));
 
   // The same structure in a row, or again later, is no recursion.
