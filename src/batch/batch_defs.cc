@@ -34,9 +34,12 @@ std::unique_ptr<DefText> loadBatchDefinitions(const BatchRequest& request, const
 
 namespace {
 
+// As the errors pane says it, the word in quotes, behind the place.
 std::string faultLine(const DefText& dt, const ErrorEntry& e) {
-  return printableName(dt.fileName) + ":" + std::to_string(e.line + 1) + ": " +
-         std::string(compileErrorText(e.code));
+  std::string line = printableName(dt.fileName) + ":" + std::to_string(e.line + 1) + ": " +
+                     std::string(compileErrorText(e.code));
+  if (!e.word.empty()) line += " \"" + printableName(e.word) + "\"";
+  return line;
 }
 
 }  // namespace

@@ -126,7 +126,8 @@ void appendValues(std::string& out, const RowSource& src, const LayoutRow& row) 
     }
     return;
   }
-  ElementSource source(src.file, row);
+  LayoutRow scanned = row;  // the source notes in it how far a text was scanned
+  ElementSource source(src.file, scanned);
   char text[kElementTextRoom + 1];
   if (kind == JsonValueKind::Characters) {
     std::string chars;

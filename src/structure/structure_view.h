@@ -33,6 +33,8 @@ void installStructureDrawers(Program& p);
 // current when that succeeded.
 bool openStructureView(Program& p, int index);
 
+// The line of layout row r as the pane shows it with the view's settings.
+RowLine structureRowLine(Program& p, int r);
 // The widths the pane's lines use right now.
 RowGeometry structureGeometry(const Program& p);
 

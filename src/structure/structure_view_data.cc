@@ -74,17 +74,12 @@ AcceptKeyFn acceptKeyFor(const LayoutRow& row) {
   return accept;
 }
 
-<<<<<<< HEAD
-ElementSource::ElementSource(FileWindow& file, const LayoutRow& row)
+ElementSource::ElementSource(FileWindow& file, LayoutRow& row)
     : file_(file), row_(row), size_(dataType(row.type).size), limit_(row.count) {
-=======
-ElementSource::ElementSource(Program& p, LayoutRow& row)
-    : p_(p), row_(row), size_(dataType(row.type).size), limit_(row.count) {
-  if (row.textRevision == p.viewedFile.revision + 1) {
+  if (row.textRevision == file.revision + 1) {
     scanned_ = row.textScanned;
     zeroFound_ = row.textEnds;
   }
->>>>>>> main
   if ((row.flags & typeflag::lengthPrefixed) && row.offset > 0) {
     std::uint8_t length = 0;
     readElementBytes(file_, row.offset - 1, &length, 1);

@@ -50,24 +50,15 @@ AcceptKeyFn acceptKeyFor(const LayoutRow& row);
 // elements past the file's end, and those behind a string's end, are blank.
 class ElementSource {
  public:
-<<<<<<< HEAD
-  ElementSource(FileWindow& file, const LayoutRow& row);
-=======
   // What it learns of a zero-terminated text is kept in the row.
-  ElementSource(Program& p, LayoutRow& row);
->>>>>>> main
+  ElementSource(FileWindow& file, LayoutRow& row);
   bool format(std::uint32_t i, char* dest);
 
  private:
   bool belowLimit(std::uint32_t i);
 
-<<<<<<< HEAD
   FileWindow& file_;
-  const LayoutRow& row_;
-=======
-  Program& p_;
   LayoutRow& row_;
->>>>>>> main
   std::uint32_t size_;
   std::uint32_t limit_;
   // Zero-terminated rows: bytes [0, scanned_) hold no 0 byte.

@@ -22,6 +22,11 @@ RowGeometry structureGeometry(const Program& p) {
   return g;
 }
 
+RowLine structureRowLine(Program& p, int r) {
+  return layoutRowLine(structureGeometry(p), {p.defText, p.viewedFile, p.structure.base},
+                       p.structure.rows[r]);
+}
+
 namespace {
 
 void drawSideFields(Program& p) {
@@ -58,8 +63,7 @@ void drawStructurePane(Program& p) {
       screen.fillCells(screenRow, 0, screen.columns(), ' ', text);
       continue;
     }
-    const RowLine line = layoutRowLine(structureGeometry(p), {p.defText, p.viewedFile, p.structure.base},
-                                       p.structure.rows[r]);
+    const RowLine line = structureRowLine(p, r);
     screen.putField(screenRow, 0, line.cells.data(), screen.columns(), text);
     if (r != v.currentRow) continue;
     v.valueColumn = static_cast<std::int16_t>(line.valueColumn);

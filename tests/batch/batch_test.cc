@@ -283,8 +283,8 @@ TEST_F(BatchTest, CheckListsEveryFaultWithItsLine) {
       "faulty.def", crlf({"BWX 3.10", "/A", "U8", "X9 1 what", "; fine", "C n name", "/a"}));
   const Result r = run({"--check", faulty});
   EXPECT_EQ(r.status, kBatchFaultsFound);
-  EXPECT_EQ(r.out, faulty + ":3: Missing follower\n" + faulty + ":4: Invalid ID\n" + faulty +
-                       ":6: Label not found\n" + faulty + ":7: Redefine structure\n");
+  EXPECT_EQ(r.out, faulty + ":3: Missing follower\n" + faulty + ":4: Invalid ID \"X9\"\n" + faulty +
+                       ":6: Label not found \"n\"\n" + faulty + ":7: Redefine structure \"a\"\n");
   EXPECT_EQ(r.err, "");
 
   const Result clean = run({"--check", def});
