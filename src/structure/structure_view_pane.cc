@@ -25,31 +25,18 @@ RowGeometry structureGeometry(const Program& p) {
 
 namespace {
 
-// The line of row r scrolled from firstShown on, which it moves as little
-// as needed to show the current element. The row keeps what is learnt of
-// a zero-terminated text's end, for the next line.
-RowLine rowLine(Program& p, LayoutRow& row, std::uint32_t& firstShown) {
-  const RowGeometry g = structureGeometry(p);
-  if (row.flags & typeflag::remarkRow) return remarkRowLine(remarkText(p, row), g.columns);
-
-  const std::uint32_t shown =
-      g.offsetMode == OffsetMode::Local ? row.offset - p.structure.base : row.offset;
-  std::string prefix = rowPrefix(g, shown, rowCaption(p, row));
-  RowScroll scroll{firstShown, row.currentElement, row.count};
-  if (row.flags & typeflag::splitField) {
-    return splitRowLine(g, std::move(prefix), scroll, splitTextOf(p, row));
-  }
-  ElementSource source(p, row);
-  return elementRowLine(g, std::move(prefix), scroll, typeWidth(row.type),
-                        [&source](std::uint32_t i, char* dest) { return source.format(i, dest); });
-}
+RowSource rowSource(Program& p) { return {p.defText, p.viewedFile, p.structure.base}; }
 
 }  // namespace
 
 RowLine structureRowLine(Program& p, int r) {
   LayoutRow& row = p.structure.rows[r];
-  std::uint32_t firstShown = row.firstShown;
-  return rowLine(p, row, firstShown);
+  // Shown scrolled as followCurrentElement would scroll it; the row's own
+  // scroll position is left as it stands.
+  const std::uint32_t firstShown = row.firstShown;
+  RowLine line = layoutRowLine(structureGeometry(p), rowSource(p), row);
+  row.firstShown = firstShown;
+  return line;
 }
 
 namespace {
@@ -141,8 +128,7 @@ void followCurrentElement(Program& p) {
   const int defHeight = p.layout.pane(ViewMode::DefFile).height;
   const StructureLayout& s = p.structure;
   if (s.layoutError == 0 && s.rowCount > 0) {
-    LayoutRow& row = p.structure.rows[v.currentRow];
-    rowLine(p, row, row.firstShown);
+    layoutRowLine(structureGeometry(p), rowSource(p), p.structure.rows[v.currentRow]);
     markCurrentElement(p);
   }
   if (laidOut(p))
@@ -186,7 +172,7 @@ std::optional<StructureTitle> StructureViewer::titleFields() const {
   t.count = row.count;
   t.splitField = (row.flags & typeflag::splitField) != 0;
   if (t.splitField)
-    t.partInfo = partInfo(splitSpecification(p, row), t.element, dataType(row.type).size * 8u);
+    t.partInfo = partInfo(splitSpecification(p.defText, row), t.element, dataType(row.type).size * 8u);
   return t;
 }
 
