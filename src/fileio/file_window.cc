@@ -100,6 +100,7 @@ void openFileWindow(const std::string& name, FileWindow& w) {
   fresh.bufferSize = w.bufferSize;
   fresh.halfWindow = w.halfWindow;
   fresh.notices = w.notices;
+  fresh.journal = w.journal;
   w = std::move(fresh);
   openReadOnly(name, w);
   reloadWindow(w);
