@@ -48,7 +48,9 @@ void drawKeyBar(Console& console, const KeyBar& bar);
 // being typed must lose none.
 enum class TypeAhead { Discard, Keep };
 // Draws the bar, discards type-ahead (unless kept), follows Ctrl/Alt while
-// waiting, reads a key.
-KeyCode waitKey(Console& console, const KeyBarSet* set, TypeAhead typeAhead = TypeAhead::Discard);
+// waiting, reads a key. Pasted text comes as typed where the caller takes
+// text, and is dropped as a whole elsewhere.
+KeyCode waitKey(Console& console, const KeyBarSet* set, bool takesText = false,
+                TypeAhead typeAhead = TypeAhead::Discard);
 
 }  // namespace bwx

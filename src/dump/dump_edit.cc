@@ -76,7 +76,7 @@ void editDumpBytes(Program& p, ViewMode mode) {
     f.markLength = 1;
     refreshDumpView(p, mode, LabelUpdate::Keep);
     redrawAll(p);
-    const KeyCode k = waitKey(p.console, &p.console.bars.dumpEdit, typeAhead);
+    const KeyCode k = waitKey(p.console, &p.console.bars.dumpEdit, true, typeAhead);
     // Once editing, every typed key counts, however fast it came.
     typeAhead = TypeAhead::Keep;
     DumpContext c = dumpContext(p, mode);
