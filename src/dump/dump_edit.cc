@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "config/help_window.h"
 #include "console/console.h"
 #include "console/dialogs.h"
 #include "console/key_bar.h"
@@ -79,6 +80,10 @@ void editDumpBytes(Program& p, ViewMode mode) {
     const KeyCode k = waitKey(p.console, &p.console.bars.dumpEdit, true, typeAhead);
     // Once editing, every typed key counts, however fast it came.
     typeAhead = TypeAhead::Keep;
+    if (k == key::F1 || k == key::ALTH) {
+      showHelp(p, helpSectionName(mode));
+      continue;
+    }
     DumpContext c = dumpContext(p, mode);
     switch (editor.key(c, k)) {
       case DumpEditStep::Go: break;
