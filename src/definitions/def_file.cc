@@ -49,14 +49,15 @@ MessageCode readDefFile(DefText& dt, Console& c) {
   // waiting, such a FIFO reads as an empty file; one with a writer (a
   // pipe from the shell) is read to its end as before.
   int fd = ::open(dt.fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) fatalError(c, msg::OpenError);
+  if (fd < 0) fatalError(c, msg::OpenError, fileFailure(dt.fileName, errno));
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   // One byte more than fits tells a file that is too long, also where
   // the file system gives no size (pipes, devices).
   long got = readFully(fd, dt.text.data(), kDefTextCapacity + 1);
   if (got < 0) {
+    const int error = errno;
     ::close(fd);
-    fatalError(c, msg::ReadError);
+    fatalError(c, msg::ReadError, fileFailure(dt.fileName, error));
   }
   dt.handle = fd;
   if (got > static_cast<long>(kDefTextCapacity)) return msg::DefFileTooLong;
