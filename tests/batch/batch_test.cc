@@ -296,6 +296,15 @@ TEST_F(BatchTest, RecordCutByTheEndOfTheFile) {
   EXPECT_EQ(records[2]["rows"][1]["values"][0].integer(), 5);
 }
 
+TEST_F(BatchTest, ARecordThatCoversNoBytesIsPrintedOnce) {
+  const std::string notes = dir.write("notes.def", crlf({"BWX 3.10", "/Note", "R a remark", "/Back", "U8 1 b", "- 2"}));
+  const Result r = run({"--layout", "Note", "--count", "1000", data, notes});
+  EXPECT_EQ(r.status, kBatchDone);
+  EXPECT_EQ(r.out, " a remark\n");
+  const Result back = run({"--layout", "Back", "--at", "5", "--count", "1000", data, notes});
+  EXPECT_EQ(back.out, row(5, "b", "165"));
+}
+
 TEST_F(BatchTest, AStructureTooLongForTheTableIsCutWithOneNotice) {
   const std::string many = dir.write("many.def", crlf({"BWX 3.10", "/Many", "* 3000 One", "/One", "U8 1 b"}));
   const std::string bytes = dir.write("bytes.bin", std::string(7000, '\x07'));
