@@ -18,6 +18,7 @@
 #include "fileio/console_file_notices.h"
 #include "fileio/file_window.h"
 #include "layout/frame.h"
+#include "fileio/undo_journal.h"
 #include "layout/layout.h"
 #include "search/search_spec.h"
 #include "structure/structure_layout.h"
@@ -37,6 +38,9 @@ class Program {
   // lastLine. exePath is the program's real path (for its sibling files).
   int run(const std::vector<std::string>& args, const std::string& exePath);
   std::string lastLine;
+  // After a failure that ended the program, the line for standard error
+  // that names the file and the reason ("bwx: x.bin: Permission denied").
+  std::string failureLine;
 
   // The view of mode (one of the five).
   View& view(ViewMode mode);
@@ -50,6 +54,8 @@ class Program {
   std::string blockFileName;  // offered again by the next block command
   ConsoleFileNotices fileNotices{console};
   FileWindow viewedFile;
+  // What the commands wrote into the viewed file, to take back.
+  UndoJournal undo;
   DumpState dump;
   DumpView asciiView, hexView;
   // The dump views' search record, and a hit the next refresh highlights.
@@ -72,7 +78,7 @@ class Program {
   DumpViewer hexViewer{*this, ViewMode::HexDump};
   DefinitionViewer definitionViewer{*this};
   StructureViewer structureViewer{*this};
-  ErrorsViewer errorsViewer{frame, defText, help};
+  ErrorsViewer errorsViewer{frame, defText, help, viewedFile, undo};
 };
 
 }  // namespace bwx

@@ -6,6 +6,7 @@
 #include "console/dialogs.h"
 #include "console/key_bar.h"
 #include "core/program.h"
+#include "fileio/undo_command.h"
 #include "definitions/def_editor.h"
 #include "definitions/def_pane.h"
 #include "definitions/def_search.h"
@@ -78,6 +79,10 @@ void editorKey(Program& p, KeyCode key) {
       p.frame.layoutCommand(ViewMode::DefFile, key);
       break;
     default:
+      if (auto way = undoKeyWay(key)) {
+        (void)undoLastCommand(p.viewedFile, p.undo, *way);  // the outcome has been shown
+        break;
+      }
       if (defSearchKey(p, key)) break;
       if (isViewSwitchKey(key)) p.frame.switchView(ViewMode::DefFile, key);
       break;

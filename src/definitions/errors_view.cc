@@ -9,6 +9,7 @@
 #include "definitions/def_pane.h"
 #include "definitions/def_text.h"
 #include "layout/frame.h"
+#include "fileio/undo_command.h"
 
 namespace bwx {
 namespace {
@@ -93,6 +94,10 @@ void ErrorsViewer::command(KeyCode k) {
     case key::ALTH: case key::F1: help_.show(helpSectionName(ViewMode::ErrorsView)); return;
     case key::BACKTAB: case key::CTRLBACKSPACE: return;
     default: break;
+  }
+  if (auto way = undoKeyWay(k)) {
+    (void)undoLastCommand(viewedFile_, undo_, *way);  // the outcome has been shown
+    return;
   }
   if (isViewSwitchKey(k)) frame_.switchView(ViewMode::ErrorsView, k);
 }

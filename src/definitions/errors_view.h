@@ -11,12 +11,15 @@ namespace bwx {
 
 class Frame;
 class HelpWindow;
+class UndoJournal;
 struct DefText;
+struct FileWindow;
 
 class ErrorsViewer final : public View {
  public:
-  ErrorsViewer(Frame& frame, DefText& defText, HelpWindow& help)
-      : frame_(frame), defText_(defText), help_(help) {}
+  ErrorsViewer(Frame& frame, DefText& defText, HelpWindow& help, FileWindow& viewedFile,
+               UndoJournal& undo)
+      : frame_(frame), defText_(defText), help_(help), viewedFile_(viewedFile), undo_(undo) {}
 
   void drawPane(PaneState state) const override;
   void run() override;
@@ -32,6 +35,8 @@ class ErrorsViewer final : public View {
   Frame& frame_;
   DefText& defText_;
   HelpWindow& help_;
+  FileWindow& viewedFile_;  // the undo keys work here too
+  UndoJournal& undo_;
 };
 
 // While the definition editor is current the selection follows its line:
