@@ -61,5 +61,22 @@ void BM_DecodeKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeKeys);
 
+// A terminal (or a paste) that sends one endless run of parameter bytes, in
+// the 4 KiB pieces a read delivers: the cost must grow with the bytes, not
+// with their square.
+void BM_DecodeParameterFlood(benchmark::State& state) {
+  const std::string piece(4096, '5');
+  const auto pieces = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    bwx::KeyDecoder d;
+    d.feed("\x1bO", 0);
+    for (std::size_t i = 0; i < pieces; ++i) d.feed(piece, 0);
+    d.feed("Px", 0);
+    while (d.hasKey()) benchmark::DoNotOptimize(d.takeKey());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pieces * piece.size()));
+}
+BENCHMARK(BM_DecodeParameterFlood)->Arg(256)->Arg(1024);
+
 }  // namespace
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 #include "fileio/full_io.h"
 
@@ -20,14 +21,10 @@ void tell(FileWindow& viewed, MessageCode code) {
 
 // Writes count bytes at the handle's position and commits them. A write
 // that does not get every byte out says so ("Write error"); a failed
-// commit has said "Flush buffer failure". When limit is set, no byte may go
-// past kMaxShownSize (the viewed file's largest length).
-enum class SizeLimit { None, Shown };
-bool commitWrite(FileWindow& viewed, int fd, const std::uint8_t* from, std::size_t count,
-                 SizeLimit limit) {
+// commit has said "Flush buffer failure".
+bool commitWrite(FileWindow& viewed, int fd, const std::uint8_t* from, std::size_t count) {
   off_t at = ::lseek(fd, 0, SEEK_CUR);
-  bool ok = at >= 0 &&
-            (limit == SizeLimit::None || static_cast<std::uint64_t>(at) + count <= kMaxShownSize);
+  bool ok = at >= 0;
   for (std::size_t done = 0; ok && done < count;) {
     ssize_t n = ::write(fd, from + done, count - done);
     if (n < 0 && errno == EINTR) continue;
@@ -47,35 +44,71 @@ bool sameFile(int a, int b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// The destination handle of a copy is the viewed file's exactly when the
-// copy goes into it; only then does the viewed file's size limit apply.
-SizeLimit limitFor(const FileWindow& viewed, int destination) {
-  return destination == viewed.handle ? SizeLimit::Shown : SizeLimit::None;
+// Where the pieces of a copy go: each is written, committed, at the place
+// after the one before; false stops the copy (the failure has been said).
+using PieceSink = std::function<bool(const std::uint8_t* bytes, std::uint32_t count)>;
+
+// Copies count bytes from source at offset, one window buffer at a time.
+// A short source shows "End of inputfile" after the bytes that came. Each
+// piece is read from its own place: the sink may move a position the source
+// shares (a copy within one file).
+std::uint32_t copyPieces(FileWindow& viewed, int source, FileOffset offset, std::uint32_t count,
+                         const PieceSink& sink) {
+  std::uint32_t written = 0;
+  while (count > 0) {
+    const std::uint32_t n = std::min<std::uint32_t>(count, viewed.bufferSize);
+    if (::lseek(source, static_cast<off_t>(std::uint64_t{offset} + written), SEEK_SET) < 0) {
+      tell(viewed, msg::ReadError);
+      break;
+    }
+    const ssize_t got = readFully(source, viewed.buffer.data(), n);
+    if (got < static_cast<ssize_t>(n)) tell(viewed, got < 0 ? msg::ReadError : msg::EndOfInputFile);
+    if (got <= 0 || !sink(viewed.buffer.data(), static_cast<std::uint32_t>(got))) break;
+    written += static_cast<std::uint32_t>(got);
+    if (got < static_cast<ssize_t>(n)) break;
+    count -= n;
+  }
+  return written;
 }
 
-// Where a copy within one file goes to a later place that overlaps its
-// source, a copy from the front would read bytes it has already overwritten.
-// Gives the destination's position then, or -1.
-off_t overlappingAhead(int source, int destination, FileOffset offset, std::uint32_t count) {
-  if (!sameFile(source, destination)) return -1;
-  const off_t to = ::lseek(destination, 0, SEEK_CUR);
-  const std::uint64_t from = offset;
-  if (to < 0 || static_cast<std::uint64_t>(to) <= from ||
-      static_cast<std::uint64_t>(to) >= from + count)
-    return -1;
-  return to;
+// The pieces of a block read, each a change of the viewed file from to on.
+PieceSink intoViewed(FileWindow& viewed, const std::string& viewedName, std::uint64_t& to) {
+  return [&viewed, &viewedName, &to](const std::uint8_t* bytes, std::uint32_t n) {
+    if (changeFile(viewedName, viewed, bytes, static_cast<FileOffset>(to), n, kNoStatusBox,
+                   WriteReach::MayLengthen) != ChangeResult::Written)
+      return false;
+    to += n;
+    return true;
+  };
 }
 
-// The same copy piece by piece from its end, so that every piece is read
-// before a later piece's write reaches it.
-std::uint32_t copyFromTheEnd(FileWindow& viewed, int fd, FileOffset offset, std::uint32_t count,
-                             off_t to, SizeLimit limit) {
-  struct stat st;
-  const std::uint64_t size = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+// A copy within the viewed file to a later place that overlaps its source:
+// copied from the front, it would read bytes it has already overwritten.
+bool overlapsAhead(std::uint64_t from, std::uint64_t to, std::uint64_t count) {
+  return to > from && to < from + count;
+}
+
+// Such a copy. What lands beyond the file's end is written first, front to
+// back, so that no write starts beyond the end; it reads only bytes below
+// the end, which no write of the copy reaches before it. What lands inside
+// the file then goes piece by piece from its end, every piece read before a
+// later piece's write reaches it.
+std::uint32_t copyFromTheEnd(FileWindow& viewed, const std::string& viewedName, FileOffset offset,
+                             std::uint32_t count, FileOffset destination) {
+  const int fd = viewed.handle;
+  const std::uint64_t size = currentFileLength(viewed);
   const std::uint64_t there = size > offset ? std::min<std::uint64_t>(count, size - offset) : 0;
   if (there < count) tell(viewed, msg::EndOfInputFile);
-  std::uint64_t left = there;
+  const std::uint64_t inside = std::min<std::uint64_t>(there, size - destination);
+  std::uint64_t to = destination + inside;
+  const std::uint32_t beyond = static_cast<std::uint32_t>(there - inside);
   std::uint32_t written = 0;
+  if (beyond > 0) {
+    written = copyPieces(viewed, fd, static_cast<FileOffset>(offset + inside), beyond,
+                         intoViewed(viewed, viewedName, to));
+    if (written < beyond) return written;
+  }
+  std::uint64_t left = inside;
   while (left > 0) {
     const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, viewed.bufferSize));
     left -= n;
@@ -84,9 +117,8 @@ std::uint32_t copyFromTheEnd(FileWindow& viewed, int fd, FileOffset offset, std:
       tell(viewed, msg::ReadError);
       break;
     }
-    if (::lseek(fd, to + static_cast<off_t>(left), SEEK_SET) < 0 ||
-        !commitWrite(viewed, fd, viewed.buffer.data(), n, limit))
-      break;
+    to = destination + left;
+    if (!intoViewed(viewed, viewedName, to)(viewed.buffer.data(), n)) break;
     written += n;
   }
   return written;
@@ -94,12 +126,14 @@ std::uint32_t copyFromTheEnd(FileWindow& viewed, int fd, FileOffset offset, std:
 
 // Opening a FIFO to read waits for a writer, and a long block written into
 // one waits for a reader, with no key able to stop either. A FIFO or socket
-// has no offsets to copy at, so it is refused as a file that cannot be
-// opened; every other file goes on with ordinary blocking transfers.
+// has no offsets to copy at and a directory no bytes, so each is refused as
+// a file that cannot be opened; every other file goes on with ordinary
+// blocking transfers.
 int openBlockFile(const std::string& name, int flags) {
   int fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   struct stat st;
-  if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+  if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
+                  S_ISDIR(st.st_mode))) {
     ::close(fd);
     return -1;
   }
@@ -111,27 +145,10 @@ int openBlockFile(const std::string& name, int flags) {
 
 std::uint32_t copyRange(FileWindow& viewed, int source, int destination, FileOffset offset,
                         std::uint32_t count) {
-  const std::uint32_t piece = viewed.bufferSize;
-  const SizeLimit limit = limitFor(viewed, destination);
-  std::uint32_t written = 0;
-  const off_t ahead = overlappingAhead(source, destination, offset, count);
-  if (ahead >= 0) return copyFromTheEnd(viewed, destination, offset, count, ahead, limit);
-  if (::lseek(source, static_cast<off_t>(offset), SEEK_SET) < 0) {
-    tell(viewed, msg::ReadError);
-    return 0;
-  }
-  while (count > 0) {
-    const std::uint32_t n = std::min(count, piece);
-    const ssize_t got = readFully(source, viewed.buffer.data(), n);
-    if (got < static_cast<ssize_t>(n)) tell(viewed, got < 0 ? msg::ReadError : msg::EndOfInputFile);
-    if (got <= 0) break;
-    if (!commitWrite(viewed, destination, viewed.buffer.data(), static_cast<std::size_t>(got), limit))
-      break;
-    written += static_cast<std::uint32_t>(got);
-    if (got < static_cast<ssize_t>(n)) break;
-    count -= n;
-  }
-  return written;
+  return copyPieces(viewed, source, offset, count,
+                    [&viewed, destination](const std::uint8_t* bytes, std::uint32_t n) {
+                      return commitWrite(viewed, destination, bytes, n);
+                    });
 }
 
 void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, FileOffset first,
@@ -150,8 +167,7 @@ void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, Fi
   if (at < 0) {
     tell(viewed, msg::WriteError);
   } else if (viewed.windowStart <= first && last < viewed.windowEnd) {
-    commitWrite(viewed, fd, viewed.buffer.data() + (first - viewed.windowStart), length,
-                SizeLimit::None);
+    commitWrite(viewed, fd, viewed.buffer.data() + (first - viewed.windowStart), length);
   } else {
     // The copy borrows the window's buffer: a pending change goes out first.
     writeBack(viewed);
@@ -169,16 +185,25 @@ void getRange(FileWindow& viewed, const std::string& viewedName, const std::stri
     tell(viewed, msg::OpenError);
     return;
   }
-  if (reopenForWriting(viewedName, viewed) != kReadWrite) {
+  // Nothing is switched to read-write before it is known that a byte will be
+  // written: the file still reaches the destination, and the source has a
+  // byte at the offset.
+  struct stat st;
+  // A device tells no length: it is read to see.
+  const bool sourceHasBytes = ::fstat(fd, &st) == 0 &&
+                              (!S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(offset));
+  if (!fileTakesChange(viewed, destination, length, WriteReach::MayLengthen)) {
+    tell(viewed, msg::FoundEndOfFile);
+  } else if (!sourceHasBytes) {
+    tell(viewed, msg::EndOfInputFile);
+  } else if (reopenForWriting(viewedName, viewed) != kReadWrite) {
     tell(viewed, msg::OpenError);
-    ::close(fd);
-    return;
+  } else if (sameFile(fd, viewed.handle) && overlapsAhead(offset, destination, length)) {
+    copyFromTheEnd(viewed, viewedName, offset, length, destination);
+  } else {
+    std::uint64_t to = destination;
+    copyPieces(viewed, fd, offset, length, intoViewed(viewed, viewedName, to));
   }
-  writeBack(viewed);
-  if (::lseek(viewed.handle, static_cast<off_t>(destination), SEEK_SET) < 0)
-    tell(viewed, msg::WriteError);
-  else
-    copyRange(viewed, fd, viewed.handle, offset, length);
   ::close(fd);
   reloadWindow(viewed);
 }

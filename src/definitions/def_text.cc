@@ -31,8 +31,11 @@ std::uint16_t checkSignature(DefText& dt) {
   dt.version = 0;
   if (s.substr(p, 4) != "BWX ") return 0;
   p += 4;
-  while (p < s.size() && isWhite(s[p])) ++p;
+  // Each number as "%u" reads it: white space before it, then an optional
+  // plus sign right in front of the digits.
   auto number = [&](std::uint64_t& v) {
+    while (p < s.size() && isWhite(s[p])) ++p;
+    if (p < s.size() && s[p] == '+') ++p;
     std::size_t start = p;
     for (v = 0; p < s.size() && s[p] >= '0' && s[p] <= '9'; ++p) v = std::min<std::uint64_t>(v * 10 + (s[p] - '0'), 1u << 20);
     return p > start;

@@ -18,6 +18,12 @@ std::uint32_t visibleBytes(const DumpContext& c) {
 void keepCursorOnScreen(DumpContext& c) {
   DumpState& s = c.state;
   FileOffset cur = c.file.cursor;
+  // A pane of no rows shows nothing: its top stays on the cursor's line, so
+  // that the page keys, which move by the screenful, stay there too.
+  if (s.screenBytes == 0) {
+    s.topOffset = lineStart(s, cur);
+    return;
+  }
   if (biased(s, cur) < biased(s, s.topOffset))
     s.topOffset = lineStart(s, cur);
   else if (biased(s, s.topOffset) + s.screenBytes <= biased(s, cur))

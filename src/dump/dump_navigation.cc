@@ -1,10 +1,13 @@
 #include "dump/dump_navigation.h"
 
+#include <algorithm>
+
 namespace bwx {
 
 namespace {
 
-// Short names for the numbers of the last refresh.
+// Short names for the numbers of the last refresh. A pane of no rows (a
+// zoomed neighbour's) moves by the keys as a pane of one row would.
 struct Nums {
   DumpState& s;
   DumpView& v;
@@ -16,7 +19,7 @@ struct Nums {
   int rows, columns;
   explicit Nums(DumpContext& c)
       : s(c.state), v(c.view), f(c.file), C(c.file.cursor), L(c.file.lastOffset),
-        S(c.file.fileSize), W(c.state.lineWidth), SB(c.state.screenBytes),
+        S(c.file.fileSize), W(c.state.lineWidth), SB(std::max(c.state.screenBytes, c.state.lineWidth)),
         CC(c.state.cursorColumn), LS(c.state.cursorLineStart), rows(c.rows), columns(c.columns) {}
   std::uint64_t b(FileOffset a) const { return biased(s, a); }
   FileOffset& T() { return s.topOffset; }

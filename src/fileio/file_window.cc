@@ -40,12 +40,23 @@ bool sameFile(int a, int b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// Makes the file writable for its owner; false when that is not allowed.
-bool makeOwnerWritable(const std::string& name) {
+// The permissions a switch to read-write changed, to be put back when the
+// file then cannot be opened for writing after all.
+struct ModeChange {
+  bool made = false;
+  mode_t before = 0;
+};
+
+// Makes the open file writable for its owner; false when that is not
+// allowed. Through the descriptor, so that it is the viewed file whatever
+// its name leads to by now.
+bool makeOwnerWritable(int fd, ModeChange& change) {
   struct stat st;
-  if (::stat(name.c_str(), &st) != 0) return false;
+  if (::fstat(fd, &st) != 0) return false;
   if (st.st_mode & S_IWUSR) return true;
-  return ::chmod(name.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
+  change.before = st.st_mode & 07777;
+  change.made = ::fchmod(fd, change.before | S_IWUSR) == 0;
+  return change.made;
 }
 
 }  // namespace
@@ -98,18 +109,25 @@ void openReadOnly(const std::string& name, FileWindow& w) {
   w.openMode = kReadOnly;
 }
 
-std::uint16_t reopenForWriting(const std::string& name, FileWindow& w) {
-  if (w.openMode == kReadWrite) return kReadWrite;
-  if (w.openMode == kNotOpen || w.handle < 0) return kReadOnly;
-  // The read-only handle stays open until the new one is known to reach the
-  // same file, so a failed switch leaves the view exactly as it was and a
-  // file swapped under the name is never written.
+int openForWriting(const std::string& name, int openFd) {
+  // The read-only descriptor stays open until the new one is known to reach
+  // the same file, so a failed switch leaves everything as it was and a file
+  // swapped under the name is never written.
   int fd = -1;
-  if (makeOwnerWritable(name)) fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (fd >= 0 && !sameFile(fd, w.handle)) {
+  ModeChange change;
+  if (makeOwnerWritable(openFd, change)) fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0 && !sameFile(fd, openFd)) {
     ::close(fd);
     fd = -1;
   }
+  if (fd < 0 && change.made) ::fchmod(openFd, change.before);
+  return fd;
+}
+
+std::uint16_t reopenForWriting(const std::string& name, FileWindow& w) {
+  if (w.openMode == kReadWrite) return kReadWrite;
+  if (w.openMode == kNotOpen || w.handle < 0) return kReadOnly;
+  const int fd = openForWriting(name, w.handle);
   if (fd < 0) {
     tell(w.notices, msg::ReadOnlyMode);
     return kReadOnly;
@@ -118,6 +136,24 @@ std::uint16_t reopenForWriting(const std::string& name, FileWindow& w) {
   w.handle = fd;
   w.openMode = kReadWrite;
   return kReadWrite;
+}
+
+bool fileTakesChange(FileWindow& w, FileOffset offset, std::uint32_t count, WriteReach reach) {
+  const std::uint64_t length = currentFileLength(w);
+  const std::uint64_t reaches = std::uint64_t{offset} + (reach == WriteReach::InsideFile ? count : 0);
+  return reaches <= length;
+}
+
+ChangeResult changeFile(const std::string& name, FileWindow& w, const void* source,
+                        FileOffset offset, std::uint32_t count, MessageCode status,
+                        WriteReach reach) {
+  if (!fileTakesChange(w, offset, count, reach)) {
+    tell(w.notices, msg::FoundEndOfFile);
+    return ChangeResult::BeyondEnd;
+  }
+  if (reopenForWriting(name, w) != kReadWrite) return ChangeResult::ReadOnly;
+  if (writeAt(w.notices, w.handle, source, offset, count, status) != 0) return ChangeResult::Failed;
+  return ChangeResult::Written;
 }
 
 void reloadWindow(FileWindow& w) {

@@ -90,9 +90,37 @@ void openFileWindow(const std::string& name, FileWindow& w);
 void closeFileWindow(FileWindow& w);
 // Fatal ("Open error") when the file cannot be opened.
 void openReadOnly(const std::string& name, FileWindow& w);
+// The rule by which a file the program holds open read-only (openFd) may
+// be written: a write-protected file is made writable for its owner, and
+// the file is opened again by name for reading and writing. The descriptor,
+// or -1 when that is not allowed; the permissions are then as they were.
+int openForWriting(const std::string& name, int openFd);
 // Called before every change of the file: returns kReadWrite when the file
-// may now be written, kReadOnly as a refusal ("Read only mode" shown).
+// may now be written, kReadOnly as a refusal ("Read only mode" shown). A
+// refused switch leaves the file's permissions as they were.
 std::uint16_t reopenForWriting(const std::string& name, FileWindow& w);
+
+// How far a change of the viewed file may reach: over bytes the file holds
+// (replace, structure edit), or from a start inside the file or at its end
+// on past it (block read).
+enum class WriteReach { InsideFile, MayLengthen };
+
+// What became of a change.
+enum class ChangeResult { Written, BeyondEnd, ReadOnly, Failed };
+
+// Whether the file, as long as it is now, takes a change of count bytes at
+// offset under reach. Another process may have cut it since the last load.
+bool fileTakesChange(FileWindow& w, FileOffset offset, std::uint32_t count, WriteReach reach);
+
+// Every change a command makes to the viewed file goes through here. A
+// change the file no longer takes shows "Found end of file" and writes
+// nothing (BeyondEnd), before anything else, so the file is not even switched
+// to read-write for it. Then the switch (reopenForWriting with name; ReadOnly
+// when refused) and the committed write (writeAt with status; Failed after
+// "Write error").
+ChangeResult changeFile(const std::string& name, FileWindow& w, const void* source,
+                        FileOffset offset, std::uint32_t count, MessageCode status,
+                        WriteReach reach);
 
 // Writes a dirty buffer back, then loads from windowStart and takes the
 // file's length. A failed read is fatal ("Read error").

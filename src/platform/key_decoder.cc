@@ -202,6 +202,8 @@ struct KeyDecoder::Parsed {
   std::size_t length = 0;
   enum Kind { Nothing, Key, KittyFlags, DeviceAttributes } kind = Nothing;
   Press press;
+  // Set when the bytes so far were dropped but the sequence goes on.
+  Overlong overlong = Overlong::None;
 
   static Parsed incomplete() {
     Parsed r;
@@ -211,6 +213,11 @@ struct KeyDecoder::Parsed {
   static Parsed nothing(std::size_t n) {
     Parsed r;
     r.length = n;
+    return r;
+  }
+  static Parsed overlongStart(std::size_t n, Overlong rest) {
+    Parsed r = nothing(n);
+    r.overlong = rest;
     return r;
   }
   static Parsed key(std::size_t n, Press p) {
@@ -248,6 +255,9 @@ KeyDecoder::KeyDecoder(KeyDecoderOptions options) : options_(options) {}
 void KeyDecoder::feed(std::string_view bytes, std::uint64_t nowMs) {
   auto due = deadline();
   if (due && nowMs >= *due) resolveTimedOut();
+  // The rest of a dropped sequence comes at once; after a pause it never will.
+  if (overlong_ != Overlong::None && nowMs - lastByteMs_ >= std::uint64_t(options_.sequenceTimeoutMs))
+    overlong_ = Overlong::None;
   if (bytes.empty()) return;
   buffer_.append(bytes);
   parseBuffer(nowMs);
@@ -290,21 +300,40 @@ bool KeyDecoder::takeDeviceAttributes() {
 }
 
 void KeyDecoder::parseBuffer(std::uint64_t nowMs) {
-  std::size_t pos = 0;
+  std::size_t pos = skipOverlong(0);
   while (pos < buffer_.size()) {
     Parsed p = parseAt(pos);
     if (p.status == Parsed::Incomplete) break;
     apply(p);
-    pos += p.length;
+    pos = skipOverlong(pos + p.length);
   }
   buffer_.erase(0, pos);
   lastByteMs_ = nowMs;
+}
+
+// Each byte of an overlong sequence is looked at once, however the reads
+// split it, so its tail never turns into typed keys. A control byte ends it
+// as it ends any sequence, and is read as a key of its own.
+std::size_t KeyDecoder::skipOverlong(std::size_t pos) {
+  while (overlong_ != Overlong::None && pos < buffer_.size()) {
+    const unsigned char c = static_cast<unsigned char>(buffer_[pos]);
+    const bool parameter = overlong_ == Overlong::Csi ? c >= 0x20 && c <= 0x3F
+                                                      : (c >= '0' && c <= '9') || c == ';';
+    if (parameter) {
+      ++pos;
+      continue;
+    }
+    if (c >= 0x40 && c <= 0x7E) ++pos;  // its final byte
+    overlong_ = Overlong::None;
+  }
+  return pos;
 }
 
 // Time is up for the bytes at the front: a lone Esc is the Esc key, "ESC ["
 // and "ESC O" are Alt with that character, and anything else that was cut
 // short is dropped rather than guessed at.
 void KeyDecoder::resolveTimedOut() {
+  overlong_ = Overlong::None;
   while (!buffer_.empty()) {
     Parsed p = parseAt(0);
     if (p.status == Parsed::Complete) {
@@ -371,7 +400,7 @@ KeyDecoder::Parsed KeyDecoder::parseCsi(std::size_t start, std::size_t p) const 
   }
   if (p >= b.size()) {
     // Bounded: a flood of parameter bytes is thrown away as it comes.
-    if (p - start > kMaxHeldBack) return Parsed::nothing(p - start);
+    if (p - start > kMaxHeldBack) return Parsed::overlongStart(p - start, Overlong::Csi);
     return Parsed::incomplete();
   }
   char final = b[p];
@@ -490,11 +519,15 @@ KeyDecoder::Parsed KeyDecoder::parseSs3(std::size_t start, std::size_t p) const 
   const std::string& b = buffer_;
   std::size_t paramsBegin = p;
   while (p < b.size() && ((b[p] >= '0' && b[p] <= '9') || b[p] == ';')) ++p;
-  if (p >= b.size()) return Parsed::incomplete();
+  if (p >= b.size()) {
+    if (p - start > kMaxHeldBack) return Parsed::overlongStart(p - start, Overlong::Ss3);
+    return Parsed::incomplete();
+  }
   char final = b[p];
   std::size_t length = p + 1 - start;
   unsigned char fc = static_cast<unsigned char>(final);
   if (fc < 0x40 || fc > 0x7E) return Parsed::nothing(p - start);
+  if (length > kMaxSequence) return Parsed::nothing(length);
   // A lone modifier digit ("ESC O 5 P") or the "1;5" form.
   CsiParams params = parseParams(std::string_view(b.data() + paramsBegin, p - paramsBegin));
   int modParam = params.fields >= 2 ? params.get(1, 0, 1) : params.get(0, 0, 1);
@@ -554,6 +587,7 @@ KeyDecoder::Parsed KeyDecoder::parsePlain(std::size_t pos) const {
 }
 
 void KeyDecoder::apply(const Parsed& parsed) {
+  overlong_ = parsed.overlong;
   switch (parsed.kind) {
     case Parsed::Nothing: break;
     case Parsed::Key: applyPress(parsed.press); break;

@@ -59,7 +59,12 @@ class KeyDecoder {
   struct Parsed;
   struct Press;
 
+  // What is left to throw away of a sequence that outgrew the held-back
+  // limit: its remaining parameter bytes and its final byte.
+  enum class Overlong : std::uint8_t { None, Csi, Ss3 };
+
   void parseBuffer(std::uint64_t nowMs);
+  std::size_t skipOverlong(std::size_t pos);
   void resolveTimedOut();
   Parsed parseAt(std::size_t pos) const;
   Parsed parseEsc(std::size_t pos) const;
@@ -81,6 +86,7 @@ class KeyDecoder {
   bool modifierChanged_ = false;
   bool kittyReported_ = false;
   bool deviceAttributes_ = false;
+  Overlong overlong_ = Overlong::None;
 };
 
 }  // namespace bwx

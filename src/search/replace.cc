@@ -102,17 +102,18 @@ int replaceDialog(Console& c, SearchSpec& spec) {
 MessageCode replaceOne(Program& p, std::uint32_t& count) {
   FileWindow& f = p.viewedFile;
   const SearchSpec& s = p.dumpSearch;
-  if (reopenForWriting(p.viewedName, f) != kReadWrite) {
-    showMessage(p.console, msg::OpenError);
-    return search::Stopped;
-  }
+  // Esc first: an aborted run has not switched the file to read-write.
   if (p.console.keyboard.escapePressed()) return search::Aborted;
   // Only the typed replacement bytes are written, never more than the hit
   // holds: the file keeps its length and no stale buffer byte reaches it.
   const int n = std::min(s.patternLength, s.replacementLength);
-  if (writeAt(f.notices, f.handle, s.replacement.data(), s.hitOffset, static_cast<std::uint32_t>(n),
-              kNoStatusBox) != 0)
-    return search::Stopped;
+  switch (changeFile(p.viewedName, f, s.replacement.data(), s.hitOffset,
+                     static_cast<std::uint32_t>(n), kNoStatusBox, WriteReach::InsideFile)) {
+    case ChangeResult::Written: break;
+    case ChangeResult::ReadOnly: showMessage(p.console, msg::OpenError); return search::Stopped;
+    case ChangeResult::BeyondEnd:
+    case ChangeResult::Failed: return search::Stopped;
+  }
   // The window shows what the file now holds.
   for (int i = 0; i < n; ++i) {
     std::uint64_t at = std::uint64_t{s.hitOffset} + static_cast<std::uint64_t>(i);

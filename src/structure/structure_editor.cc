@@ -112,26 +112,16 @@ void followEdit(Program& p, const LayoutRow& row, const StructureEdit& e) {
   redrawAll(p);
 }
 
-// Whether the file, as long as it is now, holds every byte of the range.
-// Another process may have shortened it since the window was loaded.
-bool fileHolds(Program& p, std::uint64_t start, std::uint64_t count) {
-  return start + count <= currentFileLength(p.viewedFile);
-}
-
-// Turns the text into bytes and commits them; false when the file no
-// longer reaches that far. A failed write has said so.
-bool save(Program& p, const LayoutRow& row, StructureEdit& e, EditBytes& b) {
-  if (!fileHolds(p, e.offset, e.byteCount)) {
-    showMessage(p.console, msg::FoundEndOfFile);
-    return false;
-  }
+// Turns the text into bytes and commits them. Only here, when the bytes are
+// known, is the file switched to read-write.
+ChangeResult save(Program& p, const LayoutRow& row, StructureEdit& e, EditBytes& b) {
   const std::uint8_t* source = reinterpret_cast<const std::uint8_t*>(e.text.data());
   if (e.kind == EditKind::Value) {
     storeValue(row, e.text.data(), b.bytes, e.byteCount, row.currentElement, e.specification);
     source = b.bytes;
   }
-  writeAt(p.viewedFile.notices, p.viewedFile.handle, source, e.offset, e.byteCount, msg::Writing);
-  return true;
+  return changeFile(p.viewedName, p.viewedFile, source, e.offset, e.byteCount, msg::Writing,
+                    WriteReach::InsideFile);
 }
 
 // A value's text up to its terminator; a character row's every byte.
@@ -178,12 +168,12 @@ EditResult editStructureRow(Program& p, LayoutRow& row, KeyCode firstKey) {
   const std::uint64_t first =
       characters || (row.flags & typeflag::splitField) ? 0 : row.currentElement;
   const std::uint64_t start = row.offset + first * size;
-  if (!fileHolds(p, start, elements * size)) {
-    showMessage(p.console, msg::FoundEndOfFile);
+  if (!fileTakesChange(p.viewedFile, static_cast<FileOffset>(start),
+                       static_cast<std::uint32_t>(elements * size), WriteReach::InsideFile)) {
+    if (p.viewedFile.notices) p.viewedFile.notices->message(msg::FoundEndOfFile);
     return currentFileLength(p.viewedFile) == p.viewedFile.fileSize ? EditResult::NotWritten
                                                                    : EditResult::FileChanged;
   }
-  if (reopenForWriting(p.viewedName, p.viewedFile) != kReadWrite) return EditResult::NotWritten;
 
   StructureEdit e;
   EditBytes bytes;
@@ -202,7 +192,8 @@ EditResult editStructureRow(Program& p, LayoutRow& row, KeyCode firstKey) {
   const std::vector<char> original = e.text;
   const EditStep step = editLoop(p, row, e, firstKey);
   const bool unchanged = step != EditStep::Cancel && sameText(e, original);
-  const bool saved = step != EditStep::Cancel && !unchanged && save(p, row, e, bytes);
+  const ChangeResult saved =
+      step != EditStep::Cancel && !unchanged ? save(p, row, e, bytes) : ChangeResult::ReadOnly;
   if (characters) {
     row.firstShown = e.firstShown;
     row.currentElement = e.cursor;
@@ -211,7 +202,9 @@ EditResult editStructureRow(Program& p, LayoutRow& row, KeyCode firstKey) {
   if (step == EditStep::Cancel) return EditResult::NotWritten;
   if (unchanged)
     return step == EditStep::SaveMoveOn ? EditResult::UnchangedMoveOn : EditResult::NotWritten;
-  if (!saved) return EditResult::FileChanged;
+  // A failed write has said so and, like a written one, is laid out again.
+  if (saved == ChangeResult::ReadOnly) return EditResult::NotWritten;
+  if (saved == ChangeResult::BeyondEnd) return EditResult::FileChanged;
   return step == EditStep::SaveMoveOn ? EditResult::WrittenMoveOn : EditResult::Written;
 }
 

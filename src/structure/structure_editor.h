@@ -21,8 +21,9 @@ enum class EditResult {
   UnchangedMoveOn = 4,  // Enter on a text nobody changed: nothing written, next element
 };
 
-// Runs the modal edit of row (the view's current row). Switches the viewed
-// file to read-write first; refuses with "Read only mode" when it cannot.
+// Runs the modal edit of row (the view's current row). The viewed file is
+// switched to read-write only when the value is saved; a refused switch
+// ("Read only mode") writes nothing.
 // A firstKey other than 0 is the edit's first key, as if typed in it: the
 // character that started the edit from the view. A refused edit drops it,
 // so it can neither start the edit again nor answer the refusal's message.

@@ -166,6 +166,15 @@ TEST_F(BlockCopyTest, GetFromTheViewedFileItselfToAnOverlappingLaterPlace) {
   expected.insert(expected.end(), tail.begin(), tail.end());
   EXPECT_EQ(viewed->read(), expected);
   EXPECT_EQ(notices.messages, std::vector<MessageCode>{msg::EndOfInputFile});
+  // Moved further than a piece, most of it lands beyond the file's end.
+  notices.messages.clear();
+  view(patterned(100000));
+  getRange(w, viewed->path(), viewed->path(), 0, 0, 99999, 70000);
+  expected = slice(viewedBytes, 0, 70000);
+  expected.insert(expected.end(), viewedBytes.begin(), viewedBytes.end());
+  EXPECT_EQ(viewed->read().size(), expected.size());
+  EXPECT_EQ(viewed->read(), expected);
+  EXPECT_EQ(notices.messages, std::vector<MessageCode>{});
 }
 
 TEST_F(BlockCopyTest, GetRefusedLeavesTheViewedFileUntouched) {
@@ -181,6 +190,42 @@ TEST_F(BlockCopyTest, GetRefusedLeavesTheViewedFileUntouched) {
   EXPECT_EQ(notices.messages, std::vector<MessageCode>{msg::OpenError});
   EXPECT_EQ(w.openMode, kReadOnly);
   EXPECT_EQ(viewed->read(), viewedBytes);
+}
+
+// A read that cannot write a byte is refused before the viewed file is made
+// writable: a directory as the source cannot be opened as a file, a source
+// without a byte at the offset has nothing to give, and a destination past
+// the end of the file (cut meanwhile, or a cursor no pane shows) would
+// lengthen it with zeros.
+TEST_F(BlockCopyTest, GetThatWouldWriteNothingLeavesTheViewedFileAsItWas) {
+  struct Case {
+    const char* what;
+    std::string source;
+    FileOffset offset, destination;
+    MessageCode shown;
+  };
+  view(patterned(100));
+  writeOther(patterned(20));
+  const Case cases[] = {
+      {"directory", viewed->dir(), 0, 0, msg::OpenError},
+      {"source too short", other(), 20, 0, msg::EndOfInputFile},
+      {"beyond the end", other(), 0, 101, msg::FoundEndOfFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::chmod(viewed->path().c_str(), 0444);
+    notices.messages.clear();
+    getRange(w, viewed->path(), c.source, c.offset, 0, 9, c.destination);
+    EXPECT_EQ(notices.messages, std::vector<MessageCode>{c.shown});
+    EXPECT_EQ(w.openMode, kReadOnly);
+    struct stat st;
+    ::stat(viewed->path().c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(viewed->read(), viewedBytes);
+  }
+  // At the very end the read lengthens the file.
+  getRange(w, viewed->path(), other(), 0, 0, 9, 100);
+  EXPECT_EQ(viewed->read().size(), 110u);
 }
 
 TEST_F(BlockCopyTest, CopyStopsAtAFailedReadWithReadError) {

@@ -114,6 +114,9 @@ TEST(DefFileLoad, SignatureForms) {
       {"BWX 3.10", 310},  {"   BWX 3.10", 310}, {"BWX    3.10", 310}, {"BWX\t3.10", 0},
       {"bwx 3.10", 0},    {"BWX 3.1", 301},    {"BWX 3", 300},       {"BWX", 0},
       {"BWX x", 0},       {"BWX 655.46", 65535}, {"BWX 0.0", 0},
+      // Read as "%u.%u" reads: blanks and a plus sign before each number.
+      {"BWX 3. 10", 310}, {"BWX +3.10", 310},  {"BWX 3.+10", 310},   {"BWX 3.\t 10", 310},
+      {"BWX + 3.10", 0},  {"BWX 3 .10", 300},
   };
   for (const auto& c : cases) {
     DefText dt;

@@ -284,5 +284,27 @@ TEST(DumpNavigation, EndOfTheLongestFileNeverWrapsToItsStart) {
   }
 }
 
+// Whatever the pane's height (a zoomed neighbour leaves the dump none), no
+// key takes the cursor outside the file.
+TEST(DumpNavigation, CursorStaysInTheFileAtEveryPaneHeight) {
+  const KeyCode keys[] = {key::PGUP,     key::PGDOWN,   key::DOWN,       key::RIGHT,
+                          key::CTRLPGUP, key::CTRLPGDOWN, key::CTRLEND, key::END,
+                          key::UP,       key::LEFT,     key::HOME,       key::CTRLHOME};
+  for (int rows : {0, 1, 2, 9}) {
+    for (FileOffset size : {1u, 15u, 16u, 100u}) {
+      test::DumpHarness h(test::letters(size), test::Kind::Hex, rows);
+      for (int round = 0; round < 5; ++round) {
+        for (KeyCode k : keys) {
+          h.press(k);
+          ASSERT_LE(h.file.cursor, h.file.lastOffset)
+              << "rows " << rows << " size " << size << " key " << std::hex << k;
+        }
+        h.pressAll({key::PGUP, key::PGUP, key::PGUP});
+        ASSERT_LE(h.file.cursor, h.file.lastOffset) << "rows " << rows << " size " << size;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bwx

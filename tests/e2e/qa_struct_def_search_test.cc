@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "../support/temp_files.h"
@@ -27,6 +29,21 @@ std::string currentDefLine(const TerminalSession& t) {
     if (slash == std::string::npos) return {};
     std::size_t start = row.find_last_of(' ', slash);
     return row.substr(start + 1, slash - start - 1);
+  }
+  return {};
+}
+
+// The number (from 1) of the first line after line `after` that holds
+// needle, compared without regard to case.
+std::string lineHolding(const std::string& text, const std::string& needle, int after = 0) {
+  std::istringstream in(text);
+  std::string line;
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (n > after && lower(line).find(lower(needle)) != std::string::npos) return std::to_string(n);
   }
   return {};
 }
@@ -59,9 +76,14 @@ TEST(DefEditorSearch, FindsAndFindsAgainInTheRealTerminal) {
     t.sendKeys("F10");
     EXPECT_TRUE(t.waitExit().exited);
   }
-  EXPECT_EQ(found, "114");  // "/WAV fmt chunk"
-  EXPECT_EQ(again, "128");  // "* 1 WAV fmt chunk"
-  EXPECT_EQ(third, "128");
+  const std::string title = lineHolding(before, "/WAV fmt chunk");
+  const std::string embedding = lineHolding(before, "wav fmt", std::stoi(title));
+  ASSERT_FALSE(title.empty());
+  ASSERT_FALSE(embedding.empty());
+  EXPECT_EQ(lineHolding(before, "wav fmt", std::stoi(embedding)), "") << "a third line would be found";
+  EXPECT_EQ(found, title);
+  EXPECT_EQ(again, embedding);  // "* 1 WAV fmt chunk"
+  EXPECT_EQ(third, embedding);
   EXPECT_EQ(readFile(def), before);
 }
 

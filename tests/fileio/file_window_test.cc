@@ -9,6 +9,7 @@
 
 #include <cstdio>
 
+#include "../support/plain_user.h"
 #include "file_fixture.h"
 
 namespace bwx {
@@ -211,6 +212,69 @@ TEST_F(FileWindowTest, ReopenForWritingMakesAReadOnlyFileWritable) {
   EXPECT_EQ(notices.statuses, std::vector<MessageCode>{msg::Writing});
   EXPECT_EQ(notices.open, 0);
   EXPECT_EQ(reopenForWriting(f.path(), w), kReadWrite);
+}
+
+// A file made unreadable while it is viewed cannot be opened for writing;
+// the switch must not leave it with the write bit it tried.
+TEST(FileWindowSwitch, ARefusedSwitchPutsThePermissionsBack) {
+  EXPECT_TRUE(test::asPlainUser([] {
+    TempFile f(patterned(10));
+    RecordingNotices notices;
+    FileWindow w;
+    initFileWindow(w, kViewedBufferSize, kViewedHalfWindow, &notices);
+    openFileWindow(f.path(), w);
+    ::chmod(f.path().c_str(), 0);
+    const bool refused = reopenForWriting(f.path(), w) == kReadOnly;
+    struct stat st;
+    ::stat(f.path().c_str(), &st);
+    ::chmod(f.path().c_str(), 0644);
+    closeFileWindow(w);
+    return test::check(refused, "the switch is refused") &&
+           test::check(notices.messages == std::vector<MessageCode>{msg::ReadOnlyMode},
+                       "Read only mode shown") &&
+           test::check((st.st_mode & 07777) == 0, "mode 000 kept");
+  }));
+}
+
+// Another process cut the file from 100 to 50 bytes since it was loaded.
+// A change must still fit the file as it is now: an overwrite all of it, a
+// lengthening write its start. A refused one writes nothing and does not
+// even make the write-protected file writable.
+TEST(FileWindowChange, AChangeBeyondTheCurrentEndIsRefused) {
+  struct Case {
+    WriteReach reach;
+    FileOffset offset;
+    std::uint32_t count;
+    bool taken;
+  };
+  const Case cases[] = {
+      {WriteReach::InsideFile, 48, 2, true},  {WriteReach::InsideFile, 49, 2, false},
+      {WriteReach::InsideFile, 90, 2, false}, {WriteReach::MayLengthen, 50, 4, true},
+      {WriteReach::MayLengthen, 49, 4, true}, {WriteReach::MayLengthen, 51, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.offset << "+" << c.count);
+    TempFile f(patterned(100));
+    ::chmod(f.path().c_str(), 0444);
+    RecordingNotices notices;
+    FileWindow w;
+    initFileWindow(w, kViewedBufferSize, kViewedHalfWindow, &notices);
+    openFileWindow(f.path(), w);
+    f.truncateTo(50);
+    const std::uint8_t bytes[4] = {0xA1, 0xA2, 0xA3, 0xA4};
+    const ChangeResult r = changeFile(f.path(), w, bytes, c.offset, c.count, kNoStatusBox, c.reach);
+    std::vector<std::uint8_t> expected = patterned(50);
+    if (c.taken) {
+      expected.resize(std::max<std::size_t>(50, c.offset + c.count));
+      std::copy(bytes, bytes + c.count, expected.begin() + c.offset);
+    }
+    EXPECT_EQ(r, c.taken ? ChangeResult::Written : ChangeResult::BeyondEnd);
+    EXPECT_EQ(f.read(), expected);
+    EXPECT_EQ(w.openMode, c.taken ? kReadWrite : kReadOnly);
+    EXPECT_EQ(notices.messages,
+              c.taken ? std::vector<MessageCode>{} : std::vector<MessageCode>{msg::FoundEndOfFile});
+    closeFileWindow(w);
+  }
 }
 
 TEST_F(FileWindowTest, ReopenRefusesAFileSwappedUnderTheName) {

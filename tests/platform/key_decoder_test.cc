@@ -297,5 +297,58 @@ TEST(KeyDecoder, OverlongSequenceIsDropped) {
   EXPECT_EQ(decode(junk), Keys{'x'});
 }
 
+// A sequence that outgrows what the decoder holds back is dropped up to its
+// final byte wherever the reads split it: no tail of it becomes typed keys
+// (a Goto prompt would otherwise fill with its digits). A control byte ends
+// it like any sequence and counts as a key.
+TEST(KeyDecoder, OverlongSequenceIsDroppedWholeAtEverySplit) {
+  const std::string digits(400, '1');
+  const struct {
+    std::string bytes;
+    Keys keys;
+  } rows[] = {
+      {"\x1b[" + digits + "2345~x", {'x'}},
+      {"\x1b[" + digits + ";5u\x1b[3~", {key::DEL}},
+      {"\x1bO" + digits + "2345Px", {'x'}},
+      {"\x1b\x1b[" + digits + "Ax", {'x'}},
+      {"\x1b[" + digits + "\r7", {key::ENTER, '7'}},
+      {"\x1bO" + digits + "\t7", {key::TAB, '7'}},
+  };
+  for (const auto& row : rows) {
+    for (std::size_t split = 0; split <= row.bytes.size(); ++split) {
+      KeyDecoder d;
+      d.feed(row.bytes.substr(0, split), 1000);
+      d.feed(row.bytes.substr(split), 1001);
+      d.expire(100000);
+      EXPECT_EQ(drain(d), row.keys) << row.bytes.substr(0, 2) << " split at " << split;
+    }
+    KeyDecoder bytewise;
+    for (char c : row.bytes) bytewise.feed(std::string(1, c), 1000);
+    bytewise.expire(100000);
+    EXPECT_EQ(drain(bytewise), row.keys) << row.bytes.substr(0, 2) << " byte by byte";
+  }
+}
+
+// Held-back input stays bounded: a flood of parameter bytes is not kept to be
+// parsed again with every read that follows.
+TEST(KeyDecoder, FloodOfParameterBytesIsNotHeldBack) {
+  for (const char* intro : {"\x1bO", "\x1b["}) {
+    KeyDecoder d;
+    d.feed(intro, 0);
+    for (int i = 0; i < 1000; ++i) d.feed("1234", 1);
+    EXPECT_FALSE(d.deadline().has_value()) << intro + 1;
+    d.feed("~a", 2);
+    EXPECT_EQ(drain(d), Keys{'a'}) << intro + 1;
+  }
+}
+
+// The rest of a dropped sequence that never comes does not eat the next key.
+TEST(KeyDecoder, DroppedSequenceEndsAfterAPause) {
+  KeyDecoder d;
+  d.feed("\x1b[" + std::string(300, '1'), 0);
+  d.feed("a", 1000);
+  EXPECT_EQ(drain(d), Keys{'a'});
+}
+
 }  // namespace
 }  // namespace bwx

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -124,28 +125,34 @@ TEST(StructureEditor, AFileThatCannotBeWrittenIsRefused) {
   // The name no longer leads to the file: it cannot be opened for writing.
   const std::string moved = f.file.dir() + "/other.bin";
   std::rename(f.file.path().c_str(), moved.c_str());
-  // Enter, then a typed value: each is refused once, and nothing is left
-  // over to start the edit again.
+  // The value is typed; its save is refused once and writes nothing.
   f.run("ENTER 7 F9");
-  EXPECT_EQ(f.notices.messages, (std::vector<MessageCode>{msg::ReadOnlyMode, msg::ReadOnlyMode}));
+  EXPECT_EQ(f.notices.messages, (std::vector<MessageCode>{msg::ReadOnlyMode}));
   EXPECT_EQ(f.program.viewedFile.openMode, kReadOnly);
   std::rename(moved.c_str(), f.file.path().c_str());
   EXPECT_EQ(f.file.read(), bytes);
 }
 
-TEST(StructureEditor, TheFileStaysReadOnlyUntilTheFirstEdit) {
+// Only a save switches the file to read-write: an edit given up with Esc
+// leaves a write-protected file as it was.
+TEST(StructureEditor, TheFileStaysReadOnlyUntilAValueIsSaved) {
   StructureFixture f({"/S", "U8 2 small"}, bytesOf({10, 20}));
   ASSERT_TRUE(f.layOut());
+  ::chmod(f.file.path().c_str(), 0444);
   f.run("DOWN RIGHT LEFT CTRLF1 F4 ESCAPE");
+  f.run("ENTER 7 ESCAPE");
   EXPECT_EQ(f.program.viewedFile.openMode, kReadOnly);
-  f.run("ENTER ESCAPE");
+  struct stat st;
+  ::stat(f.file.path().c_str(), &st);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  f.run("ENTER 7 F9");
   EXPECT_EQ(f.program.viewedFile.openMode, kReadWrite);
+  EXPECT_EQ(f.file.read(), bytesOf({7, 20}));
 }
 
 TEST(StructureEditor, AFailedWriteSaysSoAndTheViewShowsTheFile) {
   StructureFixture f({"/S", "U8 2 small"}, bytesOf({10, 20}));
   ASSERT_TRUE(f.layOut());
-  f.run("ENTER ESCAPE");  // switch to read-write while writes still work
   // Every write to a regular file now fails.
   signal(SIGXFSZ, SIG_IGN);
   rlimit old{};
@@ -191,13 +198,11 @@ TEST(StructureEditor, AFileShortenedUnderTheViewIsNeverLengthenedByAnEdit) {
     SCOPED_TRACE(c.name);
     StructureFixture f({"/S", "U8 4 head", "U16 1 tail"}, bytesOf({1, 2, 3, 4, 5, 6}));
     ASSERT_TRUE(f.layOut());
-    bool told = false;
     f.fake.keys(c.keysBeforeCut);
     f.look([&] { f.file.write(bytesOf({1, 2, 3, 4})); });
     f.fake.keys(c.keysAfterCut);
-    f.look([&] { told = screenShows(f, "Found end of file"); });
-    f.run("ESCAPE");  // acknowledges the message
-    EXPECT_TRUE(told);
+    f.run("ESCAPE");
+    EXPECT_EQ(f.notices.messages, std::vector<MessageCode>{msg::FoundEndOfFile});
     EXPECT_EQ(f.file.read(), bytesOf({1, 2, 3, 4}));
     EXPECT_EQ(f.program.viewedFile.fileSize, 4u);
   }
