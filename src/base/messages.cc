@@ -31,8 +31,8 @@ constexpr std::array<std::string_view, msg::kCount> kTexts = {
     "Abort by user",
     "Target not found",
     "Invalid count",
-    "",
-    "",
+    "Structure cut: only its first 2048 rows are shown",
+    "Definitions changed and no longer compile",
     "Can't open def-file",
     "Missing signature in first line def-file",
     "Invalid version def-file",
@@ -56,7 +56,7 @@ constexpr std::array<std::string_view, msg::kCount> kTexts = {
     "Missing \"[END]\"",
     "Too many lines in help section",
     "Reading helpfile...",
-    "",
+    "Structure no longer in the definitions",
 };
 
 }  // namespace

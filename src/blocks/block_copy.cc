@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <vector>
 
 #include "fileio/full_io.h"
 
@@ -19,10 +20,13 @@ void tell(FileWindow& viewed, MessageCode code) {
 }
 
 
-// Writes count bytes at the handle's position and commits them. A write
-// that does not get every byte out says so ("Write error"); a failed
-// commit has said "Flush buffer failure".
-bool commitWrite(FileWindow& viewed, int fd, const std::uint8_t* from, std::size_t count) {
+// Copies go in pieces of this size: large enough that the calls cost
+// nothing beside the bytes, small enough to stay in the cache.
+constexpr std::uint32_t kCopyPiece = 1u << 20;
+
+// Writes count bytes at the handle's position, not yet committed. A write
+// that does not get every byte out says so ("Write error").
+bool writeOut(FileWindow& viewed, int fd, const std::uint8_t* from, std::size_t count) {
   off_t at = ::lseek(fd, 0, SEEK_CUR);
   bool ok = at >= 0;
   for (std::size_t done = 0; ok && done < count;) {
@@ -31,11 +35,13 @@ bool commitWrite(FileWindow& viewed, int fd, const std::uint8_t* from, std::size
     if (n <= 0) ok = false;
     else done += static_cast<std::size_t>(n);
   }
-  if (!ok) {
-    tell(viewed, msg::WriteError);
-    return false;
-  }
-  return flushFile(viewed.notices, fd) == 0;
+  if (!ok) tell(viewed, msg::WriteError);
+  return ok;
+}
+
+// The same, committed; a failed commit has said "Flush buffer failure".
+bool commitWrite(FileWindow& viewed, int fd, const std::uint8_t* from, std::size_t count) {
+  return writeOut(viewed, fd, from, count) && flushFile(viewed.notices, fd) == 0;
 }
 
 bool sameFile(int a, int b) {
@@ -44,26 +50,33 @@ bool sameFile(int a, int b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// Where the pieces of a copy go: each is written, committed, at the place
-// after the one before; false stops the copy (the failure has been said).
+// Where the pieces of a copy go: each is written at the place after the one
+// before; false stops the copy (the failure has been said). The copy's
+// caller commits all pieces once at the end.
 using PieceSink = std::function<bool(const std::uint8_t* bytes, std::uint32_t count)>;
 
-// Copies count bytes from source at offset, one window buffer at a time.
-// A short source shows "End of inputfile" after the bytes that came. Each
-// piece is read from its own place: the sink may move a position the source
-// shares (a copy within one file).
+// The buffer one copy moves its pieces through.
+std::vector<std::uint8_t> pieceBuffer(std::uint64_t count) {
+  return std::vector<std::uint8_t>(std::min<std::uint64_t>(count, kCopyPiece));
+}
+
+// Copies count bytes from source at offset, a piece at a time. A short
+// source shows "End of inputfile" after the bytes that came. Each piece is
+// read from its own place: the sink may move a position the source shares
+// (a copy within one file).
 std::uint32_t copyPieces(FileWindow& viewed, int source, FileOffset offset, std::uint32_t count,
                          const PieceSink& sink) {
+  std::vector<std::uint8_t> buffer = pieceBuffer(count);
   std::uint32_t written = 0;
   while (count > 0) {
-    const std::uint32_t n = std::min<std::uint32_t>(count, viewed.bufferSize);
+    const std::uint32_t n = std::min<std::uint32_t>(count, kCopyPiece);
     if (::lseek(source, static_cast<off_t>(std::uint64_t{offset} + written), SEEK_SET) < 0) {
       tell(viewed, msg::ReadError);
       break;
     }
-    const ssize_t got = readFully(source, viewed.buffer.data(), n);
+    const ssize_t got = readFully(source, buffer.data(), n);
     if (got < static_cast<ssize_t>(n)) tell(viewed, got < 0 ? msg::ReadError : msg::EndOfInputFile);
-    if (got <= 0 || !sink(viewed.buffer.data(), static_cast<std::uint32_t>(got))) break;
+    if (got <= 0 || !sink(buffer.data(), static_cast<std::uint32_t>(got))) break;
     written += static_cast<std::uint32_t>(got);
     if (got < static_cast<ssize_t>(n)) break;
     count -= n;
@@ -75,7 +88,7 @@ std::uint32_t copyPieces(FileWindow& viewed, int source, FileOffset offset, std:
 PieceSink intoViewed(FileWindow& viewed, const std::string& viewedName, std::uint64_t& to) {
   return [&viewed, &viewedName, &to](const std::uint8_t* bytes, std::uint32_t n) {
     if (changeFile(viewedName, viewed, bytes, static_cast<FileOffset>(to), n, kNoStatusBox,
-                   WriteReach::MayLengthen) != ChangeResult::Written)
+                   WriteReach::MayLengthen, Commit::Later) != ChangeResult::Written)
       return false;
     to += n;
     return true;
@@ -108,17 +121,18 @@ std::uint32_t copyFromTheEnd(FileWindow& viewed, const std::string& viewedName, 
                          intoViewed(viewed, viewedName, to));
     if (written < beyond) return written;
   }
+  std::vector<std::uint8_t> buffer = pieceBuffer(inside);
   std::uint64_t left = inside;
   while (left > 0) {
-    const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, viewed.bufferSize));
+    const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, kCopyPiece));
     left -= n;
     if (::lseek(fd, static_cast<off_t>(offset + left), SEEK_SET) < 0 ||
-        readFully(fd, viewed.buffer.data(), n) != static_cast<ssize_t>(n)) {
+        readFully(fd, buffer.data(), n) != static_cast<ssize_t>(n)) {
       tell(viewed, msg::ReadError);
       break;
     }
     to = destination + left;
-    if (!intoViewed(viewed, viewedName, to)(viewed.buffer.data(), n)) break;
+    if (!intoViewed(viewed, viewedName, to)(buffer.data(), n)) break;
     written += n;
   }
   return written;
@@ -145,10 +159,13 @@ int openBlockFile(const std::string& name, int flags) {
 
 std::uint32_t copyRange(FileWindow& viewed, int source, int destination, FileOffset offset,
                         std::uint32_t count) {
-  return copyPieces(viewed, source, offset, count,
-                    [&viewed, destination](const std::uint8_t* bytes, std::uint32_t n) {
-                      return commitWrite(viewed, destination, bytes, n);
-                    });
+  const std::uint32_t written =
+      copyPieces(viewed, source, offset, count, [&viewed, destination](const std::uint8_t* bytes, std::uint32_t n) {
+        return writeOut(viewed, destination, bytes, n);
+      });
+  // Done only once committed.
+  if (written > 0 && flushFile(viewed.notices, destination) != 0) return 0;
+  return written;
 }
 
 void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, FileOffset first,
@@ -204,6 +221,9 @@ void getRange(FileWindow& viewed, const std::string& viewedName, const std::stri
     std::uint64_t to = destination;
     copyPieces(viewed, fd, offset, length, intoViewed(viewed, viewedName, to));
   }
+  // Every piece written is committed here, once, before the view shows it.
+  commitWrites(viewed);
+  viewed.writeFailed = false;
   ::close(fd);
   reloadWindow(viewed);
 }

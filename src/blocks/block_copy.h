@@ -13,10 +13,9 @@ namespace bwx {
 inline constexpr FileOffset kAppendOffset = 0xFFFFFFFF;
 
 // Copies count bytes from source (starting at offset) to the destination's
-// current position, one window buffer of viewed at a time, each piece
-// committed. A short source shows "End of inputfile" after writing what came.
-// Returns the number of bytes written. The window's buffer no longer holds
-// the window afterwards; the caller reloads it.
+// current position in large pieces, all committed once at the end. A short
+// source shows "End of inputfile" after writing what came. Returns the
+// number of bytes written and committed. viewed is where failures are told.
 std::uint32_t copyRange(FileWindow& viewed, int source, int destination, FileOffset offset,
                         std::uint32_t count);
 

@@ -116,6 +116,7 @@ void unloadDefText(DefText& dt, Console& c) {
   dt.testMode = dt.nameGiven = dt.changed = false;
   dt.version = dt.lineCount = dt.compileState = 0;
   dt.length = 0;
+  ++dt.revision;
   dt.structCount = dt.currentLine = dt.topLine = 0;
   dt.compiled.clear();
   closeHandle(dt);

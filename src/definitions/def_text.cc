@@ -53,6 +53,7 @@ std::uint16_t checkSignature(DefText& dt) {
 }
 
 bool splitLines(DefText& dt, SplitMode mode) {
+  ++dt.revision;
   char* t = dt.text.data();
   if (mode == SplitMode::Load) {
     for (std::uint32_t i = 0; i + 1 < dt.length; ++i)

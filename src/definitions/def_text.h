@@ -47,6 +47,9 @@ struct DefText {
   std::int16_t structCount = 0;
   std::int16_t currentLine = 0;
   std::int16_t topLine = 0;
+  // Raised by every change to the lines (an edit, an insert, a delete, a
+  // load), so that what was read from the text can tell it is out of date.
+  std::uint32_t revision = 0;
   int handle = -1;        // the open definition file; -1 when none
   bool writable = false;  // handle was opened for writing
 

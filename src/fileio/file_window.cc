@@ -59,6 +59,13 @@ bool makeOwnerWritable(int fd, ModeChange& change) {
   return change.made;
 }
 
+// A positioned write, not yet committed; never past kMaxShownSize.
+bool placeBytes(int handle, const void* source, FileOffset offset, std::uint32_t count) {
+  return handle >= 0 && std::uint64_t{offset} + count <= kMaxShownSize &&
+         ::lseek(handle, static_cast<off_t>(offset), SEEK_SET) >= 0 &&
+         writeFully(handle, static_cast<const std::uint8_t*>(source), count);
+}
+
 }  // namespace
 
 FileOffset currentFileLength(FileWindow& w) { return w.handle >= 0 ? currentLength(w) : 0; }
@@ -146,12 +153,20 @@ bool fileTakesChange(FileWindow& w, FileOffset offset, std::uint32_t count, Writ
 
 ChangeResult changeFile(const std::string& name, FileWindow& w, const void* source,
                         FileOffset offset, std::uint32_t count, MessageCode status,
-                        WriteReach reach) {
+                        WriteReach reach, Commit commit) {
   if (!fileTakesChange(w, offset, count, reach)) {
     tell(w.notices, msg::FoundEndOfFile);
     return ChangeResult::BeyondEnd;
   }
   if (reopenForWriting(name, w) != kReadWrite) return ChangeResult::ReadOnly;
+  if (commit == Commit::Later) {
+    if (!placeBytes(w.handle, source, offset, count)) {
+      tell(w.notices, msg::WriteError);
+      return ChangeResult::Failed;
+    }
+    w.uncommitted = true;
+    return ChangeResult::Written;
+  }
   if (writeAt(w.notices, w.handle, source, offset, count, status) != 0) return ChangeResult::Failed;
   return ChangeResult::Written;
 }
@@ -178,15 +193,59 @@ void reloadWindow(FileWindow& w) {
   w.lastOffset = w.fileSize ? w.fileSize - 1 : 0;
 }
 
-void writeBack(FileWindow& w) {
-  if (!w.dirty) return;
+void markChanged(FileWindow& w, FileOffset offset, std::uint32_t count) {
+  if (count == 0) return;
+  // Changes usually come in file order: one that touches the last span
+  // joins it.
+  if (!w.changes.empty()) {
+    ChangedSpan& last = w.changes.back();
+    const std::uint64_t end = std::uint64_t{last.offset} + last.count;
+    if (offset >= last.offset && offset <= end) {
+      last.count = static_cast<std::uint32_t>(
+          std::max<std::uint64_t>(end, std::uint64_t{offset} + count) - last.offset);
+      w.dirty = 1;
+      return;
+    }
+  }
+  w.changes.push_back({offset, count});
+  w.dirty = 1;
+}
+
+bool writeBack(FileWindow& w) {
+  if (!w.dirty) return true;
   // Only the part the file still holds goes back: bytes another process
   // has cut off since the load must not come back with it.
   const FileOffset length = currentFileLength(w);
-  const std::uint32_t count =
-      length > w.loadedAt ? std::min<std::uint32_t>(w.bytesInBuffer, length - w.loadedAt) : 0;
-  if (count > 0) writeAt(w.notices, w.handle, w.buffer.data(), w.loadedAt, count, kNoStatusBox);
+  bool ok = true, wrote = false, cut = false;
+  for (const ChangedSpan& c : w.changes) {
+    if (c.offset < w.loadedAt || std::uint64_t{c.offset} + c.count > std::uint64_t{length} ||
+        std::uint64_t{c.offset} + c.count > std::uint64_t{w.loadedAt} + w.bytesInBuffer) {
+      ok = false;
+      cut = true;
+      continue;
+    }
+    if (!placeBytes(w.handle, w.buffer.data() + (c.offset - w.loadedAt), c.offset, c.count)) {
+      tell(w.notices, msg::WriteError);
+      ok = false;
+      break;
+    }
+    wrote = true;
+  }
+  if (cut) tell(w.notices, msg::FoundEndOfFile);
+  if (wrote && w.commitAtEnd) w.uncommitted = true;
+  else if (wrote && flushFile(w.notices, w.handle) != 0) ok = false;
+  w.changes.clear();
   w.dirty = 0;
+  if (!ok) w.writeFailed = true;
+  return ok;
+}
+
+bool commitWrites(FileWindow& w) {
+  const bool ok = !w.uncommitted || flushFile(w.notices, w.handle) == 0;
+  w.uncommitted = false;
+  w.commitAtEnd = false;
+  if (!ok) w.writeFailed = true;
+  return ok;
 }
 
 FileOffset recentredStart(FileOffset offset, std::uint16_t halfWindow, std::uint16_t bufferSize,
@@ -248,9 +307,7 @@ int writeAt(FileNotices* notices, int handle, const void* source, FileOffset off
             std::uint32_t count, MessageCode status) {
   bool boxed = status != kNoStatusBox && notices;
   if (boxed) notices->showStatus(status);
-  bool ok = handle >= 0 && std::uint64_t{offset} + count <= kMaxShownSize &&
-            ::lseek(handle, static_cast<off_t>(offset), SEEK_SET) >= 0 &&
-            writeFully(handle, static_cast<const std::uint8_t*>(source), count);
+  bool ok = placeBytes(handle, source, offset, count);
   if (ok) ok = flushFile(notices, handle) == 0;
   if (boxed) notices->closeStatus();
   if (ok) return 0;

@@ -53,6 +53,13 @@ class FileNotices {
   [[noreturn]] virtual void fatal(MessageCode code) = 0;
 };
 
+// Bytes of the window changed in memory and not yet written: [offset,
+// offset + count) of the file.
+struct ChangedSpan {
+  FileOffset offset = 0;
+  std::uint32_t count = 0;
+};
+
 struct FileWindow {
   std::vector<std::uint8_t> buffer;  // bufferSize + 16 bytes, allocated once
   std::uint16_t bufferSize = 0;
@@ -69,7 +76,15 @@ struct FileWindow {
   FileOffset blockBegin = 0;
   FileOffset blockEnd = 0;
   std::uint16_t openMode = 0;  // kNotOpen, kReadOnly, kReadWrite
-  std::uint16_t dirty = 0;
+  std::uint16_t dirty = 0;  // set while changes holds spans
+  std::vector<ChangedSpan> changes;
+  // Set by a write back that did not get every change committed; the
+  // command that made the changes clears it.
+  bool writeFailed = false;
+  // A command that changes many windows in a row sets this: write backs
+  // leave the commit to its end (commitWrites), one fsync for all of them.
+  bool commitAtEnd = false;
+  bool uncommitted = false;
   std::uint16_t blockState = 0;  // 0 none, 1 one end marked, 2 marked
   int handle = -1;               // POSIX descriptor; -1 means none
   // Set by a load that found the file longer than kMaxShownSize.
@@ -118,14 +133,29 @@ bool fileTakesChange(FileWindow& w, FileOffset offset, std::uint32_t count, Writ
 // to read-write for it. Then the switch (reopenForWriting with name; ReadOnly
 // when refused) and the committed write (writeAt with status; Failed after
 // "Write error").
+// With Commit::Later the write is not committed yet: the command commits
+// all its writes at its end with commitWrites.
+enum class Commit { Now, Later };
 ChangeResult changeFile(const std::string& name, FileWindow& w, const void* source,
                         FileOffset offset, std::uint32_t count, MessageCode status,
-                        WriteReach reach);
+                        WriteReach reach, Commit commit = Commit::Now);
 
-// Writes a dirty buffer back, then loads from windowStart and takes the
+// Writes the changed spans back, then loads from windowStart and takes the
 // file's length. A failed read is fatal ("Read error").
 void reloadWindow(FileWindow& w);
-void writeBack(FileWindow& w);
+// Notes that the buffer's bytes for [offset, offset + count) were changed;
+// they must lie inside the loaded bytes.
+void markChanged(FileWindow& w, FileOffset offset, std::uint32_t count);
+// Writes exactly the changed spans, no other byte of the buffer, and
+// commits them with one fsync (or leaves that to commitWrites). Spans the
+// file no longer reaches (another process shortened it) are not written. False, with writeFailed set, when
+// some change is not on the disk ("Write error" or "Flush buffer failure"
+// shown where a write failed).
+bool writeBack(FileWindow& w);
+// Commits what write backs under commitAtEnd and changes with
+// Commit::Later left uncommitted, and clears commitAtEnd; false (with
+// writeFailed set, "Flush buffer failure" shown) when the commit failed.
+bool commitWrites(FileWindow& w);
 
 // The byte for offset inside the buffer, re-centring the window if offset
 // lies outside it. The position one past the file's last byte is served

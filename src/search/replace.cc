@@ -1,6 +1,7 @@
 #include "search/replace.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -33,11 +34,85 @@ Answer answerOf(std::uint16_t k) {
   }
 }
 
-void reportTotal(Console& c, std::uint32_t count) {
+// Puts the count into the message slot as "Total replaces: %lu".
+void setTotalText(Console& c, std::uint32_t count) {
   char text[32];
   std::snprintf(text, sizeof text, "Total replaces: %lu", static_cast<unsigned long>(count));
   c.messages.setSlot(text);
+}
+
+void reportTotal(Console& c, std::uint32_t count) {
+  setTotalText(c, count);
   showMessage(c, msg::TextSlot);
+}
+
+// The hits replaced without asking: how many of them are only in the
+// window and how many written but not yet committed, and the status box
+// that shows the count a few times a second.
+class AllRun {
+ public:
+  explicit AllRun(Console& c) : console_(c) {}
+  // After a hit went into the window.
+  void replaced(std::uint32_t count) {
+    ++inWindow_;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - shown_ < std::chrono::milliseconds(250)) return;
+    shown_ = now;
+    closeStatus(console_);
+    setTotalText(console_, count);
+    showStatus(console_, msg::TextSlot);
+  }
+  // After the window may have been written back: the hits it held are
+  // written, or, when that failed, not replaced at all (false).
+  bool settled(FileWindow& f, std::uint32_t& count) {
+    if (!f.changes.empty()) return true;
+    const bool ok = !f.writeFailed;
+    if (ok) written_ += inWindow_;
+    else count -= inWindow_;
+    inWindow_ = 0;
+    f.writeFailed = false;
+    return ok;
+  }
+  // At the end: the final write back and the one commit for all windows.
+  // Without the commit no written hit can be counted as replaced.
+  bool finish(FileWindow& f, std::uint32_t& count) {
+    writeBack(f);
+    bool ok = settled(f, count);
+    if (!commitWrites(f)) {
+      count -= written_;
+      ok = false;
+    }
+    written_ = 0;
+    f.writeFailed = false;
+    return ok;
+  }
+
+ private:
+  Console& console_;
+  std::uint32_t inWindow_ = 0, written_ = 0;
+  std::chrono::steady_clock::time_point shown_ = std::chrono::steady_clock::now();
+};
+
+// A hit replaced without asking goes into the window only; the window is
+// written back when the search moves it on and when the run ends, each
+// time for exactly the replaced bytes and with one commit.
+MessageCode replaceInWindow(Program& p, std::uint32_t& count) {
+  FileWindow& f = p.viewedFile;
+  const SearchSpec& s = p.dumpSearch;
+  if (p.console.keyboard.escapePressed()) return search::Aborted;
+  const auto n = static_cast<std::uint32_t>(std::min(s.patternLength, s.replacementLength));
+  if (!fileTakesChange(f, s.hitOffset, n, WriteReach::InsideFile)) {
+    showMessage(p.console, msg::FoundEndOfFile);
+    return search::Stopped;
+  }
+  if (reopenForWriting(p.viewedName, f) != kReadWrite) {
+    showMessage(p.console, msg::OpenError);
+    return search::Stopped;
+  }
+  std::memcpy(bytePointer(s.hitOffset, f), s.replacement.data(), n);
+  markChanged(f, s.hitOffset, n);
+  ++count;
+  return search::Found;
 }
 
 // One hit: replaced, or after No a code that lets the run go on.
@@ -45,10 +120,11 @@ MessageCode handleHit(Program& p, ViewMode mode, bool& all, std::uint32_t& count
   closeStatus(p.console);
   int row = showHit(p, mode);
   MessageCode r = search::Cancelled;
-  Answer a = all ? Answer::Replace : answerOf(askReplace(p.console, row));
+  Answer a = answerOf(askReplace(p.console, row));
   if (a == Answer::ReplaceAll) all = true;
   if (a == Answer::Stop) r = search::Stopped;
-  if (a == Answer::Replace || a == Answer::ReplaceAll) r = replaceOne(p, count);
+  if (a == Answer::Replace) r = replaceOne(p, count);
+  if (a == Answer::ReplaceAll) r = replaceInWindow(p, count);
   showHit(p, mode);
   showStatus(p.console, 0);
   return r;
@@ -63,15 +139,20 @@ MessageCode replaceCommand(Program& p, ViewMode mode) {
   MessageCode result = searchFirst(t, p.viewedFile.cursor, p.viewedFile.cursor + p.dump.screenBytes);
   bool all = false;
   std::uint32_t count = 0;
+  AllRun run(p.console);
+  p.viewedFile.writeFailed = false;
+  p.viewedFile.commitAtEnd = true;
   while (result == search::Found) {
-    MessageCode r = handleHit(p, mode, all, count);
+    MessageCode r = all ? replaceInWindow(p, count) : handleHit(p, mode, all, count);
+    if (r == search::Found && all) run.replaced(count);
     if (r == search::Aborted || r == search::Stopped) {
       result = r;
       break;
     }
     result = searchNext(t, StatusBox::Hidden);
+    if (!run.settled(p.viewedFile, count)) result = search::Stopped;
   }
-  writeBack(p.viewedFile);
+  if (!run.finish(p.viewedFile, count)) result = search::Stopped;
   if (count > 0 && result == search::NotFound) result = search::Stopped;
   endSearchRun(t, saved, result);
   if (result == search::Aborted || result == search::Stopped) {

@@ -2,6 +2,7 @@
 
 #include "console/dialogs.h"
 #include "core/program.h"
+#include "definitions/def_compiler.h"
 #include "structure/structure_layout.h"
 
 namespace bwx {
@@ -40,6 +41,7 @@ void step(Program& program, const StepResult& r) {
 
 void showLayoutResult(Console& console, const LayoutResult& result) {
   if (result.foundEndOfFile) showMessage(console, msg::FoundEndOfFile);
+  if (result.cut) showMessage(console, msg::StructureCut);
   if (result.error != 0) showMessage(console, result.error);
 }
 
@@ -60,7 +62,32 @@ void relayoutStructure(Program& program) {
   LayoutResult r = layoutStructure(program.structure, program.defText, *def,
                                    program.structure.base, program.viewedFile,
                                    KeepPositions::Yes);
+  r.cut = false;  // said when the record was first laid out
   finishLayout(program, r);
+}
+
+bool followDefinitionText(Program& program) {
+  StructureLayout& s = program.structure;
+  DefText& dt = program.defText;
+  if (s.structIndex < 0 || followsText(s, dt)) return true;
+  if (compileDefinitions(dt) < 0) {
+    showMessage(program.console, msg::DefinitionsNoLongerCompile);
+    return false;
+  }
+  const auto& array = dt.compiled.structArray;
+  for (std::size_t i = 0; i < array.size(); ++i) {
+    if (array[i]->title != s.fullTitle) continue;
+    s.structIndex = static_cast<std::int16_t>(i);
+    relayoutStructure(program);
+    return true;
+  }
+  // Nothing of the old layout is shown again: its lines are gone.
+  s.structIndex = -1;
+  s.rowCount = 0;
+  s.layoutError = msg::StructureGone;
+  s.textRevision = dt.revision;
+  showMessage(program.console, msg::StructureGone);
+  return true;
 }
 
 void nextStructure(Program& program) {

@@ -20,6 +20,11 @@ bool selectStructure(Program& program, int index);
 // The same structure again at its base, keeping positions: after the file
 // changed under it (an edit, a block read).
 void relayoutStructure(Program& program);
+// When the definition text changed since the structure was laid out:
+// compiles it again in memory and lays the structure of the same title out
+// again at the same offset. False when the text no longer compiles, which
+// it has said; the caller shows the faults.
+bool followDefinitionText(Program& program);
 // The same structure directly behind the current one; a beep when there
 // is no room or no valid layout.
 void nextStructure(Program& program);

@@ -38,10 +38,17 @@ struct LineStep {
   StructDef* embedded = nullptr;
 };
 
+// How many lines the layout still reads after the row table is full, to
+// find where the record ends; beyond it the record's size is unknown.
+constexpr std::uint64_t kLinesAfterCut = std::uint64_t{1} << 20;
+
 class Walker {
  public:
   Walker(StructureLayout& s, DefText& dt, FileWindow& file, KeepPositions keep)
       : s_(s), dt_(dt), file_(file), keep_(keep) {}
+
+  bool cut() const { return !unseen_.empty(); }
+  bool gaveUp() const { return gaveUp_; }
 
   Position layoutBody(StructDef& def, Position p);
 
@@ -59,20 +66,32 @@ class Walker {
   void fail(MessageCode code) {
     if (s_.layoutError == 0) s_.layoutError = code;
   }
+  bool stopped() const { return s_.layoutError != 0 || gaveUp_; }
   bool inFile(Position p) const { return p < file_.fileSize; }
+  void countLineAfterCut() {
+    if (cut() && ++linesAfterCut_ > kLinesAfterCut) gaveUp_ = true;
+  }
 
   StructureLayout& s_;
   DefText& dt_;
   FileWindow& file_;
   KeepPositions keep_;
   Span span_;
+  // Rows made, those past the table included.
+  std::uint64_t made_ = 0;
+  // Past the table's end: per definition line, the row it would have made
+  // last, for the label counts that follow.
+  std::vector<LayoutRow> unseen_;
+  std::uint64_t linesAfterCut_ = 0;
+  bool gaveUp_ = false;
 };
 
 Position Walker::layoutBody(StructDef& def, Position p) {
   if (def.busy != 0) fail(msg::StopRecursive);
   ++def.busy;
   const int endLine = def.bodyStart + def.lineCount;
-  for (int i = def.bodyStart; i < endLine && s_.layoutError == 0 && inFile(p); ++i) {
+  for (int i = def.bodyStart; i < endLine && !stopped() && inFile(p); ++i) {
+    countLineAfterCut();
     span_.add(p);
     LineStep step = readLine(def, i, p);
     const DataType& t = dataType(step.type < 0 ? kTypeR : step.type);
@@ -91,10 +110,6 @@ Position Walker::layoutBody(StructDef& def, Position p) {
         else p = p >= step.count ? p - step.count : kOutsideFile;
         break;
       case LineStep::Kind::Field:
-        if (s_.rowCount >= kMaxLayoutRows) {
-          fail(msg::TooManyStructLines);
-          break;
-        }
         if (t.has(typeflag::lengthPrefixed)) p += 1;
         addRow(step.type, p, step.count, i);
         p += t.has(typeflag::splitField) ? Position{t.size} : Position{t.size} * step.count;
@@ -111,8 +126,7 @@ LineStep Walker::readLine(StructDef& def, int line, Position p) {
   LineStep step;
   if (!prepared || prepared->empty()) return step;
   if (isRemarkLine(*prepared)) {
-    if (s_.rowCount >= kMaxLayoutRows) fail(msg::TooManyStructLines);
-    else step.kind = LineStep::Kind::Remark;
+    step.kind = LineStep::Kind::Remark;
     return step;
   }
   FieldLine fl = parseFieldLine(*prepared, buf);
@@ -175,6 +189,8 @@ std::uint32_t Walker::labelValue(StructDef& def, int line, std::string_view labe
   }
   // The row laid out most recently for that line: each repetition of an
   // embedded structure takes its own value.
+  if (cut() && unseen_[static_cast<std::size_t>(target)].count != 0)
+    return countValue(unseen_[static_cast<std::size_t>(target)]);
   for (int r = s_.rowCount - 1; r >= 0; --r) {
     const LayoutRow& row = s_.rows[r];
     if (row.line != target) continue;
@@ -231,7 +247,7 @@ std::uint8_t Walker::byteAt(Position p) {
 // in one go instead of running the body billions of times.
 Position Walker::repeatBody(StructDef& def, std::uint32_t times, Position p) {
   std::optional<std::int64_t> lastDelta;
-  for (std::uint64_t r = 0; r < times && s_.layoutError == 0; ++r) {
+  for (std::uint64_t r = 0; r < times && !stopped(); ++r) {
     span_.add(p);
     if (!inFile(p)) {
       layoutBody(def, p);  // lays out nothing, but still catches a recursion
@@ -239,12 +255,12 @@ Position Walker::repeatBody(StructDef& def, std::uint32_t times, Position p) {
     }
     const Span outer = span_;
     span_ = {p, p};
-    const int rowsBefore = s_.rowCount;
+    const std::uint64_t rowsBefore = made_;
     const Position start = p;
     p = layoutBody(def, p);
     span_.add(p);
     Span measured = span_;
-    bool rowFree = s_.rowCount == rowsBefore && s_.layoutError == 0;
+    bool rowFree = made_ == rowsBefore && !stopped();
     auto delta = static_cast<std::int64_t>(p - start);
     if (rowFree && delta == 0) {
       span_ = outer;
@@ -276,6 +292,17 @@ std::uint64_t Walker::safeRepeats(const Span& span, std::int64_t delta) const {
 }
 
 void Walker::addRow(int type, Position p, std::uint32_t count, int line) {
+  ++made_;
+  if (s_.rowCount >= kMaxLayoutRows) {
+    // Only a label count reads such a row again, and only its first
+    // element: a count of 1 marks the line as laid out.
+    if (unseen_.empty()) unseen_.resize(static_cast<std::size_t>(dt_.lineCount));
+    LayoutRow& row = unseen_[static_cast<std::size_t>(line)];
+    row.offset = static_cast<std::uint32_t>(std::min<Position>(p, 0xFFFFFFFFu));
+    row.count = 1;
+    row.type = static_cast<std::uint8_t>(type);
+    return;
+  }
   LayoutRow& row = s_.rows[s_.rowCount];
   row.offset = static_cast<std::uint32_t>(p);
   row.count = count;
@@ -303,16 +330,22 @@ LayoutResult layoutStructure(StructureLayout& s, DefText& dt, StructDef& def, Fi
   s.base = offset;
   s.variableSize = 0;
   s.title = def.title.substr(0, std::min(def.title.size(), kLayoutTitleMax));
+  s.fullTitle = def.title;
+  s.textRevision = dt.revision;
   for (StructDef& d : dt.compiled.structList) d.busy = 0;
 
   Walker walker(s, dt, file, keep);
   Position end = walker.layoutBody(def, offset);
   s.end = static_cast<FileOffset>(std::min<Position>(end, 0xFFFFFFFFu));
+  s.cut = walker.cut();
+  s.sizeKnown = !walker.gaveUp();
 
   LayoutResult result;
+  result.cut = s.cut;
   if (end > file.fileSize) {
     result.foundEndOfFile = true;
-    if (s.rowCount > 0) --s.rowCount;
+    // What ran past the end lies behind the rows shown when they were cut.
+    if (s.rowCount > 0 && !s.cut) --s.rowCount;
   }
   if (s.layoutError == 0 && s.rowCount <= 0) s.layoutError = msg::EmptyStructure;
   result.error = s.layoutError;
@@ -331,19 +364,23 @@ StructDef* currentStructure(StructureLayout& s, DefText& dt) {
 
 StepResult layoutNext(StructureLayout& s, DefText& dt, FileWindow& file) {
   StructDef* def = currentStructure(s, dt);
-  if (s.layoutError != 0 || def == nullptr || s.end >= file.fileSize) return {};
+  if (s.layoutError != 0 || def == nullptr || !s.sizeKnown || s.end >= file.fileSize) return {};
   return {StepOutcome::LaidOut, layoutStructure(s, dt, *def, s.end, file, KeepPositions::Yes)};
 }
 
 StepResult layoutPrevious(StructureLayout& s, DefText& dt, FileWindow& file) {
   StructDef* def = currentStructure(s, dt);
   // A structure that ends before its base has no size to step back by.
-  if (s.layoutError != 0 || def == nullptr || s.end < s.base) return {};
+  if (s.layoutError != 0 || def == nullptr || !s.sizeKnown || s.end < s.base) return {};
   FileOffset size = s.end - s.base;
   if (size > s.base) return {};
   if (s.variableSize != 0) return {StepOutcome::VariableSize, {}};
   return {StepOutcome::LaidOut,
           layoutStructure(s, dt, *def, s.base - size, file, KeepPositions::Yes)};
+}
+
+bool followsText(const StructureLayout& s, const DefText& dt) {
+  return s.textRevision == dt.revision;
 }
 
 int rowAtOffset(StructureLayout& s, FileOffset offset) {

@@ -39,6 +39,7 @@ enum class KeepPositions { No, Yes };
 // then the error that stopped it, if any.
 struct LayoutResult {
   bool foundEndOfFile = false;
+  bool cut = false;  // more rows than the table holds: the first ones are shown
   MessageCode error = 0;
 };
 
@@ -52,8 +53,19 @@ struct StructureLayout {
   std::int16_t layoutError = -1;  // -1 before the first layout
   std::int16_t structIndex = -1;  // index in structArray; -1 none selected
   std::int16_t variableSize = 0;  // some count came from the file
+  // The structure had more rows than the table holds. The layout walked
+  // on without rows to find its end; sizeKnown is false when it gave up
+  // before reaching it, and end is then where it stopped.
+  bool cut = false;
+  bool sizeKnown = true;
   std::string title;              // the structure's title, at most 131 characters
+  std::string fullTitle;          // the whole title, to find the structure again
+  std::uint32_t textRevision = 0;  // the definition text's revision it was laid out from
 };
+
+// False when the definition text changed since the layout: its rows then
+// name lines that may now hold other text.
+bool followsText(const StructureLayout& s, const DefText& dt);
 
 // Lays def out at offset over file, replacing all rows.
 LayoutResult layoutStructure(StructureLayout& s, DefText& dt, StructDef& def, FileOffset offset,

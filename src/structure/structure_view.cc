@@ -225,6 +225,7 @@ bool openStructureView(Program& p, int index) {
 }
 
 void structureView(Program& p) {
+  if (!followDefinitionText(p)) p.currentMode = ViewMode::ErrorsView;
   while (p.currentMode == ViewMode::StructureView) {
     redrawView(p);
     setViewBars(p);

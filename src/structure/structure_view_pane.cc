@@ -43,7 +43,7 @@ namespace {
 
 void drawSideFields(Program& p) {
   const StructureLayout& s = p.structure;
-  const bool ok = s.layoutError == 0;
+  const bool ok = s.layoutError == 0 && followsText(s, p.defText);
   char left[16], right[16];
   std::snprintf(left, sizeof left, "%10lu ", ok ? static_cast<unsigned long>(s.end - s.base) : 0ul);
   std::snprintf(right, sizeof right, "%5u/%-5u", ok ? p.structView.currentRow + 1u : 0u,
@@ -66,10 +66,12 @@ void drawStructurePane(Program& p) {
   const int height = std::max<int>(pane.height, 0);
   keepCurrentRowVisible(v, std::max(height, 1));
   const ScreenAttribute text = pane.colour(PaneRole::Text);
+  // A layout of an older text is not drawn until it is laid out again.
+  const bool current = followsText(p.structure, p.defText);
   for (int i = 0; i < height; ++i) {
     const int screenRow = pane.top + 1 + i;
     const int r = v.topRow + i;
-    if (p.structure.layoutError != 0 || r >= p.structure.rowCount) {
+    if (p.structure.layoutError != 0 || r >= p.structure.rowCount || !current) {
       screen.fillCells(screenRow, 0, screen.columns(), ' ', text);
       continue;
     }
@@ -126,7 +128,10 @@ std::uint32_t currentLocalOffset(const Program& p) {
 
 namespace {
 
-bool laidOut(const Program& p) { return p.structure.layoutError == 0 && p.structure.rowCount > 0; }
+bool laidOut(const Program& p) {
+  return p.structure.layoutError == 0 && p.structure.rowCount > 0 &&
+         followsText(p.structure, p.defText);
+}
 
 StructureTitle titleOf(const Program& p) {
   StructureTitle t;

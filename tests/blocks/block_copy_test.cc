@@ -177,6 +177,33 @@ TEST_F(BlockCopyTest, GetFromTheViewedFileItselfToAnOverlappingLaterPlace) {
   EXPECT_EQ(notices.messages, std::vector<MessageCode>{});
 }
 
+// Copies of several megabytes go in more than one piece each way, the
+// overlapping one from the end; every byte lands where it belongs.
+TEST_F(BlockCopyTest, MultiMegabyteCopiesKeepEveryByteInOrder) {
+  const std::size_t size = 2'700'000;
+  view(patterned(size));
+  putRange(w, other(), 5, 100, size - 1);
+  std::vector<std::uint8_t> expected(5, 0);
+  expected.insert(expected.end(), viewedBytes.begin() + 100, viewedBytes.end());
+  EXPECT_EQ(readOther(), expected);
+  expectWindowMatchesFile();
+
+  getRange(w, viewed->path(), viewed->path(), 0, 0, size - 1 - 1000, 1000);
+  expected = slice(viewedBytes, 0, 1000);
+  expected.insert(expected.end(), viewedBytes.begin(), viewedBytes.end() - 1000);
+  EXPECT_EQ(viewed->read(), expected);
+  expectWindowMatchesFile();
+  EXPECT_TRUE(notices.messages.empty());
+}
+
+// A block file that takes no bytes says "Write error" and nothing else.
+TEST_F(BlockCopyTest, AFailedWriteSaysWriteError) {
+  view(patterned(200000));
+  putRange(w, "/dev/full", 0, 0, 199999);
+  EXPECT_EQ(notices.messages, std::vector<MessageCode>{msg::WriteError});
+  expectWindowMatchesFile();
+}
+
 TEST_F(BlockCopyTest, GetRefusedLeavesTheViewedFileUntouched) {
   view(patterned(100));
   writeOther(patterned(20));

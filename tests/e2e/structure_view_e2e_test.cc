@@ -108,5 +108,46 @@ TEST(StructureRoad, UntypedSavesLeaveTheFileAsItWas) {
   EXPECT_EQ(readFile(file), bytes);
 }
 
+// The definition text edited under a laid-out structure: a line inserted
+// above its title and saved. Back in the structure view the rows are the
+// fields' own again, laid out from the new text at the same offset; once
+// the text no longer compiles, the view says so and shows the faults.
+TEST(StructureRoad, TheLayoutFollowsAnEditedDefinitionText) {
+  TempDir dir;
+  const std::string file = dir.write("rec.bin", std::string("\x05\x01\x02\x03", 4));
+  const std::string defs = dir.write(
+      "rec.DEF", crlf({"BWX 3.10", "/Rec", "U8 1 first", "U8 1 second", "U8 1 third"}));
+  SessionOptions o;
+  o.args = {file, defs};
+  o.cwd = dir.dir();
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitForText("rec.bin")) << t.screenText();
+  t.sendKeys("ALTF2 RIGHT ENTER ENTER");  // laid out at offset 1
+  ASSERT_TRUE(t.waitForText("[Rec]")) << t.screenText();
+  auto rowWith = [&](const std::string& text) {
+    for (int r = 0; r < t.rows(); ++r)
+      if (t.rowText(r).find(text) != std::string::npos) return r;
+    return -1;
+  };
+  ASSERT_GE(rowWith("first\u2502" "1 "), 0) << t.screenText();
+
+  // To the editor, a comment line above the title, saved; back again.
+  t.sendKeys("BACKTAB CTRLHOME INS ';note' ENTER ESCAPE F9 TAB");
+  t.settle();
+  EXPECT_GE(rowWith("first\u2502" "1 "), 0) << t.screenText();
+  EXPECT_GE(rowWith("second\u2502" "2 "), 0) << t.screenText();
+  EXPECT_GE(rowWith("third\u2502" "3 "), 0) << t.screenText();
+  EXPECT_LT(rowWith("\u2502" "5 "), 0) << t.screenText();
+
+  // A faulty field line added: the view says the text no longer compiles
+  // and the errors view lists the fault.
+  t.sendKeys("BACKTAB CTRLHOME DOWN DOWN DOWN INS 'U8' SPACE '1x' ENTER ESCAPE TAB");
+  ASSERT_TRUE(t.waitForText("no longer compile")) << t.screenText();
+  t.sendKeys("ENTER");
+  EXPECT_TRUE(t.waitForText("Invalid follower")) << t.screenText();
+  t.sendKeys("F10");
+  t.waitExit();
+}
+
 }  // namespace
 }  // namespace bwx::e2e

@@ -149,7 +149,7 @@ TEST_F(FileWindowTest, DirtyWindowIsWrittenBackExactlyOnce) {
   openFileWindow(f.path(), w);
   ASSERT_EQ(reopenForWriting(f.path(), w), kReadWrite);
   *bytePointer(100000, w) = 0x11;
-  w.dirty = 1;
+  markChanged(w, 100000, 1);
   FileOffset loaded = w.loadedAt;
   std::uint16_t length = w.bytesInBuffer;
 
@@ -184,7 +184,7 @@ TEST_F(FileWindowTest, WriteBackNeverLengthensAFileShortenedMeanwhile) {
     openFileWindow(f.path(), w);
     ASSERT_EQ(reopenForWriting(f.path(), w), kReadWrite);
     *bytePointer(static_cast<FileOffset>(c.changed), w) = 0x11;
-    w.dirty = 1;
+    markChanged(w, static_cast<FileOffset>(c.changed), 1);
     f.truncateTo(c.cutTo);
     writeBack(w);
     auto after = f.read();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 
 #include "search_run.h"
@@ -97,6 +98,33 @@ TEST(Replace, AllReplacesHitsInEveryWindowLoad) {
   r.keys("SPACE");
   r.finish();
   EXPECT_TRUE(r.showed(0, "Total replaces: 6"));
+  EXPECT_TRUE(r.file() == expected);
+}
+
+// Replace All keeps the replaced bytes in the window until it moves: bytes
+// another process changes meanwhile, in the loaded window and beyond it,
+// survive, and every replaced byte is on the disk when the total shows.
+TEST(Replace, AllWritesBackOnlyTheReplacedBytes) {
+  std::string bytes(150000, 'x');
+  std::string expected = bytes;
+  for (std::size_t at : {100u, 5000u, 5002u, 90000u}) {
+    bytes.replace(at, 2, "ab");
+    expected.replace(at, 2, "XY");
+  }
+  ReplaceRun r(bytes);
+  r.keys("CTRLF3 'ab' ENTER 'XY' ENTER");  // 0: the first hit asked, its window loaded
+  r.fake.call([&r] {
+    std::fstream f(r.path, std::ios::in | std::ios::out | std::ios::binary);
+    for (std::streamoff at : {200, 5004, 100000}) {
+      f.seekp(at);
+      f.write("ZZ", 2);
+    }
+  });
+  r.keys("A");  // 1: the total
+  r.keys("SPACE");
+  r.finish();
+  for (std::size_t at : {200u, 5004u, 100000u}) expected.replace(at, 2, "ZZ");
+  EXPECT_TRUE(r.showed(1, "Total replaces: 4"));
   EXPECT_TRUE(r.file() == expected);
 }
 

@@ -297,16 +297,57 @@ TEST_F(LayoutTest, EndOfFileAndEmptyStructure) {
   EXPECT_EQ(s.end, 1u);
 }
 
+// More rows than the table holds: the first ones are shown, and the record
+// still ends where all its rows would, so the next record starts there.
 TEST_F(LayoutTest, RowLimit) {
-  define({"/Bytes", "* 3000 One", "/One", "U8 1", "/Remarks", "* 3000 Note", "/Note", "R note"});
-  viewBytes(Bytes(4000, 0));
+  define({"/Bytes", "* 3000 One", "/One", "U8 1", "/Remarks", "* 3000 Note", "/Note", "R note",
+          "/Counted", "* 2100 One", "n: U8 1", "C n tail", "U8 1 after"});
+  Bytes bytes(8000, 0);
+  bytes[2100] = 5;
+  viewBytes(bytes);
 
-  EXPECT_EQ(lay("Bytes", 0).error, msg::TooManyStructLines);
+  LayoutResult r = lay("Bytes", 0);
+  EXPECT_EQ(r.error, 0);
+  EXPECT_TRUE(r.cut);
   EXPECT_EQ(s.rowCount, kMaxLayoutRows);
   EXPECT_EQ(s.rows[kMaxLayoutRows - 1].offset, 2047u);
+  EXPECT_EQ(s.end, 3000u);
+  EXPECT_EQ(layoutNext(s, dt, file).outcome, StepOutcome::LaidOut);
+  EXPECT_EQ(s.base, 3000u);
+  EXPECT_EQ(s.rows[0].offset, 3000u);
+  EXPECT_EQ(layoutPrevious(s, dt, file).outcome, StepOutcome::LaidOut);
+  EXPECT_EQ(s.base, 0u);
 
-  EXPECT_EQ(lay("Remarks", 0).error, msg::TooManyStructLines);
+  r = lay("Remarks", 0);
+  EXPECT_EQ(r.error, 0);
+  EXPECT_TRUE(r.cut);
   EXPECT_EQ(s.rowCount, kMaxLayoutRows);
+
+  // A label count behind the cut is read from the file all the same.
+  r = lay("Counted", 0);
+  EXPECT_TRUE(r.cut);
+  EXPECT_EQ(s.end, 2100u + 1 + 5 + 1);
+  EXPECT_NE(s.variableSize, 0);
+
+  r = lay("One", 0);
+  EXPECT_FALSE(r.cut);
+  EXPECT_FALSE(s.cut);
+}
+
+// A record too long to walk to its end: its first rows are shown, and there
+// is no size to step by.
+TEST_F(LayoutTest, CutRecordWithoutAnEnd) {
+  define({"/Huge", "n: U32 1", "* n Rec", "/Rec", "U8 1", "+ 0"});
+  Bytes bytes(1 << 21, 0);
+  bytes[0] = 0xFF, bytes[1] = 0xFF, bytes[2] = 0xFF;  // 16777215 records
+  viewBytes(bytes);
+  const LayoutResult r = lay("Huge", 0);
+  EXPECT_EQ(r.error, 0);
+  EXPECT_TRUE(r.cut);
+  EXPECT_FALSE(s.sizeKnown);
+  EXPECT_EQ(s.rowCount, kMaxLayoutRows);
+  EXPECT_EQ(layoutNext(s, dt, file).outcome, StepOutcome::Refused);
+  EXPECT_EQ(layoutPrevious(s, dt, file).outcome, StepOutcome::Refused);
 }
 
 TEST_F(LayoutTest, HugeCountsEndAtTheFileOrTheRowLimit) {
@@ -326,7 +367,9 @@ TEST_F(LayoutTest, HugeCountsEndAtTheFileOrTheRowLimit) {
   EXPECT_EQ(rows(), (Rows{{0, 1}}));
   EXPECT_EQ(s.end, 0xFFFFFFFFu);
 
-  EXPECT_EQ(lay("Many", 0).error, msg::TooManyStructLines);
+  r = lay("Many", 0);
+  EXPECT_EQ(r.error, 0);
+  EXPECT_TRUE(r.cut);
   EXPECT_EQ(s.rowCount, kMaxLayoutRows);
 
   // Repetitions that make no row: they end exactly where running every
