@@ -10,6 +10,7 @@
 #include "console/dialogs.h"
 #include "definitions/def_text.h"
 #include "fileio/full_io.h"
+#include "fileio/whole_file_save.h"
 
 namespace bwx {
 
@@ -23,26 +24,6 @@ bool fileExists(const std::string& name) {
 void closeHandle(DefText& dt) {
   if (dt.handle >= 0) ::close(dt.handle);
   dt.handle = -1;
-  dt.writable = false;
-}
-
-// Whether the file name still leads to the file the handle holds open.
-bool namesOpenFile(const DefText& dt) {
-  struct stat named, open;
-  return ::stat(dt.fileName.c_str(), &named) == 0 && ::fstat(dt.handle, &open) == 0 &&
-         named.st_dev == open.st_dev && named.st_ino == open.st_ino;
-}
-
-// The whole text from the start of the file, whatever the file position.
-bool writeFromStart(int fd, const char* from, std::size_t n) {
-  std::size_t done = 0;
-  while (done < n) {
-    ssize_t w = ::pwrite(fd, from + done, n - done, static_cast<off_t>(done));
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    done += static_cast<std::size_t>(w);
-  }
-  return true;
 }
 
 // Turns the in-memory line ends (0 LF) into the file's (CR LF).
@@ -133,31 +114,19 @@ bool offerDefSaveBeforeQuit(DefText& dt, Console& c) {
 }
 
 void saveDefText(DefText& dt, Console& c) {
-  // A file renamed over or removed since the last save is no longer the one
-  // the handle reaches: writing there would be lost though it succeeds.
-  if (dt.writable && !namesOpenFile(dt)) closeHandle(dt);
-  if (!dt.writable) {
-    int fd = ::open(dt.fileName.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
-      showMessage(c, msg::ReadOnlyMode);
-      return;
-    }
-    closeHandle(dt);
-    dt.handle = fd;
-    dt.writable = true;
-  }
   toFileLineEnds(dt);
   showStatus(c, msg::Writing);
-  bool written = writeFromStart(dt.handle, dt.text.data(), dt.length) &&
-                 ::ftruncate(dt.handle, static_cast<off_t>(dt.length)) == 0;
-  bool committed = written && ::fsync(dt.handle) == 0;
+  const SaveOutcome r = saveWholeFile(dt.fileName, dt.handle, dt.text.data(), dt.length);
   closeStatus(c);
   toMemoryLineEnds(dt);
-  if (!written) showMessage(c, msg::WriteError);
-  else if (!committed) showMessage(c, msg::FlushFailure);
-  // A text that did not reach the disk stays changed, so that the exit
-  // still offers to save it.
-  if (committed) dt.changed = false;
+  switch (r) {
+    case SaveOutcome::ReadOnly: showMessage(c, msg::ReadOnlyMode); return;
+    case SaveOutcome::WriteFailed: showMessage(c, msg::WriteError); break;
+    case SaveOutcome::FlushFailed: showMessage(c, msg::FlushFailure); break;
+    // A text that did not reach the disk stays changed, so that the exit
+    // still offers to save it.
+    case SaveOutcome::Saved: dt.changed = false; break;
+  }
   dt.compileState = 0;
 }
 

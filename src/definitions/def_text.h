@@ -51,7 +51,6 @@ struct DefText {
   // load), so that what was read from the text can tell it is out of date.
   std::uint32_t revision = 0;
   int handle = -1;        // the open definition file; -1 when none
-  bool writable = false;  // handle was opened for writing
 
   CompiledDefs compiled;
   ErrorList errors;

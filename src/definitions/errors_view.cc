@@ -74,7 +74,7 @@ void errorsKey(Program& p, KeyCode k) {
     case key::ALTF5: case key::ALTF6: case key::ALTF9:
       layoutCommand(p, ViewMode::ErrorsView, k);
       return;
-    case key::ALTH: showHelp(p, helpSectionName(ViewMode::ErrorsView)); return;
+    case key::ALTH: case key::F1: showHelp(p, helpSectionName(ViewMode::ErrorsView)); return;
     case key::BACKTAB: case key::CTRLBACKSPACE: return;
     default: break;
   }

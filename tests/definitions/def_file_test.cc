@@ -1,10 +1,12 @@
 #include "definitions/def_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/exit.h"
 #include "console/console.h"
+#include "../support/plain_user.h"
 #include "def_fixture.h"
 #include "definitions/def_compiler.h"
 #include "platform/fake_platform.h"
@@ -203,6 +205,27 @@ TEST(DefFileSave, AFileThatCannotBeWrittenLeavesTheTextChanged) {
   EXPECT_TRUE(fake.scriptDone());  // "Read only mode" was shown
   EXPECT_TRUE(dt.changed);
   EXPECT_EQ(dt.line(0), "BWX 3.10 ; edited");
+}
+
+// A write-protected definition file of the user is saved as the viewed
+// file is written: made writable for its owner.
+TEST(DefFileSave, AWriteProtectedFileOfTheUserIsSaved) {
+  EXPECT_TRUE(test::asPlainUser([] {
+    test::TempDir dir;
+    FakePlatform fake;
+    Console console(fake);
+    DefText dt;
+    dt.fileName = dir.write("t.def", "BWX 3.10\r\n");
+    ::chmod(dt.fileName.c_str(), 0444);
+    loadDefText(dt, console, "");
+    replaceLine(dt, 0, "BWX 3.10 ; edited");
+    saveDefText(dt, console);
+    struct stat st;
+    ::stat(dt.fileName.c_str(), &st);
+    return test::check(!dt.changed, "saved") &&
+           test::check(test::readFile(dt.fileName) == "BWX 3.10 ; edited\r\n", "the new text") &&
+           test::check((st.st_mode & 07777) == 0644, "writable for its owner");
+  }));
 }
 
 // After a first save the file is replaced under its name (as an editor's
