@@ -41,6 +41,7 @@ struct LayoutResult {
   bool foundEndOfFile = false;
   bool cut = false;  // more rows than the table holds: the first ones are shown
   MessageCode error = 0;
+  int errorLine = -1;  // the definition line that caused the error; -1 none
 };
 
 // StructureLayout: the row table and the layout state that the structure

@@ -156,6 +156,28 @@ TEST(StructureView, PreviousRecordOfAVariableSizeIsRefused) {
   EXPECT_EQ(f.program.structure.base, 3u);
 }
 
+// A layout fault names its definition line; Enter on it opens the
+// definition editor there, any other key stays in the view.
+TEST(StructureView, ALayoutFaultLeadsToItsDefinitionLine) {
+  const std::vector<std::string> def = {"/S", "n: I8 1 length", "C n text"};
+  const auto bytes = bytesOf({1, 'A', 0xFF, 'B', 0xFE, 'C'});
+  for (const char* answer : {"ENTER", "SPACE"}) {
+    SCOPED_TRACE(answer);
+    StructureFixture f(def, bytes);
+    ASSERT_TRUE(f.layOut());
+    f.program.defText.currentLine = 1;
+    f.fake.keys("CTRLPGDOWN");
+    f.look([&] {
+      EXPECT_NE(f.fake.screenText().find("Invalid count in line 4"), std::string::npos);
+      EXPECT_NE(f.fake.screenText().find("Enter: edit the line"), std::string::npos);
+    });
+    f.run(answer);
+    const bool edit = std::string(answer) == "ENTER";
+    EXPECT_EQ(f.program.currentMode, edit ? ViewMode::DefFile : ViewMode::Quit);
+    EXPECT_EQ(f.program.defText.currentLine, edit ? 3 : 1);
+  }
+}
+
 TEST(StructureView, CaptionWidthAndOffsetModeKeys) {
   StructureFixture f({"/S", "U8 1 a"}, counting(4));
   ASSERT_TRUE(f.layOut());
