@@ -315,6 +315,7 @@ void Walker::addRow(int type, Position p, std::uint32_t count, int line) {
   row.line = static_cast<std::uint16_t>(line);
   row.type = static_cast<std::uint8_t>(type);
   row.flags = static_cast<std::uint8_t>(dataType(type).flags & 0xFF);
+  row.textRevision = 0;
   if (keep_ == KeepPositions::No) {
     row.firstShown = row.currentElement = 0;
   } else {

@@ -215,5 +215,32 @@ TEST(StructureView, AHugeCountFromTheFileEndsAtTheEndOfTheFile) {
   f.run("END CTRLEND DOWN");
 }
 
+// The view remembers how far a zero-terminated text runs once it has
+// looked, and looks again after the program wrote to the file: a 0 byte
+// written into the text ends it there.
+TEST(StructureView, AZeroTerminatedTextIsMeasuredAgainAfterAWrite) {
+  std::vector<std::uint8_t> bytes(200000, 'A');
+  bytes.push_back(0);
+  StructureFixture f({"/Text", "SC 0 text"}, bytes);
+  ASSERT_TRUE(f.layOut());
+  LayoutRow& row = f.row(0);
+  ASSERT_EQ(row.count, 200001u);
+  row.firstShown = row.currentElement = 199990;
+  const auto shown = [&f] {
+    const RowLine line = structureRowLine(f.program, 0);
+    return line.cells.substr(static_cast<std::size_t>(line.valueColumn), 10);
+  };
+  EXPECT_EQ(shown(), "AAAAAAAAAA");
+  EXPECT_EQ(row.textScanned, 200000u);
+  EXPECT_TRUE(row.textEnds);
+  EXPECT_EQ(shown(), "AAAAAAAAAA");  // from what it remembers
+
+  const std::uint8_t zero = 0;
+  ASSERT_EQ(changeFile(f.program.viewedName, f.program.viewedFile, &zero, 199995, 1, kNoStatusBox,
+                       WriteReach::InsideFile),
+            ChangeResult::Written);
+  EXPECT_EQ(shown(), "AAAAA     ");
+}
+
 }  // namespace
 }  // namespace bwx
