@@ -1,5 +1,6 @@
 #include "batch/batch_layout.h"
 
+#include <algorithm>
 
 #include "batch/batch_request.h"
 #include "batch/json_text.h"
