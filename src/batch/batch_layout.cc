@@ -63,7 +63,7 @@ class RecordPrinter {
     for (int r = 0; r < s.rowCount; ++r) {
       if (json_) {
         out_.text += r == 0 ? "\n" : ",\n";
-        appendJsonRow(out_.text, src, s.rows[r]);
+        appendJsonRow(out_, src, s.rows[r]);
       } else {
         appendTextRow(out_.text, src, s.rows[r], glyphs_);
       }
