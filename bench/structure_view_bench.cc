@@ -1,6 +1,7 @@
 // Drawing the structure pane, as the view does before every key: a record
 // of mixed fields, and a 32 MiB zero-terminated text shown at its far end
-// (the view has to know that no 0 byte comes before the shown characters).
+// (the view has to know that no 0 byte comes before the shown characters),
+// with a count and with count 0.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -72,6 +73,17 @@ void BM_StructurePaneFarEndOfLongText(benchmark::State& state) {
   benchmark::DoNotOptimize(row.firstShown);
 }
 BENCHMARK(BM_StructurePaneFarEndOfLongText)->Unit(benchmark::kMillisecond);
+
+// The same text with count 0: the row runs to the end of the file (no 0
+// byte in it); the first draw measures it, every later one remembers.
+void BM_StructurePaneFarEndOfCountZeroText(benchmark::State& state) {
+  Bench b("BWX 3.10\r\n/Text\r\nSC 0 text\r\n", writeFile((1 << 25) + 16, 0x41));
+  LayoutRow& row = b.program.structure.rows[0];
+  row.currentElement = row.count - 1;
+  for (auto _ : state) drawStructurePane(b.program);
+  benchmark::DoNotOptimize(row.firstShown);
+}
+BENCHMARK(BM_StructurePaneFarEndOfCountZeroText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bwx

@@ -119,7 +119,7 @@ std::vector<IniSetting> iniSettingTable(Program& p) {
     p.settings.structureOffsets = low16(v);
   }));
   t.push_back(choice(0x34AF, kSwitch, [&p](std::uint32_t v) { p.settings.showHidden = low16(v); }));
-  t.push_back(number(0x217F, IniKind::Word, 36, [&p](std::uint32_t v) {
+  t.push_back(number(0x217F, IniKind::Word, 36, [&p](std::uint32_t v) {  // CAPTIONCHARSSHOWMAX
     p.settings.captionWidth = static_cast<std::uint16_t>(v);
   }));
   t.push_back(number(0x1762, IniKind::Long, kMaxLineWidth, [&p](std::uint32_t v) {  // DUMPWIDTH
@@ -138,8 +138,8 @@ std::vector<IniSetting> iniSettingTable(Program& p) {
     structure.colours[static_cast<int>(PaneRole::Edit)] = static_cast<ScreenAttribute>(v);
   }));
   addPaneColours(t, kErrorColours, l.pane(ViewMode::ErrorsView));
-  // COLORERROR, COLORMSG, COLORTITLE, ..., COLORWIN, ..., COLORMENU, COLORMENUTEXT, ...,
-  // COLORHELP, COLORHELPTEXT, ...
+  // COLORERROR, COLORMSG, COLORTITLE, the three key-bar colours, COLORWIN, COLORWINBOLD,
+  // COLORWININPUT, COLORMENU..., COLORHELP...; data/bwx.INI.sample names every row.
   for (std::size_t role = 0; role < kGlobalColours.size(); ++role)
     t.push_back(number(kGlobalColours[role], IniKind::Byte, 255, [&p, role](std::uint32_t v) {
       p.console.colours.attr[role] = static_cast<ScreenAttribute>(v);

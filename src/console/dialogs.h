@@ -2,6 +2,7 @@
 // Message boxes, yes/no questions, status boxes and the list box.
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "base/key_codes.h"
@@ -44,6 +45,8 @@ struct ListBoxArgs {
   ListKeyMode keyMode = ListKeyMode::Ignore;
   bool* keyPressed = nullptr;
   std::uint8_t windowColour = 0, textColour = 0, selectedColour = 0;
+  // Where set, F1 and Alt-H show the list's help instead of acting as keys.
+  std::function<void()> help;
 };
 // Returns the chosen item's value, -1 for Esc, or per keyMode the function
 // key's index or code. top and selection are the caller's list position.

@@ -33,13 +33,14 @@ KeyBar makeBar(std::initializer_list<Label> labels, std::initializer_list<int> d
   return bar;
 }
 
+constexpr Label kHelp{1, "Help  "};
 constexpr Label kAscii{1, "Ascii "}, kHex{2, "Hex   "}, kDefFil{3, "DefFil"},
     kStruct{4, "Struct"}, kCut1Up{5, "Cut1Up"}, kCut1Dn{6, "Cut1Dn"}, kCut2Up{7, "Cut2Up"},
     kCut2Dn{8, "Cut2Dn"}, kZoom{9, "Zoom  "};
 
 KeyBarSet dumpSet(std::string_view offsetLabel, int ownAltKey) {
   KeyBarSet s;
-  s.plain = makeBar({{2, "PutBlk"}, {4, "LnLine"}, {5, "Goto  "}, {6, "Top   "}, {7, "Search"},
+  s.plain = makeBar({kHelp, {2, "PutBlk"}, {4, "LnLine"}, {5, "Goto  "}, {6, "Top   "}, {7, "Search"},
                      {10, "Quit  "}}, {2});
   s.ctrl = makeBar({{1, offsetLabel}, {2, "GetBlk"}, {3, "Replac"}, {4, "LnShft"},
                     {7, "NextSr"}}, {2});
@@ -60,22 +61,22 @@ KeyBarSet dialogSet(std::initializer_list<Label> labels, std::initializer_list<i
 KeyBars::KeyBars() {
   asciiDump = dumpSet("OfsOn ", 1);
   hexDump = dumpSet("OfsOff", 2);
-  defFile.plain = makeBar({{2, "List  "}, {3, "Edit  "}, {5, "Goto  "}, {6, "NextEr"},
+  defFile.plain = makeBar({kHelp, {2, "List  "}, {3, "Edit  "}, {5, "Goto  "}, {6, "NextEr"},
                            {7, "Search"}, {9, "Save  "}, {10, "Quit  "}}, {9});
   defFile.ctrl = makeBar({{2, "Hid---"}, {5, "TopErr"}, {6, "PrevEr"}, {7, "NextSr"},
                           {9, "Tst---"}});
   defFile.alt = makeBar({kAscii, kHex, kDefFil, kStruct, kCut1Up, kCut1Dn, kCut2Up, kCut2Dn,
                          kZoom}, {3});
-  errors.plain = makeBar({{3, "Corect"}, {10, "Quit  "}});
+  errors.plain = makeBar({kHelp, {3, "Corect"}, {10, "Quit  "}});
   errors.ctrl = makeBar({});
   errors.alt = makeBar({kAscii, kHex, kDefFil, kStruct, kCut1Up, kCut1Dn, kZoom});
-  structure.plain = makeBar({{2, "PutStr"}, {3, "Edit  "}, {4, "GoLine"}, {5, "Goto  "},
+  structure.plain = makeBar({kHelp, {2, "PutStr"}, {3, "Edit  "}, {4, "GoLine"}, {5, "Goto  "},
                              {6, "GoNum "}, {10, "Quit  "}});
   structure.ctrl = makeBar({{1, "Ofs___"}, {2, "GetStr"}});
   structure.alt = makeBar({kAscii, kHex, kDefFil, kStruct, kCut1Up, kCut1Dn, kZoom}, {4});
-  structureEdit = dialogSet({{9, "Save  "}, {10, "Null  "}}, {10});
+  structureEdit = dialogSet({kHelp, {9, "Save  "}, {10, "Null  "}}, {10});
   searchDialog = dialogSet({{2, "Direct"}, {4, "Area  "}});
-  structureMenu = dialogSet({{2, "Hidden"}, {3, "Name  "}, {7, "Unsort"}});
+  structureMenu = dialogSet({kHelp, {2, "Hidden"}, {3, "Name  "}, {7, "Unsort"}});
   // blank: default-constructed, every label blank and every flag 0.
 }
 
@@ -128,14 +129,14 @@ void drawKeyBar(Console& console, const KeyBar& bar) {
   s.flushCells(s.lastRow(), 0, s.columns());
 }
 
-KeyCode waitKey(Console& console, const KeyBarSet* set) {
+KeyCode waitKey(Console& console, const KeyBarSet* set, bool takesText) {
   const KeyBarSet& bars = set ? *set : console.bars.blank;
   Keyboard& kb = console.keyboard;
   Platform& platform = console.platform;
   drawKeyBar(console, bars.plain);
   kb.flushKeyboard();
   const KeyBar* shown = &bars.plain;
-  while (!kb.keyWaiting()) {
+  while (!kb.keyWaiting() || (!takesText && kb.dropPaste())) {
     const unsigned state = platform.shiftState();
     const KeyBar* wanted = (state & kShiftCtrl) ? &bars.ctrl
                            : (state & kShiftAlt) ? &bars.alt

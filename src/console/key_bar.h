@@ -43,7 +43,9 @@ void setAltKeyFlag(KeyBars& bars, int key, std::uint8_t flag);
 
 void drawKeyRuler(Console& console);
 void drawKeyBar(Console& console, const KeyBar& bar);
-// Draws the bar, discards type-ahead, follows Ctrl/Alt while waiting, reads a key.
-KeyCode waitKey(Console& console, const KeyBarSet* set);
+// Draws the bar, discards type-ahead, follows Ctrl/Alt while waiting, reads a
+// key. Pasted text comes as typed where the caller takes text, and is
+// dropped as a whole elsewhere.
+KeyCode waitKey(Console& console, const KeyBarSet* set, bool takesText = false);
 
 }  // namespace bwx

@@ -23,7 +23,16 @@ void Keyboard::pushKey(KeyCode k) {
 void Keyboard::flushKeyboard() {
   platform_.discardInput();
   // Whatever the platform had already decoded goes too.
-  while (platform_.keyAvailable()) platform_.takeKey();
+  while (platform_.keyAvailable() && !platform_.keyPasted()) platform_.takeKey();
+}
+
+bool Keyboard::dropPaste() {
+  bool dropped = false;
+  while (pushed_.empty() && platform_.keyAvailable() && platform_.keyPasted()) {
+    platform_.takeKey();
+    dropped = true;
+  }
+  return dropped;
 }
 
 bool Keyboard::escapePressed() {

@@ -21,7 +21,11 @@ class Keyboard {
   KeyCode readKey();
   bool keyWaiting();
   void pushKey(KeyCode k);
+  // Discards type-ahead; pasted text and pushed-back keys stay.
   void flushKeyboard();
+  // Drops the pasted text that comes next, where nothing takes text;
+  // true when there was some.
+  bool dropPaste();
   bool escapePressed();
   bool ctrlDown();
   bool altDown();

@@ -54,6 +54,10 @@ int listBox(Console& c, const ListBoxArgs& a, std::int16_t& top, std::int16_t& s
   while (result == kChoosing) {
     drawEntries(c, a, top, selection);
     const KeyCode k = waitKey(c, a.barSet);
+    if (a.help && (k == key::F1 || k == key::ALTH)) {
+      a.help();
+      continue;
+    }
     const int fn = functionKeyIndex(k);
     if (fn >= 0) {
       if (a.keyPressed) *a.keyPressed = true;

@@ -14,18 +14,18 @@ namespace bwx {
 class Screen {
  public:
   // The screen area the program uses: at most 132 x 76 of a bigger terminal.
-  static constexpr int kMinCols = 80, kMaxCols = 132, kMinRows = 25, kMaxRows = 76;
+  static constexpr int kMinCols = 80, kMaxCols = 132, kMinRows = 24, kMaxRows = 76;
   static constexpr int kMaxWindows = 4;
 
   explicit Screen(Platform& platform);
 
   // consoleStart: reads the size; returns false when it is outside
-  // 80..132 x 25..76 (the caller ends with status 3); bigger terminals are
+  // 80..132 x 24..76 (the caller ends with status 3); bigger terminals are
   // clamped to the 132 x 76 area. On success saves the console.
   bool consoleStart();
   void consoleRestore();
   // Re-reads the terminal size after a resize (the area is clamped as at
-  // start); returns false while the terminal is below 80 x 25.
+  // start); returns false while the terminal is below 80 x 24.
   bool adoptSize(TermSize size);
 
   int columns() const { return cols_; }

@@ -15,27 +15,31 @@ using E = CompileError;
 // Checks the label, type and count of one field line of structure def.
 void checkFieldLine(DefText& dt, int i, const StructDef& def, const FieldLine& f) {
   ErrorList& errors = dt.errors;
-  if (!f.label.empty() && !f.labelCut && findLabelLine(dt, f.label, def, i) >= 0)
-    errors.addError(i, E::DoubleLabel);
+  // A label cut to its limit could label nothing: it is a fault of its own
+  // line, not of the line that uses it.
+  if (f.labelCut) errors.addError(i, E::LabelTooLong, f.label);
+  else if (!f.label.empty() && findLabelLine(dt, f.label, def, i) >= 0)
+    errors.addError(i, E::DoubleLabel, f.label);
   if (f.type.empty()) return;
   int type = f.typeCut ? -1 : findType(f.type);
   if (type < 0) {
-    errors.addError(i, E::InvalidId);
+    errors.addError(i, E::InvalidId, f.type);
     return;
   }
   const DataType& t = dataType(type);
-  if (!f.label.empty() && !t.has(typeflag::labelable)) errors.addError(i, E::LabelNonValid);
+  if (!f.label.empty() && !t.has(typeflag::labelable))
+    errors.addError(i, E::LabelNonValid, f.label);
   if (f.count.empty()) {
     errors.addError(i, E::MissingFollower);
   } else if (t.has(typeflag::splitField)) {
     // A bit-by-bit split count means the same however much of it is read.
     bool bitByBit = f.count.front() == '0';
     if (!checkSplitSpec(f.count, t.size) || (f.countCut && !bitByBit))
-      errors.addError(i, E::InvalidSplitByte);
+      errors.addError(i, E::InvalidSplitByte, f.count);
   } else if (startsWithDigit(f.count)) {
-    if (f.countCut || !parseCountNumber(f.count)) errors.addError(i, E::InvalidFollower);
+    if (f.countCut || !parseCountNumber(f.count)) errors.addError(i, E::InvalidFollower, f.count);
   } else if (f.countCut || findLabelLine(dt, f.count, def, i) < 0) {
-    errors.addError(i, E::LabelNotFound);
+    errors.addError(i, E::LabelNotFound, f.count);
   }
 }
 
@@ -52,7 +56,7 @@ int checkLines(DefText& dt) {
     if (kind == LineKind::Title) {
       std::string title = normaliseTitle(text.substr(1));
       if (!defs.structList.empty()) defs.structList.back().lineCount = static_cast<std::uint16_t>(i - defs.structList.back().bodyStart);
-      if (findStructByTitle(defs, title)) dt.errors.addError(i, E::RedefineStructure);
+      if (findStructByTitle(defs, title)) dt.errors.addError(i, E::RedefineStructure, title);
       defs.structList.push_back({static_cast<std::uint16_t>(i + 1), 0, 0, std::move(title)});
       ++result;
       continue;
@@ -73,7 +77,7 @@ int checkEmbedding(DefText& dt, int result) {
     int type = findType(f.type);
     if (type < 0 || !dataType(type).has(typeflag::embedStructure)) continue;
     if (f.textCut || !findEmbeddedStruct(dt.compiled, f.text)) {
-      dt.errors.addError(i, E::StructureNotFound);
+      dt.errors.addError(i, E::StructureNotFound, f.text);
       result = -1;
     }
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/text_helpers.h"
+#include "config/help_window.h"
 #include "console/dialogs.h"
 #include "console/line_editor.h"
 #include "core/program.h"
@@ -116,7 +117,7 @@ void compileAndList(Program& p) {
   const int count = compileDefText(dt, p.console);
   // After faults the compiler has put the current line on the first one.
   if (count < 0) return;
-  showStructureMenu(dt, p.console, count);
+  showStructureMenu(dt, p.console, count, [&p] { showHelp(p, kStructureMenuHelp); });
 }
 
 void jumpToEmbeddedStructure(Program& p) {

@@ -76,7 +76,7 @@ void editorKey(Program& p, KeyCode key) {
     case key::F9: saveDefinitions(p); break;
     case key::CTRLF2: dt.menu.showHidden = !dt.menu.showHidden; break;
     case key::CTRLF9: dt.testMode = !dt.testMode; break;
-    case key::ALTH: showHelp(p, helpSectionName(ViewMode::DefFile)); break;
+    case key::ALTH: case key::F1: showHelp(p, helpSectionName(ViewMode::DefFile)); break;
     case key::ALTF5: case key::ALTF6: case key::ALTF7: case key::ALTF8: case key::ALTF9:
       layoutCommand(p, ViewMode::DefFile, key);
       break;

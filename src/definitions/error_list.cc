@@ -1,11 +1,12 @@
 #include "definitions/error_list.h"
 
 #include <array>
+#include <cstdio>
 
 namespace bwx {
 
 std::string_view compileErrorText(CompileError code) {
-  static constexpr std::array<std::string_view, 17> kTexts = {
+  static constexpr std::array<std::string_view, 18> kTexts = {
       "",
       "Def-file not loaded",
       "Invalid signature",
@@ -23,9 +24,24 @@ std::string_view compileErrorText(CompileError code) {
       "Too many errors",
       "Structure not found",
       "Redefine structure",
+      "Label too long",
   };
   auto i = static_cast<std::size_t>(code);
   return i < kTexts.size() ? kTexts[i] : std::string_view{};
+}
+
+std::string errorEntryText(const ErrorEntry& entry, int width) {
+  char head[32];
+  std::snprintf(head, sizeof head, " Line %4u: ", static_cast<unsigned>(entry.line) + 1u);
+  std::string text = head + std::string(compileErrorText(entry.code));
+  if (entry.word.empty()) return text;
+  const std::size_t room = width > 0 ? static_cast<std::size_t>(width) : 0;
+  const std::size_t quoted = text.size() + entry.word.size() + 3;  // blank and two quotes
+  if (quoted <= room) return text + " \"" + entry.word + "\"";
+  // Cut, but never below a few characters of the word: the pane cuts the rest.
+  const std::size_t keep =
+      room > text.size() + 7 ? room - text.size() - 5 : std::min<std::size_t>(entry.word.size(), 2);
+  return text + " \"" + entry.word.substr(0, keep) + "..\"";
 }
 
 void ErrorList::clearErrors() {
@@ -34,12 +50,13 @@ void ErrorList::clearErrors() {
   errorTop = 0;
 }
 
-int ErrorList::addError(int line, CompileError code) {
+int ErrorList::addError(int line, CompileError code, std::string_view word) {
   if (errorCount >= kMaxEntries - 1) return -1;
-  entries[errorCount] = {static_cast<std::uint16_t>(line), code};
+  entries[errorCount] = {static_cast<std::uint16_t>(line), code,
+                         std::string(word.substr(0, ErrorEntry::kWordMax))};
   currentError = static_cast<std::int16_t>(errorCount++);
   if (errorCount == kMaxEntries - 1)
-    entries[errorCount++] = {static_cast<std::uint16_t>(line), CompileError::TooManyErrors};
+    entries[errorCount++] = {static_cast<std::uint16_t>(line), CompileError::TooManyErrors, {}};
   return -1;
 }
 

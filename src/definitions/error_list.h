@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace bwx {
@@ -28,16 +29,27 @@ enum class CompileError : std::uint16_t {
   TooManyErrors = 14,
   StructureNotFound = 15,
   RedefineStructure = 16,
+  LabelTooLong = 17,
 };
 
 std::string_view compileErrorText(CompileError code);
 
-// ErrorEntry: one fault, on a line counted from 0 (the signature line).
+// ErrorEntry: one fault, on a line counted from 0 (the signature line),
+// with the word of the line it is about (at most kWordMax characters of
+// it), empty for a fault of the whole line or text.
 struct ErrorEntry {
+  static constexpr std::size_t kWordMax = 132;
+
   std::uint16_t line = 0;
   CompileError code = CompileError::None;
+  std::string word;
   friend bool operator==(const ErrorEntry&, const ErrorEntry&) = default;
 };
+
+// The entry as the errors pane shows it in width columns: " Line %4u: "
+// and the fault's text, then the word in quotes, cut short with ".."
+// where the whole would not fit.
+std::string errorEntryText(const ErrorEntry& entry, int width);
 
 // ErrorList: up to 256 entries in the order they were found. The
 // navigation operations return nothing where the user is due a beep; the
@@ -54,7 +66,7 @@ struct ErrorList {
   // Appends the fault unless the list is full; the 255th fault brings the
   // closing "Too many errors" entry with it. Always -1, for the compiler's
   // stop rules.
-  int addError(int line, CompileError code);
+  int addError(int line, CompileError code, std::string_view word = {});
 
   std::optional<int> firstErrorLine();
   std::optional<int> nextErrorLine(int line) const;

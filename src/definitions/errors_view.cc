@@ -22,13 +22,6 @@ void keepSelectionInView(ErrorList& e, int height) {
   if (e.errorTop < 0) e.errorTop = 0;
 }
 
-std::string entryText(const ErrorEntry& entry) {
-  const std::string_view text = compileErrorText(entry.code);
-  char line[64];
-  std::snprintf(line, sizeof line, " Line %4u: ", static_cast<unsigned>(entry.line) + 1u);
-  return line + std::string(text);
-}
-
 void drawSideFields(Program& p) {
   const ErrorList& e = p.defText.errors;
   const unsigned current = e.errorCount == 0 ? 0u : static_cast<unsigned>(e.currentError) + 1u;
@@ -74,7 +67,7 @@ void errorsKey(Program& p, KeyCode k) {
     case key::ALTF5: case key::ALTF6: case key::ALTF9:
       layoutCommand(p, ViewMode::ErrorsView, k);
       return;
-    case key::ALTH: showHelp(p, helpSectionName(ViewMode::ErrorsView)); return;
+    case key::ALTH: case key::F1: showHelp(p, helpSectionName(ViewMode::ErrorsView)); return;
     case key::BACKTAB: case key::CTRLBACKSPACE: return;
     default: break;
   }
@@ -102,7 +95,7 @@ void drawErrorsPane(Program& p) {
     }
     const bool selected =
         i == e.currentError && (active || e.entries[i].line == dt.currentLine);
-    const std::string text = entryText(e.entries[i]);
+    const std::string text = errorEntryText(e.entries[i], width);
     s.putLine(row, 0, text, width, ' ',
               pane.colour(selected ? PaneRole::Cursor : PaneRole::Text));
   }

@@ -12,6 +12,7 @@ namespace bwx {
 namespace {
 
 void setMenuKeys(KeyBarSet& set) {
+  setKeyLabel(set.plain, 1, "Help  ", 1);
   setKeyLabel(set.plain, 2, "Hidden", 1);
   setKeyLabel(set.plain, 3, "Name  ", 1);
   setKeyLabel(set.plain, 7, "Unsort", 1);
@@ -61,7 +62,8 @@ MenuSize menuSize(const std::vector<ListItem>& items, int screenCols, int screen
   return {width, height};
 }
 
-int showStructureMenu(DefText& dt, Console& c, int structCount) {
+int showStructureMenu(DefText& dt, Console& c, int structCount,
+                      const std::function<void()>& help) {
   if (structCount <= 0) {
     showMessage(c, msg::MissingStructures);
     return -1;
@@ -96,6 +98,7 @@ int showStructureMenu(DefText& dt, Console& c, int structCount) {
     args.windowColour = c.colours[Role::ListWindow];
     args.textColour = c.colours[Role::ListText];
     args.selectedColour = c.colours[Role::ListSelected];
+    args.help = help;
     int result = listBox(c, args, menu.menuTop, menu.menuSelection);
     if (keyPressed) {
       applyMenuKey(menu, static_cast<KeyCode>(result));

@@ -2,6 +2,7 @@
 // The structure menu: a list box of the structures of the last clean
 // compilation, with hidden structures and sorting at the user's choice.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,8 @@ MenuSize menuSize(const std::vector<ListItem>& items, int screenCols, int screen
 
 // Runs the menu over structCount structures; the chosen index in
 // structArray, or -1. A choice moves the editor to the structure's title line.
-int showStructureMenu(DefText& dt, Console& c, int structCount);
+// help, where given, shows the menu's help on F1 and Alt-H.
+int showStructureMenu(DefText& dt, Console& c, int structCount,
+                      const std::function<void()>& help = {});
 
 }  // namespace bwx

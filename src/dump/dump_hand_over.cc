@@ -1,5 +1,6 @@
 #include "dump/dump_hand_over.h"
 
+#include "config/help_window.h"
 #include "core/program.h"
 #include "definitions/def_compiler.h"
 #include "definitions/structure_menu.h"
@@ -16,7 +17,8 @@ void enterStructureFromDump(Program& program, ViewMode mode) {
     program.currentMode = ViewMode::DefFile;
     return;
   }
-  int index = showStructureMenu(program.defText, program.console, count);
+  int index = showStructureMenu(program.defText, program.console, count,
+                                [&program] { showHelp(program, kStructureMenuHelp); });
   if (index < 0) return;
   openStructureView(program, index);
   (void)mode;

@@ -88,7 +88,7 @@ void carryOut(Program& p, ViewMode mode, KeyCode k) {
     layoutCommand(p, mode, k);
   else if (isViewSwitchKey(k))
     p.currentMode = nextViewMode(p, mode, k);
-  else if (k == key::ALTH)
+  else if (k == key::ALTH || k == key::F1)
     showHelp(p, helpSectionName(mode));
   // Every other key is ignored without a beep.
 }

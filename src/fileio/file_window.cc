@@ -165,10 +165,12 @@ ChangeResult changeFile(const std::string& name, FileWindow& w, const void* sour
       return ChangeResult::Failed;
     }
     w.uncommitted = true;
+    ++w.revision;
     return ChangeResult::Written;
   }
-  if (writeAt(w.notices, w.handle, source, offset, count, status) != 0) return ChangeResult::Failed;
-  return ChangeResult::Written;
+  const bool written = writeAt(w.notices, w.handle, source, offset, count, status) == 0;
+  ++w.revision;  // a failed write may have changed some bytes
+  return written ? ChangeResult::Written : ChangeResult::Failed;
 }
 
 void reloadWindow(FileWindow& w) {
@@ -231,6 +233,7 @@ bool writeBack(FileWindow& w) {
     }
     wrote = true;
   }
+  if (wrote || !ok) ++w.revision;
   if (cut) tell(w.notices, msg::FoundEndOfFile);
   if (wrote && w.commitAtEnd) w.uncommitted = true;
   else if (wrote && flushFile(w.notices, w.handle) != 0) ok = false;

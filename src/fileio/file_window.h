@@ -87,6 +87,9 @@ struct FileWindow {
   bool uncommitted = false;
   std::uint16_t blockState = 0;  // 0 none, 1 one end marked, 2 marked
   int handle = -1;               // POSIX descriptor; -1 means none
+  // Grows with every write this program makes to the file, so that what
+  // was worked out from its bytes can be kept until it changes.
+  std::uint32_t revision = 0;
   // Set by a load that found the file longer than kMaxShownSize.
   bool clamped = false;
   // Where failures are reported; without one a fatal failure still ends

@@ -7,7 +7,7 @@ class Program;
 
 // Takes a resize the terminal reported. While no pop-up window is open it
 // adopts the new size (waiting, with a one-line notice, while the terminal
-// is below 80 x 25), lays the panes out again when the row count changed,
+// is below 80 x 24), lays the panes out again when the row count changed,
 // redraws the key ruler and returns true; the caller then repaints the
 // whole screen. A resize seen while a window is open waits for the next call.
 bool adoptPendingResize(Program& program);
@@ -19,6 +19,6 @@ bool adoptPendingResize(Program& program);
 void installResizeRepaint(Program& program);
 
 // The notice shown while the terminal is too small.
-inline constexpr const char* kTooSmallNotice = "Terminal too small: bwx needs 80 x 25 (F10 quits)";
+inline constexpr const char* kTooSmallNotice = "Terminal too small: bwx needs 80 x 24 (F10 quits)";
 
 }  // namespace bwx

@@ -21,6 +21,14 @@ void FakePlatform::typeAhead(const std::string& script) {
   }
 }
 
+void FakePlatform::paste(const std::string& text) {
+  for (char ch : text) {
+    Event e(Event::Key, static_cast<std::uint8_t>(ch));
+    e.typedAhead = e.pasted = true;
+    script_.push_back(std::move(e));
+  }
+}
+
 void FakePlatform::shift(unsigned state) {
   Event e(Event::Shift);
   e.shift = state;

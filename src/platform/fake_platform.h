@@ -34,6 +34,9 @@ class FakePlatform : public Platform {
   // keyAvailable see them without a wait). Scripted keys are otherwise
   // typed only when the program waits for input.
   void typeAhead(const std::string& script);
+  // Text pasted at this point of the script: each byte a character key
+  // that is there at once and reads as pasted.
+  void paste(const std::string& text);
   // From this point of the script on, the shift state reads as given.
   void shift(unsigned state);
   // Runs fn when the script reaches this point (the program is waiting
@@ -74,6 +77,7 @@ class FakePlatform : public Platform {
   bool keyAvailable() override;
   std::uint16_t takeKey() override;
   void discardInput() override {}
+  bool keyPasted() override { return keyAvailable() && script_.front().pasted; }
   unsigned shiftState() override { return shift_; }
   void bell() override { ++bells_; }
   std::uint32_t nowSeconds() override { return now_; }
@@ -87,6 +91,7 @@ class FakePlatform : public Platform {
     unsigned shift = 0;
     int rows = 0, cols = 0;
     bool typedAhead = false;
+    bool pasted = false;
     std::function<void()> fn;
   };
   // Applies the non-key events at the head of the script.

@@ -1,6 +1,7 @@
 #include "platform/key_decoder.h"
 
 #include <array>
+#include <string_view>
 
 #include "platform/glyphs.h"
 #include "platform/platform.h"
@@ -200,8 +201,11 @@ struct KeyDecoder::Press {
 struct KeyDecoder::Parsed {
   enum Status { Complete, Incomplete } status = Complete;
   std::size_t length = 0;
-  enum Kind { Nothing, Key, KittyFlags, DeviceAttributes } kind = Nothing;
+  enum Kind {
+    Nothing, Key, KittyFlags, DeviceAttributes, PasteStart, PasteEnd, CursorStyle, CursorReport
+  } kind = Nothing;
   Press press;
+  int value = 0;  // the number a CursorStyle or CursorReport answer carries
   // Set when the bytes so far were dropped but the sequence goes on.
   Overlong overlong = Overlong::None;
 
@@ -213,6 +217,13 @@ struct KeyDecoder::Parsed {
   static Parsed nothing(std::size_t n) {
     Parsed r;
     r.length = n;
+    return r;
+  }
+  static Parsed answer(std::size_t n, Kind k, int v = 0) {
+    Parsed r;
+    r.length = n;
+    r.kind = k;
+    r.value = v;
     return r;
   }
   static Parsed overlongStart(std::size_t n, Overlong rest) {
@@ -275,9 +286,13 @@ std::optional<std::uint64_t> KeyDecoder::deadline() const {
 }
 
 KeyCode KeyDecoder::takeKey() {
-  KeyCode k = keys_.front();
+  KeyCode k = keys_.front().code;
   keys_.pop_front();
   return k;
+}
+
+void KeyDecoder::discardKeys() {
+  std::erase_if(keys_, [](const Queued& q) { return !q.pasted; });
 }
 
 unsigned KeyDecoder::heldModifiers() const {
@@ -342,7 +357,7 @@ void KeyDecoder::resolveTimedOut() {
       continue;
     }
     if (buffer_[0] == kEsc && (buffer_.size() == 1 || buffer_[1] == kEsc)) {
-      keys_.push_back(key::ESCAPE);
+      if (!pasting_) keys_.push_back({key::ESCAPE, false});
       buffer_.erase(0, 1);
       continue;
     }
@@ -366,6 +381,14 @@ KeyDecoder::Parsed KeyDecoder::parseEsc(std::size_t pos) const {
   char next = buffer_[pos + 1];
   if (next == '[') return parseCsi(pos, pos + 2);
   if (next == 'O') return parseSs3(pos, pos + 2);
+  if (next == 'P') {
+    // A status report (ESC P 0/1 $ r ...) is told from Alt+Shift+P by its
+    // next two bytes.
+    const auto at = [&](std::size_t i) { return pos + i < buffer_.size() ? buffer_[pos + i] : '\0'; };
+    if (at(2) == '\0' || ((at(2) == '0' || at(2) == '1') && at(3) == '\0'))
+      return Parsed::incomplete();
+    if ((at(2) == '0' || at(2) == '1') && at(3) == '$') return parseDcs(pos);
+  }
   if (next == kEsc) {
     // ESC ESC [ ... is a key sequence with the Alt prefix (rxvt's Alt+F1);
     // ESC ESC before anything else is one Esc, then what follows.
@@ -427,6 +450,8 @@ KeyDecoder::Parsed KeyDecoder::parseCsi(std::size_t start, std::size_t p) const 
 
   switch (final) {
     case '~':
+      if (number == 200 && params.fields == 1) return Parsed::answer(length, Parsed::PasteStart);
+      if (number == 201 && params.fields == 1) return Parsed::answer(length, Parsed::PasteEnd);
       if (number == 27 && params.fields >= 3) return otherKey(params.get(2, 0, 0), press, length);
       return tildeKey(final, number, press, length);
     case '^':
@@ -444,11 +469,37 @@ KeyDecoder::Parsed KeyDecoder::parseCsi(std::size_t start, std::size_t p) const 
       press.named = letterNamed(static_cast<char>(final - 0x20));
       press.mods = kModShift;
       return Parsed::key(length, press);
+    case 'R':
+      if (params.fields == 2 && number != 1)
+        return Parsed::answer(length, Parsed::CursorReport, params.get(1, 0, 0));
+      [[fallthrough]];
     default:
       press.named = letterNamed(final);
       if (press.named == Named::None) return Parsed::nothing(length);
       return Parsed::key(length, press);
   }
+}
+
+// "ESC P 1 $ r <setting> ESC \": the answer to a setting request; only the
+// cursor style ("2 SP q") is asked for. "0 $ r" means the request was refused.
+KeyDecoder::Parsed KeyDecoder::parseDcs(std::size_t start) const {
+  const std::size_t end = buffer_.find("\x1b\\", start + 2);
+  if (end == std::string::npos) {
+    if (buffer_.size() - start > kMaxSequence) return Parsed::nothing(buffer_.size() - start);
+    return Parsed::incomplete();
+  }
+  const std::size_t length = end + 2 - start;
+  std::string_view body(buffer_.data() + start + 2, end - start - 2);
+  if (!body.starts_with("1$r") || !body.ends_with(" q") || body.size() < 6)
+    return Parsed::nothing(length);
+  body = body.substr(3, body.size() - 5);
+  int style = 0;
+  for (char ch : body) {
+    if (ch < '0' || ch > '9') return Parsed::nothing(length);
+    style = style * 10 + (ch - '0');
+    if (style > 99) return Parsed::nothing(length);
+  }
+  return Parsed::answer(length, Parsed::CursorStyle, style);
 }
 
 // "CSI n ~" and rxvt's forms of it, where the last byte carries the modifier.
@@ -593,6 +644,10 @@ void KeyDecoder::apply(const Parsed& parsed) {
     case Parsed::Key: applyPress(parsed.press); break;
     case Parsed::KittyFlags: kittyReported_ = true; break;
     case Parsed::DeviceAttributes: deviceAttributes_ = true; break;
+    case Parsed::PasteStart: pasting_ = true; break;
+    case Parsed::PasteEnd: pasting_ = false; break;
+    case Parsed::CursorStyle: cursorStyle_ = parsed.value; break;
+    case Parsed::CursorReport: reportedColumn_ = parsed.value; break;
   }
 }
 
@@ -611,7 +666,9 @@ void KeyDecoder::applyPress(const Press& press) {
   if (heldModifiers() != before) modifierChanged_ = true;
   if (press.modifierKey >= 0 || !down) return;
   KeyCode code = pressCode(press.named, press.ch, press.text, mods);
-  if (code != 0) keys_.push_back(code);
+  // Pasted text is text only: a line end in it must not act as Enter.
+  if (pasting_ && (code < 0x20 || code == 0x7F || code >= 0xFF00)) return;
+  if (code != 0) keys_.push_back({code, pasting_});
 }
 
 }  // namespace bwx

@@ -42,8 +42,11 @@ class KeyDecoder {
 
   bool hasKey() const { return !keys_.empty(); }
   KeyCode takeKey();
-  // Drops the decoded keys; modifier state and held-back bytes stay.
-  void discardKeys() { keys_.clear(); }
+  // True when the next key came from a bracketed paste.
+  bool nextKeyPasted() const { return !keys_.empty() && keys_.front().pasted; }
+  // Drops the typed keys decoded so far; pasted text, modifier state and
+  // held-back bytes stay.
+  void discardKeys();
 
   // kShiftCtrl | kShiftAlt for the modifier keys held at the last report.
   unsigned heldModifiers() const;
@@ -54,6 +57,11 @@ class KeyDecoder {
   // and the primary device attributes (CSI ? ... c) that end the answers.
   bool kittyReported() const { return kittyReported_; }
   bool takeDeviceAttributes();
+  // The cursor style (DECSCUSR number) the terminal reported, if it did.
+  std::optional<int> cursorStyle() const { return cursorStyle_; }
+  // The column of the last cursor position report on a row other than the
+  // first (a report on row 1 cannot be told from a modified F3).
+  std::optional<int> reportedColumn() const { return reportedColumn_; }
 
  private:
   struct Parsed;
@@ -74,18 +82,26 @@ class KeyDecoder {
   Parsed kittyKey(int number, Press press, std::size_t length) const;
   Parsed parseSs3(std::size_t start, std::size_t p) const;
   Parsed parsePlain(std::size_t pos) const;
+  Parsed parseDcs(std::size_t start) const;
   void apply(const Parsed& parsed);
   void applyPress(const Press& press);
 
   KeyDecoderOptions options_;
   std::string buffer_;
   std::uint64_t lastByteMs_ = 0;
-  std::deque<KeyCode> keys_;
+  struct Queued {
+    KeyCode code;
+    bool pasted;
+  };
+  std::deque<Queued> keys_;
+  bool pasting_ = false;  // between the start and the end mark of a paste
   bool ctrlKeys_[2] = {false, false};  // left, right
   bool altKeys_[2] = {false, false};
   bool modifierChanged_ = false;
   bool kittyReported_ = false;
   bool deviceAttributes_ = false;
+  std::optional<int> cursorStyle_;
+  std::optional<int> reportedColumn_;
   Overlong overlong_ = Overlong::None;
 };
 

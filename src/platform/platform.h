@@ -55,8 +55,10 @@ class Platform {
   virtual bool keyAvailable() = 0;
   // Takes the next key (a KeyCode, never 0); blocks until there is one.
   virtual std::uint16_t takeKey() = 0;
-  // Discards the keys typed and not yet taken.
+  // Discards the keys typed and not yet taken; pasted text stays.
   virtual void discardInput() = 0;
+  // True when the next available key is part of a paste, not typed.
+  virtual bool keyPasted() { return false; }
   // Shift state (kShiftCtrl, kShiftAlt) of the held modifier keys; 0 where
   // the terminal cannot tell.
   virtual unsigned shiftState() = 0;

@@ -123,6 +123,21 @@ std::string codesetOfLocaleName() {
 // back afterwards so no other code sees a changed locale. A locale that is
 // named but not installed (common in containers) still says by its name
 // what the terminal speaks.
+// True when any variable of the locale is set; with none at all the
+// character set is the terminal's to tell.
+bool localeNamed() {
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (startsWith(*e, "LANG=") || startsWith(*e, "LC_")) return true;
+  }
+  return false;
+}
+
+// Terminals that speak UTF-8 whatever the locale: kitty and the VTE family.
+bool knownUtf8Terminal() {
+  const char* vte = std::getenv("VTE_VERSION");
+  return startsWith(std::getenv("TERM"), "xterm-kitty") || (vte != nullptr && *vte != '\0');
+}
+
 void readLocale(GlyphSet& glyphs, InputEncoding& encoding) {
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   std::string previous = current ? current : "C";
@@ -154,6 +169,8 @@ struct TerminalPlatform::State {
   bool linuxConsole = false;  // sequences of the Linux virtual console
   bool consoleShift = false;  // TIOCLINUX reports the shift state
   bool kitty = false;
+  bool probeUtf8 = false;  // no locale: a written character tells the width
+  int cursorStyle = 0;     // what the user had; 0 is the terminal's default
   termios original{};
   termios raw{};
   bool haveTermios = false;
@@ -189,21 +206,30 @@ sigset_t deferredSignals() {
   return set;
 }
 
+// The keypad in application mode, so its Enter is told from Ctrl+J; a
+// paste comes bracketed, so it is told from typing.
 std::string enterBytes(bool linuxConsole) {
-  if (linuxConsole) return "\x1b[?25l";
-  return "\x1b[?1049h\x1b[?25l\x1b[?1036h\x1b[>4;1m";
+  if (linuxConsole) return "\x1b[?25l\x1b=";
+  return "\x1b[?1049h\x1b[?25l\x1b=\x1b[?2004h";
 }
+
+// xterm's own modes (Meta sends Esc, modified keys reported, as tmux also
+// understands them): sent only once the terminal is known not to be kitty,
+// which would log each as an error.
+constexpr std::string_view kXtermModes = "\x1b[?1036h\x1b[>4;1m";
 
 std::string kittyPushBytes(unsigned flags) { return "\x1b[>" + std::to_string(flags) + "u"; }
 
-std::string restoreBytes(bool kitty, bool linuxConsole) {
+std::string restoreBytes(bool kitty, bool linuxConsole, int cursorStyle) {
   std::string s = "\x1b[0m";
   if (kitty) s += "\x1b[<u";
   if (linuxConsole) {
     // No alternate screen there: leave a clean screen rather than ours.
-    s += "\x1b[?0c\x1b[?25h\x1b[H\x1b[2J";
+    s += "\x1b[?0c\x1b[?25h\x1b>\x1b[H\x1b[2J";
   } else {
-    s += "\x1b[0 q\x1b[?25h\x1b[>4m\x1b[?1036l\x1b[?1049l";
+    s += "\x1b[" + std::to_string(cursorStyle) + " q\x1b[?25h\x1b>\x1b[?2004l";
+    if (!kitty) s += "\x1b[>4m\x1b[?1036l";
+    s += "\x1b[?1049l";
   }
   return s;
 }
@@ -226,6 +252,10 @@ TerminalPlatform::TerminalPlatform() : s_(std::make_unique<State>()) {
   s_->ownFd = s_->fd >= 0;
   if (s_->fd < 0) s_->fd = STDIN_FILENO;
   readLocale(s_->glyphs, s_->encoding);
+  if (!localeNamed()) {
+    s_->glyphs = knownUtf8Terminal() ? GlyphSet::Utf8 : GlyphSet::Ascii;
+    s_->probeUtf8 = s_->glyphs == GlyphSet::Ascii;
+  }
 }
 
 TerminalPlatform::~TerminalPlatform() {
@@ -253,13 +283,11 @@ void TerminalPlatform::saveConsole() {
   int shift = consoleShiftState(s.fd);
   s.consoleShift = shift >= 0;
   s.linuxConsole = s.consoleShift || startsWith(std::getenv("TERM"), "linux");
-  s.renderer = CellRenderer(s.glyphs, s.linuxConsole ? CursorCodes::LinuxConsole
-                                                     : CursorCodes::Decscusr);
 
   s.emergency.fd = s.fd;
   s.emergency.haveTermios = s.haveTermios;
   s.emergency.original = s.original;
-  setEmergencyBytes(s.emergency, restoreBytes(false, s.linuxConsole));
+  setEmergencyBytes(s.emergency, restoreBytes(false, s.linuxConsole, 0));
   activeRestore.store(&s.emergency);
   struct sigaction sa {};
   sa.sa_handler = onEndingSignal;
@@ -273,6 +301,8 @@ void TerminalPlatform::saveConsole() {
   s.signalFd = ::signalfd(-1, &deferred, SFD_NONBLOCK | SFD_CLOEXEC);
 
   enterTerminalModes();
+  s.renderer = CellRenderer(s.glyphs, s.linuxConsole ? CursorCodes::LinuxConsole
+                                                     : CursorCodes::Decscusr);
   TermSize ts = size();
   s.renderer.resize(ts.rows, ts.cols);
 }
@@ -298,9 +328,15 @@ void TerminalPlatform::enterTerminalModes() {
   if (!s.linuxConsole) detectKitty();
 }
 
+// Asks, in one go, for the kitty flags, the cursor style and (without a
+// locale) where the cursor stands after one two-byte character; the device
+// attributes answer last, so every answer the terminal gives is in by then.
 void TerminalPlatform::detectKitty() {
   State& s = *s_;
-  writeAll(s.fd, std::string_view("\x1b[?u\x1b[c"));
+  std::string ask;
+  if (s.probeUtf8) ask += "\x1b[2;1H\xc3\xa9\x1b[6n";
+  ask += "\x1bP$q q\x1b\\\x1b[?u\x1b[c";
+  writeAll(s.fd, ask);
   std::uint64_t end = monotonicMs() + kAnswerTimeoutMs;
   bool answered = false;
   while (!answered) {
@@ -312,10 +348,15 @@ void TerminalPlatform::detectKitty() {
     answered = s.decoder.takeDeviceAttributes();
   }
   s.kitty = s.decoder.kittyReported();
-  if (!s.kitty) return;
-  std::string push = kittyPushBytes(kKittyFlags);
-  writeAll(s.fd, push.data(), push.size());
-  setEmergencyBytes(s.emergency, restoreBytes(true, false));
+  if (std::optional<int> style = s.decoder.cursorStyle(); style && *style <= 6)
+    s.cursorStyle = *style;
+  if (s.probeUtf8) {
+    // One cell for the character: the terminal decoded it as UTF-8.
+    if (s.decoder.reportedColumn() == 2) s.glyphs = GlyphSet::Utf8;
+    writeAll(s.fd, std::string_view("\x1b[2;1H\x1b[2K"));
+  }
+  writeAll(s.fd, s.kitty ? kittyPushBytes(kKittyFlags) : std::string(kXtermModes));
+  setEmergencyBytes(s.emergency, restoreBytes(s.kitty, false, s.cursorStyle));
 }
 
 void TerminalPlatform::restoreConsole() {
@@ -331,7 +372,7 @@ void TerminalPlatform::restoreConsole() {
   activeRestore.store(nullptr);
 
   s.out.clear();
-  std::string bytes = restoreBytes(s.kitty, s.linuxConsole);
+  std::string bytes = restoreBytes(s.kitty, s.linuxConsole, s.cursorStyle);
   writeAll(s.fd, bytes.data(), bytes.size());
   // TCSAFLUSH also drops what the terminal sent after the last key (key
   // releases), which would otherwise land in the shell.
@@ -416,7 +457,7 @@ void TerminalPlatform::suspend() {
   State& s = *s_;
   flush();
   activeRestore.store(nullptr);
-  std::string bytes = restoreBytes(s.kitty, s.linuxConsole);
+  std::string bytes = restoreBytes(s.kitty, s.linuxConsole, s.cursorStyle);
   writeAll(s.fd, bytes.data(), bytes.size());
   if (s.haveTermios) ::tcsetattr(s.fd, TCSADRAIN, &s.original);
   s.suspended = true;
@@ -437,7 +478,7 @@ void TerminalPlatform::resume() {
   if (s.suspended) {
     s.suspended = false;
     std::string bytes = enterBytes(s.linuxConsole);
-    if (s.kitty) bytes += kittyPushBytes(kKittyFlags);
+    if (!s.linuxConsole) bytes += s.kitty ? kittyPushBytes(kKittyFlags) : std::string(kXtermModes);
     writeAll(s.fd, bytes.data(), bytes.size());
     activeRestore.store(&s.emergency);
   }
@@ -504,6 +545,8 @@ void TerminalPlatform::discardInput() {
   readAvailable();
   s_->decoder.discardKeys();
 }
+
+bool TerminalPlatform::keyPasted() { return s_->decoder.nextKeyPasted(); }
 
 unsigned TerminalPlatform::shiftState() {
   State& s = *s_;

@@ -31,6 +31,7 @@ class TerminalPlatform : public Platform {
   bool keyAvailable() override;
   std::uint16_t takeKey() override;
   void discardInput() override;
+  bool keyPasted() override;
   unsigned shiftState() override;
 
   void bell() override;

@@ -145,7 +145,7 @@ int editPattern(Console& c, SearchSpec& spec, int row, int col, PatternField fie
     showSettings(c, spec, row - frameDistance, col);
     showPattern(c, spec, row, col, field.bytes.data(), field.length, Dimmed::No);
     placeCursor(c, spec, s, row, col);
-    step = apply(c, spec, s, row, col, waitKey(c, &c.bars.searchDialog));
+    step = apply(c, spec, s, row, col, waitKey(c, &c.bars.searchDialog, true));
   }
   c.screen.setAttr(spec.hexInput ? row + 2 : row, col, kHexCells, c.colours[Role::Dialog]);
   c.screen.hideCursor(true);

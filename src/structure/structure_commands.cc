@@ -1,8 +1,11 @@
 #include "structure/structure_commands.h"
 
+#include <string>
+
 #include "console/dialogs.h"
 #include "core/program.h"
 #include "definitions/def_compiler.h"
+#include "definitions/def_pane.h"
 #include "structure/structure_layout.h"
 
 namespace bwx {
@@ -14,7 +17,11 @@ void showTitle(Program& program) {
 
 void finishLayout(Program& program, const LayoutResult& result) {
   showTitle(program);
-  showLayoutResult(program.console, result);
+  if (!showLayoutResult(program.console, result)) return;
+  // To the definition editor, on the line the fault came from.
+  DefText& dt = program.defText;
+  dt.currentLine = static_cast<std::int16_t>(centreOnLine(program, result.errorLine));
+  program.currentMode = ViewMode::DefFile;
 }
 
 StructDef* structureAt(Program& program, int index) {
@@ -39,10 +46,18 @@ void step(Program& program, const StepResult& r) {
 
 }  // namespace
 
-void showLayoutResult(Console& console, const LayoutResult& result) {
+bool showLayoutResult(Console& console, const LayoutResult& result) {
   if (result.foundEndOfFile) showMessage(console, msg::FoundEndOfFile);
   if (result.cut) showMessage(console, msg::StructureCut);
-  if (result.error != 0) showMessage(console, result.error);
+  if (result.error == 0) return false;
+  if (result.errorLine < 0) {
+    showMessage(console, result.error);
+    return false;
+  }
+  console.keyboard.beep();
+  const std::string text = std::string(console.messages.text(result.error)) + " in line " +
+                           std::to_string(result.errorLine + 1);
+  return messageBox(console, text, "", " Enter: edit the line ", 0) == key::ENTER;
 }
 
 bool selectStructure(Program& program, int index) {

@@ -10,7 +10,9 @@ class Console;
 struct LayoutResult;
 
 // Shows the notices of one layout run: "Found end of file", then its error.
-void showLayoutResult(Console& console, const LayoutResult& result);
+// An error that a definition line caused names the line, and the box
+// offers Enter to edit it: true when the user took that offer.
+bool showLayoutResult(Console& console, const LayoutResult& result);
 
 // Lays structure index of structArray out at the dump cursor with
 // positions reset; -1 (nothing chosen) does nothing. True when the layout

@@ -52,7 +52,7 @@ EditStep moveOrType(StructureEdit& e, KeyCode key, const AcceptKeyFn& accept) {
 EditStep editorKey(StructureEdit& e, KeyCode key, const AcceptKeyFn& accept) {
   EditStep step = EditStep::Continue;
   switch (key) {
-    case key::ALTH: step = EditStep::Help; break;
+    case key::ALTH: case key::F1: step = EditStep::Help; break;
     case key::F9: step = EditStep::Save; break;
     case key::ENTER:
       step = e.kind == EditKind::Characters ? EditStep::Save : EditStep::SaveMoveOn;

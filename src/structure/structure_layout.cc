@@ -48,6 +48,7 @@ class Walker {
       : s_(s), dt_(dt), file_(file), keep_(keep) {}
 
   bool cut() const { return !unseen_.empty(); }
+  int errorLine() const { return errorLine_; }
   bool gaveUp() const { return gaveUp_; }
 
   Position layoutBody(StructDef& def, Position p);
@@ -64,7 +65,9 @@ class Walker {
   std::uint64_t safeRepeats(const Span& span, std::int64_t delta) const;
   void addRow(int type, Position p, std::uint32_t count, int line);
   void fail(MessageCode code) {
-    if (s_.layoutError == 0) s_.layoutError = code;
+    if (s_.layoutError != 0) return;
+    s_.layoutError = code;
+    errorLine_ = line_;
   }
   bool stopped() const { return s_.layoutError != 0 || gaveUp_; }
   bool inFile(Position p) const { return p < file_.fileSize; }
@@ -84,6 +87,8 @@ class Walker {
   std::vector<LayoutRow> unseen_;
   std::uint64_t linesAfterCut_ = 0;
   bool gaveUp_ = false;
+  int line_ = -1;  // the body line being laid out
+  int errorLine_ = -1;
 };
 
 Position Walker::layoutBody(StructDef& def, Position p) {
@@ -92,6 +97,7 @@ Position Walker::layoutBody(StructDef& def, Position p) {
   const int endLine = def.bodyStart + def.lineCount;
   for (int i = def.bodyStart; i < endLine && !stopped() && inFile(p); ++i) {
     countLineAfterCut();
+    line_ = i;
     span_.add(p);
     LineStep step = readLine(def, i, p);
     const DataType& t = dataType(step.type < 0 ? kTypeR : step.type);
@@ -309,6 +315,7 @@ void Walker::addRow(int type, Position p, std::uint32_t count, int line) {
   row.line = static_cast<std::uint16_t>(line);
   row.type = static_cast<std::uint8_t>(type);
   row.flags = static_cast<std::uint8_t>(dataType(type).flags & 0xFF);
+  row.textRevision = 0;
   if (keep_ == KeepPositions::No) {
     row.firstShown = row.currentElement = 0;
   } else {
@@ -342,6 +349,7 @@ LayoutResult layoutStructure(StructureLayout& s, DefText& dt, StructDef& def, Fi
 
   LayoutResult result;
   result.cut = s.cut;
+  result.errorLine = walker.errorLine();
   if (end > file.fileSize) {
     result.foundEndOfFile = true;
     // What ran past the end lies behind the rows shown when they were cut.

@@ -28,6 +28,13 @@ struct LayoutRow {
   std::uint16_t line = 0;  // the definition line the row comes from
   std::uint8_t type = 0;   // type number (row of kDataTypes)
   std::uint8_t flags = 0;  // the type's low eight flag bits
+  // A zero-terminated row's text as far as the view has looked: bytes
+  // [offset, offset + textScanned) hold no 0 byte, and with textEnds one
+  // follows them. Valid while the viewed file's revision + 1 equals
+  // textRevision (0: not looked at since the row was laid out).
+  std::uint32_t textScanned = 0;
+  std::uint32_t textRevision = 0;
+  bool textEnds = false;
 };
 
 // Whether a new layout keeps the scroll and element positions of the rows
@@ -41,6 +48,7 @@ struct LayoutResult {
   bool foundEndOfFile = false;
   bool cut = false;  // more rows than the table holds: the first ones are shown
   MessageCode error = 0;
+  int errorLine = -1;  // the definition line that caused the error; -1 none
 };
 
 // StructureLayout: the row table and the layout state that the structure

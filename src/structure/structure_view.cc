@@ -195,7 +195,7 @@ void commandKey(Program& p, KeyCode key) {
     case key::F4: goToRow(p); return;
     case key::F5: goToOffset(p); return;
     case key::F6: goToElement(p); return;
-    case key::ALTH: showHelp(p, helpSectionName(ViewMode::StructureView)); return;
+    case key::ALTH: case key::F1: showHelp(p, helpSectionName(ViewMode::StructureView)); return;
     case key::CTRLPGDOWN: nextStructure(p); return;
     case key::CTRLPGUP: previousStructure(p); return;
     case key::ALTF5: case key::ALTF6: case key::ALTF9:

@@ -73,8 +73,12 @@ AcceptKeyFn acceptKeyFor(const LayoutRow& row) {
   return accept;
 }
 
-ElementSource::ElementSource(Program& p, const LayoutRow& row)
+ElementSource::ElementSource(Program& p, LayoutRow& row)
     : p_(p), row_(row), size_(dataType(row.type).size), limit_(row.count) {
+  if (row.textRevision == p.viewedFile.revision + 1) {
+    scanned_ = row.textScanned;
+    zeroFound_ = row.textEnds;
+  }
   if ((row.flags & typeflag::lengthPrefixed) && row.offset > 0) {
     std::uint8_t length = 0;
     readElementBytes(p.viewedFile, row.offset - 1, &length, 1);
@@ -100,6 +104,9 @@ bool ElementSource::belowLimit(std::uint32_t i) {
     } else {
       scanned_ += inWindow;
     }
+    row_.textScanned = scanned_;
+    row_.textEnds = zeroFound_;
+    row_.textRevision = w.revision + 1;
   }
   return !zeroFound_ || i < scanned_;
 }

@@ -49,14 +49,15 @@ AcceptKeyFn acceptKeyFor(const LayoutRow& row);
 // elements past the file's end, and those behind a string's end, are blank.
 class ElementSource {
  public:
-  ElementSource(Program& p, const LayoutRow& row);
+  // What it learns of a zero-terminated text is kept in the row.
+  ElementSource(Program& p, LayoutRow& row);
   bool format(std::uint32_t i, char* dest);
 
  private:
   bool belowLimit(std::uint32_t i);
 
   Program& p_;
-  const LayoutRow& row_;
+  LayoutRow& row_;
   std::uint32_t size_;
   std::uint32_t limit_;
   // Zero-terminated rows: bytes [0, scanned_) hold no 0 byte.

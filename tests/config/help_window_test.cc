@@ -162,6 +162,63 @@ TEST(HelpWindow, AltHInTheDumpViewRunsTheChosenKey) {
   EXPECT_TRUE(r.fake.scriptDone());
 }
 
+// F1 opens the help of whichever view or dialog is at hand, as Alt-H does;
+// the structure menu's help runs its keys in the menu.
+TEST(HelpWindow, F1ShowsTheHelpOfTheViewOrDialogAtHand) {
+  struct Case {
+    const char* reach;  // keys from the start to the view or dialog
+    const char* key;
+    const char* section;
+    const char* leave;  // keys back out of it after the help is closed
+  } cases[] = {
+      {"", "F1", "[Ascii dump]", ""},
+      {"BACKSPACE", "F1", "[Hex dump]", ""},
+      {"TAB", "F1", "[DefFile]", ""},
+      {"TAB BACKSPACE", "F1", "[Errors view]", ""},
+      {"ENTER ENTER", "F1", "[Structure view]", ""},
+      {"ENTER ENTER F3", "F1", "[Structure edit]", "ESCAPE"},
+      {"ENTER", "F1", "[Structure menu]", "ESCAPE"},
+      {"ENTER", "ALTH", "[Structure menu]", "ESCAPE"},
+      {"TAB F2", "F1", "[Structure menu]", "ESCAPE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.reach) + " " + c.key);
+    ProgramRun r;
+    r.dir.write("rec.bin", std::string("\x01\x02", 2));
+    r.dir.write("bwx.DEF", crlf({"BWX 3.10", "/Rec", "U8 1 first", "U8 1 second"}));
+    std::vector<std::string> help{"[BwxHelp 3.94]"};
+    for (const char* s : {"[Ascii dump]", "[Hex dump]", "[DefFile]", "[Errors view]",
+                          "[Structure view]", "[Structure edit]", "[Structure menu]"}) {
+      help.push_back(s);
+      help.push_back(std::string("  help of ") + s);
+    }
+    help.push_back("[End]");
+    r.dir.write("bwx.HLP", crlf(help));
+    std::string shown;
+    r.fake.keys(c.reach);
+    r.fake.keys(c.key);
+    r.fake.call([&] { shown = r.screen(); });
+    r.fake.keys(std::string("ESCAPE ") + c.leave + " F10");
+    EXPECT_EQ(r.run({r.dir.file("rec.bin")}), 0);
+    EXPECT_NE(shown.find(std::string("help of ") + c.section), std::string::npos) << shown;
+    EXPECT_TRUE(r.fake.scriptDone());
+  }
+}
+
+TEST(HelpWindow, TheStructureMenuRunsAKeyChosenInItsHelp) {
+  ProgramRun r;
+  r.dir.write("rec.bin", "x");
+  r.dir.write("bwx.DEF", crlf({"BWX 3.10", "/Zeta", "U8 1 z", "/Alpha", "U8 1 a"}));
+  r.dir.write("bwx.HLP", crlf({"[BwxHelp 3.94]", "[Structure menu]", "F3  Sort by title", "[End]"}));
+  std::string menu;
+  r.fake.keys("ENTER F1 ENTER");
+  r.fake.call([&] { menu = r.screen(); });
+  r.fake.keys("ESCAPE F10");
+  EXPECT_EQ(r.run({r.dir.file("rec.bin")}), 0);
+  EXPECT_NE(menu.find("(sorted by name)"), std::string::npos) << menu;
+  EXPECT_LT(menu.find("Alpha"), menu.find("Zeta"));
+}
+
 // The help file that ships with the program: every view finds its
 // section, every section fits, every key line names a real key and every
 // section reference leads somewhere.
@@ -171,7 +228,7 @@ TEST(BundledHelpFile, ServesEveryView) {
   Console console(fake);
   HelpFile help;
   ASSERT_EQ(loadHelpFile(console, nullptr, BWX_SOURCE_DIR "/data/bwx.HLP", help), 1);
-  std::vector<std::string> names{"[Structure edit]"};
+  std::vector<std::string> names{"[Structure edit]", std::string(kStructureMenuHelp)};
   for (ViewMode m : {ViewMode::AsciiDump, ViewMode::DefFile, ViewMode::StructureView,
                      ViewMode::HexDump, ViewMode::ErrorsView})
     names.emplace_back(helpSectionName(m));
@@ -187,6 +244,16 @@ TEST(BundledHelpFile, ServesEveryView) {
       // Lines in the first column list keys; prose is indented.
       if (line[0] != ' ' && line[0] != '\0') {
         EXPECT_TRUE(helpLineKey(line)) << line;
+        // One key a line, since choosing the line can run only one: no
+        // later column is a key name padded out to a key column's width.
+        const std::string_view l(line);
+        for (std::size_t at = l.find("  "); at != std::string_view::npos; at = l.find("  ", at)) {
+          at = l.find_first_not_of(' ', at);
+          if (at == std::string_view::npos) break;
+          const std::size_t wordEnd = std::min(l.find(' ', at), l.size());
+          const std::size_t next = std::min(l.find_first_not_of(' ', wordEnd), l.size());
+          EXPECT_FALSE(next - at >= 10 && helpLineKey(l.substr(at))) << line;
+        }
       }
       const std::string ref = helpCrossReference(line);
       if (!helpLineKey(line) && !ref.empty() &&

@@ -29,7 +29,7 @@ TEST_F(KeyBarTest, RulerAndLabelsAtTheirColumns) {
   KeyBars& bars = console.bars;
   drawKeyBar(console, bars.asciiDump.plain);
   EXPECT_EQ(lastRow(),
-            " 1       2PutBlk 3       4LnLine 5Goto   6Top    7Search 8       9      10Quit  ");
+            " 1Help   2PutBlk 3       4LnLine 5Goto   6Top    7Search 8       9      10Quit  ");
   const int last = console.screen.lastRow();
   EXPECT_EQ(platform.cell(last, 10).attr, 0x37);  // key 2 is dimmed
   EXPECT_EQ(platform.cell(last, 26).attr, 0x30);
@@ -77,7 +77,7 @@ TEST_F(KeyBarTest, WaitKeyFollowsTheHeldModifierAndCtrlWins) {
   look();
   platform.keys("F5");
   EXPECT_EQ(waitKey(console, &console.bars.asciiDump), key::F5);
-  EXPECT_EQ(seen, (std::vector<std::string>{"      ", "OfsOn ", "Ascii ", "OfsOn ", "      "}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Help  ", "OfsOn ", "Ascii ", "OfsOn ", "Help  "}));
 }
 
 TEST_F(KeyBarTest, WaitKeyDropsTypeAheadKeepsPushedKeysAndIgnoresResizes) {
@@ -94,6 +94,24 @@ TEST_F(KeyBarTest, WaitKeyDropsTypeAheadKeepsPushedKeysAndIgnoresResizes) {
   EXPECT_EQ(handled, 1);
   EXPECT_TRUE(console.keyboard.takeResize());
   EXPECT_FALSE(console.keyboard.takeResize());
+}
+
+TEST_F(KeyBarTest, PasteIsTypedWhereTextIsTakenAndDroppedWholeElsewhere) {
+  // Where text is taken the paste outlives the type-ahead discard of each wait.
+  platform.typeAhead("q");
+  platform.paste("wor");
+  platform.keys("x");
+  std::string typed;
+  for (int i = 0; i < 4; ++i) typed += static_cast<char>(waitKey(console, nullptr, true));
+  EXPECT_EQ(typed, "worx");
+
+  // A view that takes no text drops it, also a paste that comes while it waits.
+  platform.paste("+-*");
+  platform.keys("F5");
+  platform.paste("abc");
+  platform.keys("y");
+  EXPECT_EQ(waitKey(console, &console.bars.asciiDump), key::F5);
+  EXPECT_EQ(waitKey(console, &console.bars.asciiDump), 'y');
 }
 
 }  // namespace

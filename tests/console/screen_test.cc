@@ -50,7 +50,8 @@ class ScreenTest : public ::testing::Test {
 
 TEST(ScreenStart, SizesBelowMinimumFailAndLargerOnesAreClamped) {
   struct Case { int rows, cols; bool ok; int usedRows, usedCols; };
-  for (Case c : {Case{25, 80, true, 25, 80}, Case{24, 80, false, 0, 0}, Case{25, 79, false, 0, 0},
+  for (Case c : {Case{25, 80, true, 25, 80}, Case{24, 80, true, 24, 80}, Case{23, 80, false, 0, 0},
+                 Case{24, 79, false, 0, 0},
                  Case{76, 132, true, 76, 132}, Case{100, 200, true, 76, 132},
                  Case{30, 200, true, 30, 132}}) {
     FakePlatform p(c.rows, c.cols);
@@ -64,7 +65,7 @@ TEST(ScreenStart, SizesBelowMinimumFailAndLargerOnesAreClamped) {
 }
 
 TEST_F(ScreenTest, AdoptSizeRefusesSmallTerminalsAndKeepsTheOldArea) {
-  EXPECT_FALSE(screen.adoptSize({24, 100}));
+  EXPECT_FALSE(screen.adoptSize({23, 100}));
   EXPECT_EQ(screen.rows(), 25);
   EXPECT_TRUE(screen.adoptSize({50, 300}));
   EXPECT_EQ(screen.rows(), 50);

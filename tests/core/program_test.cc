@@ -43,8 +43,8 @@ TEST(Program, ScreenSizeLimits) {
     int rows, cols, status;
   };
   // Bigger terminals than 132 x 76 are used in part, never refused.
-  for (Case c : {Case{25, 80, 0}, Case{76, 132, 0}, Case{77, 133, 0}, Case{24, 80, 3},
-                 Case{25, 79, 3}}) {
+  for (Case c : {Case{25, 80, 0}, Case{76, 132, 0}, Case{77, 133, 0}, Case{24, 80, 0}, Case{23, 80, 3},
+                 Case{24, 79, 3}}) {
     ProgramRun r(c.rows, c.cols);
     r.fake.keys("F10");
     SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols);

@@ -37,7 +37,7 @@ std::vector<ErrorEntry> errorsOf(const DefText& dt) {
 
 }  // namespace
 void PrintTo(const ErrorEntry& e, std::ostream* os) {
-  *os << "(" << e.line << ", " << compileErrorText(e.code) << ")";
+  *os << "(" << e.line << ", " << compileErrorText(e.code) << ", \"" << e.word << "\")";
 }
 namespace {
 
@@ -76,39 +76,44 @@ TEST(Compiler, FaultsOfTheWorkedExample) {
   };
   const std::string longLabel = "l" + std::string(70, 'x');
   const Case cases[] = {
-      {7, "C size Comment", {{7, E::LabelNotFound}}},
-      {5, "T8 36 Version", {{5, E::InvalidSplitByte}}},
-      {5, "T8 80", {{5, E::InvalidSplitByte}}},
+      {7, "C size Comment", {{7, E::LabelNotFound, "size"}}},
+      {5, "T8 36 Version", {{5, E::InvalidSplitByte, "36"}}},
+      {5, "T8 80", {{5, E::InvalidSplitByte, "80"}}},
       {5, "T8 0abc", {}},
-      {5, "x: F32 1", {{5, E::LabelNonValid}}},
-      {5, "x: F32 y", {{5, E::LabelNonValid}, {5, E::LabelNotFound}}},
+      {5, "x: F32 1", {{5, E::LabelNonValid, "x"}}},
+      {5, "x: F32 y", {{5, E::LabelNonValid, "x"}, {5, E::LabelNotFound, "y"}}},
       {5, "U8", {{5, E::MissingFollower}}},
       {5, "U8;1", {{5, E::MissingFollower}}},
       {5, "U8 1;x", {}},
-      {5, "U8 12a", {{5, E::InvalidFollower}}},
-      {5, "U8 1e3", {{5, E::InvalidFollower}}},
+      {5, "U8 12a", {{5, E::InvalidFollower, "12a"}}},
+      {5, "U8 1e3", {{5, E::InvalidFollower, "1e3"}}},
       {5, "U8 0x1F", {}},
-      {5, "Q8 1", {{5, E::InvalidId}}},
+      {5, "Q8 1", {{5, E::InvalidId, "Q8"}}},
+      {5, "U61 1", {{5, E::InvalidId, "U61"}}},
       {5, "count:", {}},
       {5, "Reserved: X 1", {}},  // a remark line
-      {5, "Rev: U8 12a", {{5, E::InvalidFollower}}},  // an R label makes a field line
+      {5, "Rev: U8 12a", {{5, E::InvalidFollower, "12a"}}},  // an R label makes a field line
       {5, "Rn: R text", {}},  // R is no type for a field: a remark
-      {4, "sig: U16 1", {{4, E::DoubleLabel}, {9, E::LabelNotFound}}},
-      {4, "SIG: X 1", {{4, E::DoubleLabel}, {4, E::InvalidId}, {9, E::LabelNotFound}}},
-      {15, "/entry", {{15, E::RedefineStructure}}},
-      {9, "* n Entries", {{9, E::StructureNotFound}}},
+      {4, "sig: U16 1", {{4, E::DoubleLabel, "sig"}, {9, E::LabelNotFound, "n"}}},
+      {4, "SIG: X 1",
+       {{4, E::DoubleLabel, "SIG"}, {4, E::InvalidId, "X"}, {9, E::LabelNotFound, "n"}}},
+      {15, "/entry", {{15, E::RedefineStructure, "entry"}}},
+      {9, "* n Entries", {{9, E::StructureNotFound, "Entries"}}},
       {9, "* n ENTRY", {}},
       {9, "*", {{9, E::MissingFollower}}},
-      {9, "n2: * 1 Entry", {{9, E::LabelNonValid}}},
+      {9, "n2: * 1 Entry", {{9, E::LabelNonValid, "n2"}}},
       // Words over their limits never mean what was written.
       {5, "U8 1 " + std::string(40, 'T'), {}},
-      {5, std::string(40, 'U') + " 1", {{5, E::InvalidId}}},
-      {5, "U8 " + std::string(300, '1'), {{5, E::InvalidFollower}}},
-      {5, "U8 " + std::string(300, 'n'), {{5, E::LabelNotFound}}},
+      {5, std::string(40, 'U') + " 1", {{5, E::InvalidId, std::string(31, 'U')}}},
+      {5, "U8 " + std::string(300, '1'), {{5, E::InvalidFollower, std::string(132, '1')}}},
+      {5, "U8 " + std::string(300, 'n'), {{5, E::LabelNotFound, std::string(132, 'n')}}},
       {5, "T8 " + std::string(300, '0'), {}},
-      {5, "T8 " + std::string(255, '1') + "1", {{5, E::InvalidSplitByte}}},
-      {6, longLabel + ": U8 1", {{7, E::LabelNotFound}}},
-      {5, std::string(505, ' ') + "U8 12345", {{5, E::InvalidFollower}}},
+      {5, "T8 " + std::string(255, '1') + "1", {{5, E::InvalidSplitByte, std::string(132, '1')}}},
+      // A label over 62 characters is a fault of its own line.
+      {6, longLabel + ": U8 1",
+       {{6, E::LabelTooLong, longLabel.substr(0, 62)}, {7, E::LabelNotFound, longLabel}}},
+      {6, std::string(62, 'l') + ": U8 1", {{7, E::LabelNotFound, longLabel}}},
+      {5, std::string(505, ' ') + "U8 12345", {{5, E::InvalidFollower, "123"}}},  // as far as the line is read
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));
@@ -140,7 +145,7 @@ TEST(Compiler, EmbeddedTitlesAreCheckedOnlyWhenAllElseIsRight) {
 
   // An embedded title cut by the line limit must not find a shorter title.
   compileLines(dt, {"BWX 3.10", "/Ent", "U8 1", "/Entry", "U8 1", "/X", std::string(504, ' ') + "* 1 Entry"});
-  EXPECT_EQ(errorsOf(dt), (std::vector<ErrorEntry>{{6, E::StructureNotFound}}));
+  EXPECT_EQ(errorsOf(dt), (std::vector<ErrorEntry>{{6, E::StructureNotFound, "Ent"}}));
 }
 
 TEST(Compiler, StopRules) {
@@ -154,7 +159,7 @@ TEST(Compiler, StopRules) {
       {{"BWX 3.1", "/A", "X 1"}, {{0, E::InvalidVersion}}},
       {{"  BWX   3.10", "/A", "U8 1"}, {}},
       {{"BWX 3.10", "U8 1", "X 1", "/A", "X 1"}, {{1, E::NoStructureTitle}}},
-      {{"BWX 3.10", "R remark", "; comment", ":", "/A", "X 1"}, {{5, E::InvalidId}}},
+      {{"BWX 3.10", "R remark", "; comment", ":", "/A", "X 1"}, {{5, E::InvalidId, "X"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines[0]);
@@ -217,6 +222,38 @@ TEST(Compiler, ChangedTextIsOfferedForSavingUnlessInTestMode) {
   fake.keys("Y");
   EXPECT_EQ(compileDefText(dt, console), 3);
   EXPECT_FALSE(fake.scriptDone());  // no question in test mode
+}
+
+}  // namespace
+}  // namespace bwx
+
+namespace bwx {
+namespace {
+
+// The errors pane's line of a fault: the word in quotes, shortened to the
+// pane's width when the whole would not fit.
+TEST(Compiler, FaultTextsNameTheWordWithinTheWidth) {
+  struct Case {
+    ErrorEntry entry;
+    int width;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{4, E::InvalidId, "U61"}, 80, " Line    5: Invalid ID \"U61\""},
+      {{11, E::InvalidFollower, "12a"}, 80, " Line   12: Invalid follower \"12a\""},
+      {{0, E::InvalidSignature, ""}, 80, " Line    1: Invalid signature"},
+      {{9, E::LabelNotFound, std::string(70, 'n')}, 80,
+       " Line   10: Label not found \"" + std::string(48, 'n') + "..\""},
+      {{9, E::LabelNotFound, std::string(50, 'n')}, 80,  // exactly the width
+       " Line   10: Label not found \"" + std::string(50, 'n') + "\""},
+      {{9, E::LabelNotFound, std::string(70, 'n')}, 132,
+       " Line   10: Label not found \"" + std::string(70, 'n') + "\""},
+  };
+  for (const Case& c : cases) {
+    const std::string text = errorEntryText(c.entry, c.width);
+    EXPECT_EQ(text, c.text);
+    EXPECT_LE(text.size(), static_cast<std::size_t>(c.width));
+  }
 }
 
 }  // namespace

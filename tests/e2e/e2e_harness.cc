@@ -97,7 +97,7 @@ const std::map<std::string, std::string>& keyTable() {
 TerminalSession::TerminalSession(SessionOptions options)
     : options_(std::move(options)), rows_(options_.rows), cols_(options_.cols) {
   vt_ = vterm_new(rows_, cols_);
-  vterm_set_utf8(vt_, 1);
+  vterm_set_utf8(vt_, options_.utf8Terminal ? 1 : 0);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_enable_altscreen(screen_, 1);
   static VTermScreenCallbacks callbacks = [] {
@@ -107,6 +107,8 @@ TerminalSession::TerminalSession(SessionOptions options)
   }();
   vterm_screen_set_callbacks(screen_, &callbacks, &props_);
   vterm_screen_reset(screen_, 1);
+  if (!options_.terminalSetup.empty())
+    vterm_input_write(vt_, options_.terminalSetup.data(), options_.terminalSetup.size());
 
   std::string exe = options_.exe.empty() ? std::string(BWX_EXE) : options_.exe;
   std::vector<std::string> argv = {exe};
@@ -115,7 +117,10 @@ TerminalSession::TerminalSession(SessionOptions options)
       {"PATH", "/usr/bin:/bin"}, {"HOME", "/tmp"}, {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}};
   for (const std::string& e : options_.env) {
     auto eq = e.find('=');
-    env[e.substr(0, eq)] = eq == std::string::npos ? "" : e.substr(eq + 1);
+    if (eq == std::string::npos)
+      env.erase(e);
+    else
+      env[e.substr(0, eq)] = e.substr(eq + 1);
   }
   std::vector<std::string> envStrings;
   for (auto& [k, v] : env) envStrings.push_back(k + "=" + v);

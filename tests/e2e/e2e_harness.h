@@ -36,7 +36,7 @@ struct SessionOptions {
   int cols = 80;
   std::vector<std::string> args;  // after argv[0]
   // NAME=value entries that replace or add to the standard environment
-  // (TERM=xterm-256color, LANG=C.UTF-8).
+  // (TERM=xterm-256color, LANG=C.UTF-8); a NAME alone removes it.
   std::vector<std::string> env;
   std::string exe;  // default: the bwx under test
   std::string cwd;  // default: the current folder
@@ -44,6 +44,11 @@ struct SessionOptions {
   std::vector<int> ignoredSignals;
   // Answer the kitty keyboard protocol's flags query as kitty does.
   bool kittyTerminal = false;
+  // The terminal decodes UTF-8 (otherwise each byte is one character).
+  bool utf8Terminal = true;
+  // Bytes the terminal has seen before the program starts (the user's own
+  // settings, such as a cursor shape).
+  std::string terminalSetup;
 };
 
 class TerminalSession {

@@ -51,7 +51,7 @@ TEST(Startup, MoreThanTwoArgumentsGiveTheUsageLineUntouched) {
 TEST(Startup, TooSmallTerminalIsRefusedUntouched) {
   struct Size {
     int rows, cols;
-  } sizes[] = {{25, 79}, {24, 80}};
+  } sizes[] = {{24, 79}, {23, 80}};
   for (Size z : sizes) {
     SessionOptions o;
     o.rows = z.rows;
@@ -94,6 +94,49 @@ TEST(Startup, ShowsKeyRulerAndPaneTitlesAndQuitsWithF10) {
   EXPECT_EQ(after.substr(after.size() - 2), "\r\n");
   EXPECT_EQ(after.find("\r\n"), after.size() - 2) << after;
   EXPECT_NE(t.rowText(0).find_first_not_of(' '), std::string::npos) << "banner on the normal screen";
+}
+
+// The first row showing text, or -1.
+int rowWith(const TerminalSession& t, const std::string& text) {
+  for (int r = 0; r < t.rows(); ++r)
+    if (t.rowText(r).find(text) != std::string::npos) return r;
+  return -1;
+}
+
+// A box whose top frame line holds top and whose bottom line holds bottom
+// lies between the title line and the key bar, its shadow row included.
+void expectBoxFits(const TerminalSession& t, const std::string& top, const std::string& bottom) {
+  const int first = rowWith(t, top), last = rowWith(t, bottom);
+  EXPECT_GE(first, 1) << top << "\n" << t.screenText();
+  EXPECT_GT(last, first) << bottom << "\n" << t.screenText();
+  EXPECT_LE(last + 1, t.rows() - 2) << bottom << "\n" << t.screenText();
+  EXPECT_NE(t.rowText(first).find("\u2554"), std::string::npos) << "frame corner";
+  EXPECT_NE(t.rowText(last).find("\u255d"), std::string::npos) << "frame corner";
+}
+
+TEST(Startup, TheDumpTheStructureMenuAndTheHelpFitAn80By24Terminal) {
+  SessionOptions o;
+  o.rows = 24;
+  o.args = {std::string(BWX_SOURCE_DIR) + "/samples/sample.bin",
+            std::string(BWX_SOURCE_DIR) + "/data/bwx.DEF"};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitFor([&] { return showsKeyRuler(t, 23); })) << t.screenText();
+  EXPECT_NE(t.rowText(23).find("Help"), std::string::npos) << "F1 is named on the key bar";
+  EXPECT_NE(t.rowText(1).find("sample.bin"), std::string::npos) << "the dump pane's title";
+
+  t.sendKeys("F1");
+  ASSERT_TRUE(t.waitForText(" Help "));
+  expectBoxFits(t, " Help ", "[Ascii dump]");
+  t.sendKeys("ESCAPE ENTER");
+  ASSERT_TRUE(t.waitForText(" Total:"));
+  expectBoxFits(t, " Total:", "(unsorted)");
+  t.sendKeys("F1");
+  ASSERT_TRUE(t.waitForText("[Structure menu]"));
+  expectBoxFits(t, " Help ", "[Structure menu]");
+  t.sendKeys("ESCAPE ESCAPE F10");
+  ExitStatus s = t.waitExit();
+  EXPECT_TRUE(s.exited);
+  EXPECT_EQ(s.code, 0);
 }
 
 TEST(Startup, ViewSwitchKeysChangeTheKeyBar) {

@@ -19,14 +19,17 @@ SessionOptions probe(int rows = 25, int cols = 80) {
   return o;
 }
 
-void expectTerminalGivenBack(const TerminalSession& t) {
+void expectTerminalGivenBack(const TerminalSession& t, bool kitty = false) {
   EXPECT_FALSE(t.altScreen());
   EXPECT_TRUE(t.cursorVisible());
-  // CSI 0 SP q, the terminal's default shape, reads as a block in libvterm.
+  // The shape the terminal reported at start: libvterm's block.
   EXPECT_EQ(t.cursorShape(), 1);
   const std::string& out = t.output();
-  for (const char* reset : {"\x1b[0 q", "\x1b[>4m", "\x1b[?1036l", "\x1b[?1049l"})
+  for (const char* reset : {"\x1b>", "\x1b[?2004l", "\x1b[?1049l"})
     EXPECT_NE(out.find(reset), std::string::npos) << reset + 1;
+  // xterm's own modes are neither set nor reset on kitty.
+  for (const char* reset : {"\x1b[>4m", "\x1b[?1036l"})
+    EXPECT_EQ(out.find(reset) != std::string::npos, !kitty) << reset + 1;
 }
 
 TEST(TerminalPlatform, DrawsGlyphsAndColoursAndGivesTheTerminalBack) {
@@ -34,8 +37,10 @@ TEST(TerminalPlatform, DrawsGlyphsAndColoursAndGivesTheTerminalBack) {
   ASSERT_TRUE(t.waitForText("probe ready"));
   EXPECT_TRUE(t.altScreen());
   EXPECT_FALSE(t.cursorVisible());
-  for (const char* mode : {"\x1b[?1036h", "\x1b[>4;1m", "\x1b[?u"})
+  for (const char* mode : {"\x1b[?1036h", "\x1b[>4;1m", "\x1b[?u", "\x1b=", "\x1b[?2004h"})
     EXPECT_NE(t.output().find(mode), std::string::npos) << mode + 1;
+  EXPECT_GT(t.output().find("\x1b[?1036h"), t.output().find("\x1b[?u"))
+      << "xterm's modes wait until the terminal is known not to be kitty";
   EXPECT_EQ(t.fg(0, 0), 11);  // 0x1E: yellow on blue
   EXPECT_EQ(t.bg(0, 0), 4);
   EXPECT_EQ(t.fg(1, 0), 15);  // 0x8F: blinking white on black
@@ -83,7 +88,7 @@ TEST(TerminalPlatform, KeysArriveDecoded) {
 TEST(TerminalPlatform, CursorFollowsTheProgram) {
   TerminalSession t(probe());
   ASSERT_TRUE(t.waitForText("probe ready"));
-  EXPECT_EQ(t.cursorShape(), 2);  // underline at start
+  EXPECT_TRUE(t.waitFor([&] { return t.cursorShape() == 2; }));  // underline at start
   t.sendKeys("c b");
   EXPECT_TRUE(t.waitFor([&] { return t.cursorVisible() && t.cursorShape() == 1; }));
   EXPECT_EQ(t.cursorRow(), 10);
@@ -149,8 +154,10 @@ TEST(TerminalPlatform, KittyTerminalReportsHeldModifiers) {
   t.send("\x1b[21u");  // not a key the program knows: nothing happens
   t.send("\x1b[21~");
   EXPECT_EQ(t.waitExit().code, 0);
-  expectTerminalGivenBack(t);
+  expectTerminalGivenBack(t, true);
   EXPECT_NE(t.output().find("\x1b[<u"), std::string::npos) << "flags popped";
+  for (const char* mode : {"\x1b[?1036h", "\x1b[>4;1m"})
+    EXPECT_EQ(t.output().find(mode), std::string::npos) << mode + 1;
 }
 
 TEST(TerminalPlatform, NonUtf8LocaleGetsAsciiStandIns) {
@@ -176,6 +183,48 @@ TEST(TerminalPlatform, UninstalledUtf8LocaleStillGetsGlyphs) {
   EXPECT_EQ(t.rowText(4).substr(0, want.size()), want);
   t.sendKeys("F10");
   EXPECT_EQ(t.waitExit().code, 0);
+}
+
+TEST(TerminalPlatform, WithoutAnyLocaleTheTerminalTellsWhetherItSpeaksUtf8) {
+  struct Case {
+    const char* term;
+    bool utf8Terminal;
+    bool glyphs;
+  } cases[] = {
+      {"TERM=xterm-256color", true, true},   // the probe character took one cell
+      {"TERM=xterm-256color", false, false},  // it took two: not UTF-8
+      {"TERM=xterm-kitty", false, true},     // known by name, not probed
+  };
+  for (const Case& c : cases) {
+    SessionOptions o = probe();
+    o.env = {"LANG", c.term};
+    o.utf8Terminal = c.utf8Terminal;
+    TerminalSession t(o);
+    ASSERT_TRUE(t.waitForText("probe ready")) << c.term << " " << c.utf8Terminal;
+    const bool probed = t.output().find("\xc3\xa9\x1b[6n") != std::string::npos;
+    EXPECT_EQ(probed, std::string(c.term) != "TERM=xterm-kitty") << c.term;
+    // The frame corner 0xC9 goes out as its glyph or as a stand-in.
+    const bool glyphs = t.output().find(glyphUtf8(0xC9)) != std::string::npos;
+    EXPECT_EQ(glyphs, c.glyphs) << c.term << " " << c.utf8Terminal;
+    EXPECT_EQ(t.rowText(1).find("\u00e9"), std::string::npos) << "the probe character is gone";
+    t.sendKeys("F10");
+    EXPECT_EQ(t.waitExit().code, 0);
+  }
+}
+
+TEST(TerminalPlatform, TheCursorShapeTheUserHadComesBack) {
+  SessionOptions o = probe();
+  o.terminalSetup = "\x1b[4 q";  // a steady underline before the program starts
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitForText("probe ready"));
+  t.send("c");  // the probe shows the cursor, then makes it a block
+  ASSERT_TRUE(t.waitForText("key 0063"));
+  t.send("b");
+  ASSERT_TRUE(t.waitForText("key 0062"));
+  t.sendKeys("F10");
+  EXPECT_EQ(t.waitExit().code, 0);
+  EXPECT_EQ(t.cursorShape(), 2);  // libvterm's underline
+  EXPECT_NE(t.output().rfind("\x1b[4 q"), std::string::npos);
 }
 
 }  // namespace

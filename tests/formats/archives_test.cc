@@ -255,5 +255,23 @@ TEST_F(Archives, ZipRecordsMatchZipinfo) {
   EXPECT_EQ(num("comment length"), 0u);
 }
 
+TEST_F(Archives, Bzip2StreamHeaderMatchesFileAndBzip2) {
+  BWX_NEED_TOOLS("bzip2", "file");
+  makeFiles();
+  for (int level : {1, 9}) {
+    SCOPED_TRACE(level);
+    sh("bzip2 -kf -" + std::to_string(level) + " a.txt");
+    // "bzip2 compressed data, block size = 900k"
+    const std::string f = sh("file -b a.txt.bz2");
+    // "[1: huff+mtf rt+rld {0x4eece836, 0x4eece836}]": the block's stored and computed CRC.
+    const std::string t = sh("bzip2 -tvvvv a.txt.bz2 2>&1");
+    lay("bzip2 stream header", "a.txt.bz2");
+    EXPECT_EQ(value("signature") + value("version"), "BZh");
+    EXPECT_EQ(value("level") + "00k", test::grab(f, R"(block size = (\d+k))"));
+    EXPECT_EQ(value("block magic"), "31 41 59 26 53 59");
+    EXPECT_EQ(num("block CRC"), test::number(test::grab(t, R"(\{(0x[0-9a-f]+),)")));
+  }
+}
+
 }  // namespace
 }  // namespace bwx

@@ -1,6 +1,8 @@
 // Partition tables and file systems, made in sparse files by sfdisk,
-// mkfs.vfat and mkfs.ext4, held against sfdisk -d, file, fsck.fat and
-// dumpe2fs.
+// mkfs.vfat, mkfs.ext4, genisoimage and mksquashfs, held against sfdisk -d,
+// file, fsck.fat, dumpe2fs, isoinfo and unsquashfs.
+
+#include <cctype>
 
 #include "format_fixture.h"
 
@@ -8,6 +10,20 @@ namespace bwx {
 namespace {
 
 class Disks : public test::FormatTest {};
+
+// The 16 bytes of a GUID written as text: the first three groups are
+// stored little endian, the last two as written.
+std::string guidBytes(const std::string& text) {
+  std::string hex;
+  for (char c : text) {
+    if (c != '-') hex += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  std::string order;
+  for (int i : {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15}) {
+    order += (order.empty() ? "" : " ") + hex.substr(2 * i, 2);
+  }
+  return order;
+}
 
 TEST_F(Disks, MbrPartitionEntriesMatchSfdiskDump) {
   BWX_NEED_TOOLS("sfdisk", "truncate");
@@ -108,6 +124,113 @@ TEST_F(Disks, Ext4SuperblockMatchesDumpe2fs) {
   EXPECT_EQ(value("s_uuid"), "01 23 45 67 89 AB CD EF 01 23 45 67 89 AB CD EF");
   EXPECT_EQ(num("s_creator_os"), 0u);
   EXPECT_EQ(field("Filesystem OS type"), "Linux");
+}
+
+TEST_F(Disks, GptHeaderAndEntriesMatchSfdiskDump) {
+  BWX_NEED_TOOLS("sfdisk", "truncate");
+  sh("truncate -s 4M g.img && printf 'label: gpt\\nlabel-id: 01234567-89AB-CDEF-0123-456789ABCDEF\\n"
+     "start=2048, size=2048, type=0FC63DAF-8483-4772-8E79-3D69D8477DE4, "
+     "uuid=11111111-2222-3333-4444-555555555555, name=\"root\"\\n"
+     "start=4096, size=1024, type=C12A7328-F81F-11D2-BA4B-00A0C93EC93B, name=\"esp\"\\n' | sfdisk -q g.img");
+  // "label-id: 0123...", "first-lba: 34", "last-lba: 8158", and per partition
+  // "g.img1 : start= 2048, size= 2048, type=0FC6..., uuid=1111..., name="root""
+  const std::string d = sh("sfdisk -d g.img");
+  lay("GPT header", "g.img", 512);
+  EXPECT_EQ(value("Signature"), "EFI PART");
+  EXPECT_EQ(value("Revision"), "00010000");
+  EXPECT_EQ(num("HeaderSize"), 92u);
+  EXPECT_EQ(num("MyLBA"), 1u);
+  EXPECT_EQ((num("AlternateLBA") + 1) * 512, file_.fileSize);  // the backup is in the last sector
+  EXPECT_EQ(num("FirstUsableLBA"), std::stoull(test::grab(d, R"(first-lba: (\d+))")));
+  EXPECT_EQ(num("LastUsableLBA"), std::stoull(test::grab(d, R"(last-lba: (\d+))")));
+  EXPECT_EQ(value("DiskGUID"), guidBytes(test::grab(d, R"(label-id: (\S+))")));
+  EXPECT_EQ(num("SizeOfEntry"), 128u);
+  const FileOffset table = static_cast<FileOffset>(num("PartEntryLBA") * 512);
+
+  std::regex part(R"(start=\s*(\d+), size=\s*(\d+), type=(\S+), uuid=(\S+), name="([^"]*)\")");
+  int i = 0;
+  for (std::sregex_iterator it(d.begin(), d.end(), part), end; it != end; ++it, ++i) {
+    SCOPED_TRACE((*it)[0].str());
+    if (i == 0) {
+      lay("GPT partition entry", "g.img", table);
+    } else {
+      next();
+    }
+    EXPECT_EQ(num("StartingLBA"), std::stoull((*it)[1]));
+    EXPECT_EQ(num("EndingLBA") + 1 - num("StartingLBA"), std::stoull((*it)[2]));
+    EXPECT_EQ(value("PartTypeGUID"), guidBytes((*it)[3].str().substr(0, 36)));
+    EXPECT_EQ(value("UniquePartGUID"), guidBytes((*it)[4].str().substr(0, 36)));
+    // The name is UTF-16LE: every second byte of an ASCII name is 0.
+    std::string name;
+    const std::string shown = value("PartitionName");
+    for (std::size_t c = 0; c < shown.size() && shown[c] != '\0'; c += 2) name += shown[c];
+    EXPECT_EQ(name, (*it)[5].str());
+  }
+  EXPECT_EQ(i, 2);
+}
+
+TEST_F(Disks, Iso9660PrimaryVolumeDescriptorMatchesIsoinfo) {
+  BWX_NEED_TOOLS("genisoimage", "isoinfo");
+  sh("mkdir -p tree && echo hi > tree/a.txt && "
+     "genisoimage -quiet -V BWXVOL -sysid LINUX -publisher PUB -p PREP -A APP -o i.iso tree");
+  // "System id: LINUX", "Volume size is: 175", "Logical block size is: 2048"
+  const std::string d = "\n" + sh("isoinfo -d -i i.iso");
+  auto field = [&](const std::string& name) { return test::grab(d, "\n" + name + R"(: ?([^\n]*))"); };
+  lay("ISO 9660 primary volume descriptor", "i.iso", 32768);
+  EXPECT_EQ(layout_.end - layout_.base, 882u);
+  EXPECT_EQ(num("Type"), 1u);
+  EXPECT_EQ(value("Identifier"), "CD001");
+  EXPECT_EQ(text("System Id"), field("System id"));
+  EXPECT_EQ(text("Volume Id"), field("Volume id"));
+  EXPECT_EQ(text("Publisher Id"), field("Publisher id"));
+  EXPECT_EQ(text("Preparer Id"), field("Data preparer id"));
+  EXPECT_EQ(text("Application Id"), field("Application id"));
+  // Both-endian numbers: both copies say the same.
+  EXPECT_EQ(num("Vol Space LE"), std::stoull(field("Volume size is")));
+  EXPECT_EQ(num("Vol Space BE"), num("Vol Space LE"));
+  EXPECT_EQ(num("Block Size LE"), std::stoull(field("Logical block size is")));
+  EXPECT_EQ(num("Block Size BE"), num("Block Size LE"));
+  EXPECT_EQ(num("Vol Set Size LE"), std::stoull(field("Volume set size is")));
+  EXPECT_EQ(num("Vol Set Size BE"), num("Vol Set Size LE"));
+  EXPECT_EQ(num("Vol Seq LE"), std::stoull(field("Volume set sequence number is")));
+  EXPECT_EQ(num("Vol Seq BE"), num("Vol Seq LE"));
+  EXPECT_EQ(num("Path Table BE"), num("Path Table LE"));
+  EXPECT_GT(num("Path Table LE"), 0u);
+  // The two path tables hold the same records in the two byte orders.
+  const std::string bytes = test::readFile(path("i.iso"));
+  const std::uint64_t block = num("Block Size LE");
+  EXPECT_EQ(test::le(bytes, static_cast<std::size_t>(num("L Path Table") * block) + 2, 4),
+            test::be(bytes, static_cast<std::size_t>(num("M Path Table") * block) + 2, 4));
+  EXPECT_EQ(num("File Struct Ver"), 1u);
+}
+
+TEST_F(Disks, SquashfsSuperblockMatchesUnsquashfs) {
+  BWX_NEED_TOOLS("mksquashfs", "unsquashfs");
+  ::setenv("TZ", "UTC", 1);
+  sh("mkdir -p tree && echo hi > tree/a.txt && echo there > tree/b.txt && "
+     "mksquashfs tree s.sqfs -quiet -no-progress -noappend -mkfs-time 1709647642 >/dev/null");
+  // "Creation or last append time Tue Mar  5 14:07:22 2024", "Filesystem size 227 bytes",
+  // "Compression gzip", "Block size 131072", "Number of fragments 1", ...
+  const std::string s = sh("unsquashfs -s s.sqfs");
+  auto count = [&](const std::string& name) { return std::stoull(test::grab(s, name + R"( (\d+))")); };
+  lay("squashfs superblock", "s.sqfs");
+  EXPECT_EQ(layout_.end, 96u);
+  EXPECT_EQ(value("magic"), "hsqs");
+  EXPECT_EQ(std::to_string(num("version_major")) + ":" + std::to_string(num("version_minor")),
+            test::grab(s, R"(SQUASHFS (\d+:\d+) superblock)"));
+  EXPECT_EQ(value("mod_time"), test::grab(s, R"(append time ([^\n]+))"));
+  EXPECT_EQ(num("bytes_used"), count("Filesystem size"));
+  EXPECT_EQ(num("block_size"), count("Block size"));
+  EXPECT_EQ(1u << num("block_log"), num("block_size"));
+  EXPECT_EQ(num("compression_id"), 1u);  // gzip
+  EXPECT_EQ(test::grab(s, R"(Compression (\w+))"), "gzip");
+  EXPECT_EQ(num("fragment_count"), count("Number of fragments"));
+  EXPECT_EQ(num("inode_count"), count("Number of inodes"));
+  EXPECT_EQ(num("id_count"), count("Number of ids"));
+  // The tables lie in the file in the order the format gives them.
+  EXPECT_LT(num("inode_table"), num("dir_table_start"));
+  EXPECT_LT(num("dir_table_start"), num("id_table_start"));
+  EXPECT_LE(num("id_table_start"), num("bytes_used"));
 }
 
 }  // namespace

@@ -6,20 +6,27 @@
 namespace bwx {
 namespace {
 
-class Executables : public test::FormatTest {};
+class Executables : public test::FormatTest {
+ protected:
+  // The file header, every program header and every section header of an
+  // ELF file of the class (32 or 64), walked with Ctrl-PgDn, against readelf.
+  void expectElfMatchesReadelf(const std::string& file, int bits);
+  // The PE headers of an image from lld-link against objdump -x.
+  void expectPeMatchesObjdump(const std::string& file, bool plus);
+};
 
-// A static 32-bit program without a C library: its file header, every
-// program header and every section header, walked with Ctrl-PgDn.
-TEST_F(Executables, Elf32HeadersMatchReadelf) {
-  BWX_NEED_TOOLS("clang", "ld.lld", "readelf");
-  sh("printf 'void _start(void){for(;;);}\\n' > s.c && "
-     "clang --target=i386-linux-gnu -nostdlib -static -fuse-ld=lld -o e32 s.c");
-  const std::string h = sh("readelf -h -W e32");
-  lay("ELF32 file header", "e32");
-  EXPECT_EQ(layout_.end, 52u);
-  EXPECT_EQ(num("EI_CLASS"), 1u);
-  EXPECT_EQ(num("e_type"), 2u);  // EXEC
-  EXPECT_EQ(num("e_machine"), 3u);  // Intel 80386
+void Executables::expectElfMatchesReadelf(const std::string& file, int bits) {
+  const std::string prefix = "ELF" + std::to_string(bits) + " ";
+  const FileOffset phentsize = bits == 32 ? 32 : 56, shentsize = bits == 32 ? 40 : 64;
+  const std::string h = sh("readelf -h -W " + file);
+  lay(prefix + "file header", file);
+  EXPECT_EQ(layout_.end, bits == 32 ? 52u : 64u);
+  EXPECT_EQ(num("EI_CLASS"), bits == 32 ? 1u : 2u);
+  EXPECT_EQ(num("EI_DATA"), 1u);  // little endian
+  EXPECT_NE(h.find("little endian"), std::string::npos);
+  const std::map<std::string, std::uint64_t> types = {{"EXEC", 2}, {"DYN", 3}, {"REL", 1}};
+  EXPECT_EQ(num("e_type"), types.at(test::grab(h, R"(Type:\s+(\w+))")));
+  EXPECT_EQ(num("e_machine"), bits == 32 ? 3u : 0x3Eu);
   EXPECT_EQ(num("e_entry"), test::number(test::grab(h, R"(Entry point address:\s+(\S+))")));
   const std::uint64_t phoff = num("e_phoff"), shoff = num("e_shoff");
   const std::uint64_t phnum = num("e_phnum"), shnum = num("e_shnum");
@@ -27,24 +34,27 @@ TEST_F(Executables, Elf32HeadersMatchReadelf) {
   EXPECT_EQ(shoff, test::number(test::grab(h, R"(Start of section headers:\s+(\d+))")));
   EXPECT_EQ(phnum, test::number(test::grab(h, R"(Number of program headers:\s+(\d+))")));
   EXPECT_EQ(shnum, test::number(test::grab(h, R"(Number of section headers:\s+(\d+))")));
+  EXPECT_EQ(num("e_phentsize"), phentsize);
+  EXPECT_EQ(num("e_shentsize"), shentsize);
   EXPECT_EQ(num("e_shstrndx"), test::number(test::grab(h, R"(string table index:\s+(\d+))")));
 
-  // Program headers: "  LOAD  0x000160 0x00401160 0x00401160 0x0000d 0x0000d R E 0x1000".
-  std::istringstream ph(sh("readelf -l -W e32 | grep -E '^  [A-Z_]+ +0x'"));
+  // "  LOAD  0x000160 0x00401160 0x00401160 0x0000d 0x0000d R E 0x1000"
+  std::istringstream ph(sh("readelf -l -W " + file + " | grep -E '^  [A-Z_]+ +0x'"));
   std::string type, offset, vaddr, paddr, filesz, memsz;
-  lay("ELF32 program header", "e32", static_cast<FileOffset>(phoff));
+  lay(prefix + "program header", file, static_cast<FileOffset>(phoff));
   for (std::uint64_t i = 0; i < phnum; ++i) {
     SCOPED_TRACE(i);
     ASSERT_TRUE(ph >> type >> offset >> vaddr >> paddr >> filesz >> memsz);
     std::string rest;
     std::getline(ph, rest);
     if (i > 0) next();
-    EXPECT_EQ(layout_.base, phoff + 32 * i);
+    EXPECT_EQ(layout_.base, phoff + phentsize * i);
     EXPECT_EQ(num("p_offset"), test::number(offset));
     EXPECT_EQ(num("p_vaddr"), test::number(vaddr));
     EXPECT_EQ(num("p_paddr"), test::number(paddr));
     EXPECT_EQ(num("p_filesz"), test::number(filesz));
     EXPECT_EQ(num("p_memsz"), test::number(memsz));
+    EXPECT_EQ(num("p_align"), test::number(rest.substr(rest.rfind(' ') + 1)));
     // The flags' last three bits are R, W and X.
     const std::string flags = value("p_flags");
     EXPECT_EQ(flags.substr(29), std::string(rest.find('R') != std::string::npos ? "1" : "0") +
@@ -52,11 +62,14 @@ TEST_F(Executables, Elf32HeadersMatchReadelf) {
                                     (rest.find('E') != std::string::npos ? "1" : "0"));
   }
 
-  // Section headers: "  [ 4] .text  PROGBITS  00401160 000160 00000d 00  AX  0   0 16".
-  std::istringstream sections(sh("readelf -S -W e32 | sed -n 's/^  \\[ *[0-9]*\\] //p'"));
-  lay("ELF32 section header", "e32", static_cast<FileOffset>(shoff));
+  // "  [ 4] .text  PROGBITS  00401160 000160 00000d 00  AX  0   0 16"
+  std::istringstream sections(sh("readelf -S -W " + file + " | sed -n 's/^  \\[ *[0-9]*\\] //p'"));
+  lay(prefix + "section header", file, static_cast<FileOffset>(shoff));
+  const std::map<std::string, std::uint64_t> sectionTypes = {
+      {"NULL", 0}, {"PROGBITS", 1}, {"SYMTAB", 2}, {"STRTAB", 3}, {"RELA", 4}, {"NOTE", 7}, {"NOBITS", 8}};
   std::string line;
-  for (std::uint64_t i = 0; std::getline(sections, line); ++i) {
+  std::uint64_t i = 0;
+  for (; std::getline(sections, line); ++i) {
     SCOPED_TRACE(line);
     if (i > 0) next();
     // The NULL section has no name: its line starts with its type.
@@ -72,52 +85,73 @@ TEST_F(Executables, Elf32HeadersMatchReadelf) {
     EXPECT_EQ(num("sh_addr"), std::stoull(addr, nullptr, 16));
     EXPECT_EQ(num("sh_offset"), std::stoull(off, nullptr, 16));
     EXPECT_EQ(num("sh_size"), std::stoull(size, nullptr, 16));
-    const std::map<std::string, std::uint64_t> types = {{"NULL", 0}, {"PROGBITS", 1}, {"SYMTAB", 2},
-                                                        {"STRTAB", 3}, {"NOTE", 7}};
-    if (types.count(stype)) {
-      EXPECT_EQ(num("sh_type"), types.at(stype));
+    if (sectionTypes.count(stype)) {
+      EXPECT_EQ(num("sh_type"), sectionTypes.at(stype));
     }
   }
-  EXPECT_EQ(layout_.end, shoff + 40 * shnum);
+  EXPECT_EQ(i, shnum);
+  EXPECT_EQ(layout_.end, shoff + shentsize * shnum);
 }
 
-// A PE32 image linked by lld-link: the MZ header leads to the COFF header,
-// then the optional header and the section table.
-TEST_F(Executables, Pe32HeadersMatchObjdump) {
-  BWX_NEED_TOOLS("clang", "lld-link", "objdump");
-  sh("printf 'int start(void){return 0;}\\n' > p.c && "
-     "clang --target=i686-pc-windows-msvc -c p.c -o p.obj && "
-     "lld-link -entry:start -subsystem:console -nodefaultlib -out:p.exe p.obj >/dev/null");
-  const std::string x = sh("objdump -x p.exe");
+// A static 32-bit program without a C library.
+TEST_F(Executables, Elf32HeadersMatchReadelf) {
+  BWX_NEED_TOOLS("clang", "ld.lld", "readelf");
+  sh("printf 'void _start(void){for(;;);}\\n' > s.c && "
+     "clang --target=i386-linux-gnu -nostdlib -static -fuse-ld=lld -o e32 s.c");
+  expectElfMatchesReadelf("e32", 32);
+}
+
+// A program linked against the C library, and the committed sample that
+// the end-to-end tests open: every address and offset is one 64-bit row.
+TEST_F(Executables, Elf64HeadersMatchReadelf) {
+  BWX_NEED_TOOLS("clang", "readelf");
+  sh("printf 'int main(void){return 0;}\\n' > m.c && clang -o e64 m.c");
+  {
+    SCOPED_TRACE("e64");
+    expectElfMatchesReadelf("e64", 64);
+  }
+  SCOPED_TRACE("sample.bin");
+  expectElfMatchesReadelf(BWX_SOURCE_DIR "/samples/sample.bin", 64);
+}
+
+void Executables::expectPeMatchesObjdump(const std::string& file, bool plus) {
+  const std::string x = sh("objdump -x " + file);
   auto field = [&](const char* name) {
     return std::stoull(test::grab(x, std::string("\\n") + name + R"(\s+([0-9a-fA-F]+))"), nullptr, 16);
   };
-  lay("MS-DOS MZ header", "p.exe");
+  lay("MS-DOS MZ header", file);
   EXPECT_EQ(value("e_magic"), "MZ");
   const FileOffset pe = static_cast<FileOffset>(num("e_lfanew"));
-  EXPECT_EQ(test::readFile(path("p.exe")).substr(pe, 4), std::string("PE\0\0", 4));
+  EXPECT_EQ(test::readFile(path(file)).substr(pe, 4), std::string("PE\0\0", 4));
 
-  lay("PE file header", "p.exe", pe);
-  EXPECT_EQ(num("Machine"), 0x14Cu);
+  lay("PE file header", file, pe);
+  EXPECT_EQ(num("Machine"), plus ? 0x8664u : 0x14Cu);
   EXPECT_EQ(num("Characteristics"), std::stoull(test::grab(x, R"(Characteristics 0x([0-9a-f]+))"), nullptr, 16));
+  EXPECT_EQ(value("TimeDateStamp"), test::grab(x, R"(Time/Date\s+([^\n]+))"));
   const std::uint64_t sections = num("NumberOfSections");
   const std::uint64_t optSize = num("SizeOfOptHeader");
 
-  lay("PE optional header PE32", "p.exe", pe + 24);
+  lay(plus ? "PE optional header PE32+" : "PE optional header PE32", file, pe + 24);
   EXPECT_EQ(layout_.end - layout_.base, optSize);
-  EXPECT_EQ(num("Magic"), 0x10Bu);
+  EXPECT_EQ(num("Magic"), field("Magic"));
+  EXPECT_NE(x.find(plus ? "(PE32+)" : "(PE32)"), std::string::npos);
   EXPECT_EQ(num("AddressOfEntry"), field("AddressOfEntryPoint"));
   EXPECT_EQ(num("ImageBase"), field("ImageBase"));
+  if (plus) {
+    EXPECT_EQ(value("ImageBase"), "0000000180000000");
+  }
   EXPECT_EQ(num("SectionAlignment"), field("SectionAlignment"));
   EXPECT_EQ(num("FileAlignment"), field("FileAlignment"));
   EXPECT_EQ(num("SizeOfImage"), field("SizeOfImage"));
   EXPECT_EQ(num("Subsystem"), field("Subsystem"));
+  EXPECT_EQ(num("DllCharacteristc"), field("DllCharacteristics"));
   EXPECT_EQ(num("SizeOfStackRes"), field("SizeOfStackReserve"));
+  EXPECT_EQ(num("SizeOfHeapCommit"), field("SizeOfHeapCommit"));
   EXPECT_EQ(num("NumberOfRvaAndSz"), field("NumberOfRvaAndSizes"));
 
   // "  0 .text  00000007  00401000  00401000  00000200  2**2"
-  lay("PE section header", "p.exe", static_cast<FileOffset>(pe + 24 + optSize));
-  std::istringstream table(sh("objdump -h p.exe | grep -E '^ +[0-9]+ '"));
+  lay("PE section header", file, static_cast<FileOffset>(pe + 24 + optSize));
+  std::istringstream table(sh("objdump -h " + file + " | grep -E '^ +[0-9]+ '"));
   for (std::uint64_t i = 0; i < sections; ++i) {
     std::string idx, name, size, vma, lma, off;
     ASSERT_TRUE(table >> idx >> name >> size >> vma >> lma >> off);
@@ -129,6 +163,25 @@ TEST_F(Executables, Pe32HeadersMatchObjdump) {
     EXPECT_EQ(num("VirtualAddress") + field("ImageBase"), std::stoull(vma, nullptr, 16));
     EXPECT_EQ(num("PointerToRawData"), std::stoull(off, nullptr, 16));
   }
+}
+
+// Images linked by lld-link for i386 (PE32) and x86-64 (PE32+, whose
+// image base and stack and heap sizes are 64-bit rows); the image base
+// of the PE32+ one is set above 4 GiB so that its high half shows.
+TEST_F(Executables, PeHeadersMatchObjdump) {
+  BWX_NEED_TOOLS("clang", "lld-link", "objdump");
+  ::setenv("TZ", "UTC", 1);
+  sh("printf 'int start(void){return 0;}\\n' > p.c && "
+     "clang --target=i686-pc-windows-msvc -c p.c -o p32.obj && "
+     "lld-link -entry:start -subsystem:console -nodefaultlib -out:p32.exe p32.obj >/dev/null && "
+     "clang --target=x86_64-pc-windows-msvc -c p.c -o p64.obj && "
+     "lld-link -entry:start -subsystem:console -nodefaultlib -base:0x180000000 -out:p64.exe p64.obj >/dev/null");
+  {
+    SCOPED_TRACE("PE32");
+    expectPeMatchesObjdump("p32.exe", false);
+  }
+  SCOPED_TRACE("PE32+");
+  expectPeMatchesObjdump("p64.exe", true);
 }
 
 // A Mach-O object from clang's integrated assembler: the header and its
@@ -155,6 +208,28 @@ TEST_F(Executables, MachOHeaderAndLoadCommandsMatchLlvmReadobj) {
     EXPECT_EQ(num("cmdsize"), std::stoull(size));
     EXPECT_EQ(layout_.end - layout_.base, std::stoull(size));
   }
+}
+
+// A class compiled by javac, against javap's reading of it.
+TEST_F(Executables, JavaClassHeaderMatchesJavap) {
+  BWX_NEED_TOOLS("javac", "javap");
+  tmp_.write("Hello.java", "public class Hello { public static void main(String[] a) { System.out.println(\"hi\"); } }\n");
+  sh("javac Hello.java");
+  // "  minor version: 0", "  major version: 61", then "   #29 = Utf8  ..." as the last entry.
+  const std::string v = sh("javap -v Hello.class");
+  lay("Java class file header", "Hello.class");
+  EXPECT_EQ(layout_.end, 10u);
+  EXPECT_EQ(value("magic"), "CAFEBABE");
+  EXPECT_EQ(num("minor_version"), std::stoull(test::grab(v, R"(minor version: (\d+))")));
+  EXPECT_EQ(num("major_version"), std::stoull(test::grab(v, R"(major version: (\d+))")));
+  // The count is one more than the highest index (no long or double here).
+  std::uint64_t last = 0;
+  std::regex entry(R"(\n +#(\d+) = )");
+  for (std::sregex_iterator it(v.begin(), v.end(), entry), end; it != end; ++it) {
+    last = std::max<std::uint64_t>(last, std::stoull((*it)[1]));
+  }
+  EXPECT_GT(last, 10u);
+  EXPECT_EQ(num("const_pool_count"), last + 1);
 }
 
 // A module from wat2wasm: the header and each section, walked by size.

@@ -1,6 +1,8 @@
 // Image formats, made by ImageMagick's convert and icotool, held against
 // file, identify, tiffdump and icotool.
 
+#include <algorithm>
+
 #include "format_fixture.h"
 
 namespace bwx {
@@ -62,6 +64,11 @@ TEST_F(Images, BmpV3AndV5HeadersMatchFile) {
     EXPECT_EQ(num("biHeight"), std::stoull(m[2]));
     EXPECT_EQ(num("biBitCount"), std::stoull(m[3]));
     EXPECT_EQ(num("biPlanes"), 1u);
+    if (c.infoSize == 40) {
+      lay("BMP headers", bmp);
+      EXPECT_EQ(layout_.end, 54u);
+      EXPECT_EQ(num("biBitCount"), std::stoull(m[3]));
+    }
     if (c.infoSize == 124) {
       // 32-bit pixels with an alpha channel: the masks of BGRA bytes.
       EXPECT_EQ(num("bV4RedMask"), 0x00FF0000u);
@@ -73,7 +80,7 @@ TEST_F(Images, BmpV3AndV5HeadersMatchFile) {
 
 TEST_F(Images, TiffLittleEndianIfdMatchesTiffdump) {
   BWX_NEED_TOOLS("tiffdump");
-  sh("convert r.png -endian LSB -compress none ii.tif");
+  sh("convert r.png -define tiff:endian=lsb -compress none ii.tif");
   // "Magic: 0x4949 <little-endian> Version: 0x2a", "Directory 0: offset 12 (0xc) next 0 (0)",
   // then one line per entry: "ImageWidth (256) SHORT (3) 1<5>".
   const std::string d = sh("tiffdump ii.tif");
@@ -137,6 +144,163 @@ TEST_F(Images, IconAndCursorDirectoriesMatchIcotool) {
     }
     EXPECT_EQ(num("idCount"), static_cast<std::uint64_t>(i));
   }
+}
+
+// IHDR against file and identify; the chunks behind it, walked by their
+// lengths, end with IEND at the end of the file. Also the committed
+// sample that other tests open.
+TEST_F(Images, PngChunksMatchFileAndIdentify) {
+  BWX_NEED_TOOLS("file", "identify");
+  sh("convert r.png -define png:color-type=2 rgb.png");
+  for (const std::string& png : {std::string("rgb.png"), std::string("r.png"),
+                                std::string(BWX_SOURCE_DIR "/samples/sample.png")}) {
+    SCOPED_TRACE(png);
+    // "PNG image data, 5 x 4, 8-bit/color RGB, non-interlaced"
+    const std::string f = sh("file -b " + png);
+    // "png:IHDR.bit_depth: 8", "png:IHDR.color_type: 2 (RGB)", "png:IHDR.interlace_method: 0"
+    const std::string v = sh("identify -verbose " + png + " 2>/dev/null");
+    lay("PNG signature and IHDR chunk", png);
+    EXPECT_EQ(value("Signature"), "89 50 4E 47 0D 0A 1A 0A");
+    EXPECT_EQ(num("Length"), 13u);
+    EXPECT_EQ(value("Chunk type"), "IHDR");
+    EXPECT_EQ(num("Width"), std::stoull(test::grab(f, R"((\d+) x)")));
+    EXPECT_EQ(num("Height"), std::stoull(test::grab(f, R"(x (\d+))")));
+    EXPECT_EQ(num("Bit depth"), std::stoull(test::grab(v, R"(png:IHDR.bit_depth: (\d+))")));
+    EXPECT_EQ(num("Colour type"), std::stoull(test::grab(v, R"(png:IHDR.color_type: (\d+))")));
+    EXPECT_EQ(num("Interlace"), std::stoull(test::grab(v, R"(png:IHDR.interlace_method: (\d+))")));
+    EXPECT_NE(f.find("non-interlaced"), std::string::npos);
+    lay("PNG chunk", png, 33);
+    std::vector<std::string> types;
+    while (layout_.end < file_.fileSize) {
+      types.push_back(value("Chunk type"));
+      next();
+    }
+    types.push_back(value("Chunk type"));
+    EXPECT_EQ(types.back(), "IEND");
+    EXPECT_EQ(num("Length"), 0u);
+    EXPECT_EQ(value("CRC"), "AE426082");  // the CRC of "IEND" alone
+    EXPECT_NE(std::find(types.begin(), types.end(), "IDAT"), types.end());
+  }
+}
+
+// A JPEG from convert with an Exif block from exiv2: the segments walked
+// by their lengths match exiv2's list of them; JFIF, Exif and the frame
+// header match file.
+TEST_F(Images, JpegSegmentsMatchExiv2AndFile) {
+  BWX_NEED_TOOLS("exiv2", "file");
+  sh("convert r.png -density 72 -units PixelsPerInch j.jpg && exiv2 -M'set Exif.Image.Make bwx' j.jpg");
+  // "JPEG image data, JFIF standard 1.01, resolution (DPI), density 72x72, segment length 16,
+  // Exif Standard: [TIFF image data, little-endian, direntries=1], baseline, precision 8, 5x4,
+  // components 3"
+  const std::string f = sh("file -b j.jpg");
+  lay("JPEG SOI and APP0 JFIF", "j.jpg");
+  EXPECT_EQ(value("SOI"), "FFD8");
+  EXPECT_EQ(value("APP0 marker"), "FFE0");
+  EXPECT_EQ(num("Length"), std::stoull(test::grab(f, R"(segment length (\d+))")));
+  EXPECT_EQ(value("Identifier"), std::string("JFIF\0", 5));
+  EXPECT_EQ(std::to_string(num("Major version")) + ".0" + std::to_string(num("Minor version")),
+            test::grab(f, R"(JFIF standard (\d\.\d+))"));
+  EXPECT_EQ(num("Units"), 1u);  // dots per inch
+  EXPECT_EQ(std::to_string(num("Xdensity")) + "x" + std::to_string(num("Ydensity")),
+            test::grab(f, R"(density (\d+x\d+))"));
+
+  // "      20 | 0xffe1 APP1  |      34 | Exif..II*..."
+  const std::string list = sh("exiv2 -pS j.jpg");
+  std::regex segment(R"(\n\s*(\d+) \| 0x([0-9a-f]{4}) (\w+)\s*\|\s*(\d+))");
+  int n = 0;
+  FileOffset sof = 0, exif = 0;
+  for (std::sregex_iterator it(list.begin(), list.end(), segment), end; it != end; ++it, ++n) {
+    SCOPED_TRACE((*it)[0].str());
+    if (n == 0) {
+      lay("JPEG segment header", "j.jpg", static_cast<FileOffset>(std::stoull((*it)[1])));
+    } else {
+      next();
+    }
+    EXPECT_EQ(layout_.base, std::stoull((*it)[1]));
+    EXPECT_EQ(num("Marker"), std::stoull((*it)[2], nullptr, 16));
+    EXPECT_EQ(num("Length"), std::stoull((*it)[4]));
+    if ((*it)[3] == "SOF0") sof = layout_.base;
+    if ((*it)[3] == "APP1") exif = layout_.base;
+  }
+  EXPECT_GE(n, 8);
+  ASSERT_NE(sof, 0u);
+  ASSERT_NE(exif, 0u);
+
+  lay("JPEG APP1 Exif header", "j.jpg", exif);
+  EXPECT_EQ(value("Identifier"), std::string("Exif\0\0", 6));
+  lay("TIFF header II", "j.jpg", exif + 10);
+  EXPECT_EQ(value("Byte order"), "II");
+  EXPECT_NE(f.find("little-endian"), std::string::npos);
+  lay("TIFF IFD II", "j.jpg", static_cast<FileOffset>(exif + 10 + num("IFD offset")));
+  EXPECT_EQ(num("Entry count"), std::stoull(test::grab(f, R"(direntries=(\d+))")));
+  EXPECT_EQ(num("Tag"), 0x10Fu);  // Make
+
+  lay("JPEG SOF0 frame header", "j.jpg", sof);
+  EXPECT_EQ(num("P"), std::stoull(test::grab(f, R"(precision (\d+))")));
+  EXPECT_EQ(std::to_string(num("X")) + "x" + std::to_string(num("Y")), test::grab(f, R"(, (\d+x\d+), components)"));
+  EXPECT_EQ(num("Nf"), std::stoull(test::grab(f, R"(components (\d+))")));
+  EXPECT_EQ(layout_.end - layout_.base, 2 + num("Lf"));
+}
+
+TEST_F(Images, TiffBigEndianIfdMatchesTiffdump) {
+  BWX_NEED_TOOLS("tiffdump");
+  sh("convert r.png -define tiff:endian=msb -compress none mm.tif");
+  // "Magic: 0x4d4d <big-endian> Version: 0x2a", "Directory 0: offset 12 (0xc) next 0 (0)",
+  // then one line per entry: "ImageWidth (256) SHORT (3) 1<5>".
+  const std::string d = sh("tiffdump mm.tif");
+  lay("TIFF header MM", "mm.tif");
+  EXPECT_EQ(value("Byte order"), "MM");
+  EXPECT_NE(d.find("<big-endian>"), std::string::npos);
+  EXPECT_EQ(num("Version 42"), test::number(test::grab(d, R"(Version: (0x[0-9a-f]+))")));
+  const FileOffset ifd = static_cast<FileOffset>(num("IFD offset"));
+  EXPECT_EQ(ifd, test::number(test::grab(d, R"(Directory 0: offset (\d+))")));
+
+  lay("TIFF IFD MM", "mm.tif", ifd);
+  std::regex entry(R"(\n\w+ \((\d+)\) \w+ \((\d+)\) (\d+)<([^>]*)>)");
+  int i = 0;
+  for (std::sregex_iterator it(d.begin(), d.end(), entry), end; it != end; ++it, ++i) {
+    SCOPED_TRACE((*it)[0].str());
+    EXPECT_EQ(num("Tag", i), std::stoull((*it)[1]));
+    EXPECT_EQ(num("Type", i), std::stoull((*it)[2]));
+    EXPECT_EQ(num("Count", i), std::stoull((*it)[3]));
+    // A single LONG fills the value field; a single SHORT its first two bytes.
+    if ((*it)[3] == "1" && (*it)[2] == "4") {
+      EXPECT_EQ(num("Value or offset", i), std::stoull((*it)[4]));
+    }
+    if ((*it)[3] == "1" && (*it)[2] == "3") {
+      EXPECT_EQ(num("Value or offset", i) >> 16, std::stoull((*it)[4]));
+    }
+  }
+  EXPECT_EQ(num("Entry count"), static_cast<std::uint64_t>(i));
+  EXPECT_GT(i, 8);
+  EXPECT_EQ(num("Next IFD offset"), test::number(test::grab(d, R"(next (\d+))")));
+}
+
+// A font of fonts-dejavu-core against the table list of fontTools' ttx.
+TEST_F(Images, TrueTypeTableDirectoryMatchesTtx) {
+  BWX_NEED_TOOLS("ttx");
+  const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  if (test::readFile(font).empty()) GTEST_SKIP() << font << " is not installed (fonts-dejavu-core)";
+  // "    FFTM  0xA04F1E24        28       332"
+  const std::string l = sh("ttx -l " + font);
+  lay("TrueType table directory", font);
+  EXPECT_EQ(value("sfntVersion"), "00010000");
+  std::regex table(R"(\n    (.{4})  0x([0-9A-F]{8}) +(\d+) +(\d+))");
+  int i = 0;
+  for (std::sregex_iterator it(l.begin(), l.end(), table), end; it != end; ++it, ++i) {
+    SCOPED_TRACE((*it)[0].str());
+    EXPECT_EQ(value("tableTag", i), (*it)[1].str());
+    EXPECT_EQ(value("checksum", i), (*it)[2].str());
+    EXPECT_EQ(num("length", i), std::stoull((*it)[3]));
+    EXPECT_EQ(num("offset", i), std::stoull((*it)[4]));
+  }
+  EXPECT_GT(i, 10);
+  EXPECT_EQ(num("numTables"), static_cast<std::uint64_t>(i));
+  // searchRange is 16 times the largest power of two not above numTables.
+  std::uint64_t power = 1;
+  while (power * 2 <= num("numTables")) power *= 2;
+  EXPECT_EQ(num("searchRange"), 16 * power);
+  EXPECT_EQ(num("rangeShift"), 16 * num("numTables") - num("searchRange"));
 }
 
 }  // namespace

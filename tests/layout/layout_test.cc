@@ -20,6 +20,8 @@ struct ScaleCase {
 TEST(Split, CheckedAndScaled) {
   const ScaleCase cases[] = {
       {{-1, -1, -1}, 25, kDefaultSplit, {9, 5, 6}},
+      {{-1, -1, -1}, 24, kDefaultSplit, {9, 5, 5}},  // 8, 4, 5 + 1 to the top and the middle
+      {{10, -1, 4}, 24, SplitHeights{10, 6, 4}, {10, 6, 3}},  // 9, 5, 3 + 1 to the top two
       {{-1, -1, -1}, 50, kDefaultSplit, {21, 11, 13}},  // 20, 11, 13 + 1 to the top
       {{0, 20, 0}, 26, SplitHeights{0, 20, 0}, {1, 20, 0}},  // factor just below 1.05
       {{10, -1, 4}, 25, SplitHeights{10, 6, 4}, {10, 6, 4}},

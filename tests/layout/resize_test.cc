@@ -32,7 +32,7 @@ TEST(Resize, ReScalesThePanesAtTheNextRedraw) {
   EXPECT_EQ(r.run(), 0);
   EXPECT_EQ(at50, (std::array<int, 3>{21, 11, 13}));
   EXPECT_EQ(r.program.layout.panes[2].top, 17);
-  EXPECT_EQ(keyRow.substr(0, 3), " 1 ");
+  EXPECT_EQ(keyRow.substr(0, 8), " 1Help  ");
   EXPECT_EQ(at25, (std::array<int, 3>{9, 5, 6}));
   EXPECT_EQ(r.program.console.screen.columns(), 100);
   EXPECT_EQ(r.fake.row(0).substr(99), "\xB1");

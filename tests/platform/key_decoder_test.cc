@@ -76,6 +76,18 @@ TEST(KeyDecoder, XtermFamily) {
       {"\x1b[27;5;127~", {key::CTRLBACKSPACE}}, {"\x1b[27;3;9~", {}},
       {"\x1b[27;3;127~", {key::ALTBACKSPACE}}, {"\x1b[27;5;122~", {key::CTRLZ}},
       {"\x1b[13;5u", {key::CTRLENTER}},
+      // The keypad in application mode: Enter is Enter, not Ctrl+J.
+      {"\x1bOM", {key::ENTER}},  {"\x1bOj", {'*'}}, {"\x1bOk", {'+'}},
+      {"\x1bOm", {'-'}},         {"\x1bOp", {'0'}}, {"\x1bOy", {'9'}},
+      {"\x1bOn", {'.'}},         {"\x1bOo", {'/'}},
+      // A paste is its text, control characters left out; nothing is a key.
+      {"\x1b[200~world\x1b[201~", {'w', 'o', 'r', 'l', 'd'}},
+      {"\x1b[200~a\rb\n\tc\x7f\x08\x1b[A\x1b[201~\r", {'a', 'b', 'c', key::ENTER}},
+      {"\x1b[200~\xe2\x82\xac\xc3\xa9\x1b[201~", {0x82}},  // no code-page byte for the euro
+      {"\x1b[200;2~", {}},
+      // Answers to the start-up questions are no keys.
+      {"\x1bP1$r2 q\x1b\\x", {'x'}}, {"\x1bP0$r\x1b\\", {}}, {"\x1b[2;3R", {}},
+      {"\x1bPx", {0xFF19, 'x'}},
   });
 }
 
@@ -278,6 +290,35 @@ TEST(KeyDecoder, StartupAnswersAreRecognised) {
   plain.feed("\x1b[?1;2c", 0);
   EXPECT_FALSE(plain.kittyReported());
   EXPECT_TRUE(plain.takeDeviceAttributes());
+}
+
+TEST(KeyDecoder, StatusAnswersCarryTheCursorStyleAndColumn) {
+  KeyDecoder d;
+  EXPECT_FALSE(d.cursorStyle().has_value());
+  d.feed("\x1bP1$r", 0);
+  d.feed("4 q\x1b\\\x1b[2;2R", 10);  // split across two reads
+  EXPECT_EQ(d.cursorStyle(), 4);
+  EXPECT_EQ(d.reportedColumn(), 2);
+  EXPECT_FALSE(d.hasKey());
+
+  KeyDecoder refused;
+  refused.feed("\x1bP0$r\x1b\\\x1b[1;2R", 0);  // row 1: Shift+F3, not a report
+  EXPECT_FALSE(refused.cursorStyle().has_value());
+  EXPECT_FALSE(refused.reportedColumn().has_value());
+  EXPECT_EQ(drain(refused), Keys{0xFF56});
+}
+
+TEST(KeyDecoder, PastedTextSurvivesDiscardingTypeAhead) {
+  KeyDecoder d;
+  d.feed("x\x1b[200~ab", 0);
+  EXPECT_FALSE(d.nextKeyPasted());
+  d.feed("c\x1b[201~y", 5);  // the end mark in a later read
+  d.discardKeys();
+  EXPECT_TRUE(d.nextKeyPasted());
+  EXPECT_EQ(drain(d), (Keys{'a', 'b', 'c'}));
+  d.feed("z", 10);  // typing after the paste is typing again
+  EXPECT_FALSE(d.nextKeyPasted());
+  EXPECT_EQ(drain(d), Keys{'z'});
 }
 
 TEST(KeyDecoder, DiscardKeepsHeldBackBytesAndModifiers) {

@@ -214,12 +214,16 @@ TEST_F(LayoutTest, LabelFaultsStopAfterTheirLine) {
           "U8 1"});
   viewBytes(Bytes(16, 5));
 
-  EXPECT_EQ(lay("NotLabelable", 0).error, msg::InvalidLabelReference);
+  LayoutResult r = lay("NotLabelable", 0);
+  EXPECT_EQ(r.error, msg::InvalidLabelReference);
+  EXPECT_EQ(r.errorLine, 4);  // the line that uses the label
   EXPECT_EQ(rows(), (Rows{{0, 1}, {4, 1}}));  // the C row is made with count 1, then it stops
   EXPECT_EQ(s.layoutError, msg::InvalidLabelReference);
 
   // The label names the very line that uses it, which has no row yet.
-  EXPECT_EQ(lay("NoRowYet", 0).error, msg::LabelNotFound);
+  r = lay("NoRowYet", 0);
+  EXPECT_EQ(r.error, msg::LabelNotFound);
+  EXPECT_EQ(r.errorLine, 9);
   EXPECT_EQ(rows(), (Rows{{0, 1}, {1, 1}}));
 }
 
@@ -240,12 +244,18 @@ TEST_F(LayoutTest, RecursionIsStopped) {
           "* 2 Leaf", "* 1 Leaf", "/Leaf", "U16 1"});
   viewBytes(Bytes(16, 0));
 
-  EXPECT_EQ(lay("Self", 0).error, msg::StopRecursive);
-  EXPECT_EQ(lay("A", 0).error, msg::StopRecursive);
+  LayoutResult r = lay("Self", 0);
+  EXPECT_EQ(r.error, msg::StopRecursive);
+  EXPECT_EQ(r.errorLine, 3);  // the embedding line
+  r = lay("A", 0);
+  EXPECT_EQ(r.error, msg::StopRecursive);
+  EXPECT_EQ(r.errorLine, 9);  // B's line that embeds A again
   EXPECT_EQ(rows(), (Rows{{0, 1}, {1, 1}}));
 
   // The same structure in a row, or again later, is no recursion.
-  EXPECT_EQ(lay("Twice", 0).error, 0);
+  r = lay("Twice", 0);
+  EXPECT_EQ(r.error, 0);
+  EXPECT_EQ(r.errorLine, -1);
   EXPECT_EQ(rows(), (Rows{{0, 1}, {2, 1}, {4, 1}}));
 }
 

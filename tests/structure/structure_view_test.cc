@@ -155,6 +155,28 @@ TEST(StructureView, PreviousRecordOfAVariableSizeIsRefused) {
   EXPECT_EQ(f.program.structure.base, 3u);
 }
 
+// A layout fault names its definition line; Enter on it opens the
+// definition editor there, any other key stays in the view.
+TEST(StructureView, ALayoutFaultLeadsToItsDefinitionLine) {
+  const std::vector<std::string> def = {"/S", "n: I8 1 length", "C n text"};
+  const auto bytes = bytesOf({1, 'A', 0xFF, 'B', 0xFE, 'C'});
+  for (const char* answer : {"ENTER", "SPACE"}) {
+    SCOPED_TRACE(answer);
+    StructureFixture f(def, bytes);
+    ASSERT_TRUE(f.layOut());
+    f.program.defText.currentLine = 1;
+    f.fake.keys("CTRLPGDOWN");
+    f.look([&] {
+      EXPECT_NE(f.fake.screenText().find("Invalid count in line 4"), std::string::npos);
+      EXPECT_NE(f.fake.screenText().find("Enter: edit the line"), std::string::npos);
+    });
+    f.run(answer);
+    const bool edit = std::string(answer) == "ENTER";
+    EXPECT_EQ(f.program.currentMode, edit ? ViewMode::DefFile : ViewMode::Quit);
+    EXPECT_EQ(f.program.defText.currentLine, edit ? 3 : 1);
+  }
+}
+
 TEST(StructureView, CaptionWidthAndOffsetModeKeys) {
   StructureFixture f({"/S", "U8 1 a"}, counting(4));
   ASSERT_TRUE(f.layOut());
@@ -190,6 +212,33 @@ TEST(StructureView, AHugeCountFromTheFileEndsAtTheEndOfTheFile) {
   EXPECT_EQ(f.program.structure.rowCount, 1);
   f.look([&] { EXPECT_EQ(f.paneLine(0).substr(27, 10), "4000000000"); });
   f.run("END CTRLEND DOWN");
+}
+
+// The view remembers how far a zero-terminated text runs once it has
+// looked, and looks again after the program wrote to the file: a 0 byte
+// written into the text ends it there.
+TEST(StructureView, AZeroTerminatedTextIsMeasuredAgainAfterAWrite) {
+  std::vector<std::uint8_t> bytes(200000, 'A');
+  bytes.push_back(0);
+  StructureFixture f({"/Text", "SC 0 text"}, bytes);
+  ASSERT_TRUE(f.layOut());
+  LayoutRow& row = f.row(0);
+  ASSERT_EQ(row.count, 200001u);
+  row.firstShown = row.currentElement = 199990;
+  const auto shown = [&f] {
+    const RowLine line = structureRowLine(f.program, 0);
+    return line.cells.substr(static_cast<std::size_t>(line.valueColumn), 10);
+  };
+  EXPECT_EQ(shown(), "AAAAAAAAAA");
+  EXPECT_EQ(row.textScanned, 200000u);
+  EXPECT_TRUE(row.textEnds);
+  EXPECT_EQ(shown(), "AAAAAAAAAA");  // from what it remembers
+
+  const std::uint8_t zero = 0;
+  ASSERT_EQ(changeFile(f.program.viewedName, f.program.viewedFile, &zero, 199995, 1, kNoStatusBox,
+                       WriteReach::InsideFile),
+            ChangeResult::Written);
+  EXPECT_EQ(shown(), "AAAAA     ");
 }
 
 }  // namespace
