@@ -22,6 +22,8 @@ bool endsWithExe(std::string_view path) {
          std::toupper(static_cast<unsigned char>(tail[3])) == 'E';
 }
 
+}  // namespace
+
 // Only after the screen has been checked, so that a terminal too small
 // says so whatever the memory. initFileWindow reuses the viewed file's
 // buffer, which has the room already.
@@ -32,8 +34,6 @@ void allocateWorkingBuffers(Program& p) {
   allocOrExit(p.defText.lineStarts, std::size_t{kMaxDefLines} + 1);
   allocOrExit(p.structure.rows, std::size_t{kMaxLayoutRows});
 }
-
-}  // namespace
 
 void parseCommandLine(Program& p, const std::vector<std::string>& args) {
   if (args.size() >= 2) p.viewedName = args[1];
