@@ -4,18 +4,23 @@
 #include <string>
 #include <vector>
 
+#include "core/command_line.h"
 #include "core/program.h"
 #include "platform/exe_path.h"
 #include "platform/terminal_platform.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv, argv + argc);
+  const std::string exePath = bwx::executablePath(argc > 0 ? argv[0] : "bwx");
+  // Help, the version and the batch mode are done before the terminal is opened.
+  const bwx::CommandLine command = bwx::parseCommandLineOptions({argv, argv + argc});
+  if (command.action != bwx::StartAction::FullScreen) return bwx::runStartAction(command, exePath);
+
   bwx::TerminalPlatform terminal;
   int status;
   std::string line;
   {
     bwx::Program program(terminal);
-    status = program.run(args, bwx::executablePath(argc > 0 ? argv[0] : "bwx"));
+    status = program.run(command.programArgs, exePath);
     line = program.lastLine;
   }
   terminal.restoreConsole();

@@ -47,7 +47,15 @@ struct ListBoxArgs {
   std::uint8_t windowColour = 0, textColour = 0, selectedColour = 0;
   // Where set, F1 and Alt-H show the list's help instead of acting as keys.
   std::function<void()> help;
+  // Typed characters find an item (findListItem): the selection moves to
+  // it and the box's bottom line shows what was typed; Backspace takes the
+  // last character back.
+  bool findByTyping = false;
 };
+// The item to select for a typed text, from item from on (round to the
+// start): the first whose text starts with it, else the first that holds
+// it, ignoring case; -1 when none does.
+int findListItem(const ListItem* items, int count, int from, std::string_view text);
 // Returns the chosen item's value, -1 for Esc, or per keyMode the function
 // key's index or code. top and selection are the caller's list position.
 int listBox(Console& c, const ListBoxArgs& args, std::int16_t& top, std::int16_t& selection);

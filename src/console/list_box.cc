@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "base/text_helpers.h"
 #include "console/console.h"
 #include "console/key_bar.h"
 
@@ -41,19 +43,79 @@ void drawEntries(Console& c, const ListBoxArgs& a, int top, int selection) {
   }
 }
 
+void openBox(Console& c, const ListBoxArgs& a, std::string_view bottom) {
+  c.screen.openWindow(a.visibleRows, a.innerWidth,
+                      c.screen.buildBox(a.visibleRows, a.innerWidth, a.title, 'C', bottom, 'C',
+                                        0, nullptr, 'C'),
+                      a.windowColour, 0);
+}
+
+std::size_t findPosition(std::string_view text, std::string_view part) {
+  if (part.size() > text.size()) return std::string_view::npos;
+  for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
+    bool same = true;
+    for (std::size_t i = 0; i < part.size() && same; ++i)
+      same = upperCase(static_cast<std::uint8_t>(text[at + i])) ==
+             upperCase(static_cast<std::uint8_t>(part[i]));
+    if (same) return at;
+  }
+  return std::string_view::npos;
+}
+
+bool isFindCharacter(KeyCode k) { return !isExtendedKey(k) && k >= 0x20 && k != 0x7F; }
+
+// A typed character or Backspace: the find text and the selection follow,
+// and the box is opened again with the text on its bottom line. A
+// character that finds nothing is refused with a beep.
+void findKey(Console& c, const ListBoxArgs& a, std::string& found, KeyCode k,
+             std::int16_t& top, std::int16_t& selection) {
+  std::string text = found;
+  if (k == key::BACKSPACE) {
+    if (text.empty()) return;
+    text.pop_back();
+  } else {
+    text.push_back(static_cast<char>(k & 0xFF));
+  }
+  const int at = text.empty() ? selection : findListItem(a.items, a.count, selection, text);
+  if (at < 0) {
+    c.keyboard.beep();
+    return;
+  }
+  found = text;
+  selection = static_cast<std::int16_t>(at);
+  clampPosition(top, selection, a.count, a.visibleRows);
+  c.screen.closeWindow();
+  openBox(c, a, found.empty() ? std::string(a.bottom) : " Find: " + found + " ");
+}
+
 }  // namespace
+
+int findListItem(const ListItem* items, int count, int from, std::string_view text) {
+  if (count <= 0) return -1;
+  from = std::clamp(from, 0, count - 1);
+  for (bool anywhere : {false, true}) {
+    for (int n = 0; n < count; ++n) {
+      const int i = (from + n) % count;
+      const std::size_t at = findPosition(items[i].text, text);
+      if (at == 0 || (anywhere && at != std::string_view::npos)) return i;
+    }
+  }
+  return -1;
+}
 
 int listBox(Console& c, const ListBoxArgs& a, std::int16_t& top, std::int16_t& selection) {
   if (a.keyPressed) *a.keyPressed = false;
   clampPosition(top, selection, a.count, a.visibleRows);
-  c.screen.openWindow(a.visibleRows, a.innerWidth,
-                      c.screen.buildBox(a.visibleRows, a.innerWidth, a.title, 'C', a.bottom, 'C',
-                                        0, nullptr, 'C'),
-                      a.windowColour, 0);
+  openBox(c, a, a.bottom);
+  std::string found;
   int result = kChoosing;
   while (result == kChoosing) {
     drawEntries(c, a, top, selection);
     const KeyCode k = waitKey(c, a.barSet);
+    if (a.findByTyping && (isFindCharacter(k) || k == key::BACKSPACE)) {
+      findKey(c, a, found, k, top, selection);
+      continue;
+    }
     if (a.help && (k == key::F1 || k == key::ALTH)) {
       a.help();
       continue;

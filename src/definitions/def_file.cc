@@ -42,29 +42,30 @@ void failLoad(DefText& dt, Console& c, MessageCode code) {
   showMessage(c, code);
 }
 
-// Reads the located file into the text; the failure's message, or 0.
-MessageCode readDefFile(DefText& dt, Console& c) {
+// Reads the located file into the text.
+DefLoad readDefFile(DefText& dt) {
   // Opening a FIFO that nobody writes to would wait for ever, with the
   // terminal already taken and no key able to stop it. Opened without
   // waiting, such a FIFO reads as an empty file; one with a writer (a
   // pipe from the shell) is read to its end as before.
   int fd = ::open(dt.fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) fatalError(c, msg::OpenError);
+  if (fd < 0) return {msg::OpenError, true, errno};
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   // One byte more than fits tells a file that is too long, also where
   // the file system gives no size (pipes, devices).
   long got = readFully(fd, dt.text.data(), kDefTextCapacity + 1);
   if (got < 0) {
+    const int error = errno;
     ::close(fd);
-    fatalError(c, msg::ReadError);
+    return {msg::ReadError, true, error};
   }
   dt.handle = fd;
-  if (got > static_cast<long>(kDefTextCapacity)) return msg::DefFileTooLong;
+  if (got > static_cast<long>(kDefTextCapacity)) return {msg::DefFileTooLong};
   dt.length = static_cast<std::uint32_t>(got);
   dt.text[dt.length] = 0;
   dt.currentLine = dt.topLine = 0;
-  if (!splitLines(dt, SplitMode::Load)) return msg::TooManyDefLines;
-  return 0;
+  if (!splitLines(dt, SplitMode::Load)) return {msg::TooManyDefLines};
+  return {};
 }
 
 }  // namespace
@@ -78,17 +79,24 @@ std::string defSiblingName(std::string_view exePath, std::string_view extension)
   return path + std::string(extension);
 }
 
-void loadDefText(DefText& dt, Console& c, const std::string& exePath) {
+DefLoad readDefinitionFile(DefText& dt, const std::string& exePath) {
   dt.compileState = 0;
   if (!fileExists(dt.fileName)) {
-    if (dt.nameGiven) return failLoad(dt, c, msg::CantOpenDefFile);
+    if (dt.nameGiven) return {msg::CantOpenDefFile};
     dt.fileName = defSiblingName(exePath, ".DEF");
-    if (!fileExists(dt.fileName)) return failLoad(dt, c, msg::CantOpenDefFile);
+    if (!fileExists(dt.fileName)) return {msg::CantOpenDefFile};
   }
-  if (MessageCode fault = readDefFile(dt, c)) return failLoad(dt, c, fault);
-  std::uint16_t version = checkSignature(dt);
-  if (version == 0) showMessage(c, msg::MissingSignature);
-  else if (version != kDefVersion) showMessage(c, msg::InvalidVersion);
+  DefLoad load = readDefFile(dt);
+  if (load.fault == 0) checkSignature(dt);
+  return load;
+}
+
+void loadDefText(DefText& dt, Console& c, const std::string& exePath) {
+  const DefLoad load = readDefinitionFile(dt, exePath);
+  if (load.fatal) fatalError(c, load.fault);
+  if (load.fault != 0) return failLoad(dt, c, load.fault);
+  if (dt.version == 0) showMessage(c, msg::MissingSignature);
+  else if (dt.version != kDefVersion) showMessage(c, msg::InvalidVersion);
 }
 
 void unloadDefText(DefText& dt, Console& c) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/messages.h"
+
 namespace bwx {
 
 class Console;
@@ -16,6 +18,19 @@ struct DefText;
 // Faults are shown; a file that exists but cannot be opened or read ends
 // the program (fatalError).
 void loadDefText(DefText& dt, Console& c, const std::string& exePath);
+
+// What finding and reading the definition file came to: fault 0 when the
+// text is loaded (its signature read into version, not judged); a fault
+// that the program shows and then runs without definitions; or, with
+// fatal set, "Open error" or "Read error" of a file that exists, with the
+// system's error number.
+struct DefLoad {
+  MessageCode fault = 0;
+  bool fatal = false;
+  int error = 0;
+};
+// The search and the read of loadDefText, without a screen.
+DefLoad readDefinitionFile(DefText& dt, const std::string& exePath);
 // Offers a changed text for saving, then empties the record and closes the file.
 // Before a quit the user asked for: unsaved changes are offered for saving
 // (" Save def-file ? "). False when the user chose to save and the save

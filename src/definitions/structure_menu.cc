@@ -99,6 +99,7 @@ int showStructureMenu(DefText& dt, Console& c, int structCount,
     args.textColour = c.colours[Role::ListText];
     args.selectedColour = c.colours[Role::ListSelected];
     args.help = help;
+    args.findByTyping = true;
     int result = listBox(c, args, menu.menuTop, menu.menuSelection);
     if (keyPressed) {
       applyMenuKey(menu, static_cast<KeyCode>(result));

@@ -63,8 +63,8 @@ void prepareValue(Program& p, const LayoutRow& row, StructureEdit& e, EditBytes&
   e.screenColumn = p.structView.valueColumn;
   readElementBytes(p.viewedFile, e.offset, b.bytes, size);
   if (split) {
-    const SplitText parts = splitTextOf(p, row);
-    e.specification = splitSpecification(p, row);
+    const SplitText parts = splitTextOf(p.defText, p.viewedFile, row);
+    e.specification = splitSpecification(p.defText, row);
     if (parts.bitByBit) {
       std::memcpy(e.text.data(), parts.text.data(), std::min<std::size_t>(parts.text.size(), 64));
       e.length = e.maxLength = row.count;

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/program.h"
+#include "definitions/def_text.h"
 #include "definitions/def_lines.h"
 #include "definitions/type_table.h"
 #include "structure/data_types.h"
+#include "structure/structure_layout.h"
 
 namespace bwx {
 
@@ -27,32 +28,32 @@ bool readElementBytes(FileWindow& w, FileOffset offset, std::uint8_t* out, std::
   return true;
 }
 
-std::string rowCaption(const Program& p, const LayoutRow& row) {
+std::string rowCaption(const DefText& dt, const LayoutRow& row) {
   LineBuffer buf;
-  const auto prepared = prepareLine(p.defText, row.line, buf);
+  const auto prepared = prepareLine(dt, row.line, buf);
   if (!prepared) return {};
   return std::string(parseFieldLine(*prepared, buf).text);
 }
 
-std::string remarkText(const Program& p, const LayoutRow& row) {
+std::string remarkText(const DefText& dt, const LayoutRow& row) {
   LineBuffer buf;
-  const auto prepared = prepareLine(p.defText, row.line, buf);
+  const auto prepared = prepareLine(dt, row.line, buf);
   if (!prepared || prepared->empty()) return {};
   return std::string(prepared->substr(1));
 }
 
-std::string splitSpecification(const Program& p, const LayoutRow& row) {
+std::string splitSpecification(const DefText& dt, const LayoutRow& row) {
   LineBuffer buf;
-  const auto prepared = prepareLine(p.defText, row.line, buf);
+  const auto prepared = prepareLine(dt, row.line, buf);
   if (!prepared) return {};
   return std::string(parseFieldLine(*prepared, buf).count);
 }
 
-SplitText splitTextOf(Program& p, const LayoutRow& row) {
+SplitText splitTextOf(const DefText& dt, FileWindow& file, const LayoutRow& row) {
   const int size = dataType(row.type).size;
   std::uint8_t bytes[kMaxElementSize + 6] = {};
-  readElementBytes(p.viewedFile, row.offset, bytes, static_cast<std::uint32_t>(size));
-  return formatSplitOf(row.type, bytes, splitSpecification(p, row));
+  readElementBytes(file, row.offset, bytes, static_cast<std::uint32_t>(size));
+  return formatSplitOf(row.type, bytes, splitSpecification(dt, row));
 }
 
 bool isEditable(int type) { return typeOps(type).acceptKey != nullptr; }
@@ -73,15 +74,15 @@ AcceptKeyFn acceptKeyFor(const LayoutRow& row) {
   return accept;
 }
 
-ElementSource::ElementSource(Program& p, LayoutRow& row)
-    : p_(p), row_(row), size_(dataType(row.type).size), limit_(row.count) {
-  if (row.textRevision == p.viewedFile.revision + 1) {
+ElementSource::ElementSource(FileWindow& file, LayoutRow& row)
+    : file_(file), row_(row), size_(dataType(row.type).size), limit_(row.count) {
+  if (row.textRevision == file.revision + 1) {
     scanned_ = row.textScanned;
     zeroFound_ = row.textEnds;
   }
   if ((row.flags & typeflag::lengthPrefixed) && row.offset > 0) {
     std::uint8_t length = 0;
-    readElementBytes(p.viewedFile, row.offset - 1, &length, 1);
+    readElementBytes(file_, row.offset - 1, &length, 1);
     limit_ = std::min<std::uint32_t>(limit_, length);
   }
 }
@@ -90,7 +91,7 @@ bool ElementSource::belowLimit(std::uint32_t i) {
   if (i >= limit_) return false;
   if (!(row_.flags & typeflag::zeroTerminated)) return true;
   // Element i is part of the text when no 0 byte comes at or before it.
-  FileWindow& w = p_.viewedFile;
+  FileWindow& w = file_;
   while (!zeroFound_ && scanned_ <= i) {
     const FileOffset at = row_.offset + scanned_;
     if (!insideFile(at, 1, 1, w.fileSize)) return false;
@@ -116,9 +117,51 @@ bool ElementSource::format(std::uint32_t i, char* dest) {
   const std::uint64_t at = static_cast<std::uint64_t>(row_.offset) + std::uint64_t{i} * size_;
   if (at > 0xFFFFFFFFu) return false;
   std::uint8_t bytes[kMaxElementSize + 6] = {};
-  if (!readElementBytes(p_.viewedFile, static_cast<FileOffset>(at), bytes, size_)) return false;
+  if (!readElementBytes(file_, static_cast<FileOffset>(at), bytes, size_)) return false;
   formatValue(dest, bytes, row_);
   return true;
+}
+
+
+namespace {
+
+// Elements of a row that lie in the file at all: past the end there is
+// nothing to show, whatever the row's count says.
+std::uint32_t elementsInFile(const LayoutRow& row, FileOffset fileSize) {
+  const std::uint32_t size = std::max<std::uint32_t>(dataType(row.type).size, 1);
+  if (row.offset >= fileSize) return 0;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(row.count, (fileSize - row.offset) / size));
+}
+
+}  // namespace
+
+RowLine layoutRowLine(const RowGeometry& screen, const RowSource& src, LayoutRow& row, RowWidth width) {
+  const bool whole = width == RowWidth::Whole;
+  RowGeometry g = screen;
+  if (row.flags & typeflag::remarkRow) {
+    const std::string text = remarkText(src.defs, row);
+    if (whole) g.columns = std::max<int>(static_cast<int>(expandTabsTo(text, std::string::npos).size()), 1);
+    return remarkRowLine(text, g.columns);
+  }
+  const std::uint32_t shown = g.offsetMode == OffsetMode::Local ? row.offset - src.base : row.offset;
+  std::string prefix = rowPrefix(g, shown, rowCaption(src.defs, row));
+  // A whole line shows every element from the first, so it never scrolls.
+  std::uint32_t unscrolled = 0;
+  RowScroll scroll{whole ? unscrolled : row.firstShown, whole ? 0u : row.currentElement, row.count};
+  if (row.flags & typeflag::splitField) {
+    SplitText split = splitTextOf(src.defs, src.file, row);
+    if (whole && !split.columns.empty()) g.columns = g.markerColumn() + 2 + split.columns.back();
+    return splitRowLine(g, std::move(prefix), scroll, split);
+  }
+  const int w = std::max<int>(typeWidth(row.type), 1);
+  if (whole) {
+    const std::uint64_t columns = std::uint64_t(g.markerColumn()) + 2 +
+                                  std::uint64_t{elementsInFile(row, src.file.fileSize)} * unsigned(w);
+    g.columns = static_cast<int>(std::min<std::uint64_t>(columns, 0x7FFFFFFF));
+  }
+  ElementSource source(src.file, row);
+  return elementRowLine(g, std::move(prefix), scroll, w,
+                        [&source](std::uint32_t i, char* dest) { return source.format(i, dest); });
 }
 
 }  // namespace bwx

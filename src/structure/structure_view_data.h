@@ -1,7 +1,8 @@
 #pragma once
-// What the structure view and the editor read for a layout row: the
-// element bytes from the viewed file, the caption and remark text from the
-// definition text, the split field's parts.
+// What the structure view, the editor and the batch output read for a
+// layout row: the element bytes from the viewed file, the caption and
+// remark text from the definition text, the split field's parts, and the
+// row's whole line as the structure pane shows it.
 
 #include <cstdint>
 #include <string>
@@ -13,7 +14,7 @@
 
 namespace bwx {
 
-class Program;
+struct DefText;
 struct LayoutRow;
 
 // The largest element of any type (F80).
@@ -30,13 +31,13 @@ bool readElementBytes(FileWindow& w, FileOffset offset, std::uint8_t* out, std::
 bool insideFile(FileOffset offset, std::uint64_t count, std::uint32_t size, FileOffset fileSize);
 
 // The caption of a field row: its definition line's text after the count.
-std::string rowCaption(const Program& p, const LayoutRow& row);
+std::string rowCaption(const DefText& dt, const LayoutRow& row);
 // The text of a remark row: its prepared line without its first character.
-std::string remarkText(const Program& p, const LayoutRow& row);
+std::string remarkText(const DefText& dt, const LayoutRow& row);
 // A split field's split count: the count word of its definition line.
-std::string splitSpecification(const Program& p, const LayoutRow& row);
+std::string splitSpecification(const DefText& dt, const LayoutRow& row);
 // The split field's text and column table, over the file's bytes.
-SplitText splitTextOf(Program& p, const LayoutRow& row);
+SplitText splitTextOf(const DefText& dt, FileWindow& file, const LayoutRow& row);
 
 // The type's routines as the view and the editor call them.
 bool isEditable(int type);
@@ -50,13 +51,13 @@ AcceptKeyFn acceptKeyFor(const LayoutRow& row);
 class ElementSource {
  public:
   // What it learns of a zero-terminated text is kept in the row.
-  ElementSource(Program& p, LayoutRow& row);
+  ElementSource(FileWindow& file, LayoutRow& row);
   bool format(std::uint32_t i, char* dest);
 
  private:
   bool belowLimit(std::uint32_t i);
 
-  Program& p_;
+  FileWindow& file_;
   LayoutRow& row_;
   std::uint32_t size_;
   std::uint32_t limit_;
@@ -64,5 +65,25 @@ class ElementSource {
   std::uint32_t scanned_ = 0;
   bool zeroFound_ = false;
 };
+
+// What a row's line is built from: the definition text for its caption,
+// the viewed file for its elements, and the structure's base for local
+// offsets.
+struct RowSource {
+  const DefText& defs;
+  FileWindow& file;
+  FileOffset base = 0;
+};
+
+// How wide a row's line is: the screen's width (the pane, scrolled to the
+// row's current element), or as wide as the row needs to show every
+// element that lies in the file, unscrolled.
+enum class RowWidth { Screen, Whole };
+
+// One row's line: offset column, caption, markers and elements. On the
+// screen the row's scroll position (firstShown) follows its current
+// element; a whole line leaves the row as it is.
+RowLine layoutRowLine(const RowGeometry& g, const RowSource& src, LayoutRow& row,
+                      RowWidth width = RowWidth::Screen);
 
 }  // namespace bwx

@@ -23,20 +23,8 @@ RowGeometry structureGeometry(const Program& p) {
 }
 
 RowLine structureRowLine(Program& p, int r) {
-  const RowGeometry g = structureGeometry(p);
-  LayoutRow& row = p.structure.rows[r];
-  if (row.flags & typeflag::remarkRow) return remarkRowLine(remarkText(p, row), g.columns);
-
-  const std::uint32_t shown =
-      g.offsetMode == OffsetMode::Local ? row.offset - p.structure.base : row.offset;
-  std::string prefix = rowPrefix(g, shown, rowCaption(p, row));
-  RowScroll scroll{row.firstShown, row.currentElement, row.count};
-  if (row.flags & typeflag::splitField) {
-    return splitRowLine(g, std::move(prefix), scroll, splitTextOf(p, row));
-  }
-  ElementSource source(p, row);
-  return elementRowLine(g, std::move(prefix), scroll, typeWidth(row.type),
-                        [&source](std::uint32_t i, char* dest) { return source.format(i, dest); });
+  return layoutRowLine(structureGeometry(p), {p.defText, p.viewedFile, p.structure.base},
+                       p.structure.rows[r]);
 }
 
 namespace {
@@ -141,7 +129,7 @@ StructureTitle titleOf(const Program& p) {
   t.count = row.count;
   t.splitField = (row.flags & typeflag::splitField) != 0;
   if (t.splitField)
-    t.partInfo = partInfo(splitSpecification(p, row), p.titleElement, dataType(row.type).size * 8u);
+    t.partInfo = partInfo(splitSpecification(p.defText, row), p.titleElement, dataType(row.type).size * 8u);
   return t;
 }
 

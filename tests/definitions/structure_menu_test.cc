@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "console/dialogs.h"
 #include "def_fixture.h"
 #include "definitions/def_compiler.h"
 #include "definitions/def_text.h"
@@ -204,6 +205,44 @@ TEST_F(MenuLoopTest, TheSelectionIsRememberedUntilAFunctionKeyOrARecompilation) 
   keysLooking({"ENTER"});
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(views.back().selected, "Archive header");
+}
+
+TEST(StructureMenu, FindByTypedTextStartsWithThenContains) {
+  const std::vector<ListItem> items = {{"ELF64 file header", 0}, {"PNG chunk", 1},
+                                       {"elf section", 2},      {"GIF header", 3},
+                                       {"Zip entry", 4}};
+  struct Case {
+    int from;
+    const char* text;
+    int found;
+  } const cases[] = {
+      {0, "e", 0},     {1, "e", 2},   {3, "E", 0},      {0, "elf s", 2}, {0, "png", 1},
+      {0, "header", 0}, {1, "HEADER", 3}, {0, "entry", 4}, {2, "z", 4},   {0, "xyz", -1},
+      {0, "", 0},      {9, "zip", 4},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(findListItem(items.data(), static_cast<int>(items.size()), c.from, c.text), c.found)
+        << c.from << " " << c.text;
+  EXPECT_EQ(findListItem(nullptr, 0, 0, "a"), -1);
+}
+
+TEST_F(MenuLoopTest, TypingFindsATitleAndTheBottomLineShowsTheText) {
+  define({"/Archive header", "U8 1", "/Entry", "U8 1", "/Extra entry", "U8 1", "/Trailer", "U8 1"});
+  ASSERT_EQ(count, 4);
+  const int bells = platform.bells();
+  keysLooking({"t", "r", "q", "BACKSPACE", "BACKSPACE", "BACKSPACE", "x", "ENTER"});
+  EXPECT_EQ(run(), 2);  // "x" is held by Extra entry only
+  ASSERT_EQ(views.size(), 8u);
+  EXPECT_EQ(views[1].selected, "Trailer");  // "t": the first title starting with it
+  EXPECT_TRUE(views[1].hasBottom(" Find: t ")) << views[1].bottom;
+  EXPECT_TRUE(views[2].hasBottom(" Find: tr ")) << views[2].bottom;
+  EXPECT_TRUE(views[3].hasBottom(" Find: tr ")) << views[3].bottom;  // "trq" finds nothing
+  EXPECT_EQ(platform.bells(), bells + 1);
+  EXPECT_TRUE(views[4].hasBottom(" Find: t ")) << views[4].bottom;
+  EXPECT_TRUE(views[5].hasBottom("(unsorted)")) << views[5].bottom;
+  EXPECT_EQ(views[6].selected, "Trailer");  // Backspace leaves the selection
+  EXPECT_EQ(views[7].selected, "Extra entry");
+  EXPECT_EQ(console.screen.windowCount(), 0);
 }
 
 TEST_F(MenuLoopTest, NothingToListIsSaidInAMessageBox) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "../support/temp_files.h"
 #include "e2e_harness.h"
@@ -30,6 +31,22 @@ struct SampleCopy {
   }
   ~SampleCopy() { std::filesystem::remove_all(dir); }
   std::string dir, path;
+};
+
+// A small file and its own definitions in a folder of their own, and the
+// program started on them.
+struct FileWithDefs {
+  FileWithDefs(const std::string& name, const std::string& bytes,
+               const std::vector<std::string>& defLines)
+      : file(dir.write(name + ".bin", bytes)), defs(dir.write(name + ".DEF", crlf(defLines))) {}
+  SessionOptions options() const {
+    SessionOptions o;
+    o.args = {file, defs};
+    o.cwd = dir.dir();
+    return o;
+  }
+  TempDir dir;
+  std::string file, defs;
 };
 
 TEST(StructureRoad, EditAFieldOfTheBundledSampleAndFindItOnDisk) {
@@ -80,21 +97,15 @@ TEST(StructureRoad, EditAFieldOfTheBundledSampleAndFindItOnDisk) {
 // typed: the file keeps every byte, a signalling NaN and an x87 unnormal
 // among them.
 TEST(StructureRoad, UntypedSavesLeaveTheFileAsItWas) {
-  TempDir dir;
   const std::string bytes(
       "\x01\x00\x80\x7F"                    // F32 signalling NaN
       "\x00\x00\xC0\x3F"                    // F32 1.5
       "\xEF\xCD\xAB\x89\x67\x45\xF2\x7F"    // F64 NaN with a payload
       "\x01\x02\x03\x04\x05\x06\x07\x40\xFF\x3F",  // F80 unnormal
       26);
-  const std::string file = dir.write("floats.bin", bytes);
-  const std::string defs =
-      dir.write("floats.DEF", crlf({"BWX 3.10", "/Floats", "F32 2 singles", "F64 1 double",
-                                    "F80 1 extended"}));
-  SessionOptions o;
-  o.args = {file, defs};
-  o.cwd = dir.dir();
-  TerminalSession t(o);
+  const FileWithDefs f("floats", bytes,
+                       {"BWX 3.10", "/Floats", "F32 2 singles", "F64 1 double", "F80 1 extended"});
+  TerminalSession t(f.options());
   ASSERT_TRUE(t.waitForText("floats.bin")) << t.screenText();
   t.sendKeys("ALTF2 ENTER");
   ASSERT_TRUE(t.waitForText("Floats")) << t.screenText();
@@ -105,7 +116,7 @@ TEST(StructureRoad, UntypedSavesLeaveTheFileAsItWas) {
   t.sendKeys("F10");
   const ExitStatus s = t.waitExit();
   EXPECT_TRUE(s.exited);
-  EXPECT_EQ(readFile(file), bytes);
+  EXPECT_EQ(readFile(f.file), bytes);
 }
 
 // The definition text edited under a laid-out structure: a line inserted
@@ -113,14 +124,9 @@ TEST(StructureRoad, UntypedSavesLeaveTheFileAsItWas) {
 // fields' own again, laid out from the new text at the same offset; once
 // the text no longer compiles, the view says so and shows the faults.
 TEST(StructureRoad, TheLayoutFollowsAnEditedDefinitionText) {
-  TempDir dir;
-  const std::string file = dir.write("rec.bin", std::string("\x05\x01\x02\x03", 4));
-  const std::string defs = dir.write(
-      "rec.DEF", crlf({"BWX 3.10", "/Rec", "U8 1 first", "U8 1 second", "U8 1 third"}));
-  SessionOptions o;
-  o.args = {file, defs};
-  o.cwd = dir.dir();
-  TerminalSession t(o);
+  const FileWithDefs f("rec", std::string("\x05\x01\x02\x03", 4),
+                       {"BWX 3.10", "/Rec", "U8 1 first", "U8 1 second", "U8 1 third"});
+  TerminalSession t(f.options());
   ASSERT_TRUE(t.waitForText("rec.bin")) << t.screenText();
   t.sendKeys("ALTF2 RIGHT ENTER ENTER");  // laid out at offset 1
   ASSERT_TRUE(t.waitForText("[Rec]")) << t.screenText();

@@ -61,6 +61,9 @@ TEST(Viewing, MovesSwitchesWidensAndZoomsASmallFile) {
   ASSERT_TRUE(t.waitFor([&] { return titleShows(t, 0, 1000); })) << t.screenText();
   EXPECT_NE(t.rowText(1).find("[" + file + "]"), std::string::npos) << t.rowText(1);
   EXPECT_EQ(t.rowText(2), letters(0, 80));
+  // The title comes before the rest of the first screen; a key sent while
+  // that is still being drawn would be thrown away as type-ahead.
+  t.settle();
 
   // One line down and one byte right: offset 81, drawn in the cursor colour
   // (yellow on red), its neighbour in the text colour (bright cyan on blue).

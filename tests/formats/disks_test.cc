@@ -34,16 +34,16 @@ TEST_F(Disks, MbrPartitionEntriesMatchSfdiskDump) {
   const std::string d = sh("sfdisk -d mbr.img");
   lay("MBR", "mbr.img");
   EXPECT_EQ(layout_.end, 512u);
-  EXPECT_EQ(num("Disk signature"), test::number(test::grab(d, R"(label-id: (0x[0-9a-f]+))")));
-  EXPECT_EQ(num("Boot signature"), 0xAA55u);
+  EXPECT_EQ(num("UniqueMBRDiskSig"), test::number(test::grab(d, R"(label-id: (0x[0-9a-f]+))")));
+  EXPECT_EQ(num("Signature"), 0xAA55u);
   std::regex part(R"(start=\s*(\d+), size=\s*(\d+), type=([0-9a-f]+)(, bootable)?)");
   int i = 0;
   for (std::sregex_iterator it(d.begin(), d.end(), part), end; it != end; ++it, ++i) {
     SCOPED_TRACE((*it)[0].str());
-    EXPECT_EQ(num("LBA first", i), std::stoull((*it)[1]));
-    EXPECT_EQ(num("Sectors", i), std::stoull((*it)[2]));
-    EXPECT_EQ(num("Type", i), std::stoull((*it)[3], nullptr, 16));
-    EXPECT_EQ(num("Status", i), (*it)[4].matched ? 0x80u : 0u);
+    EXPECT_EQ(num("StartingLBA", i), std::stoull((*it)[1]));
+    EXPECT_EQ(num("SizeInLBA", i), std::stoull((*it)[2]));
+    EXPECT_EQ(num("OSType", i), std::stoull((*it)[3], nullptr, 16));
+    EXPECT_EQ(num("BootIndicator", i), (*it)[4].matched ? 0x80u : 0u);
   }
   EXPECT_EQ(i, 4);
 }

@@ -184,29 +184,43 @@ TEST_F(Executables, PeHeadersMatchObjdump) {
   expectPeMatchesObjdump("p64.exe", true);
 }
 
-// A Mach-O object from clang's integrated assembler: the header and its
+// Mach-O objects from clang's integrated assembler: the header and its
 // load commands, walked with Ctrl-PgDn by each command's size.
 TEST_F(Executables, MachOHeaderAndLoadCommandsMatchLlvmReadobj) {
   BWX_NEED_TOOLS("clang", "llvm-readobj", "llvm-objdump");
-  sh("printf 'int main(void){return 0;}\\n' > m.c && clang --target=x86_64-apple-macos11 -c m.c -o m.o");
-  const std::string h = sh("llvm-readobj --file-headers m.o");
-  lay("Mach-O 64-bit header", "m.o");
-  EXPECT_EQ(num("magic"), test::number(test::grab(h, R"(Magic: \S+ \((0x[0-9A-F]+)\))")));
-  EXPECT_EQ(num("cputype"), test::number(test::grab(h, R"(CpuType: \S+ \((0x[0-9A-F]+)\))")));
-  EXPECT_EQ(num("filetype"), test::number(test::grab(h, R"(FileType: \S+ \((0x[0-9A-F]+)\))")));
-  const std::uint64_t ncmds = num("ncmds");
-  EXPECT_EQ(ncmds, test::number(test::grab(h, R"(NumOfLoadCommands: (\d+))")));
-  EXPECT_EQ(num("sizeofcmds"), test::number(test::grab(h, R"(SizeOfLoadCommands: (\d+))")));
-  EXPECT_EQ(num("flags"), test::number(test::grab(h, R"(Flags \[ \((0x[0-9A-F]+)\))")));
+  struct Case {
+    const char* target;
+    const char* title;
+    FileOffset headerSize;
+  };
+  for (const Case& c : {Case{"i386-apple-macos10.6", "Mach-O 32-bit header", 28},
+                        Case{"x86_64-apple-macos11", "Mach-O 64-bit header", 32}}) {
+    SCOPED_TRACE(c.title);
+    sh(std::string("printf 'int main(void){return 0;}\\n' > m.c && clang --target=") + c.target +
+       " -c m.c -o m.o");
+    const std::string h = sh("llvm-readobj --file-headers m.o");
+    lay(c.title, "m.o");
+    EXPECT_EQ(layout_.end, c.headerSize);
+    EXPECT_EQ(num("magic"), test::number(test::grab(h, R"(Magic: \S+ \((0x[0-9A-F]+)\))")));
+    EXPECT_EQ(num("cputype"), test::number(test::grab(h, R"(CpuType: \S+ \((0x[0-9A-F]+)\))")));
+    EXPECT_EQ(num("cpusubtype"), test::number(test::grab(h, R"(CpuSubType: \S+ \((0x[0-9A-F]+)\))")));
+    EXPECT_EQ(num("filetype"), test::number(test::grab(h, R"(FileType: \S+ \((0x[0-9A-F]+)\))")));
+    const std::uint64_t ncmds = num("ncmds");
+    EXPECT_EQ(ncmds, test::number(test::grab(h, R"(NumOfLoadCommands: (\d+))")));
+    const std::uint64_t sizeofcmds = num("sizeofcmds");
+    EXPECT_EQ(sizeofcmds, test::number(test::grab(h, R"(SizeOfLoadCommands: (\d+))")));
+    EXPECT_EQ(num("flags"), test::number(test::grab(h, R"(Flags \[ \((0x[0-9A-F]+)\))")));
 
-  std::istringstream cmds(sh("llvm-objdump --macho --private-headers m.o | grep -E '^ +cmdsize '"));
-  lay("Mach-O load command", "m.o", 32);
-  for (std::uint64_t i = 0; i < ncmds; ++i) {
-    std::string word, size;
-    ASSERT_TRUE(cmds >> word >> size);
-    if (i > 0) next();
-    EXPECT_EQ(num("cmdsize"), std::stoull(size));
-    EXPECT_EQ(layout_.end - layout_.base, std::stoull(size));
+    std::istringstream cmds(sh("llvm-objdump --macho --private-headers m.o | grep -E '^ +cmdsize '"));
+    lay("Mach-O load command", "m.o", c.headerSize);
+    for (std::uint64_t i = 0; i < ncmds; ++i) {
+      std::string word, size;
+      ASSERT_TRUE(cmds >> word >> size);
+      if (i > 0) next();
+      EXPECT_EQ(num("cmdsize"), std::stoull(size));
+      EXPECT_EQ(layout_.end - layout_.base, std::stoull(size));
+    }
+    EXPECT_EQ(layout_.end, c.headerSize + sizeofcmds);
   }
 }
 

@@ -70,6 +70,10 @@ TEST_F(Images, BmpV3AndV5HeadersMatchFile) {
       EXPECT_EQ(num("biBitCount"), std::stoull(m[3]));
     }
     if (c.infoSize == 124) {
+      // The V5 header begins with the V4 header, which begins with the V3 one.
+      lay("BMP V4 header", bmp, 14);
+      EXPECT_EQ(layout_.end, 14u + 108);
+      EXPECT_EQ(num("biSize"), c.infoSize);
       // 32-bit pixels with an alpha channel: the masks of BGRA bytes.
       EXPECT_EQ(num("bV4RedMask"), 0x00FF0000u);
       EXPECT_EQ(num("bV4AlphaMask"), 0xFF000000u);

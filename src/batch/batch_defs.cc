@@ -1,0 +1,76 @@
+#include "batch/batch_defs.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "batch/batch_request.h"
+#include "batch/row_output.h"
+#include "base/messages.h"
+#include "definitions/def_compiler.h"
+#include "definitions/def_file.h"
+#include "definitions/def_text.h"
+
+namespace bwx {
+
+std::unique_ptr<DefText> loadBatchDefinitions(const BatchRequest& request, const std::string& exePath) {
+  auto dt = std::make_unique<DefText>();
+  dt->nameGiven = !request.defFile.empty();
+  if (dt->nameGiven) dt->fileName = request.defFile;
+  const std::string looked = dt->fileName;
+  const DefLoad load = readDefinitionFile(*dt, exePath);
+  const MessageTable messages;
+  std::string text(messages.text(load.fault));
+  if (load.fatal) text += std::string(": ") + std::strerror(load.error);
+  if (load.fault == msg::CantOpenDefFile && !dt->nameGiven)
+    throw BatchFault{text + " (looked for " + printableName(looked) + " here and " +
+                     printableName(defSiblingName(exePath, ".DEF")) + ")"};
+  // The text is in memory now and is never saved from here.
+  if (dt->handle >= 0) ::close(dt->handle);
+  dt->handle = -1;
+  if (load.fault != 0) throw BatchFault{printableName(dt->fileName) + ": " + text};
+  return dt;
+}
+
+namespace {
+
+// As the errors pane says it, the word in quotes, behind the place.
+std::string faultLine(const DefText& dt, const ErrorEntry& e) {
+  std::string line = printableName(dt.fileName) + ":" + std::to_string(e.line + 1) + ": " +
+                     std::string(compileErrorText(e.code));
+  if (!e.word.empty()) line += " \"" + printableName(e.word) + "\"";
+  return line;
+}
+
+}  // namespace
+
+void compileOrFault(DefText& dt) {
+  if (compileDefinitions(dt) >= 0) return;
+  const ErrorList& errors = dt.errors;
+  std::string text = faultLine(dt, errors.entries[0]);
+  if (errors.errorCount > 1)
+    text += " (" + std::to_string(errors.errorCount - 1) + " more: bwx --check " +
+            printableName(dt.fileName) + ")";
+  throw BatchFault{text};
+}
+
+int checkDefinitions(DefText& dt, BatchOutput& out) {
+  compileDefinitions(dt);
+  const ErrorList& errors = dt.errors;
+  for (int i = 0; i < errors.errorCount; ++i) {
+    out.text += faultLine(dt, errors.entries[i]);
+    out.text += '\n';
+  }
+  return errors.errorCount;
+}
+
+void listStructures(DefText& dt, BatchOutput& out, GlyphSet glyphs) {
+  compileOrFault(dt);
+  for (const StructDef* def : dt.compiled.structArray) {
+    appendGlyphs(out.text, def->title, glyphs);
+    if (def->hidden()) out.text += "  (hidden)";
+    out.text += '\n';
+  }
+}
+
+}  // namespace bwx

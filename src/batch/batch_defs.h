@@ -1,0 +1,32 @@
+#pragma once
+// The definition file of a batch run: found and read as the program does,
+// compiled, checked, its titles listed.
+
+#include <memory>
+#include <string>
+
+#include "batch/batch_fault.h"
+#include "platform/glyphs.h"
+
+namespace bwx {
+
+struct BatchRequest;
+struct DefText;
+
+// The definition text named by the request, or found as the program finds
+// it (BWX.DEF in the current directory, then beside the program). A file
+// that cannot be found or read is a fault.
+std::unique_ptr<DefText> loadBatchDefinitions(const BatchRequest& request, const std::string& exePath);
+
+// Compiles the text; faults in it end the run with the first one
+// ("DEF-FILE:LINE: message").
+void compileOrFault(DefText& dt);
+
+// Every fault of the text, one "DEF-FILE:LINE: message" line each; the
+// number of faults.
+int checkDefinitions(DefText& dt, BatchOutput& out);
+
+// Every structure title in text order, hidden ones marked.
+void listStructures(DefText& dt, BatchOutput& out, GlyphSet glyphs);
+
+}  // namespace bwx

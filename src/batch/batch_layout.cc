@@ -1,0 +1,139 @@
+#include "batch/batch_layout.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "batch/batch_request.h"
+#include "batch/json_text.h"
+#include "batch/row_output.h"
+#include "definitions/compiled_defs.h"
+#include "definitions/def_text.h"
+#include "fileio/file_window.h"
+#include "structure/structure_layout.h"
+
+namespace bwx {
+namespace {
+
+// The file window's reports: a failure to read the file ends the run, any
+// other report is a notice on err.
+class BatchNotices : public FileNotices {
+ public:
+  BatchNotices(std::string name, std::FILE* err) : name_(std::move(name)), err_(err) {}
+  void message(MessageCode code) override { messageText(messages_.text(code)); }
+  void messageText(std::string_view text) override {
+    std::fprintf(err_, "bwx: %s: %.*s\n", name_.c_str(), static_cast<int>(text.size()), text.data());
+  }
+  void showStatus(MessageCode) override {}
+  void closeStatus() override {}
+  [[noreturn]] void fatal(MessageCode code) override {
+    const int error = errno;
+    std::string text = name_ + ": " + std::string(messages_.text(code));
+    if (error != 0) text += std::string(": ") + std::strerror(error);
+    throw BatchFault{text};
+  }
+
+ private:
+  std::string name_;
+  std::FILE* err_;
+  MessageTable messages_;
+};
+
+// The text lines or the JSON document, written as the records come.
+class RecordPrinter {
+ public:
+  RecordPrinter(const BatchRequest& request, BatchOutput& out, GlyphSet glyphs, const StructDef& def)
+      : json_(request.json), out_(out), glyphs_(glyphs) {
+    if (!json_) return;
+    out_.text += "{\"file\":";
+    appendJsonString(out_.text, request.file);
+    out_.text += ",\"structure\":";
+    appendJsonString(out_.text, def.title);
+    out_.text += ",\"records\":[";
+  }
+
+  void record(const StructureLayout& s, const RowSource& src) {
+    if (json_) {
+      out_.text += records_++ == 0 ? "\n" : ",\n";
+      out_.text += "{\"offset\":";
+      appendJsonUnsigned(out_.text, s.base);
+      out_.text += ",\"rows\":[";
+    }
+    for (int r = 0; r < s.rowCount; ++r) {
+      if (json_) {
+        out_.text += r == 0 ? "\n" : ",\n";
+        appendJsonRow(out_.text, src, s.rows[r]);
+      } else {
+        appendTextRow(out_.text, src, s.rows[r], glyphs_);
+      }
+      out_.step();
+    }
+    if (json_) out_.text += "]}";
+  }
+
+  // The document stays whole, also when a fault ends it early.
+  void finish() {
+    if (json_) out_.text += "]}\n";
+    json_ = false;
+  }
+
+ private:
+  bool json_;
+  BatchOutput& out_;
+  GlyphSet glyphs_;
+  std::uint64_t records_ = 0;
+};
+
+std::string layoutFault(const DefText& dt, const std::string& file, std::uint64_t at,
+                        const LayoutResult& r) {
+  const std::string text(MessageTable().text(r.error));
+  if (r.errorLine >= 0)
+    return printableName(dt.fileName) + ":" + std::to_string(r.errorLine + 1) + ": " + text;
+  char where[32];
+  std::snprintf(where, sizeof where, " at 0x%llX", static_cast<unsigned long long>(at));
+  return file + where + ": " + text;
+}
+
+}  // namespace
+
+void printLayout(const BatchRequest& request, DefText& dt, BatchOutput& out, std::FILE* err,
+                 GlyphSet glyphs) {
+  StructDef* def = findStructByTitle(dt.compiled, request.title);
+  if (def == nullptr)
+    throw BatchFault{"no structure \"" + printableName(request.title) + "\" in " +
+                     printableName(dt.fileName)};
+
+  const std::string name = printableName(request.file);
+  BatchNotices notices(name, err);
+  FileWindow file;
+  initFileWindow(file, kViewedBufferSize, kViewedHalfWindow, &notices);
+  openFileWindow(request.file, file);
+
+  StructureLayout s;
+  RecordPrinter printer(request, out, glyphs, *def);
+  try {
+    // An offset past the end lays out nothing, as it does in the program.
+    FileOffset at = static_cast<FileOffset>(std::min<std::uint64_t>(request.at, file.fileSize));
+    bool cutSaid = false;
+    for (std::uint64_t k = 0; k < request.count; ++k) {
+      const LayoutResult r = layoutStructure(s, dt, *def, at, file, KeepPositions::No);
+      if (r.error != 0) throw BatchFault{layoutFault(dt, name, k == 0 ? request.at : at, r)};
+      printer.record(s, {dt, file, s.base});
+      if (r.cut && !cutSaid) notices.message(msg::StructureCut);
+      cutSaid = cutSaid || r.cut;
+      if (r.foundEndOfFile) {
+        notices.message(msg::FoundEndOfFile);
+        break;
+      }
+      if (s.end >= file.fileSize) break;
+      at = s.end;
+    }
+  } catch (const BatchFault&) {
+    printer.finish();
+    closeFileWindow(file);
+    throw;
+  }
+  printer.finish();
+  closeFileWindow(file);
+}
+
+}  // namespace bwx

@@ -1,0 +1,27 @@
+#pragma once
+// BatchRequest: what one run of the program without the full screen is
+// asked to do, as the command line gives it.
+
+#include <cstdint>
+#include <string>
+
+namespace bwx {
+
+enum class BatchAction {
+  Layout,  // print a structure laid over a file
+  Check,   // compile a definition file and list its faults
+  List,    // list the structure titles
+};
+
+struct BatchRequest {
+  BatchAction action = BatchAction::Layout;
+  std::string title;          // Layout: the structure, compared ignoring case
+  std::uint64_t at = 0;       // Layout: where the first record starts
+  std::uint64_t count = 1;    // Layout: records one after the other
+  bool json = false;          // Layout: one JSON document instead of text lines
+  std::string file;           // Layout: the file laid out (only ever read)
+  // The definition file; empty: looked for as the program does.
+  std::string defFile;
+};
+
+}  // namespace bwx

@@ -1,0 +1,49 @@
+#include "batch/json_text.h"
+
+#include <cstdio>
+
+namespace bwx {
+
+void appendJsonString(std::string& out, std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b == '"' || b == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (b >= 0x20 && b < 0x7F) {
+      out += ch;
+    } else {
+      out += "\\u00";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    }
+  }
+  out += '"';
+}
+
+namespace {
+
+void appendDigits(std::string& out, bool negative, std::uint64_t magnitude) {
+  char digits[24];
+  const int n = std::snprintf(digits, sizeof digits, "%s%llu", negative ? "-" : "",
+                              static_cast<unsigned long long>(magnitude));
+  const bool exact = magnitude <= kJsonExactLimit;
+  if (!exact) out += '"';
+  out.append(digits, static_cast<std::size_t>(n));
+  if (!exact) out += '"';
+}
+
+}  // namespace
+
+void appendJsonUnsigned(std::string& out, std::uint64_t value) { appendDigits(out, false, value); }
+
+void appendJsonSigned(std::string& out, std::int64_t value) {
+  // The magnitude of the most negative value is one more than any int64.
+  const std::uint64_t magnitude =
+      value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
+  appendDigits(out, value < 0, magnitude);
+}
+
+}  // namespace bwx

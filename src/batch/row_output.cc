@@ -1,0 +1,164 @@
+#include "batch/row_output.h"
+
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+
+#include "batch/json_text.h"
+#include "definitions/type_table.h"
+#include "structure/data_types.h"
+#include "structure/structure_layout.h"
+
+namespace bwx {
+
+RowGeometry batchRowGeometry() {
+  RowGeometry g;
+  g.offsetMode = OffsetMode::File;
+  g.captionWidth = 16;
+  return g;
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return s;
+}
+
+}  // namespace
+
+void appendGlyphs(std::string& out, std::string_view bytes, GlyphSet glyphs) {
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (b >= 0x20 && b < 0x7F) out += ch;
+    else out += glyphBytes(b, glyphs);
+  }
+}
+
+void appendTextRow(std::string& out, const RowSource& src, const LayoutRow& row, GlyphSet glyphs) {
+  LayoutRow unscrolled = row;
+  const RowGeometry g = batchRowGeometry();
+  RowLine line = layoutRowLine(g, src, unscrolled, RowWidth::Whole);
+  std::string_view cells = line.cells;
+  if (!(row.flags & typeflag::remarkRow) && static_cast<int>(line.cells.size()) > g.markerColumn()) {
+    // Nothing lies beyond either edge, so the markers would only say so.
+    line.cells[static_cast<std::size_t>(g.markerColumn())] = ' ';
+    cells = std::string_view(line.cells).substr(0, line.cells.size() - 1);
+  }
+  while (!cells.empty() && cells.back() == ' ') cells.remove_suffix(1);
+  appendGlyphs(out, cells, glyphs);
+  out += '\n';
+}
+
+JsonValueKind jsonValueKind(int type) {
+  const DataType& t = dataType(type);
+  if (t.has(typeflag::characterDisplay)) return JsonValueKind::Characters;
+  if (t.has(typeflag::splitField)) return JsonValueKind::Parts;
+  // Each family of types shows its value one way, whatever its size and
+  // byte order; the family is the keyword's first letter.
+  switch (std::toupper(static_cast<unsigned char>(t.name().empty() ? ' ' : t.name()[0]))) {
+    case 'B': case 'W': case 'D': case 'Q': return JsonValueKind::Hex;
+    case 'I': case 'U': return JsonValueKind::Decimal;
+    case 'F': return JsonValueKind::Floating;
+    default: return JsonValueKind::Shown;
+  }
+}
+
+void appendJsonValue(std::string& out, JsonValueKind kind, std::string_view shown) {
+  const std::string text(trimmed(shown));
+  char* end = nullptr;
+  switch (kind) {
+    case JsonValueKind::Hex: {
+      const unsigned long long v = std::strtoull(text.c_str(), &end, 16);
+      if (!text.empty() && *end == '\0') return appendJsonUnsigned(out, v);
+      break;
+    }
+    case JsonValueKind::Decimal:
+    case JsonValueKind::Parts: {
+      if (!text.empty() && text[0] == '-') {
+        const long long v = std::strtoll(text.c_str(), &end, 10);
+        if (*end == '\0') return appendJsonSigned(out, v);
+      } else {
+        const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+        if (!text.empty() && *end == '\0') return appendJsonUnsigned(out, v);
+      }
+      break;
+    }
+    case JsonValueKind::Floating: {
+      // The shown text is already a JSON number where the value is a
+      // finite double; infinities, NaNs and 80-bit values beyond a
+      // double's range stay strings.
+      const long double v = std::strtold(text.c_str(), &end);
+      const bool number = !text.empty() && *end == '\0' && std::isfinite(v) &&
+                          std::fabs(v) <= static_cast<long double>(DBL_MAX) &&
+                          text.find_first_not_of("0123456789+-.eE") == std::string::npos;
+      if (number) {
+        out += text;
+        return;
+      }
+      break;
+    }
+    case JsonValueKind::Characters:
+    case JsonValueKind::Shown:
+      break;
+  }
+  appendJsonString(out, text);
+}
+
+namespace {
+
+std::uint64_t rowSize(const LayoutRow& row) {
+  if (row.flags & typeflag::remarkRow) return 0;
+  const std::uint64_t size = dataType(row.type).size;
+  return (row.flags & typeflag::splitField) ? size : size * row.count;
+}
+
+void appendValues(std::string& out, const RowSource& src, const LayoutRow& row) {
+  const JsonValueKind kind = jsonValueKind(row.type);
+  if (kind == JsonValueKind::Parts) {
+    const SplitText split = splitTextOf(src.defs, src.file, row);
+    for (std::size_t i = 0; i + 1 < split.columns.size() && i < row.count; ++i) {
+      if (i > 0) out += ',';
+      const std::size_t from = std::min<std::size_t>(split.columns[i], split.text.size());
+      appendJsonValue(out, kind, std::string_view(split.text).substr(from, split.columns[i + 1] - split.columns[i]));
+    }
+    return;
+  }
+  LayoutRow scanned = row;  // the source notes in it how far a text was scanned
+  ElementSource source(src.file, scanned);
+  char text[kElementTextRoom + 1];
+  if (kind == JsonValueKind::Characters) {
+    std::string chars;
+    for (std::uint32_t i = 0; i < row.count && source.format(i, text); ++i) chars += text[0];
+    appendJsonString(out, chars);
+    return;
+  }
+  for (std::uint32_t i = 0; i < row.count; ++i) {
+    text[0] = '\0';
+    if (!source.format(i, text)) break;  // the file ends here
+    text[kElementTextRoom] = '\0';
+    if (i > 0) out += ',';
+    appendJsonValue(out, kind, text);
+  }
+}
+
+}  // namespace
+
+void appendJsonRow(std::string& out, const RowSource& src, const LayoutRow& row) {
+  const bool remark = (row.flags & typeflag::remarkRow) != 0;
+  out += "{\"offset\":";
+  appendJsonUnsigned(out, row.offset);
+  out += ",\"caption\":";
+  appendJsonString(out, remark ? remarkText(src.defs, row) : rowCaption(src.defs, row));
+  out += ",\"type\":";
+  appendJsonString(out, dataType(row.type).name());
+  out += ",\"size\":";
+  appendJsonUnsigned(out, rowSize(row));
+  out += ",\"values\":[";
+  if (!remark) appendValues(out, src, row);
+  out += "]}";
+}
+
+}  // namespace bwx

@@ -1,0 +1,202 @@
+#include "core/command_line.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "batch/batch.h"
+#include "batch/batch_fault.h"
+#include "base/messages.h"
+#include "core/startup.h"
+
+namespace bwx {
+namespace {
+
+// Decimal, or hexadecimal after "0x"; nothing for any other text or a
+// number beyond 64 bits.
+std::optional<std::uint64_t> parseOptionNumber(std::string_view text) {
+  unsigned base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    unsigned digit;
+    if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
+    else if (base == 16 && c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
+    else if (base == 16 && c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
+    else return std::nullopt;
+    if (value > (UINT64_MAX - digit) / base) return std::nullopt;
+    value = value * base + digit;
+  }
+  return value;
+}
+
+CommandLine misuse(std::string problem) {
+  CommandLine c;
+  c.action = StartAction::Misuse;
+  c.problem = std::move(problem);
+  return c;
+}
+
+enum class Mode { None, Layout, Check, List };
+
+}  // namespace
+
+CommandLine parseCommandLineOptions(const std::vector<std::string>& args) {
+  CommandLine c;
+  c.programArgs.push_back(args.empty() ? "bwx" : args[0]);
+  std::vector<std::string> words;
+  Mode mode = Mode::None;
+  bool layoutOptions = false;  // --at, --count or --json given
+  bool optionsEnded = false;
+  BatchRequest& rq = c.batch;
+
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      words.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    std::optional<std::string> attached;
+    if (equals != std::string::npos) attached = arg.substr(equals + 1);
+    const bool takesValue = name == "--layout" || name == "--at" || name == "--count";
+    if (!takesValue && attached) return misuse(name + " takes no value");
+    if (name == "-h" || name == "--help") {
+      c.action = StartAction::Help;
+      return c;
+    }
+    if (name == "--version") {
+      c.action = StartAction::Version;
+      return c;
+    }
+    std::string value;
+    if (takesValue) {
+      if (attached) value = *attached;
+      else if (i + 1 < args.size()) value = args[++i];
+      else return misuse(name + " needs a value");
+    }
+    const auto setMode = [&](Mode m) {
+      const bool clash = mode != Mode::None;
+      mode = m;
+      return !clash;
+    };
+    if (name == "--layout") {
+      if (!setMode(Mode::Layout)) return misuse("only one of --layout, --check and --list at a time");
+      rq.title = value;
+    } else if (name == "--check") {
+      if (!setMode(Mode::Check)) return misuse("only one of --layout, --check and --list at a time");
+    } else if (name == "--list") {
+      if (!setMode(Mode::List)) return misuse("only one of --layout, --check and --list at a time");
+    } else if (name == "--at" || name == "--count") {
+      const std::optional<std::uint64_t> n = parseOptionNumber(value);
+      if (!n) return misuse(name + " needs a decimal or 0x hexadecimal number, not \"" + value + "\"");
+      (name == "--at" ? rq.at : rq.count) = *n;
+      layoutOptions = true;
+    } else if (name == "--json") {
+      rq.json = true;
+      layoutOptions = true;
+    } else {
+      return misuse("unknown option " + name);
+    }
+  }
+
+  if (layoutOptions && mode != Mode::Layout) return misuse("--at, --count and --json go with --layout");
+  switch (mode) {
+    case Mode::None:
+      c.programArgs.insert(c.programArgs.end(), words.begin(), words.end());
+      return c;
+    case Mode::Layout:
+      if (words.empty() || words.size() > 2) return misuse("--layout TITLE needs FILE [DEF-FILE]");
+      rq.action = BatchAction::Layout;
+      rq.file = words[0];
+      if (words.size() == 2) rq.defFile = words[1];
+      break;
+    case Mode::Check:
+      if (words.size() != 1) return misuse("--check needs one DEF-FILE");
+      rq.action = BatchAction::Check;
+      rq.defFile = words[0];
+      break;
+    case Mode::List:
+      if (words.size() > 1) return misuse("--list takes at most one DEF-FILE");
+      rq.action = BatchAction::List;
+      if (words.size() == 1) rq.defFile = words[0];
+      break;
+  }
+  c.action = StartAction::Batch;
+  return c;
+}
+
+std::string usageText(const std::string& exePath) {
+  const std::string ini = exeSiblingName(exePath, ".INI");
+  const std::string hlp = exeSiblingName(exePath, ".HLP");
+  const std::string def = exeSiblingName(exePath, ".DEF");
+  return "Usage: bwx [FILE [DEF-FILE]]\n"
+         "       bwx --layout TITLE [--at OFFSET] [--count N] [--json] FILE [DEF-FILE]\n"
+         "       bwx --check DEF-FILE\n"
+         "       bwx --list [DEF-FILE]\n"
+         "\n"
+         "Shows FILE as a hex or ASCII dump and as typed records laid out by structure\n"
+         "definitions, and changes its values in place.\n"
+         "\n"
+         "  FILE              the file to view; nothing is written to it until you\n"
+         "                    change a value\n"
+         "  DEF-FILE          the structure definitions; without it BWX.DEF in the\n"
+         "                    current directory, then " + def + "\n"
+         "  --layout TITLE    print the structure TITLE laid over FILE, one line per row,\n"
+         "                    without the full screen\n"
+         "  --at OFFSET       where the first record starts (decimal or 0x hex; default 0)\n"
+         "  --count N         N records one after the other (default 1)\n"
+         "  --json            one JSON document instead of text lines\n"
+         "  --check DEF-FILE  list the faults of the definitions (DEF-FILE:LINE: message)\n"
+         "  --list            list the structure titles, hidden ones marked\n"
+         "  -h, --help        this text\n"
+         "  --version         the program's version\n"
+         "  --                the end of the options: a file named like one may follow\n"
+         "\n"
+         "Settings: " + ini + " (switches, pane heights, colours);\n"
+         "help texts: " + hlp + ".\n"
+         "\n"
+         "First steps: Enter in the dump lays a structure over the file (pick it in the\n"
+         "menu); type a new value on a field and press F9 to write it; Tab walks dump,\n"
+         "definitions and structure view; Alt-H shows the help of each view; F10 quits.\n"
+         "\n"
+         "Exit status: 0 done; 1 --check found faults; 2 a fault ended the run (one line\n"
+         "on standard error).\n";
+}
+
+int runStartAction(const CommandLine& command, const std::string& exePath) {
+  switch (command.action) {
+    case StartAction::Batch:
+      return runBatch(command.batch, exePath, stdout, stderr, localeGlyphs());
+    case StartAction::Misuse:
+      std::fprintf(stderr, "bwx: %s (bwx --help lists the options)\n",
+                   printableName(command.problem).c_str());
+      return kBatchFailed;
+    case StartAction::Help:
+      std::fputs(usageText(exePath).c_str(), stdout);
+      break;
+    case StartAction::Version:
+      std::fprintf(stdout, "%.*s\n", static_cast<int>(productLabel().size()), productLabel().data());
+      break;
+    case StartAction::FullScreen:
+      return 0;
+  }
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "bwx: standard output: %s\n", std::strerror(errno));
+    return kBatchFailed;
+  }
+  return 0;
+}
+
+}  // namespace bwx

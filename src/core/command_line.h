@@ -1,0 +1,42 @@
+#pragma once
+// The command line's options: what the program is asked to do before any
+// terminal is touched. Without options the words are the full-screen
+// program's [file] [def-file].
+
+#include <string>
+#include <vector>
+
+#include "batch/batch_request.h"
+
+namespace bwx {
+
+enum class StartAction {
+  FullScreen,  // the program itself, with programArgs
+  Help,        // -h, --help: the usage text on stdout
+  Version,     // --version: "bwx VERSION" on stdout
+  Batch,       // --layout, --check, --list
+  Misuse,      // options that do not fit together; problem says why
+};
+
+struct CommandLine {
+  StartAction action = StartAction::FullScreen;
+  // The full-screen program's arguments, its own name first; "--" and
+  // everything before it that was an option left out.
+  std::vector<std::string> programArgs;
+  BatchRequest batch;
+  std::string problem;
+};
+
+// args[0] is the program's name. Options may come anywhere before "--";
+// a value follows its option as the next word or after "=".
+CommandLine parseCommandLineOptions(const std::vector<std::string>& args);
+
+// The help text: the arguments, the options, where the settings, the help
+// and the definitions are found for the program at exePath, and the first
+// steps.
+std::string usageText(const std::string& exePath);
+
+// Carries out every action but FullScreen; returns the exit status.
+int runStartAction(const CommandLine& command, const std::string& exePath);
+
+}  // namespace bwx
