@@ -168,18 +168,22 @@ struct RunResult {
   double cpu = 0;
 };
 
-// Hex dump (Backspace), zoomed (Alt-F9), offsets shown or not, then kKeys PgDn.
-RunResult runPgDn(const Fixture& fx, RenderingPlatform::Analysis analysis, bool offsets) {
+// Hex dump (Backspace), zoomed (Alt-F9), offsets shown or not, then kKeys
+// of key (PgDn, or Down with the cursor on the last row: a one-line scroll).
+RunResult runPgDn(const Fixture& fx, RenderingPlatform::Analysis analysis, bool offsets,
+                  const char* key = "PGDOWN") {
   RenderingPlatform fake(analysis);
   Program program(fake);
   double start = 0;
   RunResult result;
   fake.keys(offsets ? "BACKSPACE ALTF9 CTRLF1" : "BACKSPACE ALTF9");
+  // The cursor to the pane's last row, so that every Down scrolls.
+  if (std::string(key) == "DOWN") fake.keys("PGDOWN CTRLPGDOWN");
   fake.call([&] {
     fake.startCounting();
     start = cpuSeconds();
   });
-  for (int i = 0; i < kKeys; ++i) fake.keys("PGDOWN");
+  for (int i = 0; i < kKeys; ++i) fake.keys(key);
   fake.call([&] {
     result.cpu = cpuSeconds() - start;
     fake.counting = false;
@@ -220,6 +224,26 @@ void BM_HexDumpPgDnBytes(benchmark::State& st) {
   perKey(st, "other_bytes", static_cast<double>(sum.otherBytes));
 }
 BENCHMARK(BM_HexDumpPgDnBytes)->ArgName("offsets")->Arg(0)->Arg(1)->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// A one-line scroll: Down on the last row of the zoomed hex dump. The
+// optimal is one new row and the scroll itself.
+void BM_HexDumpOneLineScrollBytes(benchmark::State& st) {
+  Fixture fx;
+  ByteCounts sum;
+  for (auto _ : st) {
+    RunResult r = runPgDn(fx, RenderingPlatform::Analysis::On, st.range(0) != 0, "DOWN");
+    sum.total += r.counts.total, sum.changedCells += r.counts.changedCells;
+    sum.glyphBytes += r.counts.glyphBytes, sum.colourBytes += r.counts.colourBytes;
+    sum.moveBytes += r.counts.moveBytes, sum.otherBytes += r.counts.otherBytes;
+  }
+  perKey(st, "bytes", static_cast<double>(sum.total));
+  perKey(st, "glyph_bytes", static_cast<double>(sum.glyphBytes));
+  perKey(st, "sgr_bytes", static_cast<double>(sum.colourBytes));
+  perKey(st, "move_bytes", static_cast<double>(sum.moveBytes));
+  perKey(st, "other_bytes", static_cast<double>(sum.otherBytes));
+}
+BENCHMARK(BM_HexDumpOneLineScrollBytes)->ArgName("offsets")->Arg(0)->Arg(1)->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // CPU per key of the whole key loop: refresh, full redraw, render.

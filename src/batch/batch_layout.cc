@@ -25,7 +25,7 @@ class BatchNotices : public FileNotices {
   }
   void showStatus(MessageCode) override {}
   void closeStatus() override {}
-  [[noreturn]] void fatal(MessageCode code) override {
+  [[noreturn]] void fatal(MessageCode code, const std::string&) override {
     const int error = errno;
     std::string text = name_ + ": " + std::string(messages_.text(code));
     if (error != 0) text += std::string(": ") + std::strerror(error);

@@ -59,6 +59,7 @@ int Program::run(const std::vector<std::string>& args, const std::string& exePat
     exitProgram(0);
   } catch (const ProgramExit& e) {
     status = e.code;
+    if (!e.reason.empty()) failureLine = "bwx: " + e.reason;
   } catch (const std::bad_alloc&) {
     // Memory ran out where no helper catches it: the run ends as a start-up
     // shortage does, with the terminal given back and the message.

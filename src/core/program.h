@@ -33,6 +33,9 @@ class Program {
   // lastLine. exePath is the program's real path (for its sibling files).
   int run(const std::vector<std::string>& args, const std::string& exePath);
   std::string lastLine;
+  // After a failure that ended the program, the line for standard error
+  // that names the file and the reason ("bwx: x.bin: Permission denied").
+  std::string failureLine;
 
   Console console;
   Layout layout;

@@ -17,9 +17,9 @@ namespace {
 
 constexpr std::size_t kSpareBytes = 16;
 
-[[noreturn]] void fail(FileNotices* notices, MessageCode code) {
-  if (notices) notices->fatal(code);
-  throw ProgramExit{-1};  // as exitProgram(-1), without a console to tell
+[[noreturn]] void fail(FileNotices* notices, MessageCode code, const std::string& reason) {
+  if (notices) notices->fatal(code, reason);
+  throw ProgramExit{-1, reason};  // as exitProgram(-1), without a console to tell
 }
 
 void tell(FileNotices* notices, MessageCode code) {
@@ -105,14 +105,17 @@ void openReadOnly(const std::string& name, FileWindow& w) {
   // read at an offset anyway, so it is refused; every other file (devices
   // included) goes on with ordinary blocking reads.
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  std::string reason = fd < 0 ? fileFailure(name, errno) : std::string();
   struct stat st;
   if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
     ::close(fd);
     fd = -1;
+    reason = name + ": not a file that can be read at an offset (a pipe or socket)";
   }
   if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  if (fd < 0) fail(w.notices, msg::OpenError);
+  if (fd < 0) fail(w.notices, msg::OpenError, reason);
   w.handle = fd;
+  w.name = name;
   w.openMode = kReadOnly;
 }
 
@@ -185,7 +188,7 @@ void reloadWindow(FileWindow& w) {
     if (w.clamped) count = std::min<std::uint64_t>(count, kMaxShownSize - w.windowStart);
     ::lseek(w.handle, static_cast<off_t>(w.windowStart), SEEK_SET);
     got = readFully(w.handle, w.buffer.data(), count);
-    if (got < 0) fail(w.notices, msg::ReadError);
+    if (got < 0) fail(w.notices, msg::ReadError, fileFailure(w.name, errno));
   }
   // What the read did not fill reads as zeros; the rest is overwritten.
   std::fill(w.buffer.begin() + got, w.buffer.end(), 0);

@@ -50,7 +50,8 @@ class FileNotices {
   virtual void showStatus(MessageCode code) = 0;
   virtual void closeStatus() = 0;
   // Shows the message and ends the program; never returns.
-  [[noreturn]] virtual void fatal(MessageCode code) = 0;
+  // reason: the file and what the system said, for after the program ends.
+  [[noreturn]] virtual void fatal(MessageCode code, const std::string& reason) = 0;
 };
 
 // Bytes of the window changed in memory and not yet written: [offset,
@@ -87,6 +88,7 @@ struct FileWindow {
   bool uncommitted = false;
   std::uint16_t blockState = 0;  // 0 none, 1 one end marked, 2 marked
   int handle = -1;               // POSIX descriptor; -1 means none
+  std::string name;              // as opened, for the reason of a failure
   // Grows with every write this program makes to the file, so that what
   // was worked out from its bytes can be kept until it changes.
   std::uint32_t revision = 0;

@@ -7,6 +7,25 @@ namespace {
 
 void appendNumber(std::string& out, int n) { out += std::to_string(n); }
 
+constexpr std::uint64_t kUnknownRow = ~std::uint64_t{0};
+
+std::uint64_t rowHash(const Cell* cells, int count) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (int c = 0; c < count; ++c) {
+    h = (h ^ cells[c].ch) * 1099511628211ull;
+    h = (h ^ cells[c].attr) * 1099511628211ull;
+  }
+  return h == kUnknownRow ? h - 1 : h;
+}
+
+// A scroll saves only where it spares more rows than its own few bytes
+// cost (a scroll region, a move and a reset: about 20 bytes).
+constexpr int kMinScrollGain = 2;
+
+// A row counts as moved when at most this many of its cells changed on the
+// way (a cursor or a highlight that moved with it); the cell diff mends them.
+int nearCells(int cols) { return std::max(4, cols / 16); }
+
 }  // namespace
 
 void appendSgr(std::string& out, std::uint8_t attr) {
@@ -81,7 +100,123 @@ void CellRenderer::render(std::string& out) {
   renderCursor(out);
 }
 
+// What the terminal shows may be what is wanted a few rows higher or lower
+// (a pane scrolled by a line): then the rows are moved there inside a
+// scroll region, as a terminal does it in a few bytes, and only the rows
+// that come in are sent. The region spans whole rows, so this serves panes
+// of the full width; the cell diff below handles everything else.
+void CellRenderer::scrollShownRows(std::string& out) {
+  bool any = false;
+  for (int r = 0; r < rows_ && !any; ++r) any = rowDirty_[r];
+  if (!any || rows_ < 2 || cols_ < 1) return;
+  wantHash_.resize(rows_);
+  shownHash_.resize(rows_);
+  rowNeeded_.resize(rows_);
+  // Two moves at most: two panes scrolled by one key.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int r = 0; r < rows_; ++r) {
+      const std::size_t at = static_cast<std::size_t>(r) * cols_;
+      wantHash_[r] = rowHash(&want_[at], cols_);
+      bool known = true, same = true;
+      for (int c = 0; c < cols_; ++c) {
+        known = known && known_[at + c];
+        same = same && known_[at + c] && shown_[at + c] == want_[at + c];
+      }
+      shownHash_[r] = known ? rowHash(&shown_[at], cols_) : kUnknownRow;
+      rowNeeded_[r] = !same;
+    }
+    const Scroll s = findScroll();
+    if (s.gain < kMinScrollGain) return;
+    applyScroll(out, s);
+  }
+}
+
+CellRenderer::Scroll CellRenderer::findScroll() const {
+  Scroll best;
+  // Farther moves are rare (a page moves by more than the pane holds) and
+  // each shift tried costs a look at every row.
+  const int farthest = std::max(1, rows_ / 4);
+  for (int by = -farthest; by <= farthest; ++by) {
+    if (by == 0) continue;
+    int first = -1, gain = 0;
+    // Runs of wanted rows r shown now at r + by, up to the last possible.
+    for (int r = std::max(0, -by); r <= std::min(rows_, rows_ - by); ++r) {
+      const bool match = r < std::min(rows_, rows_ - by) && rowsMatch(r, r + by);
+      if (match) {
+        if (first < 0) first = r, gain = 0;
+        gain += rowNeeded_[r] ? 1 : 0;
+        continue;
+      }
+      if (first < 0) continue;
+      // The rows the move leaves blank must be sent again even where they
+      // were right before.
+      const int last = r - 1;
+      const int k = by > 0 ? by : -by;
+      const int blankFrom = by > 0 ? last + 1 : first - k;
+      int net = gain;
+      for (int b = blankFrom; b < blankFrom + k; ++b) net -= rowNeeded_[b] ? 0 : 1;
+      if (net > best.gain) best = Scroll{first, last, by, net};
+      first = -1;
+    }
+  }
+  return best;
+}
+
+bool CellRenderer::rowsMatch(int wantRow, int shownRow) const {
+  if (shownHash_[shownRow] == kUnknownRow) return false;
+  // Equal hashes: the same row. A collision would cost bytes, never a
+  // wrong screen: the cell diff after the move mends every row.
+  if (shownHash_[shownRow] == wantHash_[wantRow]) return true;
+  const std::size_t w = static_cast<std::size_t>(wantRow) * cols_;
+  const std::size_t s = static_cast<std::size_t>(shownRow) * cols_;
+  int differ = 0;
+  const int allowed = nearCells(cols_);
+  for (int c = 0; c < cols_; ++c)
+    if (!(shown_[s + c] == want_[w + c]) && ++differ > allowed) return false;
+  return true;
+}
+
+void CellRenderer::applyScroll(std::string& out, const Scroll& s) {
+  const int k = s.by > 0 ? s.by : -s.by;
+  const int top = s.by > 0 ? s.first : s.first - k;
+  const int bottom = s.by > 0 ? s.last + k : s.last;
+  // DECSTBM, then IND at the region's bottom (up) or RI at its top (down)
+  // once per row, then the whole screen as the region again. Setting the
+  // region moves the cursor home.
+  out += "\x1b[";
+  appendNumber(out, top + 1);
+  out += ';';
+  appendNumber(out, bottom + 1);
+  out += 'r';
+  posKnown_ = false;
+  moveTo(out, s.by > 0 ? bottom : top, 0);
+  for (int i = 0; i < k; ++i) out += s.by > 0 ? "\x1b" "D" : "\x1b" "M";
+  out += "\x1b[r";
+  posKnown_ = false;
+
+  const auto copyRow = [this](int to, int from) {
+    const std::size_t t = static_cast<std::size_t>(to) * cols_, f = static_cast<std::size_t>(from) * cols_;
+    for (int c = 0; c < cols_; ++c) {
+      shown_[t + c] = shown_[f + c];
+      known_[t + c] = known_[f + c];
+    }
+  };
+  const auto forgetRow = [this](int r) {
+    const std::size_t t = static_cast<std::size_t>(r) * cols_;
+    for (int c = 0; c < cols_; ++c) known_[t + c] = false;
+  };
+  if (s.by > 0) {
+    for (int r = top; r + k <= bottom; ++r) copyRow(r, r + k);
+    for (int r = bottom - k + 1; r <= bottom; ++r) forgetRow(r);
+  } else {
+    for (int r = bottom; r - k >= top; --r) copyRow(r, r - k);
+    for (int r = top; r < top + k; ++r) forgetRow(r);
+  }
+  for (int r = top; r <= bottom; ++r) rowDirty_[r] = true;
+}
+
 void CellRenderer::renderCells(std::string& out) {
+  scrollShownRows(out);
   for (int r = 0; r < rows_; ++r) {
     if (!rowDirty_[r]) continue;
     rowDirty_[r] = false;

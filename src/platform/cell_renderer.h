@@ -53,6 +53,16 @@ class CellRenderer {
   void render(std::string& out);
 
  private:
+  // A vertical move of whole rows the terminal shows already.
+  struct Scroll {
+    int first = 0, last = 0;  // the wanted rows that the move brings in
+    int by = 0;               // > 0: the content moves up by that many rows
+    int gain = 0;             // rows that need not be sent again
+  };
+  void scrollShownRows(std::string& out);
+  Scroll findScroll() const;
+  bool rowsMatch(int wantRow, int shownRow) const;
+  void applyScroll(std::string& out, const Scroll& s);
   void renderCells(std::string& out);
   void renderCursor(std::string& out);
   void moveTo(std::string& out, int row, int col);
@@ -67,6 +77,10 @@ class CellRenderer {
   std::vector<Cell> shown_;
   std::vector<bool> known_;  // shown_ is what the terminal shows
   std::vector<bool> rowDirty_;  // rows written to since the last render
+  // Row hashes for the scroll search; a shown row with an unknown cell
+  // has none (kUnknownRow).
+  std::vector<std::uint64_t> wantHash_, shownHash_;
+  std::vector<bool> rowNeeded_;  // the row differs from what is shown
   bool needClear_ = false;
 
   int termRow_ = 0, termCol_ = 0;
