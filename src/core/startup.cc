@@ -30,6 +30,7 @@ bool endsWithExe(std::string_view path) {
 void allocateWorkingBuffers(Program& p) {
   allocOrExit(p.viewedFile.buffer, std::size_t{kViewedBufferSize} + kBufferSlack);
   initFileWindow(p.viewedFile, kViewedBufferSize, kViewedHalfWindow, &p.fileNotices);
+  p.viewedFile.journal = &p.undo;
   allocOrExit(p.defText.text, std::size_t{kDefTextCapacity} + kBufferSlack);
   allocOrExit(p.defText.lineStarts, std::size_t{kMaxDefLines} + 1);
   allocOrExit(p.structure.rows, std::size_t{kMaxLayoutRows});
