@@ -6,6 +6,7 @@
 
 #include "base/exit.h"
 #include "base/messages.h"
+#include "console/alloc.h"
 
 namespace bwx {
 namespace {
@@ -47,12 +48,7 @@ bool Screen::consoleStart() {
   rows_ = std::min(size.rows, kMaxRows);
   cols_ = std::min(size.cols, kMaxCols);
   // Before the console is saved, so that a shortage leaves it untouched.
-  try {
-    buf_.assign(static_cast<std::size_t>(rows_) * cols_, Cell{});
-    windows_.reserve(kMaxWindows);
-  } catch (const std::bad_alloc&) {
-    exitProgram(msg::NoMemory);
-  }
+  allocOrExit(buf_, static_cast<std::size_t>(rows_) * cols_);
   windows_.clear();
   platform_.saveConsole();
   return true;
