@@ -311,6 +311,9 @@ def main():
     ap.add_argument("--only", default="search,replace,blocks,scroll,sc")
     a = ap.parse_args()
     exe = os.path.abspath(a.bwx)
+    for tool in ("rg", "perl", "sed", "dd"):
+        if not shutil.which(tool):
+            raise SystemExit(f"{tool} is missing (apt-get install ripgrep perl sed coreutils)")
     only = a.only.split(",")
     with tempfile.TemporaryDirectory(prefix="bwx-e2e-speed-") as d:
         big, text = make_files(d)
