@@ -17,15 +17,17 @@ int main(int argc, char** argv) {
 
   bwx::TerminalPlatform terminal;
   int status;
-  std::string line;
+  std::string line, failure;
   {
     bwx::Program program(terminal);
     status = program.run(command.programArgs, exePath);
     line = program.lastLine;
+    failure = program.failureLine;
   }
   terminal.restoreConsole();
   std::fputs(line.c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
+  if (!failure.empty()) std::fprintf(stderr, "%s\n", failure.c_str());
   return status & 0xFF;
 }

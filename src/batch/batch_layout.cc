@@ -25,7 +25,7 @@ class BatchNotices : public FileNotices {
   }
   void showStatus(MessageCode) override {}
   void closeStatus() override {}
-  [[noreturn]] void fatal(MessageCode code) override {
+  [[noreturn]] void fatal(MessageCode code, const std::string&) override {
     const int error = errno;
     std::string text = name_ + ": " + std::string(messages_.text(code));
     if (error != 0) text += std::string(": ") + std::strerror(error);
@@ -124,7 +124,8 @@ void printLayout(const BatchRequest& request, DefText& dt, BatchOutput& out, std
         notices.message(msg::FoundEndOfFile);
         break;
       }
-      if (s.end >= file.fileSize) break;
+      // A record that does not move the walk forward would only repeat.
+      if (s.end >= file.fileSize || s.end <= s.base) break;
       at = s.end;
     }
   } catch (const BatchFault&) {

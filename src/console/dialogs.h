@@ -25,7 +25,8 @@ std::uint16_t messageBox(Console& c, std::string_view text, std::string_view tit
                          ExtendedKeys extended = ExtendedKeys::Reduce);
 void showMessage(Console& c, MessageCode code);
 // Shows the message (beep, box, any key), then exitProgram(-1).
-[[noreturn]] void fatalError(Console& c, MessageCode code);
+// reason names the file and what the system said (see fileFailure).
+[[noreturn]] void fatalError(Console& c, MessageCode code, const std::string& reason = {});
 void showMessageWith(Console& c, MessageCode code, std::string_view text);
 std::uint16_t askYesNo(Console& c, MessageCode code);
 // Opens a notice that stays until closeStatus; code 0 shows "Processing...".

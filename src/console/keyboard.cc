@@ -9,6 +9,12 @@ KeyCode Keyboard::readKey() {
     return k;
   }
   for (;;) {
+    // A resize while a dialog reads its keys repaints the screen at once,
+    // not only when the dialog is done.
+    while (!platform_.keyAvailable()) {
+      platform_.waitInput(-1);
+      if (platform_.takeResize()) noteResize();
+    }
     KeyCode k = platform_.takeKey();
     if (k != 0) return k;
   }

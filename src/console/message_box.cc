@@ -35,9 +35,9 @@ void showMessage(Console& c, MessageCode code) {
   messageBox(c, c.messages.text(code), "", "", 0);
 }
 
-void fatalError(Console& c, MessageCode code) {
+void fatalError(Console& c, MessageCode code, const std::string& reason) {
   showMessage(c, code);
-  exitProgram(-1);
+  throw ProgramExit{-1, reason};
 }
 
 void showMessageWith(Console& c, MessageCode code, std::string_view text) {

@@ -57,6 +57,7 @@ int Program::run(const std::vector<std::string>& args, const std::string& exePat
     exitProgram(0);
   } catch (const ProgramExit& e) {
     status = e.code;
+    if (!e.reason.empty()) failureLine = "bwx: " + e.reason;
   } catch (...) {
     shutDown(*this);
     throw;

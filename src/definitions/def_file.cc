@@ -93,7 +93,7 @@ DefLoad readDefinitionFile(DefText& dt, const std::string& exePath) {
 
 void loadDefText(DefText& dt, Console& c, const std::string& exePath) {
   const DefLoad load = readDefinitionFile(dt, exePath);
-  if (load.fatal) fatalError(c, load.fault);
+  if (load.fatal) fatalError(c, load.fault, fileFailure(dt.fileName, load.error));
   if (load.fault != 0) return failLoad(dt, c, load.fault);
   if (dt.version == 0) showMessage(c, msg::MissingSignature);
   else if (dt.version != kDefVersion) showMessage(c, msg::InvalidVersion);

@@ -2,6 +2,9 @@
 
 #include "dump/dump_view.h"
 
+#include <string>
+#include <string_view>
+
 #include "blocks/block_commands.h"
 #include "config/help_window.h"
 #include "console/dialogs.h"
@@ -11,8 +14,10 @@
 #include "core/view_handlers.h"
 #include "core/view_switch.h"
 #include "dump/dump_hand_over.h"
+#include "dump/dump_edit.h"
 #include "dump/dump_navigation.h"
 #include "dump/dump_render.h"
+#include "fileio/undo_command.h"
 #include "layout/layout.h"
 #include "layout/redraw.h"
 #include "search/dump_search.h"
@@ -21,11 +26,17 @@ namespace bwx {
 
 namespace {
 
+constexpr std::string_view kLineWidthLabel = "Bytes per line: ";
+constexpr std::string_view kLineShiftLabel = "Line shift: ";
+
 // Width and shift prompts: decimal shown, C-style prefixes accepted.
-bool askSetting(Program& p, std::uint32_t initial, std::uint32_t min, std::uint32_t max,
-                std::uint32_t& value) {
+// The label says which of the two the prompt asks for.
+bool askSetting(Program& p, std::string_view label, std::uint32_t initial, std::uint32_t min,
+                std::uint32_t max, std::uint32_t& value) {
+  const std::string format = std::string(label) + "%14s (limit: %lu - %lu)";
   NumberPrompt prompt;
-  prompt.format = "%14s (limit: %lu - %lu)";
+  prompt.format = format.c_str();
+  prompt.fieldOffset = static_cast<int>(label.size());
   prompt.initial = initial;
   prompt.showRadix = 10;
   prompt.parseRadix = 0;
@@ -55,9 +66,10 @@ bool askOffset(Program& p, FileOffset& value) {
 void promptCommand(Program& p, ViewMode mode, KeyCode k) {
   DumpContext c = dumpContext(p, mode);
   std::uint32_t value = 0;
-  if (k == key::F4 && askSetting(p, c.state.lineWidth, 1, kMaxLineWidth, value)) {
+  if (k == key::F4 && askSetting(p, kLineWidthLabel, c.state.lineWidth, 1, kMaxLineWidth, value)) {
     setLineWidth(c, value);
-  } else if (k == key::CTRLF4 && askSetting(p, c.state.lineShift, 0, c.state.lineWidth - 1, value)) {
+  } else if (k == key::CTRLF4 &&
+             askSetting(p, kLineShiftLabel, c.state.lineShift, 0, c.state.lineWidth - 1, value)) {
     setLineShift(c, value);
   } else if (k == key::F5 && askOffset(p, value)) {
     FileOffset hit = 0;
@@ -77,6 +89,14 @@ void carryOut(Program& p, ViewMode mode, KeyCode k) {
       return;
     case DumpKeyResult::Beep: p.console.keyboard.beep(); return;
     case DumpKeyResult::NotMine: break;
+  }
+  if (auto way = undoKeyWay(k)) {
+    (void)undoLastCommand(p.viewedFile, p.undo, *way);  // the outcome has been shown
+    return;
+  }
+  if (k == key::F3) {
+    editDumpBytes(p, mode);
+    return;
   }
   if (dumpBlockKey(p, k)) return;
   if (dumpSearchKey(p, mode, k)) return;

@@ -16,6 +16,8 @@ void ConsoleFileNotices::showStatus(MessageCode code) { bwx::showStatus(console_
 
 void ConsoleFileNotices::closeStatus() { bwx::closeStatus(console_); }
 
-void ConsoleFileNotices::fatal(MessageCode code) { fatalError(console_, code); }
+void ConsoleFileNotices::fatal(MessageCode code, const std::string& reason) {
+  fatalError(console_, code, reason);
+}
 
 }  // namespace bwx

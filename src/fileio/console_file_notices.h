@@ -16,7 +16,7 @@ class ConsoleFileNotices : public FileNotices {
   void messageText(std::string_view text) override;
   void showStatus(MessageCode code) override;
   void closeStatus() override;
-  [[noreturn]] void fatal(MessageCode code) override;
+  [[noreturn]] void fatal(MessageCode code, const std::string& reason) override;
 
  private:
   Console& console_;

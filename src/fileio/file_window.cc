@@ -10,6 +10,7 @@
 
 #include "base/exit.h"
 #include "fileio/full_io.h"
+#include "fileio/undo_journal.h"
 
 namespace bwx {
 
@@ -17,9 +18,9 @@ namespace {
 
 constexpr std::size_t kSpareBytes = 16;
 
-[[noreturn]] void fail(FileNotices* notices, MessageCode code) {
-  if (notices) notices->fatal(code);
-  throw ProgramExit{-1};  // as exitProgram(-1), without a console to tell
+[[noreturn]] void fail(FileNotices* notices, MessageCode code, const std::string& reason) {
+  if (notices) notices->fatal(code, reason);
+  throw ProgramExit{-1, reason};  // as exitProgram(-1), without a console to tell
 }
 
 void tell(FileNotices* notices, MessageCode code) {
@@ -66,6 +67,19 @@ bool placeBytes(int handle, const void* source, FileOffset offset, std::uint32_t
          writeFully(handle, static_cast<const std::uint8_t*>(source), count);
 }
 
+// Records in the journal what a write of count bytes at offset replaces:
+// the bytes the file holds there now. Bytes the write adds past the end have
+// nothing to go back to; the viewed file is never shortened.
+void recordOnDisk(FileWindow& w, FileOffset offset, const void* source, std::uint32_t count) {
+  if (w.journal == nullptr) return;
+  const std::uint64_t length = currentFileLength(w);
+  if (offset >= length) return;
+  const auto held = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, length - offset));
+  std::vector<std::uint8_t> before(held);
+  if (!readFullyAt(w.handle, before.data(), held, offset)) return;
+  w.journal->record(offset, before.data(), static_cast<const std::uint8_t*>(source), held);
+}
+
 }  // namespace
 
 FileOffset currentFileLength(FileWindow& w) { return w.handle >= 0 ? currentLength(w) : 0; }
@@ -86,6 +100,7 @@ void openFileWindow(const std::string& name, FileWindow& w) {
   fresh.bufferSize = w.bufferSize;
   fresh.halfWindow = w.halfWindow;
   fresh.notices = w.notices;
+  fresh.journal = w.journal;
   w = std::move(fresh);
   openReadOnly(name, w);
   reloadWindow(w);
@@ -105,14 +120,17 @@ void openReadOnly(const std::string& name, FileWindow& w) {
   // read at an offset anyway, so it is refused; every other file (devices
   // included) goes on with ordinary blocking reads.
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  std::string reason = fd < 0 ? fileFailure(name, errno) : std::string();
   struct stat st;
   if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
     ::close(fd);
     fd = -1;
+    reason = name + ": not a file that can be read at an offset (a pipe or socket)";
   }
   if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  if (fd < 0) fail(w.notices, msg::OpenError);
+  if (fd < 0) fail(w.notices, msg::OpenError, reason);
   w.handle = fd;
+  w.name = name;
   w.openMode = kReadOnly;
 }
 
@@ -159,6 +177,7 @@ ChangeResult changeFile(const std::string& name, FileWindow& w, const void* sour
     return ChangeResult::BeyondEnd;
   }
   if (reopenForWriting(name, w) != kReadWrite) return ChangeResult::ReadOnly;
+  recordOnDisk(w, offset, source, count);
   if (commit == Commit::Later) {
     if (!placeBytes(w.handle, source, offset, count)) {
       tell(w.notices, msg::WriteError);
@@ -185,7 +204,7 @@ void reloadWindow(FileWindow& w) {
     if (w.clamped) count = std::min<std::uint64_t>(count, kMaxShownSize - w.windowStart);
     ::lseek(w.handle, static_cast<off_t>(w.windowStart), SEEK_SET);
     got = readFully(w.handle, w.buffer.data(), count);
-    if (got < 0) fail(w.notices, msg::ReadError);
+    if (got < 0) fail(w.notices, msg::ReadError, fileFailure(w.name, errno));
   }
   // What the read did not fill reads as zeros; the rest is overwritten.
   std::fill(w.buffer.begin() + got, w.buffer.end(), 0);
@@ -193,6 +212,13 @@ void reloadWindow(FileWindow& w) {
   w.windowEnd = w.windowStart + w.bytesInBuffer;
   w.fileSize = w.handle >= 0 ? currentLength(w) : 0;
   w.lastOffset = w.fileSize ? w.fileSize - 1 : 0;
+}
+
+void changeWindow(FileWindow& w, FileOffset offset, const void* source, std::uint32_t count) {
+  std::uint8_t* at = bytePointer(offset, w);
+  if (w.journal != nullptr) w.journal->record(offset, at, static_cast<const std::uint8_t*>(source), count);
+  std::memmove(at, source, count);
+  markChanged(w, offset, count);
 }
 
 void markChanged(FileWindow& w, FileOffset offset, std::uint32_t count) {

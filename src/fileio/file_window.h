@@ -11,6 +11,8 @@
 
 namespace bwx {
 
+class UndoJournal;
+
 // Every file offset and size goes through this one type.
 using FileOffset = std::uint32_t;
 
@@ -50,7 +52,8 @@ class FileNotices {
   virtual void showStatus(MessageCode code) = 0;
   virtual void closeStatus() = 0;
   // Shows the message and ends the program; never returns.
-  [[noreturn]] virtual void fatal(MessageCode code) = 0;
+  // reason: the file and what the system said, for after the program ends.
+  [[noreturn]] virtual void fatal(MessageCode code, const std::string& reason) = 0;
 };
 
 // Bytes of the window changed in memory and not yet written: [offset,
@@ -87,6 +90,7 @@ struct FileWindow {
   bool uncommitted = false;
   std::uint16_t blockState = 0;  // 0 none, 1 one end marked, 2 marked
   int handle = -1;               // POSIX descriptor; -1 means none
+  std::string name;              // as opened, for the reason of a failure
   // Grows with every write this program makes to the file, so that what
   // was worked out from its bytes can be kept until it changes.
   std::uint32_t revision = 0;
@@ -95,6 +99,9 @@ struct FileWindow {
   // Where failures are reported; without one a fatal failure still ends
   // the program (exitProgram(-1)) and other failures stay silent.
   FileNotices* notices = nullptr;
+  // Where changes of the file are recorded before they are written, so
+  // that they can be taken back; none for files that are not undone.
+  UndoJournal* journal = nullptr;
 };
 
 // Allocates the buffer (bufferSize + 16 bytes) once and sets the sizes.
@@ -142,6 +149,11 @@ enum class Commit { Now, Later };
 ChangeResult changeFile(const std::string& name, FileWindow& w, const void* source,
                         FileOffset offset, std::uint32_t count, MessageCode status,
                         WriteReach reach, Commit commit = Commit::Now);
+
+// Replaces count bytes at offset in the window (they must lie inside the
+// loaded bytes) and notes them for the next write back, after recording the
+// bytes they replace in the journal.
+void changeWindow(FileWindow& w, FileOffset offset, const void* source, std::uint32_t count);
 
 // Writes the changed spans back, then loads from windowStart and takes the
 // file's length. A failed read is fatal ("Read error").

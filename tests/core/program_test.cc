@@ -1,6 +1,9 @@
 #include "core/program.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "base/exit.h"
 #include "console/dialogs.h"
@@ -129,6 +132,50 @@ TEST(Program, AFileThatCannotBeOpenedIsFatal) {
   EXPECT_NE(box.find("Open error"), std::string::npos);
   EXPECT_EQ(r.lastLine(), bannerText());
   EXPECT_FALSE(r.fake.consoleSaved());
+  EXPECT_EQ(r.program.failureLine, "bwx: " + r.dir.file("missing.bin") + ": No such file or directory");
+}
+
+// Each failure that ends the program leaves a line naming the file and
+// the reason; a normal end leaves none.
+TEST(Program, AFatalFailureNamesTheFileAndTheReason) {
+  struct Case {
+    const char* viewed;  // made as a FIFO when it ends in ".fifo"
+    const char* defFile;  // made as a folder when it ends in "/"
+    const char* box;
+    const char* reason;  // after "bwx: " and the file's path
+  } cases[] = {
+      {"pipe.fifo", nullptr, "Open error", ": not a file that can be read at an offset (a pipe or socket)"},
+      {"data.bin", "defs/", "Read error", ": Is a directory"},
+      {"data.bin", nullptr, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.viewed);
+    ProgramRun r;
+    const std::string viewed = r.dir.file(c.viewed);
+    if (std::string(c.viewed).ends_with(".fifo"))
+      ASSERT_EQ(::mkfifo(viewed.c_str(), 0600), 0);
+    else
+      r.dir.write(c.viewed, "abc");
+    std::vector<std::string> args{viewed};
+    std::string failed = viewed;
+    if (c.defFile) {
+      std::filesystem::create_directory(r.dir.file(c.defFile));
+      args.push_back(r.dir.file(c.defFile));
+      failed = args.back();
+    }
+    std::string box;
+    r.fake.call([&] { box = r.screen(); });
+    r.fake.keys(c.box ? "x" : "F10");
+    const int status = r.run(args);
+    if (!c.box) {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(r.program.failureLine, "");
+      continue;
+    }
+    EXPECT_EQ(status, -1);
+    EXPECT_NE(box.find(c.box), std::string::npos) << box;
+    EXPECT_EQ(r.program.failureLine, "bwx: " + failed + c.reason);
+  }
 }
 
 TEST(Program, ChangedDefinitionsAreOfferedForSavingBeforeTheRestore) {

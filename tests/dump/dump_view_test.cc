@@ -121,6 +121,21 @@ TEST(DumpView, LineWidthKeysAndPrompt) {
   }
 }
 
+// Each prompt names what it asks for, and its field lies right after the
+// label, over the value.
+TEST(DumpView, TheWidthAndShiftPromptsSayWhatTheyAsk) {
+  for (auto [key, field] : {std::pair{"F4", "Bytes per line: 80\xB0"},
+                            std::pair{"CTRLF4", "Line shift: 0\xB0"}}) {
+    DumpRun d(300);
+    std::string screen;
+    d.keys(key);
+    d.look(screen);
+    d.keys("ESCAPE");
+    EXPECT_EQ(d.run(), 0);
+    EXPECT_TRUE(shows(screen, field)) << screen;
+  }
+}
+
 TEST(DumpView, BackspaceSwitchesBetweenAsciiAndHexKeepingTheCursor) {
   DumpRun d(100);
   std::string ascii, hex, back;

@@ -27,5 +27,28 @@ TEST(ResizeInDialog, BackAtTheOldSizeTheScreenIsWholeAgain) {
   EXPECT_EQ(t.waitExit().code, 0);
 }
 
+// At a new size the open dialogs stay on screen over the views they were
+// opened on, so nothing typed is lost from sight; the new layout follows
+// once they are closed.
+TEST(ResizeInDialog, AtANewSizeTheDialogsStayOnScreenAndTheLayoutFollows) {
+  TerminalSession t;
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
+  t.sendKeys("F5");
+  ASSERT_TRUE(t.waitForText("Goto(Hex)"));
+  t.sendKeys("'ab'");
+  for (auto [rows, cols] : {std::pair{30, 100}, std::pair{24, 80}}) {
+    t.drawAsOther("\x1b[H\x1b[2J");  // a terminal may clear on the way
+    t.resize(rows, cols);
+    EXPECT_TRUE(t.waitFor([&] { return t.screenText().find("ab") != std::string::npos &&
+                                       t.screenText().find("\u2554") != std::string::npos; }, 3000))
+        << rows << "x" << cols << "\n" << t.screenText();
+  }
+  t.sendKeys("ESCAPE");
+  EXPECT_TRUE(t.waitFor([&] { return t.rowText(23).find("10Quit") != std::string::npos; }, 3000))
+      << t.screenText();
+  t.sendKeys("F10");
+  EXPECT_EQ(t.waitExit().code, 0);
+}
+
 }  // namespace
 }  // namespace bwx::e2e

@@ -139,6 +139,22 @@ TEST(Startup, TheDumpTheStructureMenuAndTheHelpFitAn80By24Terminal) {
   EXPECT_EQ(s.code, 0);
 }
 
+TEST(Startup, AFileThatCannotBeOpenedIsNamedWithItsReasonOnceTheTerminalIsBack) {
+  SessionOptions o;
+  const std::string missing = "/nonexistent-bwx-e2e/x.bin";
+  o.args = {missing};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitForText("Open error"));
+  t.sendKeys("x");
+  ExitStatus s = t.waitExit();
+  EXPECT_EQ(s.code, 255);
+  const std::string& out = t.output();
+  const std::size_t back = out.rfind("\x1b[?1049l");
+  const std::size_t line = out.find("bwx: " + missing + ": No such file or directory\r\n");
+  ASSERT_NE(line, std::string::npos) << out.substr(back == std::string::npos ? 0 : back);
+  EXPECT_GT(line, back) << "written after the terminal was given back";
+}
+
 TEST(Startup, ViewSwitchKeysChangeTheKeyBar) {
   TerminalSession t;
   ASSERT_TRUE(t.waitFor([&] { return showsKeyRuler(t, 24); }));

@@ -97,6 +97,7 @@ TEST(Viewing, MovesSwitchesWidensAndZoomsASmallFile) {
       << t.rowText(1);
   t.sendKeys("F4");
   EXPECT_TRUE(t.waitForText("(limit: 1 - 30720)")) << t.screenText();
+  EXPECT_NE(t.screenText().find("Bytes per line: 81"), std::string::npos) << t.screenText();
   t.sendKeys("'16' ENTER");
   EXPECT_TRUE(t.waitFor([&] { return t.rowText(1).find("   16/0010") != std::string::npos; }))
       << t.rowText(1);

@@ -24,7 +24,7 @@ class RecordingNotices : public FileNotices {
   void messageText(std::string_view text) override { texts.emplace_back(text); }
   void showStatus(MessageCode code) override { statuses.push_back(code); ++open; }
   void closeStatus() override { --open; }
-  [[noreturn]] void fatal(MessageCode code) override {
+  [[noreturn]] void fatal(MessageCode code, const std::string&) override {
     messages.push_back(code);
     throw ProgramExit{-1};
   }
