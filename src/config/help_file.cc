@@ -9,7 +9,7 @@
 
 #include "base/key_names.h"
 #include "base/text_helpers.h"
-#include "core/alloc.h"
+#include "console/alloc.h"
 #include "fileio/file_window.h"
 
 namespace bwx {

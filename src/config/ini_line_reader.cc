@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "core/alloc.h"
+#include "console/alloc.h"
 
 namespace bwx {
 

@@ -49,10 +49,10 @@ void shutDown(Program& p) {
 
 Program::Program(Platform& platform) : console(platform) {}
 
-int Program::run(const std::vector<std::string>& args, const std::string& exePath) {
+int Program::run(const std::vector<std::string>& args, const std::string& programPath) {
   int status = 0;
   try {
-    initialise(*this, args, exePath);
+    initialise(*this, args, programPath);
     runViews(*this);
     exitProgram(0);
   } catch (const ProgramExit& e) {
@@ -63,7 +63,7 @@ int Program::run(const std::vector<std::string>& args, const std::string& exePat
     throw;
   }
   shutDown(*this);
-  lastLine = std::string(console.messages.text(status > 0 ? status : msg::Banner));
+  lastLine = std::string(console.messages.text(status > 0 ? static_cast<MessageCode>(status) : msg::Banner));
   return status;
 }
 

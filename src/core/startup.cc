@@ -4,7 +4,7 @@
 
 #include "base/exit.h"
 #include "config/ini_file.h"
-#include "core/alloc.h"
+#include "console/alloc.h"
 #include "core/program.h"
 #include "core/wiring.h"
 #include "layout/resize.h"

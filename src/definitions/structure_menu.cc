@@ -86,7 +86,7 @@ int showStructureMenu(DefText& dt, Console& c, int structCount,
     args.innerWidth = size.width;
     args.title = title;
     args.bottom = menuBottom(menu.menuSorted);
-    args.keyMode = ListKeyMode::KeyCode;
+    args.keyMode = ListKeyMode::Key;
     args.keyPressed = &keyPressed;
     args.windowColour = c.colours[Role::ListWindow];
     args.textColour = c.colours[Role::ListText];

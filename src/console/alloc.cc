@@ -1,4 +1,4 @@
-#include "core/alloc.h"
+#include "console/alloc.h"
 
 #include <new>
 
