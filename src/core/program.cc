@@ -1,6 +1,7 @@
 #include "core/program.h"
 
 #include <cassert>
+#include <new>
 
 #include "base/exit.h"
 #include "core/startup.h"
@@ -34,6 +35,7 @@ void shutDown(Program& p) {
     // Offers to save a changed definition text, then forgets it.
     unloadDefText(p.defText, p.console);
   } catch (const ProgramExit&) {
+  } catch (const std::bad_alloc&) {
   }
   p.console.screen.consoleRestore();
 }
@@ -68,6 +70,10 @@ int Program::run(const std::vector<std::string>& args, const std::string& progra
   } catch (const ProgramExit& e) {
     status = e.code;
     if (!e.reason.empty()) failureLine = "bwx: " + e.reason;
+  } catch (const std::bad_alloc&) {
+    // Memory ran out where no helper catches it: the run ends as a start-up
+    // shortage does, with the terminal given back and the message.
+    status = msg::NoMemory;
   } catch (...) {
     shutDown(*this);
     throw;
