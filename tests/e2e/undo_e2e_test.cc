@@ -37,7 +37,8 @@ TEST(UndoE2E, TwoHexBytesWrittenThenTakenBack) {
   t.sendKeys("F9");
   ASSERT_TRUE(t.waitFor([&] { return readFile(file).substr(0, 4) == std::string("a\0\xff" "d", 4); }));
   // Keys typed while the write is still going are type-ahead, which the
-  // dump drops: the program must be waiting again first.
+  // dump drops: the program must be waiting again first, with its own bar.
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(t.rows() - 1).find("3Edit") != std::string::npos; }));
   t.settle();
   t.send(kAltBackspace);
   ASSERT_TRUE(t.waitForText("Undone: Edit, 2 changes")) << t.screenText();
