@@ -13,7 +13,8 @@ same work, every pair in the same run (medians of several rounds):
   bench/e2e_speed.py [--bwx build/bin/bwx] [--rounds 5] [--only search,replace,...]
 
 A bwx time runs from the key that starts the command to the first sight of
-what the command shows when it is done; the files are read once beforehand
+what the command shows when it is done (for a block copy: the last screen
+update, when the status box goes); the files are read once beforehand
 so every tool finds them in the page cache. Needs ripgrep, perl and dd.
 """
 
@@ -104,6 +105,18 @@ class Session:
                 raise TimeoutError(text)
             self._read(0.5)
         return time.monotonic()
+
+    def last_output(self, silence=1.5):
+        """The time of the last output before silence seconds without any,
+        after the first output that comes at all."""
+        while not self._read(120):
+            pass
+        last = time.monotonic()
+        while True:
+            if self._read(silence):
+                last = time.monotonic()
+            else:
+                return last
 
     def clear(self):
         self.seen = b""
@@ -234,9 +247,8 @@ def block_rows(exe, big, rounds, d):
         s.keys("ENTER")
         s.clear()
         start = time.monotonic()
-        s.send("ENTER", "F1")  # F1 is read when the copy is done
-        mine.append(s.wait_for(" Help ") - start)
-        s.keys("ESCAPE")
+        s.send("ENTER")  # the screen is drawn again when the copy is done
+        mine.append(s.last_output() - start)
         s.close()
         dd.append(timed(f"dd if={big} of={d}/dd.out bs=1M conv=fsync status=none"))
     report("Block write (F2) of a 1 GiB block", median(mine), [("dd bs=1M conv=fsync", median(dd))])
@@ -251,9 +263,8 @@ def block_rows(exe, big, rounds, d):
         s.keys("ENTER")
         s.clear()
         start = time.monotonic()
-        s.send("ENTER", "F1")
-        mine.append(s.wait_for(" Help ") - start)
-        s.keys("ESCAPE")
+        s.send("ENTER")
+        mine.append(s.last_output() - start)
         s.close()
         dd.append(timed(f"dd if={big} of={target} bs=1M conv=notrunc,fsync status=none"))
     report("Block read (Ctrl-F2) of 1 GiB into the viewed file", median(mine),
