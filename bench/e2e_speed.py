@@ -33,7 +33,7 @@ import time
 
 KEYS = {
     "F1": b"\x1bOP", "F2": b"\x1bOQ", "F7": b"\x1b[18~", "F10": b"\x1b[21~",
-    "CTRLF2": b"\x1b[1;5Q", "CTRLF3": b"\x1b[1;5R", "ALTF9": b"\x1b[20;3~",
+    "CTRLF2": b"\x1b[1;5Q", "CTRLF3": b"\x1b[1;5R", "ALTF3": b"\x1b[1;3R", "ALTF9": b"\x1b[20;3~",
     "ENTER": b"\r", "ESCAPE": b"\x1b", "TAB": b"\t", "BACKSPACE": b"\x7f",
     "DOWN": b"\x1b[B", "LEFT": b"\x1b[D", "RIGHT": b"\x1b[C", "HOME": b"\x1b[H", "END": b"\x1b[F",
     "PGDOWN": b"\x1b[6~", "CTRLPGDOWN": b"\x1b[6;5~", "CTRLHOME": b"\x1b[1;5H",
@@ -271,19 +271,31 @@ def block_rows(exe, big, rounds, d):
            [("dd bs=1M conv=notrunc,fsync", median(dd))])
 
 
-def scroll_row(exe, big, d):
-    s = Session(exe, [big], rows=76, cols=132, cwd=d)
-    s.keys("BACKSPACE", "ALTF9", "PGDOWN", "CTRLPGDOWN")
+def scroll_bytes(s, count=20):
     sizes = []
-    for _ in range(20):
+    for _ in range(count):
         before = s.total
         s.keys("DOWN")
         s.quiet(100)
         sizes.append(s.total - before)
+    return median(sizes)
+
+
+def scroll_row(exe, big, d):
+    s = Session(exe, [big], rows=76, cols=132, cwd=d)
+    s.keys("BACKSPACE", "ALTF9", "PGDOWN", "CTRLPGDOWN")
+    hexdump = scroll_bytes(s)
+    # The definition editor (the zoom follows the view), its cursor taken
+    # to the last row.
+    s.keys("ALTF3")
+    for _ in range(80):
+        s.keys("DOWN")
+    editor = scroll_bytes(s)
     s.close()
     print(f"| One-line scroll (Down at the last row), zoomed 132 x 76 hex dump | "
-          f"{median(sizes):.0f} bytes sent | two rows of 132 cells: 264 ({median(sizes) / 264:.2f} x) |",
-          flush=True)
+          f"{hexdump:.0f} bytes sent | two rows of 132 cells: 264 ({hexdump / 264:.2f} x) |", flush=True)
+    print(f"| The same in the zoomed 132 x 76 definition editor | {editor:.0f} bytes sent | "
+          f"two rows of 132 cells: 264 ({editor / 264:.2f} x) |", flush=True)
 
 
 def sc_row(exe, big, d):
