@@ -64,11 +64,6 @@ constexpr std::array<ListItem, 4> kExtraNames = {{
     {"ALTSHIFTBACKSPACE", static_cast<std::int16_t>(ALTSHIFTBACKSPACE)},
 }};
 
-std::optional<KeyCode> extraKey(std::string_view word) {
-  for (const ListItem& item : kExtraNames)
-    if (word == item.text) return static_cast<KeyCode>(item.value);
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -82,6 +77,8 @@ std::optional<KeyCode> keyFromName(std::string_view name) {
     if (c == 0) return static_cast<KeyCode>(kNames[mid].value);
     if (c < 0) lo = mid + 1; else hi = mid;
   }
+  for (const ListItem& item : kExtraNames)
+    if (foldedCompare(item.text, name) == 0) return static_cast<KeyCode>(item.value);
   return std::nullopt;
 }
 
@@ -113,7 +110,6 @@ std::vector<KeyCode> parseKeys(std::string_view script) {
     std::string_view word = script.substr(i, end - i);
     i = end;
     if (word.size() == 1) { out.push_back(static_cast<unsigned char>(word[0])); continue; }
-    if (auto extra = extraKey(word)) { out.push_back(*extra); continue; }
     if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
       out.push_back(static_cast<KeyCode>(std::stoul(std::string(word.substr(2)), nullptr, 16)));
       continue;

@@ -16,7 +16,9 @@ namespace bwx {
 
 // The 64 entries, in table order.
 std::span<const ListItem> keyNameTable();
-// Binary search ignoring letter case; nullopt when the name is not there.
+// Binary search ignoring letter case, then the few names outside the table
+// (ALTH, ALTX, ALTBACKSPACE, ALTSHIFTBACKSPACE); nullopt when the name is
+// not there.
 std::optional<KeyCode> keyFromName(std::string_view name);
 // Name of a key for messages and tests: a table name, ALTH/ALTX, the
 // character itself, or 0xNNNN.

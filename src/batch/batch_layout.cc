@@ -124,7 +124,8 @@ void printLayout(const BatchRequest& request, DefText& dt, BatchOutput& out, std
         notices.message(msg::FoundEndOfFile);
         break;
       }
-      if (s.end >= file.fileSize) break;
+      // A record that does not move the walk forward would only repeat.
+      if (s.end >= file.fileSize || s.end <= s.base) break;
       at = s.end;
     }
   } catch (const BatchFault&) {

@@ -6,6 +6,7 @@
 #include "blocks/block_dialog.h"
 #include "blocks/block_marking.h"
 #include "core/program.h"
+#include "fileio/undo_journal.h"
 #include "structure/structure_commands.h"
 
 namespace bwx {
@@ -32,9 +33,13 @@ void writeRange(BlockTarget t, FileOffset first, FileOffset last) {
   putRange(t.viewed, t.fileName, static_cast<FileOffset>(offset), first, last);
 }
 
-void readRange(BlockTarget t, FileOffset first, FileOffset last, FileOffset destination) {
+void readRange(BlockTarget t, FileOffset first, FileOffset last, FileOffset destination,
+               std::string_view command) {
   const std::int64_t offset = blockDialog(t.console, t.fileName, kReadBlockTitle, first, last);
   if (offset == kDialogCancelled) return;
+  // The whole read is one change to take back, however many pieces it took.
+  JournalCommand undoEntry(t.viewed.journal, command);
+  undoEntry.changes = 1;
   getRange(t.viewed, t.viewedName, t.fileName, static_cast<FileOffset>(offset), first, last,
            destination);
 }
@@ -49,7 +54,7 @@ void writeBlock(BlockTarget t) {
 void readBlock(BlockTarget t) {
   if (t.viewed.blockState != kBlockMarked) return;
   showProcessing(t.viewed);
-  readRange(t, t.viewed.blockBegin, t.viewed.blockEnd, t.viewed.cursor);
+  readRange(t, t.viewed.blockBegin, t.viewed.blockEnd, t.viewed.cursor, "Block read");
   closeProcessing(t.viewed);
 }
 
@@ -73,7 +78,7 @@ void structureBlockKey(Program& p, KeyCode k) {
   } else if (k == key::CTRLF2) {
     const int row = std::clamp<int>(p.structView.currentRow, 0, s.rowCount - 1);
     const FileOffset at = s.rows[static_cast<std::size_t>(row)].offset;
-    readRange(blockTarget(p), s.base, s.end - 1, at);
+    readRange(blockTarget(p), s.base, s.end - 1, at, "Structure read");
   }
   closeProcessing(f);
   if (k != key::CTRLF2) return;

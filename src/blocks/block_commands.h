@@ -4,6 +4,7 @@
 // Ctrl+F2 (GetStr).
 
 #include <string>
+#include <string_view>
 
 #include "base/key_codes.h"
 #include "fileio/file_window.h"
@@ -28,8 +29,9 @@ BlockTarget blockTarget(Program& p);
 // first..last there.
 void writeRange(BlockTarget t, FileOffset first, FileOffset last);
 // Asks for a file and an offset and writes last - first + 1 of its bytes
-// over the viewed file at destination.
-void readRange(BlockTarget t, FileOffset first, FileOffset last, FileOffset destination);
+// over the viewed file at destination, as one command named command for undo.
+void readRange(BlockTarget t, FileOffset first, FileOffset last, FileOffset destination,
+               std::string_view command);
 
 // F2 and Ctrl+F2 of the dump views: nothing unless a block is marked.
 void writeBlock(BlockTarget t);

@@ -40,7 +40,8 @@ constexpr Label kAscii{1, "Ascii "}, kHex{2, "Hex   "}, kDefFil{3, "DefFil"},
 
 KeyBarSet dumpSet(std::string_view offsetLabel, int ownAltKey) {
   KeyBarSet s;
-  s.plain = makeBar({kHelp, {2, "PutBlk"}, {4, "LnLine"}, {5, "Goto  "}, {6, "Top   "}, {7, "Search"},
+  s.plain = makeBar({kHelp, {2, "PutBlk"}, {3, "Edit  "}, {4, "LnLine"}, {5, "Goto  "},
+                     {6, "Top   "}, {7, "Search"},
                      {10, "Quit  "}}, {2});
   s.ctrl = makeBar({{1, offsetLabel}, {2, "GetBlk"}, {3, "Replac"}, {4, "LnShft"},
                     {7, "NextSr"}}, {2});
@@ -75,6 +76,7 @@ KeyBars::KeyBars() {
   structure.ctrl = makeBar({{1, "Ofs___"}, {2, "GetStr"}});
   structure.alt = makeBar({kAscii, kHex, kDefFil, kStruct, kCut1Up, kCut1Dn, kZoom}, {4});
   structureEdit = dialogSet({kHelp, {9, "Save  "}, {10, "Null  "}}, {10});
+  dumpEdit = dialogSet({kHelp, {9, "Write "}, {10, "Quit  "}});
   searchDialog = dialogSet({{2, "Direct"}, {4, "Area  "}});
   structureMenu = dialogSet({kHelp, {2, "Hidden"}, {3, "Name  "}, {7, "Unsort"}});
   // blank: default-constructed, every label blank and every flag 0.
@@ -129,12 +131,12 @@ void drawKeyBar(Console& console, const KeyBar& bar) {
   s.flushCells(s.lastRow(), 0, s.columns());
 }
 
-KeyCode waitKey(Console& console, const KeyBarSet* set, bool takesText) {
+KeyCode waitKey(Console& console, const KeyBarSet* set, bool takesText, TypeAhead typeAhead) {
   const KeyBarSet& bars = set ? *set : console.bars.blank;
   Keyboard& kb = console.keyboard;
   Platform& platform = console.platform;
   drawKeyBar(console, bars.plain);
-  kb.flushKeyboard();
+  if (typeAhead == TypeAhead::Discard) kb.flushKeyboard();
   const KeyBar* shown = &bars.plain;
   while (!kb.keyWaiting() || (!takesText && kb.dropPaste())) {
     const unsigned state = platform.shiftState();

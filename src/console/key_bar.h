@@ -28,7 +28,7 @@ struct KeyBarSet {
 // change their labels and flags at run time.
 struct KeyBars {
   KeyBarSet asciiDump, hexDump, defFile, errors, structure;
-  KeyBarSet structureEdit, searchDialog, structureMenu, blank;
+  KeyBarSet structureEdit, dumpEdit, searchDialog, structureMenu, blank;
   KeyBars();
   // The five view sets, in ViewMode order 0..4.
   KeyBarSet* viewSet(int mode);
@@ -43,9 +43,14 @@ void setAltKeyFlag(KeyBars& bars, int key, std::uint8_t flag);
 
 void drawKeyRuler(Console& console);
 void drawKeyBar(Console& console, const KeyBar& bar);
-// Draws the bar, discards type-ahead, follows Ctrl/Alt while waiting, reads a
-// key. Pasted text comes as typed where the caller takes text, and is
-// dropped as a whole elsewhere.
-KeyCode waitKey(Console& console, const KeyBarSet* set, bool takesText = false);
+// Whether waitKey drops keys typed before it was called: a command key
+// must not act on keys typed while the last command worked, but a text
+// being typed must lose none.
+enum class TypeAhead { Discard, Keep };
+// Draws the bar, discards type-ahead (unless kept), follows Ctrl/Alt while
+// waiting, reads a key. Pasted text comes as typed where the caller takes
+// text, and is dropped as a whole elsewhere.
+KeyCode waitKey(Console& console, const KeyBarSet* set, bool takesText = false,
+                TypeAhead typeAhead = TypeAhead::Discard);
 
 }  // namespace bwx

@@ -14,6 +14,7 @@
 #include "dump/dump_state.h"
 #include "fileio/console_file_notices.h"
 #include "fileio/file_window.h"
+#include "fileio/undo_journal.h"
 #include "layout/layout.h"
 #include "layout/pane_drawers.h"
 #include "search/search_spec.h"
@@ -51,6 +52,8 @@ class Program {
   std::string blockFileName;  // offered again by the next block command
   ConsoleFileNotices fileNotices{console};
   FileWindow viewedFile;
+  // What the commands wrote into the viewed file, to take back.
+  UndoJournal undo;
   DumpState dump;
   DumpView asciiView, hexView;
   // The dump views' search record, and a hit the next refresh highlights.

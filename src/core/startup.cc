@@ -28,6 +28,7 @@ bool endsWithExe(std::string_view path) {
 void allocateWorkingBuffers(Program& p) {
   allocOrExit(p.viewedFile.buffer, std::size_t{kViewedBufferSize} + kBufferSlack);
   initFileWindow(p.viewedFile, kViewedBufferSize, kViewedHalfWindow, &p.fileNotices);
+  p.viewedFile.journal = &p.undo;
 }
 
 }  // namespace

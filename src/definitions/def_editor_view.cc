@@ -7,6 +7,7 @@
 #include "console/dialogs.h"
 #include "console/key_bar.h"
 #include "core/program.h"
+#include "fileio/undo_command.h"
 #include "core/view_handlers.h"
 #include "core/view_switch.h"
 #include "definitions/def_editor.h"
@@ -81,6 +82,10 @@ void editorKey(Program& p, KeyCode key) {
       layoutCommand(p, ViewMode::DefFile, key);
       break;
     default:
+      if (auto way = undoKeyWay(key)) {
+        (void)undoLastCommand(p.viewedFile, p.undo, *way);  // the outcome has been shown
+        break;
+      }
       if (defSearchKey(p, key)) break;
       if (isViewSwitchKey(key)) p.currentMode = nextViewMode(p, ViewMode::DefFile, key);
       break;

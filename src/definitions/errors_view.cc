@@ -7,6 +7,7 @@
 #include "console/dialogs.h"
 #include "console/key_bar.h"
 #include "core/program.h"
+#include "fileio/undo_command.h"
 #include "core/view_handlers.h"
 #include "core/view_switch.h"
 #include "layout/layout.h"
@@ -70,6 +71,10 @@ void errorsKey(Program& p, KeyCode k) {
     case key::ALTH: case key::F1: showHelp(p, helpSectionName(ViewMode::ErrorsView)); return;
     case key::BACKTAB: case key::CTRLBACKSPACE: return;
     default: break;
+  }
+  if (auto way = undoKeyWay(k)) {
+    (void)undoLastCommand(p.viewedFile, p.undo, *way);  // the outcome has been shown
+    return;
   }
   if (isViewSwitchKey(k)) p.currentMode = nextViewMode(p, ViewMode::ErrorsView, k);
 }

@@ -60,11 +60,12 @@ void putHex8(DumpRow& row, int at, FileOffset value) {
 void shownByte(DumpContext& c, FileOffset b, const DumpColours& colours, std::uint8_t& byte,
                std::uint8_t& attr) {
   attr = byteColour(c.file, b, colours);
-  if (c.overlay != nullptr && c.overlay->typed != nullptr) {
-    auto it = c.overlay->typed->find(b);
-    if (it != c.overlay->typed->end()) {
+  const DumpOverlay* overlay = c.view.overlay;
+  if (overlay != nullptr && overlay->typed != nullptr) {
+    auto it = overlay->typed->find(b);
+    if (it != overlay->typed->end()) {
       byte = it->second;
-      if (b != c.file.cursor) attr = c.overlay->colour;
+      if (b != c.file.cursor) attr = overlay->colour;
       return;
     }
   }

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "dump/dump_state.h"
@@ -23,11 +22,6 @@ struct DumpColours {
   std::uint8_t text = 0x1B, cursor = 0x4E, block = 0x5F, highlight = 0x78;
 };
 
-// Bytes typed over the file's ones: shown instead of them, in their colour.
-struct DumpOverlay {
-  const std::map<FileOffset, std::uint8_t>* typed = nullptr;
-  std::uint8_t colour = 0;
-};
 
 // One text row: a character and an attribute per cell.
 struct DumpRow {
@@ -44,8 +38,6 @@ struct DumpContext {
   DumpView& view;
   int rows = 0;
   int columns = 80;
-  // Bytes typed over the file's and not yet written, while the dump is edited.
-  const DumpOverlay* overlay = nullptr;
 };
 
 // Line arithmetic with lines starting at k*W - P, wrapping unsigned.

@@ -3,6 +3,7 @@
 // line shift and top of the view, shared by both).
 
 #include <cstdint>
+#include <map>
 
 #include "fileio/file_window.h"
 
@@ -19,6 +20,13 @@ struct DumpState {
   std::uint32_t cursorColumn = 0;
 };
 
+// Bytes typed over the file's ones while a dump is edited: shown instead of
+// them, in their colour.
+struct DumpOverlay {
+  const std::map<FileOffset, std::uint8_t>* typed = nullptr;
+  std::uint8_t colour = 0;
+};
+
 // One dump view's descriptor: how a byte is drawn, the offset column and
 // the horizontal window (firstColumn, visibleBytes).
 struct DumpView {
@@ -26,6 +34,7 @@ struct DumpView {
   std::int16_t showOffsets = 0;
   std::int16_t firstColumn = 0;
   std::int16_t visibleBytes = 0;
+  const DumpOverlay* overlay = nullptr;  // set while the view is edited
 };
 
 }  // namespace bwx

@@ -14,8 +14,10 @@
 #include "core/view_handlers.h"
 #include "core/view_switch.h"
 #include "dump/dump_hand_over.h"
+#include "dump/dump_edit.h"
 #include "dump/dump_navigation.h"
 #include "dump/dump_render.h"
+#include "fileio/undo_command.h"
 #include "layout/layout.h"
 #include "layout/redraw.h"
 #include "search/dump_search.h"
@@ -87,6 +89,14 @@ void carryOut(Program& p, ViewMode mode, KeyCode k) {
       return;
     case DumpKeyResult::Beep: p.console.keyboard.beep(); return;
     case DumpKeyResult::NotMine: break;
+  }
+  if (auto way = undoKeyWay(k)) {
+    (void)undoLastCommand(p.viewedFile, p.undo, *way);  // the outcome has been shown
+    return;
+  }
+  if (k == key::F3) {
+    editDumpBytes(p, mode);
+    return;
   }
   if (dumpBlockKey(p, k)) return;
   if (dumpSearchKey(p, mode, k)) return;

@@ -10,6 +10,7 @@
 
 #include "base/exit.h"
 #include "fileio/full_io.h"
+#include "fileio/undo_journal.h"
 
 namespace bwx {
 
@@ -66,6 +67,19 @@ bool placeBytes(int handle, const void* source, FileOffset offset, std::uint32_t
          writeFully(handle, static_cast<const std::uint8_t*>(source), count);
 }
 
+// Records in the journal what a write of count bytes at offset replaces:
+// the bytes the file holds there now. Bytes the write adds past the end have
+// nothing to go back to; the viewed file is never shortened.
+void recordOnDisk(FileWindow& w, FileOffset offset, const void* source, std::uint32_t count) {
+  if (w.journal == nullptr) return;
+  const std::uint64_t length = currentFileLength(w);
+  if (offset >= length) return;
+  const auto held = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, length - offset));
+  std::vector<std::uint8_t> before(held);
+  if (!readFullyAt(w.handle, before.data(), held, offset)) return;
+  w.journal->record(offset, before.data(), static_cast<const std::uint8_t*>(source), held);
+}
+
 }  // namespace
 
 FileOffset currentFileLength(FileWindow& w) { return w.handle >= 0 ? currentLength(w) : 0; }
@@ -86,6 +100,7 @@ void openFileWindow(const std::string& name, FileWindow& w) {
   fresh.bufferSize = w.bufferSize;
   fresh.halfWindow = w.halfWindow;
   fresh.notices = w.notices;
+  fresh.journal = w.journal;
   w = std::move(fresh);
   openReadOnly(name, w);
   reloadWindow(w);
@@ -162,6 +177,7 @@ ChangeResult changeFile(const std::string& name, FileWindow& w, const void* sour
     return ChangeResult::BeyondEnd;
   }
   if (reopenForWriting(name, w) != kReadWrite) return ChangeResult::ReadOnly;
+  recordOnDisk(w, offset, source, count);
   if (commit == Commit::Later) {
     if (!placeBytes(w.handle, source, offset, count)) {
       tell(w.notices, msg::WriteError);
@@ -196,6 +212,13 @@ void reloadWindow(FileWindow& w) {
   w.windowEnd = w.windowStart + w.bytesInBuffer;
   w.fileSize = w.handle >= 0 ? currentLength(w) : 0;
   w.lastOffset = w.fileSize ? w.fileSize - 1 : 0;
+}
+
+void changeWindow(FileWindow& w, FileOffset offset, const void* source, std::uint32_t count) {
+  std::uint8_t* at = bytePointer(offset, w);
+  if (w.journal != nullptr) w.journal->record(offset, at, static_cast<const std::uint8_t*>(source), count);
+  std::memmove(at, source, count);
+  markChanged(w, offset, count);
 }
 
 void markChanged(FileWindow& w, FileOffset offset, std::uint32_t count) {

@@ -11,6 +11,8 @@
 
 namespace bwx {
 
+class UndoJournal;
+
 // Every file offset and size goes through this one type.
 using FileOffset = std::uint32_t;
 
@@ -97,6 +99,9 @@ struct FileWindow {
   // Where failures are reported; without one a fatal failure still ends
   // the program (exitProgram(-1)) and other failures stay silent.
   FileNotices* notices = nullptr;
+  // Where changes of the file are recorded before they are written, so
+  // that they can be taken back; none for files that are not undone.
+  UndoJournal* journal = nullptr;
 };
 
 // Allocates the buffer (bufferSize + 16 bytes) once and sets the sizes.
@@ -144,6 +149,11 @@ enum class Commit { Now, Later };
 ChangeResult changeFile(const std::string& name, FileWindow& w, const void* source,
                         FileOffset offset, std::uint32_t count, MessageCode status,
                         WriteReach reach, Commit commit = Commit::Now);
+
+// Replaces count bytes at offset in the window (they must lie inside the
+// loaded bytes) and notes them for the next write back, after recording the
+// bytes they replace in the journal.
+void changeWindow(FileWindow& w, FileOffset offset, const void* source, std::uint32_t count);
 
 // Writes the changed spans back, then loads from windowStart and takes the
 // file's length. A failed read is fatal ("Read error").

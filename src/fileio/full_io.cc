@@ -32,4 +32,30 @@ bool writeFully(int fd, const void* from, std::size_t count) {
   return true;
 }
 
+bool readFullyAt(int fd, void* to, std::size_t count, std::uint64_t offset) {
+  auto* out = static_cast<std::uint8_t*>(to);
+  while (count > 0) {
+    ssize_t n = ::pread(fd, out, count, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    out += n;
+    offset += static_cast<std::uint64_t>(n);
+    count -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool writeFullyAt(int fd, const void* from, std::size_t count, std::uint64_t offset) {
+  const auto* in = static_cast<const std::uint8_t*>(from);
+  while (count > 0) {
+    ssize_t n = ::pwrite(fd, in, count, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    in += n;
+    offset += static_cast<std::uint64_t>(n);
+    count -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace bwx

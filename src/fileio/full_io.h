@@ -5,12 +5,19 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace bwx {
 
 // Reads until count bytes, the end of the file, or an error; the bytes read,
 // or -1 on an error.
 ssize_t readFully(int fd, void* to, std::size_t count);
+// The same at offset, leaving the file position alone: false unless all
+// count bytes arrive.
+bool readFullyAt(int fd, void* to, std::size_t count, std::uint64_t offset);
+// Writes every byte at offset, leaving the file position alone; false on
+// an error or a write that stalls.
+bool writeFullyAt(int fd, const void* from, std::size_t count, std::uint64_t offset);
 // Writes every byte at the file position; false on an error or a write
 // that stalls.
 bool writeFully(int fd, const void* from, std::size_t count);

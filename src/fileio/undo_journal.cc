@@ -1,11 +1,15 @@
 #include "fileio/undo_journal.h"
 
+#include "fileio/full_io.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <map>
 
 namespace bwx {
 
@@ -15,29 +19,42 @@ namespace {
 // back never needs more than two such buffers at a time.
 constexpr std::size_t kPiece = std::size_t{1} << 20;
 
-bool preadAll(int fd, std::uint8_t* to, std::size_t count, std::uint64_t at) {
-  while (count > 0) {
-    ssize_t n = ::pread(fd, to, count, static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    to += n;
-    at += static_cast<std::uint64_t>(n);
-    count -= static_cast<std::size_t>(n);
+// The stretches of the file that earlier ranges covered.
+class Coverage {
+ public:
+  // Calls check(from, to) with the indexes relative to offset of each part
+  // of [offset, offset + count) no earlier call covered, then covers it
+  // all; false as soon as a check is.
+  template <typename Check>
+  bool forFresh(std::uint64_t offset, std::size_t count, Check check) {
+    const std::uint64_t end = offset + count;
+    std::uint64_t at = offset;
+    auto it = covered_.upper_bound(offset);
+    if (it != covered_.begin() && std::prev(it)->second > offset) --it;
+    for (; it != covered_.end() && it->first < end; ++it) {
+      if (it->first > at && !check(at - offset, it->first - offset)) return false;
+      at = std::max(at, it->second);
+    }
+    if (at < end && !check(at - offset, end - offset)) return false;
+    cover(offset, end);
+    return true;
   }
-  return true;
-}
 
-bool pwriteAll(int fd, const std::uint8_t* from, std::size_t count, std::uint64_t at) {
-  while (count > 0) {
-    ssize_t n = ::pwrite(fd, from, count, static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    from += n;
-    at += static_cast<std::uint64_t>(n);
-    count -= static_cast<std::size_t>(n);
+ private:
+  void cover(std::uint64_t from, std::uint64_t to) {
+    auto it = covered_.upper_bound(from);
+    if (it != covered_.begin() && std::prev(it)->second >= from) {
+      --it;
+      from = it->first;
+    }
+    while (it != covered_.end() && it->first <= to) {
+      to = std::max(to, it->second);
+      it = covered_.erase(it);
+    }
+    covered_[from] = to;
   }
-  return true;
-}
+  std::map<std::uint64_t, std::uint64_t> covered_;  // start -> end, disjoint
+};
 
 // An unlinked file in directory: it disappears with the program.
 int makeSpillFile(const std::string& directory) {
@@ -99,8 +116,8 @@ bool UndoJournal::spill(const std::uint8_t* before, const std::uint8_t* after, s
                         Range& r) {
   if (spillFd_ < 0) spillFd_ = makeSpillFile(spillDirectory_);
   if (spillFd_ < 0) return false;
-  if (!pwriteAll(spillFd_, before, count, spillEnd_) ||
-      !pwriteAll(spillFd_, after, count, spillEnd_ + count))
+  if (!writeFullyAt(spillFd_, before, count, spillEnd_) ||
+      !writeFullyAt(spillFd_, after, count, spillEnd_ + count))
     return false;
   r.inMemory = false;
   r.at = spillEnd_;
@@ -108,9 +125,10 @@ bool UndoJournal::spill(const std::uint8_t* before, const std::uint8_t* after, s
   return true;
 }
 
-void UndoJournal::finish(std::uint64_t changes) {
+void UndoJournal::finish(std::uint64_t changes, std::string_view command) {
   if (!open_) return;
   open_ = false;
+  if (!command.empty()) entries_.back().command = std::string(command);
   if (entries_.back().ranges.empty()) {
     dropFrom(entries_.size() - 1);
     return;
@@ -143,7 +161,7 @@ bool UndoJournal::savedBytes(const Range& r, const Entry& e, std::vector<std::ui
     std::memcpy(out.data(), e.bytes.data() + r.at, 2 * r.count);
     return true;
   }
-  return preadAll(spillFd_, out.data(), 2 * r.count, r.at);
+  return readFullyAt(spillFd_, out.data(), 2 * r.count, r.at);
 }
 
 JournalReport UndoJournal::apply(JournalTarget& file, Entry& entry, Direction direction) {
@@ -151,26 +169,33 @@ JournalReport UndoJournal::apply(JournalTarget& file, Entry& entry, Direction di
   report.command = entry.command;
   report.changes = entry.changes;
   report.firstOffset = entry.ranges.front().offset;
+  const bool back = direction == Direction::Back;
+  const std::size_t n = entry.ranges.size();
   std::vector<std::uint8_t> saved, now;
   // Every byte is checked before any is written: a refusal changes nothing.
-  // A byte may already hold the value being restored (a write that failed
-  // half way, then tried again).
-  for (const Range& r : entry.ranges) {
+  // The ranges are taken in the order they are written, so where they
+  // overlap a byte is checked against the range that last gave it its
+  // value. A byte may already hold the value being restored (a write that
+  // failed half way, then tried again).
+  Coverage seen;
+  for (std::size_t k = 0; k < n; ++k) {
+    const Range& r = entry.ranges[back ? n - 1 - k : k];
     report.firstOffset = std::min(report.firstOffset, r.offset);
     now.resize(r.count);
     if (!savedBytes(r, entry, saved) || !file.read(r.offset, now.data(), r.count)) {
       report.outcome = JournalOutcome::ReadFailed;
       return report;
     }
-    for (std::size_t i = 0; i < r.count; ++i) {
-      if (now[i] != saved[i] && now[i] != saved[r.count + i]) {
-        report.outcome = JournalOutcome::ChangedOutside;
-        return report;
-      }
+    const bool same = seen.forFresh(r.offset, r.count, [&](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i)
+        if (now[i] != saved[i] && now[i] != saved[r.count + i]) return false;
+      return true;
+    });
+    if (!same) {
+      report.outcome = JournalOutcome::ChangedOutside;
+      return report;
     }
   }
-  bool back = direction == Direction::Back;
-  std::size_t n = entry.ranges.size();
   for (std::size_t k = 0; k < n; ++k) {
     const Range& r = entry.ranges[back ? n - 1 - k : k];
     if (!savedBytes(r, entry, saved) ||
@@ -198,11 +223,11 @@ JournalReport UndoJournal::redo(JournalTarget& file) {
 }
 
 bool JournalFile::read(FileOffset offset, std::uint8_t* to, std::size_t count) {
-  return window_.handle >= 0 && preadAll(window_.handle, to, count, offset);
+  return window_.handle >= 0 && readFullyAt(window_.handle, to, count, offset);
 }
 
 bool JournalFile::write(FileOffset offset, const std::uint8_t* from, std::size_t count) {
-  return window_.openMode == kReadWrite && pwriteAll(window_.handle, from, count, offset);
+  return window_.openMode == kReadWrite && writeFullyAt(window_.handle, from, count, offset);
 }
 
 bool JournalFile::commit() { return window_.handle >= 0 && ::fdatasync(window_.handle) == 0; }

@@ -60,9 +60,10 @@ class UndoJournal {
   // before the write. Without an open entry it does nothing.
   void record(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
               std::size_t count);
-  // Closes the open entry; changes is the count its message names. An entry
-  // that recorded nothing is dropped.
-  void finish(std::uint64_t changes);
+  // Closes the open entry; changes is the count its message names, and a
+  // command given here names it anew (a replace that turned into Replace
+  // All). An entry that recorded nothing is dropped.
+  void finish(std::uint64_t changes, std::string_view command = {});
 
   // Writes the last entry's old bytes back (newest range first) and commits
   // them; refused, with nothing written, when any byte there is neither the
@@ -110,6 +111,26 @@ class UndoJournal {
   std::size_t memoryUsed_ = 0;
   int spillFd_ = -1;
   std::uint64_t spillEnd_ = 0;
+};
+
+// The entry of one command for as long as the command runs: opened at the
+// start, closed with the count of changes when it ends, however it ends.
+// Without a journal it records nothing.
+class JournalCommand {
+ public:
+  JournalCommand(UndoJournal* journal, std::string_view command) : journal_(journal) {
+    if (journal_ != nullptr) journal_->begin(command);
+  }
+  ~JournalCommand() {
+    if (journal_ != nullptr) journal_->finish(changes, rename);
+  }
+  JournalCommand(const JournalCommand&) = delete;
+  JournalCommand& operator=(const JournalCommand&) = delete;
+  std::uint64_t changes = 0;
+  std::string_view rename;  // names the entry anew when set
+
+ private:
+  UndoJournal* journal_;
 };
 
 // The viewed file as the journal's target: positioned reads and writes on

@@ -10,6 +10,7 @@
 #include "console/dialogs.h"
 #include "core/program.h"
 #include "dump/dump_engine.h"
+#include "fileio/undo_journal.h"
 #include "dump/dump_render.h"
 #include "search/pattern_editor.h"
 
@@ -109,8 +110,7 @@ MessageCode replaceInWindow(Program& p, std::uint32_t& count) {
     showMessage(p.console, msg::OpenError);
     return search::Stopped;
   }
-  std::memcpy(bytePointer(s.hitOffset, f), s.replacement.data(), n);
-  markChanged(f, s.hitOffset, n);
+  changeWindow(f, s.hitOffset, s.replacement.data(), n);
   ++count;
   return search::Found;
 }
@@ -139,6 +139,7 @@ MessageCode replaceCommand(Program& p, ViewMode mode) {
   MessageCode result = searchFirst(t, p.viewedFile.cursor, p.viewedFile.cursor + p.dump.screenBytes);
   bool all = false;
   std::uint32_t count = 0;
+  JournalCommand undoEntry(p.viewedFile.journal, "Replace");
   AllRun run(p.console);
   p.viewedFile.writeFailed = false;
   p.viewedFile.commitAtEnd = true;
@@ -153,6 +154,8 @@ MessageCode replaceCommand(Program& p, ViewMode mode) {
     if (!run.settled(p.viewedFile, count)) result = search::Stopped;
   }
   if (!run.finish(p.viewedFile, count)) result = search::Stopped;
+  undoEntry.changes = count;
+  if (all) undoEntry.rename = "Replace All";
   if (count > 0 && result == search::NotFound) result = search::Stopped;
   endSearchRun(t, saved, result);
   if (result == search::Aborted || result == search::Stopped) {

@@ -7,6 +7,7 @@
 #include "config/help_window.h"
 #include "console/dialogs.h"
 #include "core/program.h"
+#include "fileio/undo_journal.h"
 #include "structure/data_types.h"
 #include "core/view_switch.h"
 #include "layout/redraw.h"
@@ -120,6 +121,8 @@ ChangeResult save(Program& p, const LayoutRow& row, StructureEdit& e, EditBytes&
     storeValue(row, e.text.data(), b.bytes, e.byteCount, row.currentElement, e.specification);
     source = b.bytes;
   }
+  JournalCommand undoEntry(p.viewedFile.journal, "Structure edit");
+  undoEntry.changes = 1;
   return changeFile(p.viewedName, p.viewedFile, source, e.offset, e.byteCount, msg::Writing,
                     WriteReach::InsideFile);
 }

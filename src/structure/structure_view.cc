@@ -11,6 +11,7 @@
 #include "console/dialogs.h"
 #include "console/line_editor.h"
 #include "core/program.h"
+#include "fileio/undo_command.h"
 #include "core/view_handlers.h"
 #include "core/view_switch.h"
 #include "definitions/type_table.h"
@@ -187,6 +188,11 @@ bool switchesView(KeyCode key) {
 }
 
 void commandKey(Program& p, KeyCode key) {
+  if (auto way = undoKeyWay(key)) {
+    // Counts and lengths may depend on the bytes that came back.
+    if (undoLastCommand(p.viewedFile, p.undo, *way)) relayoutStructure(p);
+    return;
+  }
   switch (key) {
     case key::ENTER: case key::F3:
       if (canEdit(p)) runEditor(p);

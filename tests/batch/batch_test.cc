@@ -70,6 +70,13 @@ std::string sampleBytes() {
   b += bytes({0xEF, 0xBE, 0xAD, 0xDE});        // D DEADBEEF
   b += bytes({0, 0, 0, 0});                    // TU 1970
   b += bytes({0, 0, 0, 0, 0, 0, 0xF0, 0x7F});  // F64 infinity
+  // At 0x3E the values of "Wide".
+  b += bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});  // U64 2^64 - 1
+  b += bytes({0, 0, 0, 0, 0, 0, 0, 0x80});                      // I64 -2^63
+  b += bytes({1, 0, 0, 0, 0, 0, 0x20, 0});                      // Q 2^53 + 1
+  b += bytes({0, 0, 0, 0, 0, 0, 0x20, 0});                      // Q 2^53
+  b += bytes({0x12, 0x34});                                     // U16BE 0x1234
+  b += bytes({0, 0, 0, 0, 0, 0, 0, 0x80, 0xFE, 0x7F});          // F80 beyond a double
   return b;
 }
 
@@ -95,7 +102,13 @@ const std::vector<std::string> kDefinitions = {
     "F64 1 Infinite",
     "/Loop",
     "U8 1 a",
-    "* 1 Loop",  // line 21
+    "* 1 Loop",  // line 22
+    "/Wide",
+    "U64 1 Unsigned",
+    "I64 1 Signed",
+    "Q 2 Hex",
+    "U16BE 1 Big",
+    "F80 1 Huge",
 };
 
 class BatchTest : public ::testing::Test {
@@ -221,6 +234,23 @@ TEST_F(BatchTest, JsonNumbersAndShownTexts) {
   EXPECT_TRUE(rows[6]["values"][0].isString()) << "JSON has no infinity";
 }
 
+TEST_F(BatchTest, JsonIntegersBeyondADoubleAreStrings) {
+  const Result r = run({"--layout", "Wide", "--at", "0x3E", "--json", data, def});
+  ASSERT_EQ(r.status, kBatchDone) << r.err;
+  const JsonValue doc = JsonReader::parse(r.out);
+  const JsonValue& rows = doc["records"][0]["rows"];
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_TRUE(rows[0]["values"][0].isString());
+  EXPECT_EQ(rows[0]["values"][0].text, "18446744073709551615");
+  EXPECT_TRUE(rows[1]["values"][0].isString());
+  EXPECT_EQ(rows[1]["values"][0].text, "-9223372036854775808");
+  EXPECT_TRUE(rows[2]["values"][0].isString());
+  EXPECT_EQ(rows[2]["values"][0].text, "9007199254740993");
+  EXPECT_EQ(rows[2]["values"][1].integer(), 9007199254740992) << "2^53 is still exact";
+  EXPECT_EQ(rows[3]["values"][0].integer(), 0x1234);
+  EXPECT_TRUE(rows[4]["values"][0].isString()) << "no double holds it";
+}
+
 TEST_F(BatchTest, FileBytesNeverReachTheOutputRaw) {
   // A record whose characters are terminal controls, a quote and a backslash.
   const std::string nasty = dir.write(
@@ -266,6 +296,15 @@ TEST_F(BatchTest, RecordCutByTheEndOfTheFile) {
   EXPECT_EQ(records[2]["rows"][1]["values"][0].integer(), 5);
 }
 
+TEST_F(BatchTest, ARecordThatCoversNoBytesIsPrintedOnce) {
+  const std::string notes = dir.write("notes.def", crlf({"BWX 3.10", "/Note", "R a remark", "/Back", "U8 1 b", "- 2"}));
+  const Result r = run({"--layout", "Note", "--count", "1000", data, notes});
+  EXPECT_EQ(r.status, kBatchDone);
+  EXPECT_EQ(r.out, " a remark\n");
+  const Result back = run({"--layout", "Back", "--at", "5", "--count", "1000", data, notes});
+  EXPECT_EQ(back.out, row(5, "b", "165"));
+}
+
 TEST_F(BatchTest, AStructureTooLongForTheTableIsCutWithOneNotice) {
   const std::string many = dir.write("many.def", crlf({"BWX 3.10", "/Many", "* 3000 One", "/One", "U8 1 b"}));
   const std::string bytes = dir.write("bytes.bin", std::string(7000, '\x07'));
@@ -300,7 +339,7 @@ TEST_F(BatchTest, CheckListsEveryFaultWithItsLine) {
 TEST_F(BatchTest, ListMarksHiddenStructures) {
   const Result r = run({"--list", def});
   EXPECT_EQ(r.status, kBatchDone);
-  EXPECT_EQ(r.out, "Rec\n_Hidden  (hidden)\nKinds\nLoop\n");
+  EXPECT_EQ(r.out, "Rec\n_Hidden  (hidden)\nKinds\nLoop\nWide\n");
 }
 
 TEST_F(BatchTest, FaultsEndWithOneLineAndStatusTwo) {
@@ -352,7 +391,7 @@ TEST_F(BatchTest, DefinitionsAreLookedForAsTheProgramDoes) {
 
   EXPECT_EQ(beside.out, "Beside\n");
   EXPECT_EQ(local.out, "Here\n");
-  EXPECT_EQ(named.out, "Rec\n_Hidden  (hidden)\nKinds\nLoop\n");
+  EXPECT_EQ(named.out, "Rec\n_Hidden  (hidden)\nKinds\nLoop\nWide\n");
   EXPECT_EQ(none.status, kBatchFailed);
   EXPECT_EQ(none.err, "bwx: Can't open def-file (looked for BWX.DEF here and " + dir.file("bwx.DEF") + ")\n");
 }

@@ -116,7 +116,7 @@ TEST(CommandLine, OptionsThatDoNotFitAreMisuse) {
 
 TEST(CommandLine, UsageNamesTheFilesBesideTheProgram) {
   const std::string text = usageText("/opt/tools/bwx");
-  for (const char* part : {"/opt/tools/bwx.INI", "/opt/tools/bwx.HLP", "/opt/tools/bwx.DEF", "BWX.DEF",
+  for (const char* part : {"/opt/tools/bwx.INI", "/opt/tools/bwx.INI.sample", "/opt/tools/bwx.HLP", "/opt/tools/bwx.DEF", "BWX.DEF",
                            "--layout TITLE", "--at OFFSET", "--count N", "--json", "--check DEF-FILE",
                            "--list", "--version", "--help"})
     EXPECT_NE(text.find(part), std::string::npos) << part;

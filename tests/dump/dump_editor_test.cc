@@ -96,8 +96,8 @@ TEST(DumpEditor, TypedBytesShowInTheEditColourOverTheFile) {
   Typing t(32, Kind::Hex, 0);
   t.type("0102");
   DumpOverlay overlay{&t.editor.typed(), 0x2F};
+  t.d.view.overlay = &overlay;
   DumpContext c = t.d.context();
-  c.overlay = &overlay;
   DumpRow row;
   formatDumpRow(c, 0, t.d.colours, row);
   EXPECT_EQ(std::string(row.ch.begin(), row.ch.begin() + 9), " 01 02 43");

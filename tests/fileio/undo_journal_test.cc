@@ -95,6 +95,25 @@ TEST(UndoJournal, ANewCommandAfterAnUndoEndsTheRedo) {
   EXPECT_FALSE(j.canUndo());
 }
 
+// A replacement that makes the pattern again overlaps its own hits: each
+// byte is judged by the range that wrote it last.
+TEST(UndoJournal, OverlappingRangesOfOneCommandComeBackWhole) {
+  MemoryFile f("aaaaaa");
+  UndoJournal j;
+  j.begin("Replace All");
+  command(j, f, 0, "ba");
+  command(j, f, 1, "ca");
+  command(j, f, 2, "da");
+  j.finish(3);
+  ASSERT_EQ(f.bytes, "bcdaaa");
+  ASSERT_EQ(j.undo(f).outcome, JournalOutcome::Done);
+  EXPECT_EQ(f.bytes, "aaaaaa");
+  ASSERT_EQ(j.redo(f).outcome, JournalOutcome::Done);
+  EXPECT_EQ(f.bytes, "bcdaaa");
+  f.bytes[1] = 'x';
+  EXPECT_EQ(j.undo(f).outcome, JournalOutcome::ChangedOutside);
+}
+
 TEST(UndoJournal, ACommandThatWroteNothingLeavesNoEntry) {
   MemoryFile f("abc");
   UndoJournal j;

@@ -1,0 +1,108 @@
+#include "dump/dump_edit.h"
+
+#include <vector>
+
+#include "config/help_window.h"
+#include "console/console.h"
+#include "console/dialogs.h"
+#include "console/key_bar.h"
+#include "core/program.h"
+#include "dump/dump_editor.h"
+#include "dump/dump_render.h"
+#include "fileio/undo_journal.h"
+#include "layout/redraw.h"
+
+namespace bwx {
+
+namespace {
+
+constexpr std::string_view kWriteQuestion = "Write the changed bytes ?";
+
+// The typed bytes are drawn while the edit runs and never after it.
+class OverlayShown {
+ public:
+  OverlayShown(DumpView& view, const DumpOverlay& overlay) : view_(view) { view_.overlay = &overlay; }
+  ~OverlayShown() { view_.overlay = nullptr; }
+  OverlayShown(const OverlayShown&) = delete;
+  OverlayShown& operator=(const OverlayShown&) = delete;
+
+ private:
+  DumpView& view_;
+};
+
+// F10: Y writes, N drops, anything else goes on editing.
+enum class Leave { Write, Drop, Stay };
+Leave askLeave(Console& c) {
+  switch (messageBox(c, kWriteQuestion, "", c.messages.text(msg::YesNo), 0)) {
+    case 'Y': return Leave::Write;
+    case 'N': return Leave::Drop;
+    default: return Leave::Stay;
+  }
+}
+
+}  // namespace
+
+bool writeTypedBytes(const std::string& viewedName, FileWindow& file,
+                     const std::map<FileOffset, std::uint8_t>& typed) {
+  if (typed.empty()) return true;
+  JournalCommand undoEntry(file.journal, "Edit");
+  undoEntry.changes = typed.size();
+  bool ok = true;
+  std::vector<std::uint8_t> run;
+  for (auto it = typed.begin(); ok && it != typed.end();) {
+    const FileOffset start = it->first;
+    run.clear();
+    for (FileOffset next = start; it != typed.end() && it->first == next; ++it, ++next)
+      run.push_back(it->second);
+    ok = changeFile(viewedName, file, run.data(), start, static_cast<std::uint32_t>(run.size()),
+                    kNoStatusBox, WriteReach::InsideFile, Commit::Later) == ChangeResult::Written;
+  }
+  // Whatever part was written is committed, so the disk holds what the
+  // journal says it does.
+  ok = commitWrites(file) && ok;
+  file.writeFailed = false;
+  reloadWindow(file);
+  return ok;
+}
+
+void editDumpBytes(Program& p, ViewMode mode) {
+  FileWindow& f = p.viewedFile;
+  DumpEditor editor(mode == ViewMode::HexDump ? DumpEditKind::HexDigits : DumpEditKind::Characters);
+  const DumpOverlay overlay{&editor.typed(),
+                            p.layout.pane(ViewMode::StructureView).colour(PaneRole::Edit)};
+  OverlayShown shown(dumpViewFor(p, mode), overlay);
+  TypeAhead typeAhead = TypeAhead::Discard;
+  for (;;) {
+    f.markStart = f.cursor;
+    f.markLength = 1;
+    refreshDumpView(p, mode, LabelUpdate::Keep);
+    redrawAll(p);
+    const KeyCode k = waitKey(p.console, &p.console.bars.dumpEdit, true, typeAhead);
+    // Once editing, every typed key counts, however fast it came.
+    typeAhead = TypeAhead::Keep;
+    if (k == key::F1 || k == key::ALTH) {
+      showHelp(p, helpSectionName(mode));
+      continue;
+    }
+    DumpContext c = dumpContext(p, mode);
+    switch (editor.key(c, k)) {
+      case DumpEditStep::Go: break;
+      case DumpEditStep::Beep: p.console.keyboard.beep(); break;
+      case DumpEditStep::Discard: return;
+      case DumpEditStep::Write: (void)writeTypedBytes(p.viewedName, f, editor.typed()); return;
+      case DumpEditStep::AskWrite:
+        switch (askLeave(p.console)) {
+          case Leave::Stay: break;
+          case Leave::Write:
+            // A failed write keeps the program running, so that the user sees why.
+            if (!writeTypedBytes(p.viewedName, f, editor.typed())) return;
+            p.console.keyboard.pushKey(key::F10);
+            return;
+          case Leave::Drop: p.console.keyboard.pushKey(key::F10); return;
+        }
+        break;
+    }
+  }
+}
+
+}  // namespace bwx

@@ -1,0 +1,28 @@
+#pragma once
+// Typing over bytes in the dump views (F3): the key loop of one edit and the
+// write of what was typed.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "base/view_mode.h"
+#include "fileio/file_window.h"
+
+namespace bwx {
+
+class Program;
+
+// Edits the bytes at the cursor of mode's dump until F9 or Enter writes
+// them, Esc drops them, or F10 asks whether to write them before the
+// program quits.
+void editDumpBytes(Program& program, ViewMode mode);
+
+// Writes the typed bytes into the viewed file: one write for each run of
+// neighbouring offsets and one commit for all, recorded as one command for
+// undo. The window is loaded again afterwards. False when some byte did not
+// reach the disk (the reason has been shown).
+bool writeTypedBytes(const std::string& viewedName, FileWindow& file,
+                     const std::map<FileOffset, std::uint8_t>& typed);
+
+}  // namespace bwx

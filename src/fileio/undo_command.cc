@@ -1,0 +1,48 @@
+#include "fileio/undo_command.h"
+
+#include <algorithm>
+#include <string>
+
+namespace bwx {
+
+std::optional<UndoWay> undoKeyWay(KeyCode k) {
+  if (k == key::ALTBACKSPACE || k == key::CTRLZ) return UndoWay::Undo;
+  if (k == key::ALTSHIFTBACKSPACE || k == key::CTRLY) return UndoWay::Redo;
+  return std::nullopt;
+}
+
+std::string undoReportText(UndoWay way, const JournalReport& r) {
+  const bool undo = way == UndoWay::Undo;
+  switch (r.outcome) {
+    case JournalOutcome::Done: {
+      std::string text = undo ? "Undone: " : "Redone: ";
+      text += r.command + ", " + std::to_string(r.changes) + (r.changes == 1 ? " change" : " changes");
+      return text;
+    }
+    case JournalOutcome::Nothing: return undo ? "Nothing to undo" : "Nothing to redo";
+    case JournalOutcome::ChangedOutside:
+      return std::string(undo ? "Not undone: " : "Not redone: ") + r.command +
+             " - the file was changed since";
+    case JournalOutcome::ReadFailed:
+    case JournalOutcome::WriteFailed: break;  // told by their message codes
+  }
+  return {};
+}
+
+bool undoLastCommand(FileWindow& f, UndoJournal& journal, UndoWay way) {
+  JournalFile file(f);
+  const JournalReport r = way == UndoWay::Undo ? journal.undo(file) : journal.redo(file);
+  // Bytes may have reached the disk even when the commit then failed.
+  if (r.outcome == JournalOutcome::Done || r.outcome == JournalOutcome::WriteFailed) reloadWindow(f);
+  if (r.outcome == JournalOutcome::Done) f.cursor = std::min(r.firstOffset, f.lastOffset);
+  if (f.notices == nullptr) return r.outcome == JournalOutcome::Done;
+  if (r.outcome == JournalOutcome::ReadFailed)
+    f.notices->message(msg::ReadError);
+  else if (r.outcome == JournalOutcome::WriteFailed)
+    f.notices->message(msg::WriteError);
+  else
+    f.notices->messageText(undoReportText(way, r));
+  return r.outcome == JournalOutcome::Done || r.outcome == JournalOutcome::WriteFailed;
+}
+
+}  // namespace bwx

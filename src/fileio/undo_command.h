@@ -1,0 +1,27 @@
+#pragma once
+// Undo and redo of the viewed file's last command, as the keys of every view
+// carry them out: the journal's bytes written back, the outcome told, the
+// cursor put on what changed.
+
+#include <optional>
+
+#include "base/key_codes.h"
+#include "fileio/file_window.h"
+#include "fileio/undo_journal.h"
+
+namespace bwx {
+
+enum class UndoWay { Undo, Redo };
+
+// Alt-Backspace and Ctrl-Z undo; Alt-Shift-Backspace and Ctrl-Y redo.
+std::optional<UndoWay> undoKeyWay(KeyCode k);
+
+// The text that tells the user what an undo or redo did.
+std::string undoReportText(UndoWay way, const JournalReport& report);
+
+// Takes back (or does again) the last command on f, tells what became of
+// it through f's notices, and on success reloads the window and puts the
+// cursor on the first byte it changed. True when the file changed.
+bool undoLastCommand(FileWindow& f, UndoJournal& journal, UndoWay way);
+
+}  // namespace bwx

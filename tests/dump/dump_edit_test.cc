@@ -1,0 +1,98 @@
+// Typing over bytes in the dumps and taking commands back, through the whole
+// program on the fake screen, with the viewed file read back from the disk.
+
+#include "dump/dump_edit.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "../search/search_run.h"
+
+namespace bwx {
+namespace {
+
+struct EditRun : test::SearchRun {
+  using SearchRun::SearchRun;
+  void finish() { EXPECT_EQ(SearchRun::finish(), 0); }
+  // Another process writes text at offset while the program runs.
+  void writeBehind(std::size_t offset, const std::string& text) {
+    fake.call([this, offset, text] {
+      int fd = ::open(path.c_str(), O_WRONLY);
+      ASSERT_EQ(::pwrite(fd, text.data(), text.size(), static_cast<off_t>(offset)),
+                static_cast<ssize_t>(text.size()));
+      ::close(fd);
+    });
+  }
+};
+
+TEST(DumpEdit, HexDigitsWrittenAtF9AndTakenBackAndDoneAgain) {
+  const std::string original = "0123456789abcdef-0123456789abcdef";
+  EditRun r(original);
+  r.keys("BACKSPACE RIGHT F3 4 1 4 2");  // 0: typed, not yet written
+  r.keys("F9");                         // 1: written
+  r.keys("ALTBACKSPACE");               // 2: undone, the message shows
+  r.keys("SPACE");                      // 3
+  r.keys("ALTSHIFTBACKSPACE");          // 4: done again
+  r.keys("SPACE 0x001A");               // 5: and Ctrl-Z takes it back once more
+  r.keys("SPACE 0x001A");               // 6: nothing left
+  r.keys("SPACE");
+  r.finish();
+  EXPECT_TRUE(r.showed(0, "30 41 42 33"));
+  EXPECT_TRUE(r.showed(2, "Undone: Edit, 2 changes"));
+  EXPECT_TRUE(r.showed(3, "30 31 32 33"));
+  EXPECT_TRUE(r.showed(4, "Redone: Edit, 2 changes"));
+  EXPECT_TRUE(r.showed(6, "Nothing to undo"));
+  EXPECT_EQ(r.cursors[3], 1u);  // on the first byte the edit changed
+  EXPECT_EQ(r.file(), original);
+}
+
+TEST(DumpEdit, TheFileChangesOnlyWhenTheTypedBytesAreWritten) {
+  EditRun r("abcdefgh");
+  r.keys("F3 'XY'");     // 0: the ASCII dump takes characters
+  r.fake.call([&] { EXPECT_EQ(r.file(), "abcdefgh"); });
+  r.keys("ESCAPE");      // 1: dropped
+  r.keys("HOME F3 'Q' ENTER");  // 2: written
+  r.finish();
+  EXPECT_TRUE(r.showed(0, "XYcdefgh")) << r.screens[0];
+  EXPECT_TRUE(r.showed(1, "abcdefgh"));
+  EXPECT_EQ(r.file(), "Qbcdefgh");
+}
+
+TEST(DumpEdit, F10AsksAndWritesBeforeTheProgramEnds) {
+  EditRun r("abcdefgh");
+  r.fake.keys("F3 'zz' F10 Y");
+  EXPECT_EQ(r.run({r.path}), 0);
+  EXPECT_EQ(r.file(), "zzcdefgh");
+}
+
+TEST(DumpEdit, UndoRefusesWhenTheBytesChangedOutside) {
+  EditRun r("abcdefgh");
+  r.keys("F3 'XY' F9");      // 0
+  r.writeBehind(1, "!");
+  r.keys("ALTBACKSPACE");    // 1: refused
+  r.keys("SPACE");
+  r.finish();
+  EXPECT_TRUE(r.showed(1, "Not undone: Edit"));
+  EXPECT_EQ(r.file(), "X!cdefgh");
+}
+
+TEST(DumpEdit, ReplaceAllOfAThousandHitsIsTakenBackWhole) {
+  std::string original;
+  for (int i = 0; i < 1000; ++i) original += "ab" + std::string(static_cast<std::size_t>(i % 97), '.');
+  EditRun r(original);
+  r.keys("CTRLF3 'ab' ENTER 'XY' ENTER A");  // 0: the total shows
+  r.keys("SPACE");
+  r.fake.call([&] { EXPECT_EQ(r.file().find("ab"), std::string::npos); });
+  r.keys("0x001A");  // 2
+  r.keys("SPACE");
+  r.finish();
+  EXPECT_TRUE(r.showed(0, "Total replaces: 1000"));
+  EXPECT_TRUE(r.showed(2, "Undone: Replace All, 1000 changes"));
+  EXPECT_TRUE(r.file() == original);  // not printed: a thousand lines
+}
+
+}  // namespace
+}  // namespace bwx

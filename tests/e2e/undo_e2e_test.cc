@@ -1,0 +1,66 @@
+// Typing over bytes and taking commands back through the real program on a
+// pseudo-terminal, with the keys as xterm sends them and the file checked on
+// disk after every step.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../support/temp_files.h"
+#include "e2e_harness.h"
+
+namespace bwx::e2e {
+namespace {
+
+using test::readFile;
+using test::TempDir;
+
+// xterm sends Alt-Backspace as Esc and the erase character.
+constexpr std::string_view kAltBackspace = "\x1b\x7f";
+
+TEST(UndoE2E, TwoHexBytesWrittenThenTakenBack) {
+  TempDir dir;
+  std::string original(300, '.');
+  for (std::size_t i = 0; i < original.size(); ++i) original[i] = static_cast<char>('a' + i % 26);
+  const std::string file = dir.write("bytes.bin", original);
+  SessionOptions o;
+  o.args = {file};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitForText("bytes.bin")) << t.screenText();
+  t.sendKeys("BACKSPACE RIGHT F3 '00ff'");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(2).rfind(" 61 00 FF 64", 0) == 0; })) << t.screenText();
+  EXPECT_EQ(readFile(file), original) << "nothing is written before F9";
+  t.sendKeys("F9");
+  ASSERT_TRUE(t.waitFor([&] { return readFile(file).substr(0, 4) == std::string("a\0\xff" "d", 4); }));
+  t.send(kAltBackspace);
+  ASSERT_TRUE(t.waitForText("Undone: Edit, 2 changes")) << t.screenText();
+  EXPECT_TRUE(readFile(file) == original);
+  t.sendKeys("SPACE F10");
+  EXPECT_TRUE(t.waitExit().exited);
+  EXPECT_TRUE(readFile(file) == original);
+}
+
+TEST(UndoE2E, ReplaceAllOfAThousandHitsThenUndo) {
+  TempDir dir;
+  std::string original;
+  for (int i = 0; i < 1000; ++i) original += "key=" + std::to_string(i) + ";";
+  const std::string file = dir.write("hits.bin", original);
+  SessionOptions o;
+  o.args = {file};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitForText("hits.bin")) << t.screenText();
+  t.sendKeys("CTRLF3 'key' ENTER 'KEY' ENTER");
+  ASSERT_TRUE(t.waitForText("(Y)es, (N)o, (A)ll ?")) << t.screenText();
+  t.sendKeys("A");
+  ASSERT_TRUE(t.waitForText("Total replaces: 1000")) << t.screenText();
+  EXPECT_EQ(readFile(file).find("key"), std::string::npos);
+  t.sendKeys("SPACE");
+  t.send("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(t.waitForText("Undone: Replace All, 1000 changes")) << t.screenText();
+  EXPECT_TRUE(readFile(file) == original);
+  t.sendKeys("SPACE F10");
+  EXPECT_TRUE(t.waitExit().exited);
+}
+
+}  // namespace
+}  // namespace bwx::e2e
