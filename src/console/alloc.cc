@@ -7,14 +7,6 @@
 
 namespace bwx {
 
-void allocOrExit(std::vector<std::uint8_t>& buffer, std::size_t n) {
-  try {
-    buffer.assign(n, 0);
-  } catch (const std::bad_alloc&) {
-    exitProgram(msg::NoMemory);
-  }
-}
-
 bool allocOrReport(Console& c, std::vector<std::uint8_t>& buffer, std::size_t n,
                    std::string_view what) {
   try {

@@ -60,11 +60,11 @@ class Program {
   SearchSpec dumpSearch;
   bool searchHitPending = false;
 
-  DefText defText;
+  DefText defText{DefText::Unallocated{}};
   // The definition editor's own search record: its pattern and position
   // are kept apart from the dump views' one.
   SearchSpec defSearch;
-  StructureLayout structure;
+  StructureLayout structure{StructureLayout::Unallocated{}};
   StructureViewState structView;
   ViewSettings settings;
 
