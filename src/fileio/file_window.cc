@@ -151,10 +151,14 @@ std::uint16_t reopenForWriting(const std::string& name, FileWindow& w) {
   return kReadWrite;
 }
 
-bool fileTakesChange(FileWindow& w, FileOffset offset, std::uint32_t count, WriteReach reach) {
-  const std::uint64_t length = currentFileLength(w);
+bool lengthTakesChange(std::uint64_t length, FileOffset offset, std::uint32_t count,
+                       WriteReach reach) {
   const std::uint64_t reaches = std::uint64_t{offset} + (reach == WriteReach::InsideFile ? count : 0);
   return reaches <= length;
+}
+
+bool fileTakesChange(FileWindow& w, FileOffset offset, std::uint32_t count, WriteReach reach) {
+  return lengthTakesChange(currentFileLength(w), offset, count, reach);
 }
 
 ChangeResult changeFile(const std::string& name, FileWindow& w, const void* source,
@@ -234,7 +238,7 @@ bool writeBack(FileWindow& w) {
   const FileOffset length = currentFileLength(w);
   bool ok = true, wrote = false, cut = false;
   for (const ChangedSpan& c : w.changes) {
-    if (c.offset < w.loadedAt || std::uint64_t{c.offset} + c.count > std::uint64_t{length} ||
+    if (c.offset < w.loadedAt || !lengthTakesChange(length, c.offset, c.count, WriteReach::InsideFile) ||
         std::uint64_t{c.offset} + c.count > std::uint64_t{w.loadedAt} + w.bytesInBuffer) {
       ok = false;
       cut = true;
