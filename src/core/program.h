@@ -76,7 +76,8 @@ class Program {
   Frame frame{console, layout, modes, viewedFile};
   DumpViewer asciiViewer{*this, ViewMode::AsciiDump};
   DumpViewer hexViewer{*this, ViewMode::HexDump};
-  DefinitionViewer definitionViewer{*this};
+  DefinitionViewer definitionViewer{
+      DefEditing{console, layout, frame, defText, defSearch, help, viewedFile, undo}};
   StructureViewer structureViewer{*this};
   ErrorsViewer errorsViewer{frame, defText, help, viewedFile, undo};
 };
