@@ -78,7 +78,9 @@ class Program {
   DumpViewer hexViewer{*this, ViewMode::HexDump};
   DefinitionViewer definitionViewer{
       DefEditing{console, layout, frame, defText, defSearch, help, viewedFile, undo}};
-  StructureViewer structureViewer{*this};
+  StructureViewer structureViewer{StructureContext{console, layout, frame, modes, help, viewedFile,
+                                                   viewedName, blockFileName, dump, defText,
+                                                   structure, structView, undo}};
   ErrorsViewer errorsViewer{frame, defText, help, viewedFile, undo};
 };
 
