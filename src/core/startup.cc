@@ -14,14 +14,6 @@ namespace {
 
 constexpr std::size_t kBufferSlack = 16;
 
-bool endsWithExe(std::string_view path) {
-  if (path.size() < 4) return false;
-  std::string_view tail = path.substr(path.size() - 4);
-  return tail[0] == '.' && std::toupper(static_cast<unsigned char>(tail[1])) == 'E' &&
-         std::toupper(static_cast<unsigned char>(tail[2])) == 'X' &&
-         std::toupper(static_cast<unsigned char>(tail[3])) == 'E';
-}
-
 }  // namespace
 
 // Only after the screen has been checked, so that a terminal too small
@@ -41,12 +33,6 @@ void parseCommandLine(Program& p, const std::vector<std::string>& args) {
   p.defText.nameGiven = args.size() >= 3;
   if (p.defText.nameGiven) p.defText.fileName = args[2];
   if (args.size() >= 4) exitProgram(msg::Usage);
-}
-
-std::string exeSiblingName(std::string_view path, std::string_view ext) {
-  std::string name(endsWithExe(path) ? path.substr(0, path.size() - 4) : path);
-  name += ext;
-  return name;
 }
 
 void initialise(Program& p, const std::vector<std::string>& args, const std::string& exePath) {

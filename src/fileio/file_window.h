@@ -31,8 +31,6 @@ inline constexpr std::uint32_t kMaxLineWidth = kViewedHalfWindow;
 inline constexpr std::uint64_t kMaxShownSize = 0xFFFFFFFFu - kMaxLineWidth;
 static_assert(kMaxShownSize == 4294936575u, "the notice below names this size");
 inline constexpr const char* kTooLargeNotice = "File too large: showing its first 4294936575 bytes";
-inline constexpr std::uint16_t kDefBufferSize = 32768;
-inline constexpr std::uint16_t kDefHalfWindow = 16384;
 
 // Values of FileWindow::openMode.
 inline constexpr std::uint16_t kNotOpen = 0, kReadOnly = 1, kReadWrite = 2;
@@ -63,6 +61,9 @@ struct ChangedSpan {
   std::uint32_t count = 0;
 };
 
+// Values of FileWindow::blockState: no block, one end marked, marked.
+inline constexpr std::uint16_t kNoBlock = 0, kMarkingBlock = 1, kBlockMarked = 2;
+
 struct FileWindow {
   std::vector<std::uint8_t> buffer;  // bufferSize + 16 bytes, allocated once
   std::uint16_t bufferSize = 0;
@@ -88,7 +89,7 @@ struct FileWindow {
   // leave the commit to its end (commitWrites), one fsync for all of them.
   bool commitAtEnd = false;
   bool uncommitted = false;
-  std::uint16_t blockState = 0;  // 0 none, 1 one end marked, 2 marked
+  std::uint16_t blockState = kNoBlock;
   int handle = -1;               // POSIX descriptor; -1 means none
   std::string name;              // as opened, for the reason of a failure
   // Grows with every write this program makes to the file, so that what

@@ -206,17 +206,5 @@ TEST(Program, ChangedDefinitionsAreOfferedForSavingBeforeTheRestore) {
   }
 }
 
-TEST(ExeSiblingName, ReplacesExeOrAppends) {
-  struct Case {
-    const char *path, *ext, *want;
-  };
-  for (Case c : {Case{"/usr/lib/bwx/bwx", ".INI", "/usr/lib/bwx/bwx.INI"},
-                 Case{"C:\\TOOLS\\BWX.EXE", ".HLP", "C:\\TOOLS\\BWX.HLP"},
-                 Case{"bwx.exe", ".INI", "bwx.INI"}, Case{"/a.exe/bwx", ".INI", "/a.exe/bwx.INI"},
-                 Case{"bwx.ex", ".INI", "bwx.ex.INI"}, Case{"EXE", ".DEF", "EXE.DEF"}}) {
-    EXPECT_EQ(exeSiblingName(c.path, c.ext), c.want) << c.path;
-  }
-}
-
 }  // namespace
 }  // namespace bwx
