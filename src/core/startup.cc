@@ -6,8 +6,8 @@
 #include "config/ini_file.h"
 #include "console/alloc.h"
 #include "core/program.h"
-#include "core/wiring.h"
-#include "layout/resize.h"
+#include "definitions/def_file.h"
+#include "layout/layout.h"
 
 namespace bwx {
 namespace {
@@ -43,12 +43,17 @@ void initialise(Program& p, const std::vector<std::string>& args, const std::str
   p.exePath = exePath;
   p.iniPath = exeSiblingName(exePath, ".INI");
   readIniFile(p, p.iniPath);
-  initLayout(p);
-  installPaneDrawers(p);
-  installResizeRepaint(p);
-  loadDefinitionFile(p);
-  p.helpPath = exeSiblingName(exePath, ".HLP");
-  if (!p.viewedName.empty()) openViewedFile(p);
+  initLayout(p.layout, p.console);
+  // A line width of 0 (none configured) is the screen's width.
+  if (p.dump.lineWidth == 0) p.dump.lineWidth = static_cast<std::uint32_t>(p.console.screen.columns());
+  applyViewSettings(p.structView, p.settings);
+  p.frame.repaintOnResize();
+  // The initialisation file has been read by now: its menu setting applies.
+  p.defText.menu.showHidden = p.settings.showHidden != 0;
+  loadDefText(p.defText, p.console, p.exePath);
+  p.help.path = exeSiblingName(exePath, ".HLP");
+  // A failure to open the viewed file is fatal.
+  if (!p.viewedName.empty()) openFileWindow(p.viewedName, p.viewedFile);
 }
 
 }  // namespace bwx

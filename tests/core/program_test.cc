@@ -70,7 +70,7 @@ TEST(Program, F10QuitsFromEveryViewWithTheBanner) {
     ProgramRun r;
     ViewMode seen = ViewMode::Quit;
     r.fake.keys(c.reach);
-    r.fake.call([&] { seen = r.program.currentMode; });
+    r.fake.call([&] { seen = r.program.modes.currentMode; });
     r.fake.keys("F10");
     EXPECT_EQ(r.run(), 0);
     EXPECT_EQ(seen, c.mode);
@@ -83,7 +83,7 @@ TEST(Program, F10QuitsFromEveryViewWithTheBanner) {
 TEST(Program, EscapeQuitsOnlyFromADump) {
   ProgramRun r;
   std::vector<ViewMode> seen;
-  auto look = [&] { seen.push_back(r.program.currentMode); };
+  auto look = [&] { seen.push_back(r.program.modes.currentMode); };
   // Hex dump, definitions, Esc back to the hex dump; structure, Esc back to
   // the hex dump again; then Esc in the dump quits.
   r.fake.keys("BACKSPACE TAB ESCAPE");
