@@ -156,7 +156,7 @@ class EmulatedPlatform : public FakePlatform {
  public:
   EmulatedPlatform(int rows, int cols) : FakePlatform(rows, cols), terminal(rows, cols) {}
   void flush() override { show(); }
-  bool waitInput(int ms) override {
+  InputEvent waitInput(int ms) override {
     show();
     return FakePlatform::waitInput(ms);
   }
@@ -201,7 +201,7 @@ TEST(ScrollRender, TheProgramsScrollsShowExactlyItsScreen) {
     Program program(fake);
     fake.keys(dumps + editor + structure);
     ViewMode last = ViewMode::AsciiDump;
-    fake.call([&] { last = program.currentMode; });
+    fake.call([&] { last = program.modes.currentMode; });
     fake.keys("F10");
     program.run({"bwx", file}, dir.file("bwx"));
     EXPECT_GT(fake.frames, 300);
