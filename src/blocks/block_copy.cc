@@ -64,20 +64,20 @@ std::vector<std::uint8_t> pieceBuffer(std::uint64_t count) {
 // source shows "End of inputfile" after the bytes that came. Each piece is
 // read from its own place: the sink may move a position the source shares
 // (a copy within one file).
-std::uint32_t copyPieces(FileWindow& viewed, int source, FileOffset offset, std::uint32_t count,
-                         const PieceSink& sink) {
+FileOffset copyPieces(FileWindow& viewed, int source, FileOffset offset, FileOffset count,
+                      const PieceSink& sink) {
   std::vector<std::uint8_t> buffer = pieceBuffer(count);
-  std::uint32_t written = 0;
+  FileOffset written = 0;
   while (count > 0) {
-    const std::uint32_t n = std::min<std::uint32_t>(count, kCopyPiece);
-    if (::lseek(source, static_cast<off_t>(std::uint64_t{offset} + written), SEEK_SET) < 0) {
+    const auto n = static_cast<std::uint32_t>(std::min<FileOffset>(count, kCopyPiece));
+    if (::lseek(source, static_cast<off_t>(offset + written), SEEK_SET) < 0) {
       tell(viewed, msg::ReadError);
       break;
     }
     const ssize_t got = readFully(source, buffer.data(), n);
     if (got < static_cast<ssize_t>(n)) tell(viewed, got < 0 ? msg::ReadError : msg::EndOfInputFile);
     if (got <= 0 || !sink(buffer.data(), static_cast<std::uint32_t>(got))) break;
-    written += static_cast<std::uint32_t>(got);
+    written += static_cast<FileOffset>(got);
     if (got < static_cast<ssize_t>(n)) break;
     count -= n;
   }
@@ -106,16 +106,16 @@ bool overlapsAhead(std::uint64_t from, std::uint64_t to, std::uint64_t count) {
 // the end, which no write of the copy reaches before it. What lands inside
 // the file then goes piece by piece from its end, every piece read before a
 // later piece's write reaches it.
-std::uint32_t copyFromTheEnd(FileWindow& viewed, const std::string& viewedName, FileOffset offset,
-                             std::uint32_t count, FileOffset destination) {
+FileOffset copyFromTheEnd(FileWindow& viewed, const std::string& viewedName, FileOffset offset,
+                          FileOffset count, FileOffset destination) {
   const int fd = viewed.handle;
   const std::uint64_t size = currentFileLength(viewed);
   const std::uint64_t there = size > offset ? std::min<std::uint64_t>(count, size - offset) : 0;
   if (there < count) tell(viewed, msg::EndOfInputFile);
   const std::uint64_t inside = std::min<std::uint64_t>(there, size - destination);
   std::uint64_t to = destination + inside;
-  const std::uint32_t beyond = static_cast<std::uint32_t>(there - inside);
-  std::uint32_t written = 0;
+  const FileOffset beyond = there - inside;
+  FileOffset written = 0;
   if (beyond > 0) {
     written = copyPieces(viewed, fd, static_cast<FileOffset>(offset + inside), beyond,
                          intoViewed(viewed, viewedName, to));
@@ -157,9 +157,9 @@ int openBlockFile(const std::string& name, int flags) {
 
 }  // namespace
 
-std::uint32_t copyRange(FileWindow& viewed, int source, int destination, FileOffset offset,
-                        std::uint32_t count) {
-  const std::uint32_t written =
+FileOffset copyRange(FileWindow& viewed, int source, int destination, FileOffset offset,
+                     FileOffset count) {
+  const FileOffset written =
       copyPieces(viewed, source, offset, count, [&viewed, destination](const std::uint8_t* bytes, std::uint32_t n) {
         return writeOut(viewed, destination, bytes, n);
       });
@@ -170,7 +170,7 @@ std::uint32_t copyRange(FileWindow& viewed, int source, int destination, FileOff
 
 void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, FileOffset first,
               FileOffset last) {
-  const std::uint32_t length = last - first + 1;
+  const FileOffset length = last - first + 1;
   // A new file gets the permissions the user's umask gives any new file.
   const int fd = openBlockFile(name, O_RDWR | O_CREAT);
   // Writing a block into the viewed file would change it behind its window.
@@ -196,7 +196,7 @@ void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, Fi
 
 void getRange(FileWindow& viewed, const std::string& viewedName, const std::string& name,
               FileOffset offset, FileOffset first, FileOffset last, FileOffset destination) {
-  const std::uint32_t length = last - first + 1;
+  const FileOffset length = last - first + 1;
   const int fd = openBlockFile(name, O_RDONLY);
   if (fd < 0) {
     tell(viewed, msg::OpenError);

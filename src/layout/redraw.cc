@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/program.h"
+#include "fileio/offset_text.h"
 #include "layout/resize.h"
 
 namespace bwx {
@@ -85,19 +86,23 @@ void redrawAll(Program& p) {
 
 std::string titleLineText(const Program& p) {
   const unsigned long cursor = p.viewedFile.cursor, size = p.viewedFile.fileSize;
-  char text[96];
+  // The fields are as wide as the file's offsets and size can get, so the
+  // line keeps its place while the cursor moves and the file grows.
+  const int digits = offsetDigits(p.viewedFile.lastOffset);
+  const int sizeField = sizeDigits(digits) + 1;
+  char text[128];
   if (structureLaidOut(p) && p.drawers.structureTitle) {
     StructureTitle t = p.drawers.structureTitle(p);
     const unsigned long local = t.localOffset;
     if (t.splitField)
-      std::snprintf(text, sizeof text, " %-8.8s                %8.8lX(%8.8lX) %9lu",
-                    t.partInfo.c_str(), cursor, local, size);
+      std::snprintf(text, sizeof text, " %-8.8s                %0*lX(%8.8lX)%*lu",
+                    t.partInfo.c_str(), digits, cursor, local, sizeField, size);
     else
-      std::snprintf(text, sizeof text, "%9lu/%-9lu      %8.8lX(%8.8lX) %9lu",
+      std::snprintf(text, sizeof text, "%9lu/%-9lu      %0*lX(%8.8lX)%*lu",
                     static_cast<unsigned long>(p.titleElement) + 1,
-                    static_cast<unsigned long>(t.count), cursor, local, size);
+                    static_cast<unsigned long>(t.count), digits, cursor, local, sizeField, size);
   } else {
-    std::snprintf(text, sizeof text, "%25s%8.8lX%10s %9lu", "", cursor, "", size);
+    std::snprintf(text, sizeof text, "%25s%0*lX%10s%*lu", "", digits, cursor, "", sizeField, size);
   }
   return text;
 }
