@@ -16,9 +16,8 @@ int runBatch(const BatchRequest& request, const std::string& exePath, std::FILE*
   BatchOutput output(out);
   int status = kBatchDone;
   try {
-    const BatchRequest& rq = request;
-    std::unique_ptr<DefText> dt = loadBatchDefinitions(rq, exePath);
-    switch (rq.action) {
+    std::unique_ptr<DefText> dt = loadBatchDefinitions(request, exePath);
+    switch (request.action) {
       case BatchAction::Check:
         status = checkDefinitions(*dt, output) > 0 ? kBatchFaultsFound : kBatchDone;
         break;
@@ -27,7 +26,7 @@ int runBatch(const BatchRequest& request, const std::string& exePath, std::FILE*
         break;
       case BatchAction::Layout:
         compileOrFault(*dt);
-        printLayout(rq, *dt, output, err, glyphs);
+        printLayout(request, *dt, output, err, glyphs);
         break;
     }
     output.flush();

@@ -1,7 +1,6 @@
 #include "batch/batch_layout.h"
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 
 #include "batch/batch_request.h"
 #include "batch/json_text.h"
@@ -18,22 +17,25 @@ namespace {
 // other report is a notice on err.
 class BatchNotices : public FileNotices {
  public:
-  BatchNotices(std::string name, std::FILE* err) : name_(std::move(name)), err_(err) {}
+  BatchNotices(const std::string& file, std::FILE* err)
+      : file_(file), name_(printableName(file)), err_(err) {}
   void message(MessageCode code) override { messageText(messages_.text(code)); }
   void messageText(std::string_view text) override {
     std::fprintf(err_, "bwx: %s: %.*s\n", name_.c_str(), static_cast<int>(text.size()), text.data());
   }
   void showStatus(MessageCode) override {}
   void closeStatus() override {}
-  [[noreturn]] void fatal(MessageCode code, const std::string&) override {
-    const int error = errno;
+  // reason is "FILE: what the system said".
+  [[noreturn]] void fatal(MessageCode code, const std::string& reason) override {
     std::string text = name_ + ": " + std::string(messages_.text(code));
-    if (error != 0) text += std::string(": ") + std::strerror(error);
+    const std::string prefix = file_ + ": ";
+    if (reason.compare(0, prefix.size(), prefix) == 0) text += ": " + reason.substr(prefix.size());
+    else if (!reason.empty()) text += " (" + printableName(reason) + ")";
     throw BatchFault{text};
   }
 
  private:
-  std::string name_;
+  std::string file_, name_;
   std::FILE* err_;
   MessageTable messages_;
 };
@@ -61,7 +63,7 @@ class RecordPrinter {
     for (int r = 0; r < s.rowCount; ++r) {
       if (json_) {
         out_.text += r == 0 ? "\n" : ",\n";
-        appendJsonRow(out_.text, src, s.rows[r]);
+        appendJsonRow(out_, src, s.rows[r]);
       } else {
         appendTextRow(out_.text, src, s.rows[r], glyphs_);
       }
@@ -103,7 +105,7 @@ void printLayout(const BatchRequest& request, DefText& dt, BatchOutput& out, std
                      printableName(dt.fileName)};
 
   const std::string name = printableName(request.file);
-  BatchNotices notices(name, err);
+  BatchNotices notices(request.file, err);
   FileWindow file;
   initFileWindow(file, kViewedBufferSize, kViewedHalfWindow, &notices);
   openFileWindow(request.file, file);

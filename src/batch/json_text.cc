@@ -5,8 +5,13 @@
 namespace bwx {
 
 void appendJsonString(std::string& out, std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
+  appendJsonEscaped(out, bytes);
+  out += '"';
+}
+
+void appendJsonEscaped(std::string& out, std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
   for (char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
     if (b == '"' || b == '\\') {
@@ -20,7 +25,6 @@ void appendJsonString(std::string& out, std::string_view bytes) {
       out += kHex[b & 15];
     }
   }
-  out += '"';
 }
 
 namespace {

@@ -14,6 +14,8 @@ namespace bwx {
 inline constexpr std::uint64_t kJsonExactLimit = std::uint64_t{1} << 53;
 
 void appendJsonString(std::string& out, std::string_view bytes);
+// The inside of a string, for one written piece by piece.
+void appendJsonEscaped(std::string& out, std::string_view bytes);
 // A number while it is exact in a double, else its decimal digits as a string.
 void appendJsonUnsigned(std::string& out, std::uint64_t value);
 void appendJsonSigned(std::string& out, std::int64_t value);

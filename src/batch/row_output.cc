@@ -115,14 +115,18 @@ std::uint64_t rowSize(const LayoutRow& row) {
   return (row.flags & typeflag::splitField) ? size : size * row.count;
 }
 
-void appendValues(std::string& out, const RowSource& src, const LayoutRow& row) {
+// Elements between two writes of a long row.
+constexpr std::uint32_t kElementsPerPiece = 4096;
+
+void appendValues(BatchOutput& out, const RowSource& src, const LayoutRow& row) {
   const JsonValueKind kind = jsonValueKind(row.type);
   if (kind == JsonValueKind::Parts) {
     const SplitText split = splitTextOf(src.defs, src.file, row);
     for (std::size_t i = 0; i + 1 < split.columns.size() && i < row.count; ++i) {
-      if (i > 0) out += ',';
+      if (i > 0) out.text += ',';
       const std::size_t from = std::min<std::size_t>(split.columns[i], split.text.size());
-      appendJsonValue(out, kind, std::string_view(split.text).substr(from, split.columns[i + 1] - split.columns[i]));
+      appendJsonValue(out.text, kind,
+                      std::string_view(split.text).substr(from, split.columns[i + 1] - split.columns[i]));
     }
     return;
   }
@@ -130,35 +134,45 @@ void appendValues(std::string& out, const RowSource& src, const LayoutRow& row) 
   ElementSource source(src.file, scanned);
   char text[kElementTextRoom + 1];
   if (kind == JsonValueKind::Characters) {
-    std::string chars;
-    for (std::uint32_t i = 0; i < row.count && source.format(i, text); ++i) chars += text[0];
-    appendJsonString(out, chars);
+    out.text += '"';
+    std::string piece;
+    for (std::uint32_t i = 0; i < row.count && source.format(i, text); ++i) {
+      piece += text[0];
+      if (piece.size() < kElementsPerPiece) continue;
+      appendJsonEscaped(out.text, piece);
+      piece.clear();
+      out.step();
+    }
+    appendJsonEscaped(out.text, piece);
+    out.text += '"';
     return;
   }
   for (std::uint32_t i = 0; i < row.count; ++i) {
     text[0] = '\0';
     if (!source.format(i, text)) break;  // the file ends here
     text[kElementTextRoom] = '\0';
-    if (i > 0) out += ',';
-    appendJsonValue(out, kind, text);
+    if (i > 0) out.text += ',';
+    appendJsonValue(out.text, kind, text);
+    if (i % kElementsPerPiece == kElementsPerPiece - 1) out.step();
   }
 }
 
 }  // namespace
 
-void appendJsonRow(std::string& out, const RowSource& src, const LayoutRow& row) {
+void appendJsonRow(BatchOutput& out, const RowSource& src, const LayoutRow& row) {
   const bool remark = (row.flags & typeflag::remarkRow) != 0;
-  out += "{\"offset\":";
-  appendJsonUnsigned(out, row.offset);
-  out += ",\"caption\":";
-  appendJsonString(out, remark ? remarkText(src.defs, row) : rowCaption(src.defs, row));
-  out += ",\"type\":";
-  appendJsonString(out, dataType(row.type).name());
-  out += ",\"size\":";
-  appendJsonUnsigned(out, rowSize(row));
-  out += ",\"values\":[";
+  std::string& text = out.text;
+  text += "{\"offset\":";
+  appendJsonUnsigned(text, row.offset);
+  text += ",\"caption\":";
+  appendJsonString(text, remark ? remarkText(src.defs, row) : rowCaption(src.defs, row));
+  text += ",\"type\":";
+  appendJsonString(text, dataType(row.type).name());
+  text += ",\"size\":";
+  appendJsonUnsigned(text, rowSize(row));
+  text += ",\"values\":[";
   if (!remark) appendValues(out, src, row);
-  out += "]}";
+  out.text += "]}";
 }
 
 }  // namespace bwx

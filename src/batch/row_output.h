@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "batch/batch_fault.h"
 #include "platform/glyphs.h"
 #include "structure/structure_view_data.h"
 
@@ -26,8 +27,8 @@ void appendTextRow(std::string& out, const RowSource& src, const LayoutRow& row,
 
 // {"offset":…, "caption":…, "type":…, "size":…, "values":[…]}: numbers
 // as JSON numbers, characters as one string, anything else as the text
-// the pane shows.
-void appendJsonRow(std::string& out, const RowSource& src, const LayoutRow& row);
+// the pane shows. A long row goes out as it is made.
+void appendJsonRow(BatchOutput& out, const RowSource& src, const LayoutRow& row);
 
 // What a JSON value of the type is made from: its element texts as the
 // pane shows them, read back by the kind of display the type has.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "fileio/file_descriptor.h"
 #include "fileio/full_io.h"
 
 namespace bwx {
@@ -27,14 +28,7 @@ constexpr std::uint32_t kCopyPiece = 1u << 20;
 // Writes count bytes at the handle's position, not yet committed. A write
 // that does not get every byte out says so ("Write error").
 bool writeOut(FileWindow& viewed, int fd, const std::uint8_t* from, std::size_t count) {
-  off_t at = ::lseek(fd, 0, SEEK_CUR);
-  bool ok = at >= 0;
-  for (std::size_t done = 0; ok && done < count;) {
-    ssize_t n = ::write(fd, from + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
-  }
+  const bool ok = ::lseek(fd, 0, SEEK_CUR) >= 0 && writeFully(fd, from, count);
   if (!ok) tell(viewed, msg::WriteError);
   return ok;
 }
@@ -42,12 +36,6 @@ bool writeOut(FileWindow& viewed, int fd, const std::uint8_t* from, std::size_t 
 // The same, committed; a failed commit has said "Flush buffer failure".
 bool commitWrite(FileWindow& viewed, int fd, const std::uint8_t* from, std::size_t count) {
   return writeOut(viewed, fd, from, count) && flushFile(viewed.notices, fd) == 0;
-}
-
-bool sameFile(int a, int b) {
-  struct stat sa, sb;
-  if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // Where the pieces of a copy go: each is written at the place after the one
@@ -138,23 +126,6 @@ FileOffset copyFromTheEnd(FileWindow& viewed, const std::string& viewedName, Fil
   return written;
 }
 
-// Opening a FIFO to read waits for a writer, and a long block written into
-// one waits for a reader, with no key able to stop either. A FIFO or socket
-// has no offsets to copy at and a directory no bytes, so each is refused as
-// a file that cannot be opened; every other file goes on with ordinary
-// blocking transfers.
-int openBlockFile(const std::string& name, int flags) {
-  int fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  struct stat st;
-  if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) ||
-                  S_ISDIR(st.st_mode))) {
-    ::close(fd);
-    return -1;
-  }
-  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
-}
-
 }  // namespace
 
 FileOffset copyRange(FileWindow& viewed, int source, int destination, FileOffset offset,
@@ -172,10 +143,11 @@ void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, Fi
               FileOffset last) {
   const FileOffset length = last - first + 1;
   // A new file gets the permissions the user's umask gives any new file.
-  const int fd = openBlockFile(name, O_RDWR | O_CREAT);
+  // A FIFO, socket or directory is a file that cannot be opened for a block.
+  const FileDescriptor file = openFile(name, O_RDWR | O_CREAT, FileUse::Copy);
+  const int fd = file.get();
   // Writing a block into the viewed file would change it behind its window.
-  if (fd < 0 || sameFile(fd, viewed.handle)) {
-    if (fd >= 0) ::close(fd);
+  if (!file || sameFile(fd, viewed.handle)) {
     tell(viewed, msg::OpenError);
     return;
   }
@@ -191,14 +163,14 @@ void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, Fi
     copyRange(viewed, viewed.handle, fd, first, length);
     reloadWindow(viewed);
   }
-  ::close(fd);
 }
 
 void getRange(FileWindow& viewed, const std::string& viewedName, const std::string& name,
               FileOffset offset, FileOffset first, FileOffset last, FileOffset destination) {
   const FileOffset length = last - first + 1;
-  const int fd = openBlockFile(name, O_RDONLY);
-  if (fd < 0) {
+  const FileDescriptor file = openFile(name, O_RDONLY, FileUse::Copy);
+  const int fd = file.get();
+  if (!file) {
     tell(viewed, msg::OpenError);
     return;
   }
@@ -224,7 +196,6 @@ void getRange(FileWindow& viewed, const std::string& viewedName, const std::stri
   // Every piece written is committed here, once, before the view shows it.
   commitWrites(viewed);
   viewed.writeFailed = false;
-  ::close(fd);
   reloadWindow(viewed);
 }
 

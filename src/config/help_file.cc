@@ -9,7 +9,8 @@
 
 #include "base/key_names.h"
 #include "base/text_helpers.h"
-#include "core/alloc.h"
+#include "console/alloc.h"
+#include "fileio/file_descriptor.h"
 #include "fileio/file_window.h"
 
 namespace bwx {
@@ -26,14 +27,8 @@ bool startsWithFolded(const std::vector<std::uint8_t>& text, std::size_t pos,
   return true;
 }
 
-// Closes the descriptor on every way out of the load.
-struct FdCloser {
-  int fd;
-  ~FdCloser() { if (fd >= 0) ::close(fd); }
-};
-
 // The length of an open regular file, or nullopt for anything else (a
-// folder opens fine but cannot be read as help).
+// device tells no length to read as help).
 std::optional<std::uint64_t> regularFileSize(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
@@ -62,14 +57,14 @@ std::int16_t prepareHelpText(HelpFile& help) {
 
 std::int16_t loadHelpFile(Console& c, FileNotices* notices, const std::string& path,
                           HelpFile& help) {
-  FdCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) return msg::HelpNotAvailable;
-  const std::optional<std::uint64_t> size = regularFileSize(file.fd);
+  const FileDescriptor file = openFile(path, O_RDONLY, FileUse::Read);
+  if (!file) return msg::HelpNotAvailable;
+  const std::optional<std::uint64_t> size = regularFileSize(file.get());
   if (!size) return msg::HelpNotAvailable;
   if (*size >= kHelpSizeLimit) return msg::HelpTooLong;
   if (!allocOrReport(c, help.text, static_cast<std::size_t>(*size), "helpfile")) return 0;
   std::int16_t state = msg::InvalidHelp;
-  if (readAt(notices, file.fd, help.text.data(), 0, static_cast<std::uint32_t>(*size),
+  if (readAt(notices, file.get(), help.text.data(), 0, static_cast<std::uint32_t>(*size),
              msg::ReadingHelp))
     state = prepareHelpText(help);
   if (state != 1) {

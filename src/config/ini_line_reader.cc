@@ -5,14 +5,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "core/alloc.h"
+#include "console/alloc.h"
+#include "fileio/file_descriptor.h"
 
 namespace bwx {
 
 bool IniLineReader::open(Console& c, const std::string& path) {
   close();
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return false;
+  // A file that cannot be had (a FIFO included) is skipped as if absent.
+  fd_ = openFile(path, O_RDONLY, FileUse::Read);
+  if (!fd_) return false;
   if (!allocOrReport(c, buffer_, kBufferSize + 2, "ini-file") || !fill(0)) {
     close();
     return false;
@@ -22,8 +24,7 @@ bool IniLineReader::open(Console& c, const std::string& path) {
 }
 
 void IniLineReader::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.reset();
   buffer_ = {};
 }
 
@@ -32,7 +33,7 @@ bool IniLineReader::fill(off_t at) {
   next_ = count_ = 0;
   atEnd_ = false;
   while (count_ < kBufferSize) {
-    ssize_t n = ::pread(fd_, buffer_.data() + count_, kBufferSize - count_, at + count_);
+    ssize_t n = ::pread(fd_.get(), buffer_.data() + count_, kBufferSize - count_, at + count_);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) {
@@ -45,7 +46,7 @@ bool IniLineReader::fill(off_t at) {
 }
 
 std::optional<std::string> IniLineReader::nextLine() {
-  if (fd_ < 0) return std::nullopt;
+  if (!fd_) return std::nullopt;
   for (;;) {
     auto begin = buffer_.begin() + static_cast<std::ptrdiff_t>(next_);
     auto end = buffer_.begin() + static_cast<std::ptrdiff_t>(count_);

@@ -9,6 +9,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "fileio/file_descriptor.h"
+
 namespace bwx {
 
 class Console;
@@ -37,7 +39,7 @@ class IniLineReader {
   // Reads the buffer again from file position at; false on a read error.
   bool fill(off_t at);
 
-  int fd_ = -1;
+  FileDescriptor fd_;
   std::vector<std::uint8_t> buffer_;
   off_t bufferPos_ = 0;   // file position of buffer_[0]
   std::size_t next_ = 0;  // start of the next line in buffer_

@@ -34,7 +34,7 @@ std::uint16_t askYesNo(Console& c, MessageCode code);
 void showStatus(Console& c, MessageCode code);
 void closeStatus(Console& c);
 
-enum class ListKeyMode { Ignore = 0, Index = 1, KeyCode = 2 };
+enum class ListKeyMode { Ignore = 0, Index = 1, Key = 2 };
 
 struct ListBoxArgs {
   const ListItem* items = nullptr;

@@ -124,7 +124,7 @@ int listBox(Console& c, const ListBoxArgs& a, std::int16_t& top, std::int16_t& s
     if (fn >= 0) {
       if (a.keyPressed) *a.keyPressed = true;
       if (a.keyMode == ListKeyMode::Index) result = fn;
-      if (a.keyMode == ListKeyMode::KeyCode) result = k;
+      if (a.keyMode == ListKeyMode::Key) result = k;
       continue;
     }
     switch (k) {

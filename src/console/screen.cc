@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+
+#include "base/exit.h"
+#include "base/messages.h"
+#include "console/alloc.h"
 
 namespace bwx {
 namespace {
@@ -42,7 +47,8 @@ bool Screen::consoleStart() {
   if (size.rows < kMinRows || size.cols < kMinCols) return false;
   rows_ = std::min(size.rows, kMaxRows);
   cols_ = std::min(size.cols, kMaxCols);
-  buf_.assign(static_cast<std::size_t>(rows_) * cols_, Cell{});
+  // Before the console is saved, so that a shortage leaves it untouched.
+  allocOrExit(buf_, static_cast<std::size_t>(rows_) * cols_);
   windows_.clear();
   platform_.saveConsole();
   return true;
@@ -187,7 +193,12 @@ std::vector<std::uint8_t> Screen::buildBox(int innerHeight, int innerWidth,
                                            int lineCount, const std::string_view* lines,
                                            char linesAlign) const {
   const int h = innerHeight + 4, w = innerWidth + 8;
-  std::vector<std::uint8_t> image(static_cast<std::size_t>(w) * h, ' ');
+  std::vector<std::uint8_t> image;
+  try {
+    image.assign(static_cast<std::size_t>(w) * h, ' ');
+  } catch (const std::bad_alloc&) {
+    exitProgram(msg::NoMemoryInHeap);  // a window's memory, as openWindow's
+  }
   auto at = [&](int r, int c) -> std::uint8_t& { return image[r * w + c]; };
   for (int c = 3; c <= w - 4; ++c) at(1, c) = at(h - 2, c) = kHorizontal;
   for (int r = 2; r <= h - 3; ++r) at(r, 2) = at(r, w - 3) = kVertical;
@@ -214,8 +225,14 @@ void Screen::openWindow(int innerHeight, int innerWidth, std::vector<std::uint8_
   w.col = centreCol(w.width);
   w.row = centreRow(w.height) + rowOffset;
   w.image = std::move(image);
-  w.image.resize(static_cast<std::size_t>(w.width) * w.height, ' ');
-  w.saved.reserve(static_cast<std::size_t>(w.width) * w.height * 2 + 2 * w.height + w.width);
+  // All the window's memory is had before the screen is touched.
+  try {
+    w.image.resize(static_cast<std::size_t>(w.width) * w.height, ' ');
+    w.saved.reserve(static_cast<std::size_t>(w.width) * w.height * 2 + 2 * w.height + w.width);
+    windows_.reserve(kMaxWindows);
+  } catch (const std::bad_alloc&) {
+    exitProgram(msg::NoMemoryInHeap);
+  }
   // Cells off the screen are neither saved nor drawn; a zero stands in for
   // them in the save buffer so its layout stays the same.
   auto shade = [&](int r, int c) {

@@ -1,6 +1,7 @@
 #include "core/program.h"
 
 #include <array>
+#include <new>
 
 #include "base/exit.h"
 #include "core/startup.h"
@@ -41,6 +42,7 @@ void shutDown(Program& p) {
     closeViewedFile(p);
     releaseDefinitionFile(p);
   } catch (const ProgramExit&) {
+  } catch (const std::bad_alloc&) {
   }
   p.console.screen.consoleRestore();
 }
@@ -49,21 +51,25 @@ void shutDown(Program& p) {
 
 Program::Program(Platform& platform) : console(platform) {}
 
-int Program::run(const std::vector<std::string>& args, const std::string& exePath) {
+int Program::run(const std::vector<std::string>& args, const std::string& programPath) {
   int status = 0;
   try {
-    initialise(*this, args, exePath);
+    initialise(*this, args, programPath);
     runViews(*this);
     exitProgram(0);
   } catch (const ProgramExit& e) {
     status = e.code;
     if (!e.reason.empty()) failureLine = "bwx: " + e.reason;
+  } catch (const std::bad_alloc&) {
+    // Memory ran out where no helper catches it: the run ends as a start-up
+    // shortage does, with the terminal given back and the message.
+    status = msg::NoMemory;
   } catch (...) {
     shutDown(*this);
     throw;
   }
   shutDown(*this);
-  lastLine = std::string(console.messages.text(status > 0 ? status : msg::Banner));
+  lastLine = std::string(console.messages.text(status > 0 ? static_cast<MessageCode>(status) : msg::Banner));
   return status;
 }
 

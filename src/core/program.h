@@ -31,8 +31,8 @@ class Program {
 
   // Runs the program with the command-line arguments (argv[0] included) and
   // returns the exit status; the one line for standard output goes to
-  // lastLine. exePath is the program's real path (for its sibling files).
-  int run(const std::vector<std::string>& args, const std::string& exePath);
+  // lastLine. programPath is the program's real path (for its sibling files).
+  int run(const std::vector<std::string>& args, const std::string& programPath);
   std::string lastLine;
   // After a failure that ended the program, the line for standard error
   // that names the file and the reason ("bwx: x.bin: Permission denied").
@@ -60,11 +60,11 @@ class Program {
   SearchSpec dumpSearch;
   bool searchHitPending = false;
 
-  DefText defText;
+  DefText defText{DefText::Unallocated{}};
   // The definition editor's own search record: its pattern and position
   // are kept apart from the dump views' one.
   SearchSpec defSearch;
-  StructureLayout structure;
+  StructureLayout structure{StructureLayout::Unallocated{}};
   StructureViewState structView;
   ViewSettings settings;
 

@@ -4,7 +4,7 @@
 
 #include "base/exit.h"
 #include "config/ini_file.h"
-#include "core/alloc.h"
+#include "console/alloc.h"
 #include "core/program.h"
 #include "core/wiring.h"
 #include "layout/resize.h"
@@ -22,16 +22,19 @@ bool endsWithExe(std::string_view path) {
          std::toupper(static_cast<unsigned char>(tail[3])) == 'E';
 }
 
-// The definition text and the layout table come with their records. The
-// viewed file's buffer is had here first so that a shortage ends the
-// program with its status; initFileWindow then keeps that allocation.
+}  // namespace
+
+// Only after the screen has been checked, so that a terminal too small
+// says so whatever the memory. initFileWindow reuses the viewed file's
+// buffer, which has the room already.
 void allocateWorkingBuffers(Program& p) {
   allocOrExit(p.viewedFile.buffer, std::size_t{kViewedBufferSize} + kBufferSlack);
   initFileWindow(p.viewedFile, kViewedBufferSize, kViewedHalfWindow, &p.fileNotices);
   p.viewedFile.journal = &p.undo;
+  allocOrExit(p.defText.text, std::size_t{kDefTextCapacity} + kBufferSlack);
+  allocOrExit(p.defText.lineStarts, std::size_t{kMaxDefLines} + 1);
+  allocOrExit(p.structure.rows, std::size_t{kMaxLayoutRows});
 }
-
-}  // namespace
 
 void parseCommandLine(Program& p, const std::vector<std::string>& args) {
   if (args.size() >= 2) p.viewedName = args[1];

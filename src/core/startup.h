@@ -17,6 +17,11 @@ void parseCommandLine(Program& program, const std::vector<std::string>& args);
 // path with a final ".EXE" (any case) replaced by ext, else with ext appended.
 std::string exeSiblingName(std::string_view path, std::string_view ext);
 
+// The buffers the whole run works in: the viewed file's window, the
+// definition text and its line table, the layout table. Ends the program
+// with status 4 when one cannot be had.
+void allocateWorkingBuffers(Program& program);
+
 // Brings the program up in its fixed order, up to and including opening
 // the viewed file. Ends the program (exitProgram) on any start-up failure.
 void initialise(Program& program, const std::vector<std::string>& args,

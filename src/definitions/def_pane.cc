@@ -57,8 +57,9 @@ void drawDefinitionPane(Program& p, int line) {
       continue;
     }
     // A line shows up to a 0 byte it may hold, as the stored text ends there.
-    const std::string_view line = dt.line(n);
-    std::string text = expandTabs(line.substr(0, line.find('\0')), static_cast<std::size_t>(width));
+    const std::string_view stored = dt.line(n);
+    std::string text =
+        expandTabs(stored.substr(0, stored.find('\0')), static_cast<std::size_t>(width));
     text.resize(static_cast<std::size_t>(width), ' ');
     const PaneRole role = n == dt.currentLine ? PaneRole::Cursor : PaneRole::Text;
     s.putField(row, 0, text.data(), width, pane.colour(role));

@@ -15,7 +15,7 @@ namespace {
 // cannot be replaced by the file's old contents.
 FileWindow textWindow(const DefText& dt) {
   FileWindow w;
-  const std::uint32_t length = std::min<std::uint32_t>(dt.length, dt.text.size());
+  const std::uint32_t length = static_cast<std::uint32_t>(std::min<std::size_t>(dt.length, dt.text.size()));
   w.buffer.assign(dt.text.begin(), dt.text.begin() + length);
   w.buffer.resize(length + 16, 0);
   w.bufferSize = static_cast<std::uint16_t>(std::max<std::uint32_t>(length, 1));

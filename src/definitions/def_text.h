@@ -31,6 +31,10 @@ struct StructureMenuState {
 // DefText: the one record of the definition text.
 struct DefText {
   DefText();
+  // Without its buffers: the program's start-up allocates them (text and
+  // lineStarts) once the screen has been checked.
+  struct Unallocated {};
+  explicit DefText(Unallocated) {}
 
   std::string fileName = "BWX.DEF";
   std::vector<char> text;               // kDefTextCapacity + 16 bytes

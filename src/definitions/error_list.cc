@@ -98,7 +98,8 @@ void ErrorList::shiftErrorsOnDelete(int line) {
     entries[kept++] = e;
   }
   errorCount = static_cast<std::uint16_t>(kept);
-  if (currentError >= errorCount) currentError = errorCount > 0 ? errorCount - 1 : 0;
+  if (currentError >= errorCount)
+    currentError = static_cast<std::int16_t>(errorCount > 0 ? errorCount - 1 : 0);
   if (errorTop > currentError) errorTop = currentError;
 }
 

@@ -1,6 +1,7 @@
 #include "definitions/structure_menu.h"
 
 #include <algorithm>
+#include <new>
 
 #include "console/console.h"
 #include "console/dialogs.h"
@@ -70,7 +71,13 @@ int showStructureMenu(DefText& dt, Console& c, int structCount,
   StructureMenuState& menu = dt.menu;
   setMenuKeys(c.bars.structureMenu);
   for (;;) {
-    MenuItems m = buildMenuItems(dt.compiled, menu.showHidden, menu.menuSorted);
+    MenuItems m;
+    try {
+      m = buildMenuItems(dt.compiled, menu.showHidden, menu.menuSorted);
+    } catch (const std::bad_alloc&) {
+      showMessageWith(c, msg::NoMemoryFor, "menu");
+      return -1;
+    }
     if (m.items.empty()) {
       showMessage(c, msg::EmptyMenu);
       return -1;
@@ -86,7 +93,7 @@ int showStructureMenu(DefText& dt, Console& c, int structCount,
     args.innerWidth = size.width;
     args.title = title;
     args.bottom = menuBottom(menu.menuSorted);
-    args.keyMode = ListKeyMode::KeyCode;
+    args.keyMode = ListKeyMode::Key;
     args.keyPressed = &keyPressed;
     args.windowColour = c.colours[Role::ListWindow];
     args.textColour = c.colours[Role::ListText];

@@ -1,5 +1,6 @@
 #include "dump/dump_edit.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "config/help_window.h"
@@ -18,17 +19,40 @@ namespace {
 
 constexpr std::string_view kWriteQuestion = "Write the changed bytes ?";
 
-// The typed bytes are drawn while the edit runs and never after it.
-class OverlayShown {
+// The typed bytes and the terminal's cursor are shown while the edit runs
+// and never after it.
+class EditShown {
  public:
-  OverlayShown(DumpView& view, const DumpOverlay& overlay) : view_(view) { view_.overlay = &overlay; }
-  ~OverlayShown() { view_.overlay = nullptr; }
-  OverlayShown(const OverlayShown&) = delete;
-  OverlayShown& operator=(const OverlayShown&) = delete;
+  EditShown(Screen& screen, DumpView& view, const DumpOverlay& overlay)
+      : screen_(screen), view_(view) {
+    view_.overlay = &overlay;
+  }
+  ~EditShown() {
+    view_.overlay = nullptr;
+    screen_.hideCursor(false);
+  }
+  EditShown(const EditShown&) = delete;
+  EditShown& operator=(const EditShown&) = delete;
 
  private:
+  Screen& screen_;
   DumpView& view_;
 };
+
+// The terminal's cursor on the cell the next key types into: in the hex
+// dump the digit, in the ASCII dump the byte.
+void placeCursor(Program& p, ViewMode mode, const DumpEditor& editor) {
+  const DumpContext c = dumpContext(p, mode);
+  const DumpState& s = c.state;
+  const Pane& pane = p.layout.pane(mode);
+  const std::uint64_t line = (biased(s, s.cursorLineStart) - biased(s, s.topOffset)) / s.lineWidth;
+  const auto h = static_cast<std::uint16_t>(c.view.firstColumn);
+  if (line >= static_cast<std::uint64_t>(std::max(0, c.rows)) || s.cursorColumn < h) return;
+  int col = (c.view.showOffsets ? offsetCells(c.file) : 0) +
+            static_cast<int>(s.cursorColumn - h) * c.view.cellsPerByte;
+  if (mode == ViewMode::HexDump) col += 1 + editor.digit();
+  p.console.screen.setCursor(pane.top + 1 + static_cast<int>(line), col);
+}
 
 // F10: Y writes, N drops, anything else goes on editing.
 enum class Leave { Write, Drop, Stay };
@@ -70,13 +94,14 @@ void editDumpBytes(Program& p, ViewMode mode) {
   DumpEditor editor(mode == ViewMode::HexDump ? DumpEditKind::HexDigits : DumpEditKind::Characters);
   const DumpOverlay overlay{&editor.typed(),
                             p.layout.pane(ViewMode::StructureView).colour(PaneRole::Edit)};
-  OverlayShown shown(dumpViewFor(p, mode), overlay);
+  EditShown shown(p.console.screen, dumpViewFor(p, mode), overlay);
   TypeAhead typeAhead = TypeAhead::Discard;
   for (;;) {
     f.markStart = f.cursor;
     f.markLength = 1;
     refreshDumpView(p, mode, LabelUpdate::Keep);
     redrawAll(p);
+    placeCursor(p, mode, editor);
     const KeyCode k = waitKey(p.console, &p.console.bars.dumpEdit, true, typeAhead);
     // Once editing, every typed key counts, however fast it came.
     typeAhead = TypeAhead::Keep;

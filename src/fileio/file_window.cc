@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "base/exit.h"
+#include "fileio/file_descriptor.h"
 #include "fileio/full_io.h"
 #include "fileio/undo_journal.h"
 
@@ -40,12 +41,6 @@ FileOffset currentLength(FileWindow& w) {
   off_t end = ::lseek(w.handle, 0, SEEK_END);
   if (end < 0) end = 0;
   return static_cast<FileOffset>(end);
-}
-
-bool sameFile(int a, int b) {
-  struct stat sa, sb;
-  if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // The permissions a switch to read-write changed, to be put back when the
@@ -121,21 +116,13 @@ void closeFileWindow(FileWindow& w) {
 }
 
 void openReadOnly(const std::string& name, FileWindow& w) {
-  // Without O_NONBLOCK opening a FIFO waits for a writer, with the terminal
-  // already taken and no key able to stop it. A FIFO or socket cannot be
-  // read at an offset anyway, so it is refused; every other file (devices
-  // included) goes on with ordinary blocking reads.
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  std::string reason = fd < 0 ? fileFailure(name, errno) : std::string();
-  struct stat st;
-  if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
-    ::close(fd);
-    fd = -1;
-    reason = name + ": not a file that can be read at an offset (a pipe or socket)";
-  }
-  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  if (fd < 0) fail(w.notices, msg::OpenError, reason);
-  w.handle = fd;
+  // Devices are viewed as files; a FIFO or socket is refused.
+  FileDescriptor fd = openFile(name, O_RDONLY, FileUse::Read);
+  if (!fd)
+    fail(w.notices, msg::OpenError,
+         errno == ESPIPE ? name + ": not a file that can be read at an offset (a pipe or socket)"
+                         : fileFailure(name, errno));
+  w.handle = fd.release();
   w.name = name;
   w.openMode = kReadOnly;
 }
@@ -144,15 +131,12 @@ int openForWriting(const std::string& name, int openFd) {
   // The read-only descriptor stays open until the new one is known to reach
   // the same file, so a failed switch leaves everything as it was and a file
   // swapped under the name is never written.
-  int fd = -1;
+  FileDescriptor fd;
   ModeChange change;
-  if (makeOwnerWritable(openFd, change)) fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (fd >= 0 && !sameFile(fd, openFd)) {
-    ::close(fd);
-    fd = -1;
-  }
-  if (fd < 0 && change.made) ::fchmod(openFd, change.before);
-  return fd;
+  if (makeOwnerWritable(openFd, change)) fd = openFile(name, O_RDWR, FileUse::Read);
+  if (fd && !sameFile(fd.get(), openFd)) fd.reset();
+  if (!fd && change.made) ::fchmod(openFd, change.before);
+  return fd.release();
 }
 
 std::uint16_t reopenForWriting(const std::string& name, FileWindow& w) {
@@ -169,10 +153,14 @@ std::uint16_t reopenForWriting(const std::string& name, FileWindow& w) {
   return kReadWrite;
 }
 
-bool fileTakesChange(FileWindow& w, FileOffset offset, FileOffset count, WriteReach reach) {
-  const std::uint64_t length = currentFileLength(w);
+bool lengthTakesChange(std::uint64_t length, FileOffset offset, FileOffset count,
+                       WriteReach reach) {
   const std::uint64_t reaches = offset + (reach == WriteReach::InsideFile ? count : 0);
   return reaches <= length;
+}
+
+bool fileTakesChange(FileWindow& w, FileOffset offset, FileOffset count, WriteReach reach) {
+  return lengthTakesChange(currentFileLength(w), offset, count, reach);
 }
 
 ChangeResult changeFile(const std::string& name, FileWindow& w, const void* source,
@@ -248,7 +236,7 @@ bool writeBack(FileWindow& w) {
   const FileOffset length = currentFileLength(w);
   bool ok = true, wrote = false, cut = false;
   for (const ChangedSpan& c : w.changes) {
-    if (c.offset < w.loadedAt || std::uint64_t{c.offset} + c.count > std::uint64_t{length} ||
+    if (c.offset < w.loadedAt || !lengthTakesChange(length, c.offset, c.count, WriteReach::InsideFile) ||
         std::uint64_t{c.offset} + c.count > std::uint64_t{w.loadedAt} + w.bytesInBuffer) {
       ok = false;
       cut = true;

@@ -129,6 +129,10 @@ enum class ChangeResult { Written, BeyondEnd, ReadOnly, Failed };
 // Whether the file, as long as it is now, takes a change of count bytes at
 // offset under reach. Another process may have cut it since the last load.
 bool fileTakesChange(FileWindow& w, FileOffset offset, FileOffset count, WriteReach reach);
+// The same rule for a file of length bytes (a run of changes asks the
+// length once).
+bool lengthTakesChange(std::uint64_t length, FileOffset offset, FileOffset count,
+                       WriteReach reach);
 
 // Every change a command makes to the viewed file goes through here. A
 // change the file no longer takes shows "Found end of file" and writes

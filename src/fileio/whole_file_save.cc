@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "fileio/file_descriptor.h"
 #include "fileio/file_window.h"
 #include "fileio/full_io.h"
 
@@ -81,10 +82,9 @@ SaveOutcome saveWholeFile(const std::string& name, int& handle, const void* byte
   const std::string path = resolved(name);
   // The file as it is now at the name (it may have been replaced since it
   // was read), and whether the program may write it.
-  const int current = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (current < 0) return SaveOutcome::ReadOnly;
-  const int writable = openForWriting(path, current);
-  ::close(current);
+  const FileDescriptor current = openFile(path, O_RDONLY, FileUse::Read);
+  if (!current) return SaveOutcome::ReadOnly;
+  const int writable = openForWriting(path, current.get());
   if (writable < 0) return SaveOutcome::ReadOnly;
   struct stat old;
   if (::fstat(writable, &old) != 0) {

@@ -57,6 +57,7 @@ struct Sse2 {
   __attribute__((always_inline)) static V either(V x, V a, V b) {
     return _mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, b));
   }
+  __attribute__((always_inline)) static V same(V x, V a) { return _mm_cmpeq_epi8(x, a); }
   __attribute__((always_inline)) static V both(V x, V y) { return _mm_and_si128(x, y); }
   __attribute__((always_inline)) static V any(V x, V y) { return _mm_or_si128(x, y); }
   __attribute__((always_inline)) static std::uint32_t mask(V x) {
@@ -78,6 +79,7 @@ struct Avx2 {
   __attribute__((always_inline)) static V either(V x, V a, V b) {
     return _mm256_or_si256(_mm256_cmpeq_epi8(x, a), _mm256_cmpeq_epi8(x, b));
   }
+  __attribute__((always_inline)) static V same(V x, V a) { return _mm256_cmpeq_epi8(x, a); }
   __attribute__((always_inline)) static V both(V x, V y) { return _mm256_and_si256(x, y); }
   __attribute__((always_inline)) static V any(V x, V y) { return _mm256_or_si256(x, y); }
   __attribute__((always_inline)) static std::uint32_t mask(V x) {
@@ -154,7 +156,7 @@ int BytePattern::vectorWidth() { return hasAvx2() ? Avx2::kWidth : Sse2::kWidth;
 
 std::int64_t BytePattern::findFirst(const std::uint8_t* bytes, std::size_t last, int width) const {
   if (impossible) return -1;
-  if (probed_) return width == Avx2::kWidth && hasAvx2() ? avx2::firstIn(*this, bytes, last) : sse2::firstIn(*this, bytes, last);
+  if (probed_) return width == Avx2::kWidth && hasAvx2() ? avx2::scan<true>(*this, bytes, last) : sse2::scan<true>(*this, bytes, last);
   for (std::size_t i = 0; i <= last; ++i)
     if (matchesAt(bytes + i)) return static_cast<std::int64_t>(i);
   return -1;
@@ -162,7 +164,7 @@ std::int64_t BytePattern::findFirst(const std::uint8_t* bytes, std::size_t last,
 
 std::int64_t BytePattern::findLast(const std::uint8_t* bytes, std::size_t last, int width) const {
   if (impossible) return -1;
-  if (probed_) return width == Avx2::kWidth && hasAvx2() ? avx2::lastIn(*this, bytes, last) : sse2::lastIn(*this, bytes, last);
+  if (probed_) return width == Avx2::kWidth && hasAvx2() ? avx2::scan<false>(*this, bytes, last) : sse2::scan<false>(*this, bytes, last);
   for (std::size_t i = last + 1; i-- > 0;)
     if (matchesAt(bytes + i)) return static_cast<std::int64_t>(i);
   return -1;

@@ -54,6 +54,12 @@ struct LayoutResult {
 // StructureLayout: the row table and the layout state that the structure
 // view and editor share. The table is allocated once and reused.
 struct StructureLayout {
+  StructureLayout() = default;
+  // Without its table: the program's start-up allocates the rows once the
+  // screen has been checked.
+  struct Unallocated {};
+  explicit StructureLayout(Unallocated) : rows() {}
+
   std::vector<LayoutRow> rows = std::vector<LayoutRow>(kMaxLayoutRows);
   FileOffset base = 0;   // where the structure shown was laid out
   FileOffset end = 0;    // position after its last line

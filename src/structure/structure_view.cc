@@ -144,7 +144,8 @@ void goToOffset(Program& p) {
   int status = 0;
   const std::uint64_t value = promptNumber(p.console, np, status);
   if (status != 1) return;
-  p.structView.currentRow = rowAtOffset(p.structure, local ? value + s.base : value);
+  p.structView.currentRow =
+      static_cast<std::int16_t>(rowAtOffset(p.structure, local ? value + s.base : value));
 }
 
 ViewKeyResult structureNavigationKey(Program& p, KeyCode key) {

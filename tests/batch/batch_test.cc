@@ -251,6 +251,24 @@ TEST_F(BatchTest, JsonIntegersBeyondADoubleAreStrings) {
   EXPECT_TRUE(rows[4]["values"][0].isString()) << "no double holds it";
 }
 
+TEST_F(BatchTest, LongRowsComeWhole) {
+  // Longer than one write of the output: the text and the numbers go out
+  // in pieces that must join up.
+  std::string blob;
+  for (int i = 0; i < 300000; ++i) blob += static_cast<char>(i * 7 % 256);
+  const std::string file = dir.write("blob.bin", blob);
+  const std::string defs = dir.write("blob.def", crlf({"BWX 3.10", "/Blob", "C 200000 text", "U8 100000 bytes"}));
+  const Result r = run({"--layout", "Blob", "--json", file, defs});
+  ASSERT_EQ(r.status, kBatchDone) << r.err;
+  const JsonValue doc = JsonReader::parse(r.out);
+  const JsonValue& rows = doc["records"][0]["rows"];
+  EXPECT_EQ(rows[0]["values"][0].text, blob.substr(0, 200000));
+  const JsonValue& bytes = rows[1]["values"];
+  ASSERT_EQ(bytes.size(), 100000u);
+  for (std::size_t i = 0; i < bytes.size(); i += 999)
+    EXPECT_EQ(bytes[i].integer(), static_cast<unsigned char>(blob[200000 + i])) << i;
+}
+
 TEST_F(BatchTest, FileBytesNeverReachTheOutputRaw) {
   // A record whose characters are terminal controls, a quote and a backslash.
   const std::string nasty = dir.write(

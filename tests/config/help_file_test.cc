@@ -1,6 +1,7 @@
 #include "config/help_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -63,6 +64,9 @@ TEST(HelpFileLoad, NoFileOrNoRegularFileIsNotAvailable) {
   EXPECT_EQ(loadHelpFile(console, nullptr, dir.file("missing.HLP"), help), msg::HelpNotAvailable);
   std::filesystem::create_directory(dir.file("folder.HLP"));
   EXPECT_EQ(loadHelpFile(console, nullptr, dir.file("folder.HLP"), help), msg::HelpNotAvailable);
+  // Nobody writes to it: opening it must not wait for a writer.
+  ASSERT_EQ(::mkfifo(dir.file("fifo.HLP").c_str(), 0600), 0);
+  EXPECT_EQ(loadHelpFile(console, nullptr, dir.file("fifo.HLP"), help), msg::HelpNotAvailable);
 }
 
 // A help text prepared as if read from a file.

@@ -1,6 +1,7 @@
 #include "config/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "../core/program_runner.h"
 #include "config/ini_settings.h"
@@ -172,12 +173,18 @@ TEST(IniFile, LineEndsAndTheLongLineLimit) {
   }
 }
 
-TEST(IniFile, MissingFileChangesNothing) {
-  Reading r;
-  readIniFile(r.program, "/nonexistent-bwx-test-dir/bwx.INI");
-  EXPECT_TRUE(r.program.console.keyboard.beepOn);
-  EXPECT_EQ(r.program.layout.configuredHeights, (SplitHeights{-1, -1, -1}));
-  EXPECT_EQ(r.fake.writeCalls(), 0);
+// A FIFO nobody writes to would hold the start-up for ever; like a file
+// that is not there, it is passed over without a word.
+TEST(IniFile, MissingFileOrFifoChangesNothing) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("bwx.INI").c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/nonexistent-bwx-test-dir/bwx.INI"), dir.file("bwx.INI")}) {
+    Reading r;
+    readIniFile(r.program, path);
+    EXPECT_TRUE(r.program.console.keyboard.beepOn) << path;
+    EXPECT_EQ(r.program.layout.configuredHeights, (SplitHeights{-1, -1, -1})) << path;
+    EXPECT_EQ(r.fake.writeCalls(), 0) << path;
+  }
 }
 
 TEST(IniFile, StartUpReadsItBesideTheProgram) {

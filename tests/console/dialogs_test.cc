@@ -158,7 +158,7 @@ TEST_F(ListBoxTest, FunctionKeysPerKeyMode) {
   platform.keys("F3");
   EXPECT_EQ(run(top, sel, ListKeyMode::Index), 2);
   platform.keys("F10");
-  EXPECT_EQ(run(top, sel, ListKeyMode::KeyCode), key::F10);
+  EXPECT_EQ(run(top, sel, ListKeyMode::Key), key::F10);
 }
 
 TEST_F(ListBoxTest, EmptyListIgnoresEnterAndAStalePositionIsBroughtBack) {

@@ -71,14 +71,19 @@ TEST(StructureRoad, EditAFieldOfTheBundledSampleAndFindItOnDisk) {
   // Down to the object type (offset 0x10, 2 = an executable), type 3, save.
   for (int i = 0; i < 9; ++i) t.sendKeys("DOWN");
   t.sendKeys("3 F9");
-  t.settle();
-  const std::string screen = t.screenText();
+  // The screen follows once the write is committed, which on a busy disk
+  // takes longer than the program's usual pauses.
   bool paneShowsIt = false, dumpShowsIt = false;
-  for (int r = 0; r < t.rows(); ++r) {
-    const std::string row = t.rowText(r);
-    if (row.find("e_type\u2502" "3 ") != std::string::npos) paneShowsIt = true;
-    if (row.find("03 00 3E 00") != std::string::npos) dumpShowsIt = true;
-  }
+  t.waitFor([&] {
+    paneShowsIt = dumpShowsIt = false;
+    for (int r = 0; r < t.rows(); ++r) {
+      const std::string row = t.rowText(r);
+      if (row.find("e_type\u2502" "3 ") != std::string::npos) paneShowsIt = true;
+      if (row.find("03 00 3E 00") != std::string::npos) dumpShowsIt = true;
+    }
+    return paneShowsIt && dumpShowsIt;
+  });
+  const std::string screen = t.screenText();
   EXPECT_TRUE(paneShowsIt) << screen;
   EXPECT_TRUE(dumpShowsIt) << screen;
 

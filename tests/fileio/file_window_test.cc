@@ -192,7 +192,7 @@ TEST_F(FileWindowTest, WriteBackNeverLengthensAFileShortenedMeanwhile) {
     TempFile f(bytes);
     openFileWindow(f.path(), w);
     ASSERT_EQ(reopenForWriting(f.path(), w), kReadWrite);
-    *bytePointer(c.changed, w) = 0x11;
+    *bytePointer(static_cast<FileOffset>(c.changed), w) = 0x11;
     markChanged(w, static_cast<FileOffset>(c.changed), 1);
     f.truncateTo(c.cutTo);
     writeBack(w);

@@ -14,7 +14,7 @@ namespace {
 // The viewed file as bytes in memory; a write can be made to fail.
 class MemoryFile : public JournalTarget {
  public:
-  explicit MemoryFile(std::string bytes) : bytes(std::move(bytes)) {}
+  explicit MemoryFile(std::string contents) : bytes(std::move(contents)) {}
   bool read(FileOffset offset, std::uint8_t* to, std::size_t count) override {
     if (offset + count > bytes.size()) return false;
     std::memcpy(to, bytes.data() + offset, count);

@@ -136,10 +136,12 @@ TEST(CellRenderer, RandomFramesAreShownExactly) {
   std::vector<Cell> want(rows * cols);
   std::mt19937 rng(12345);
   for (int frame = 0; frame < 40; ++frame) {
-    int runs = frame == 0 ? 0 : 1 + rng() % 30;
+    int runs = frame == 0 ? 0 : 1 + static_cast<int>(rng() % 30);
     if (frame == 0) r.write(0, 0, want.data(), rows * cols);  // full first paint
     for (int k = 0; k < runs; ++k) {
-      int row = rng() % rows, col = rng() % cols, len = 1 + rng() % (cols - col);
+      int row = static_cast<int>(rng() % static_cast<unsigned>(rows));
+      int col = static_cast<int>(rng() % static_cast<unsigned>(cols));
+      int len = 1 + static_cast<int>(rng() % static_cast<unsigned>(cols - col));
       std::uint8_t attr = static_cast<std::uint8_t>(rng() % 4 == 0 ? rng() : 0x1B);
       std::vector<Cell> run(len);
       for (Cell& c : run) c = {static_cast<std::uint8_t>(rng()), attr};

@@ -166,19 +166,23 @@ TEST(Replace, QuestionBoxKeepsClearOfTheHitRow) {
 // Another process cuts the file while the question is open: Y must not
 // write the replacement far past the new end, growing the file with zeros.
 TEST(Replace, AHitTheFileNoLongerHoldsIsRefused) {
-  std::string bytes(150000, '.');
-  bytes.replace(120000, 2, "ab");
-  ReplaceRun r(bytes);
-  r.keys("CTRLF3 'ab' ENTER 'XY' ENTER");  // 0: the hit at 120000 asked
-  r.fake.call([&] { ASSERT_EQ(::truncate(r.path.c_str(), 1000), 0); });
-  r.keys("Y");      // 1: refused
-  r.keys("SPACE");  // 2: the total
-  r.keys("SPACE");
-  r.finish();
-  ASSERT_EQ(r.file().size(), 1000u);
-  EXPECT_EQ(r.file(), std::string(1000, '.'));
-  EXPECT_TRUE(r.showed(1, "Found end of file"));
-  EXPECT_TRUE(r.showed(2, "Total replaces: 0"));
+  for (const char* answer : {"Y", "A"}) {
+    SCOPED_TRACE(answer);
+    std::string bytes(150000, '.');
+    bytes.replace(120000, 2, "ab");
+    bytes.replace(130000, 2, "ab");
+    ReplaceRun r(bytes);
+    r.keys("CTRLF3 'ab' ENTER 'XY' ENTER");  // 0: the hit at 120000 asked
+    r.fake.call([&] { ASSERT_EQ(::truncate(r.path.c_str(), 1000), 0); });
+    r.keys(answer);   // 1: refused
+    r.keys("SPACE");  // 2: the total
+    r.keys("SPACE");
+    r.finish();
+    ASSERT_EQ(r.file().size(), 1000u);
+    EXPECT_EQ(r.file(), std::string(1000, '.'));
+    EXPECT_TRUE(r.showed(1, "Found end of file"));
+    EXPECT_TRUE(r.showed(2, "Total replaces: 0"));
+  }
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST(SearchEngine, AgreesWithStdSearchOnRandomBuffers) {
     std::vector<std::uint8_t> needle(1 + rng() % kMaxPattern);
     for (auto& b : needle) b = static_cast<std::uint8_t>('a' + rng() % 3);
     if (needle.size() > 4) needle.resize(1 + rng() % 4);
-    const std::uint32_t window = kMaxPattern + rng() % 100;
+    const auto window = static_cast<std::uint32_t>(kMaxPattern + rng() % 100);
     const bool backward = round % 2 == 1;
     SearchArea area{static_cast<FileOffset>(rng() % 50), static_cast<FileOffset>(size - rng() % 50)};
     SCOPED_TRACE("round " + std::to_string(round));
@@ -200,7 +200,8 @@ TEST(SearchEngine, AgreesWithTheHorspoolScanHitForHit) {
     std::vector<std::uint8_t> needle = typed;
     if (rule == CaseRule::IgnoreCase)
       for (auto& b : needle) b = upperCase(b);
-    const std::uint32_t window = rng() % 3 ? 200 + rng() % 900 : kMaxPattern + rng() % 60;
+    const auto window =
+        static_cast<std::uint32_t>(rng() % 3 ? 200 + rng() % 900 : kMaxPattern + rng() % 60);
     const SearchArea area = rng() % 2 ? SearchArea{0, static_cast<FileOffset>(size)}
                                       : SearchArea{static_cast<FileOffset>(rng() % 40),
                                                    static_cast<FileOffset>(size - rng() % 40)};

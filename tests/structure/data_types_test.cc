@@ -121,7 +121,7 @@ TEST(DataTypes, WidestValuesFitTheirColumns) {
         dataType(t).has(typeflag::splitField))
       continue;
     SCOPED_TRACE(dataType(t).name());
-    for (std::uint8_t fill : {0x80, 0xFF, 0x7F}) {
+    for (std::uint8_t fill : {std::uint8_t{0x80}, std::uint8_t{0xFF}, std::uint8_t{0x7F}}) {
       Bytes b(dataType(t).size, fill);
       b.front() = b.back() = 0x80;  // the sign bit in both byte orders
       EXPECT_LT(formatValueText(t, b.data()).size(), typeWidth(t));

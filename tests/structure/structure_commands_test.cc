@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/program.h"
+#include "core/startup.h"
 #include "definitions/def_compiler.h"
 #include "platform/fake_platform.h"
 
@@ -19,7 +20,10 @@ namespace {
 // wait for their key.
 class StructureCommandsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(program.console.screen.consoleStart()); }
+  void SetUp() override {
+    ASSERT_TRUE(program.console.screen.consoleStart());
+    allocateWorkingBuffers(program);
+  }
   ~StructureCommandsTest() override {
     closeFileWindow(program.viewedFile);
     if (!path.empty()) ::unlink(path.c_str());

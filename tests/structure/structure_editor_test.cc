@@ -94,6 +94,23 @@ TEST(StructureEditor, TheViewShowsTheNewValueAndFollowsACountItChanged) {
   EXPECT_EQ(f.row(2).offset, 4u);
 }
 
+// Taking the edit back in the structure view lays the structure out over
+// the old bytes again, so the count it changed follows back.
+TEST(StructureEditor, UndoInTheViewBringsTheOldBytesAndTheOldLayoutBack) {
+  StructureFixture f({"/S", "n: U8 1 length", "C n text", "U8 1 after"},
+                     bytesOf({2, 'A', 'B', 'C', 9}));
+  f.program.viewedFile.journal = &f.program.undo;
+  ASSERT_TRUE(f.layOut());
+  f.fake.keys("ENTER 3 F9");
+  f.look([&] { EXPECT_EQ(f.row(1).count, 3u); });
+  f.fake.keys("0x001A");
+  f.run("");
+  ASSERT_FALSE(f.notices.texts.empty());
+  EXPECT_EQ(f.notices.texts.back(), "Undone: Structure edit, 1 change");
+  EXPECT_EQ(f.file.read(), bytesOf({2, 'A', 'B', 'C', 9}));
+  EXPECT_EQ(f.row(1).count, 2u);
+}
+
 TEST(StructureEditor, SplitPartFieldShowsThePartAlone) {
   StructureFixture f({"/S", "T8 44 nibbles"}, bytesOf({0xA5}));
   ASSERT_TRUE(f.layOut());

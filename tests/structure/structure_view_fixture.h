@@ -11,6 +11,7 @@
 #include "../definitions/def_fixture.h"
 #include "../fileio/file_fixture.h"
 #include "core/program.h"
+#include "core/startup.h"
 #include "core/view_handlers.h"
 #include "definitions/def_compiler.h"
 #include "layout/layout.h"
@@ -35,6 +36,7 @@ struct StructureFixture {
     Program& p = program;
     p.console.screen.consoleStart();
     initLayout(p);
+    allocateWorkingBuffers(p);
     initFileWindow(p.viewedFile, kViewedBufferSize, kViewedHalfWindow, &notices);
     p.viewedName = file.path();
     openFileWindow(p.viewedName, p.viewedFile);

@@ -18,7 +18,8 @@ TEST(StructureView, PaneShowsRowsWithTheirTypesAndTheCurrentElement) {
   StructureFixture f({"/Record", "U8 20 bytes", "R a remark", "SC 10 text", "W 1 word"},
                      [] {
                        auto v = counting(20);
-                       for (int b : {0x41, 0x42, 0x00, 1, 2, 3, 4, 5, 6, 7, 0xFE, 0xFF}) v.push_back(b);
+                       for (int b : {0x41, 0x42, 0x00, 1, 2, 3, 4, 5, 6, 7, 0xFE, 0xFF})
+                         v.push_back(static_cast<std::uint8_t>(b));
                        return v;
                      }());
   ASSERT_TRUE(f.layOut());

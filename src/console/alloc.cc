@@ -1,4 +1,4 @@
-#include "core/alloc.h"
+#include "console/alloc.h"
 
 #include <new>
 
@@ -6,14 +6,6 @@
 #include "console/dialogs.h"
 
 namespace bwx {
-
-void allocOrExit(std::vector<std::uint8_t>& buffer, std::size_t n) {
-  try {
-    buffer.assign(n, 0);
-  } catch (const std::bad_alloc&) {
-    exitProgram(msg::NoMemory);
-  }
-}
 
 bool allocOrReport(Console& c, std::vector<std::uint8_t>& buffer, std::size_t n,
                    std::string_view what) {

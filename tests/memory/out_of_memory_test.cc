@@ -1,0 +1,126 @@
+// What the program does when memory runs out at one allocation: start-up
+// buffers end it with status 4, a window's memory with status 6, the
+// structure menu says so and the program goes on. Never an abort.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "../core/program_runner.h"
+#include "../definitions/def_fixture.h"
+#include "base/exit.h"
+#include "console/console.h"
+#include "definitions/def_compiler.h"
+#include "definitions/structure_menu.h"
+#include "failing_allocator.h"
+
+namespace bwx {
+namespace {
+
+using test::AllocationFault;
+using test::FailAllocations;
+
+// Each start-up buffer, found by its size, and how to tell that it was the
+// one refused: the buffers are had in order, so it is the first one empty.
+TEST(OutOfMemory, EachStartupBufferEndsTheRunWithStatusFour) {
+  struct Case {
+    const char* name;
+    std::size_t bytes;
+    bool (*refused)(const Program&);
+  };
+  const Case cases[] = {
+      {"screen copy", 80 * 25 * sizeof(Cell),
+       [](const Program& p) { return !p.consoleInitialised && p.viewedFile.buffer.empty(); }},
+      {"viewed-file buffer", kViewedBufferSize + 16u,
+       [](const Program& p) { return p.viewedFile.buffer.empty(); }},
+      {"definition text", kDefTextCapacity + 16u,
+       [](const Program& p) { return !p.viewedFile.buffer.empty() && p.defText.text.empty(); }},
+      {"line table", (kMaxDefLines + 1u) * sizeof(std::uint32_t),
+       [](const Program& p) { return !p.defText.text.empty() && p.defText.lineStarts.empty(); }},
+      {"layout table", kMaxLayoutRows * sizeof(LayoutRow),
+       [](const Program& p) { return !p.defText.lineStarts.empty() && p.structure.rows.empty(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::ProgramRun run;
+    run.fake.keys("F10");
+    int status = -2;
+    int failed = 0;
+    {
+      FailAllocations fault(AllocationFault{c.bytes, 1});
+      status = run.run();
+      failed = fault.failed();
+    }
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(status, 4);
+    EXPECT_EQ(run.lastLine(), "Sorry, no free memory");
+    EXPECT_TRUE(c.refused(run.program));
+    EXPECT_FALSE(run.fake.consoleSaved());  // given back, or never taken
+  }
+}
+
+// A terminal too small is told as such even when the big buffers could not
+// be had: they are asked for only after the screen check.
+TEST(OutOfMemory, TheScreenCheckComesBeforeTheBuffers) {
+  for (std::size_t bytes : {std::size_t{kDefTextCapacity + 16u},
+                            std::size_t{(kMaxDefLines + 1u) * sizeof(std::uint32_t)},
+                            std::size_t{kMaxLayoutRows * sizeof(LayoutRow)}}) {
+    SCOPED_TRACE(bytes);
+    FakePlatform fake(24, 79);
+    std::optional<int> status;
+    {
+      FailAllocations fault(AllocationFault{bytes, -1});
+      Program program(fake);
+      status = program.run({"bwx"}, "/nowhere/bwx");
+    }
+    EXPECT_EQ(status, 3);
+  }
+}
+
+// A window whose memory cannot be had ends the run with status 6, before
+// anything of it is drawn.
+TEST(OutOfMemory, AWindowsMemoryEndsTheRunWithStatusSix) {
+  FakePlatform fake(25, 80);
+  Console console(fake);
+  ASSERT_TRUE(console.screen.consoleStart());
+  const std::string_view lines[] = {"line"};
+  std::vector<std::uint8_t> image = console.screen.buildBox(1, 20, " T ", 'C', "", 'C', 1, lines, 'L');
+  for (int step : {0, 1}) {
+    SCOPED_TRACE(step == 0 ? "the image" : "the save-under");
+    std::optional<int> code;
+    std::vector<std::uint8_t> copy = image;
+    try {
+      FailAllocations fault(AllocationFault{0, 1});
+      if (step == 0) console.screen.buildBox(1, 20, " T ", 'C', "", 'C', 1, lines, 'L');
+      else console.screen.openWindow(1, 20, std::move(copy), 0x1F, 0);
+    } catch (const ProgramExit& e) {
+      code = e.code;
+    }
+    EXPECT_EQ(code, 6);
+    EXPECT_EQ(console.screen.windowCount(), 0);
+  }
+}
+
+// The structure menu's list: the shortage is told and the menu not shown.
+TEST(OutOfMemory, TheStructureMenuSaysSoAndReturns) {
+  DefText dt;
+  test::setText(dt, test::crlf({"BWX 3.10", "/One", "U8 1", "/Two", "U8 1"}));
+  ASSERT_EQ(compileDefinitions(dt), 2);
+  FakePlatform fake(25, 80);
+  Console console(fake);
+  ASSERT_TRUE(console.screen.consoleStart());
+  bool told = false;
+  fake.call([&] { told = fake.screenText().find("Sorry, no free memory for menu") != std::string::npos; });
+  fake.keys("SPACE");
+  int result = 0;
+  {
+    FailAllocations fault(AllocationFault{sizeof(ListItem), 1});
+    result = showStructureMenu(dt, console, 2);
+    EXPECT_EQ(fault.failed(), 1);
+  }
+  EXPECT_EQ(result, -1);
+  EXPECT_TRUE(told);
+}
+
+}  // namespace
+}  // namespace bwx
