@@ -198,7 +198,9 @@ TEST_F(NumberPromptTest, WideOffsets) {
     int status = -5;
     const std::uint64_t got = ask(p, status);
     EXPECT_EQ(status, c.status) << c.keys;
-    if (c.status == 1) EXPECT_EQ(got, c.want) << c.keys;
+    if (c.status == 1) {
+      EXPECT_EQ(got, c.want) << c.keys;
+    }
   }
 }
 
