@@ -142,18 +142,26 @@ TEST(Viewing, SixGiBSparseFileIsReachedWhole) {
   SessionOptions o;
   o.args = {file};
   TerminalSession t(o);
-  ASSERT_TRUE(t.waitFor([&] { return titleShows(t, 0, kSize, 9, 12); })) << t.rowText(0);
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
+  ASSERT_TRUE(titleShows(t, 0, kSize, 9, 12)) << t.rowText(0);
   EXPECT_EQ(t.screenText().find("File too large"), std::string::npos);
   EXPECT_TRUE(rowStartsWith(t, 2, "START     ")) << t.rowText(2);
   const std::size_t label = t.rowText(0).find("\u2551");
 
-  t.sendKeys("F5 '14000007b' ENTER");
+  const auto goTo = [&](const std::string& hex) {
+    t.sendKeys("F5");
+    ASSERT_TRUE(t.waitForText("Goto(Hex)")) << t.screenText();
+    t.sendKeys("'" + hex + "' ENTER");
+  };
+  goTo("14000007b");
   EXPECT_TRUE(t.waitFor([&] { return titleShows(t, kMarker, kSize, 9, 12); })) << t.rowText(0);
   EXPECT_NE(t.screenText().find("MARKER"), std::string::npos) << t.screenText();
 
-  t.sendKeys("F5 'fffffff0' ENTER");
+  goTo("fffffff0");
   EXPECT_TRUE(t.waitFor([&] { return titleShows(t, 0xFFFFFFF0ul, kSize, 9, 12); })) << t.rowText(0);
-  t.sendKeys("F7 'MARKER' ENTER");
+  t.sendKeys("F7");
+  ASSERT_TRUE(t.waitForText("Forward")) << t.screenText();
+  t.sendKeys("'MARKER' ENTER");
   EXPECT_TRUE(t.waitFor([&] { return titleShows(t, kMarker, kSize, 9, 12); }, 60000)) << t.rowText(0);
 
   t.sendKeys("CTRLEND");
