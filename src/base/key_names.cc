@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
 #include <stdexcept>
 
 namespace bwx {
@@ -67,8 +66,6 @@ constexpr std::array<ListItem, 4> kExtraNames = {{
 
 }  // namespace
 
-std::span<const ListItem> keyNameTable() { return kNames; }
-
 std::optional<KeyCode> keyFromName(std::string_view name) {
   std::size_t lo = 0, hi = kNames.size();
   while (lo < hi) {
@@ -80,17 +77,6 @@ std::optional<KeyCode> keyFromName(std::string_view name) {
   for (const ListItem& item : kExtraNames)
     if (foldedCompare(item.text, name) == 0) return static_cast<KeyCode>(item.value);
   return std::nullopt;
-}
-
-std::string keyName(KeyCode k) {
-  for (const ListItem& item : kNames)
-    if (static_cast<KeyCode>(item.value) == k) return item.text;
-  for (const ListItem& item : kExtraNames)
-    if (static_cast<KeyCode>(item.value) == k) return item.text;
-  if (k > 0x20 && k < 0x7F) return std::string(1, static_cast<char>(k));
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "0x%04X", k);
-  return buf;
 }
 
 std::vector<KeyCode> parseKeys(std::string_view script) {

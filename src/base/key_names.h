@@ -4,7 +4,6 @@
 // notation ("F2 DOWN ENTER") that tests and scripts use.
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,15 +13,10 @@
 
 namespace bwx {
 
-// The 64 entries, in table order.
-std::span<const ListItem> keyNameTable();
 // Binary search ignoring letter case, then the few names outside the table
 // (ALTH, ALTX, ALTBACKSPACE, ALTSHIFTBACKSPACE); nullopt when the name is
 // not there.
 std::optional<KeyCode> keyFromName(std::string_view name);
-// Name of a key for messages and tests: a table name, ALTH/ALTX, the
-// character itself, or 0xNNNN.
-std::string keyName(KeyCode k);
 // Parses "F2 DOWN 'abc' x 0xFF44" into KeyCodes; throws std::invalid_argument
 // on an unknown word.
 std::vector<KeyCode> parseKeys(std::string_view script);

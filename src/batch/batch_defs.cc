@@ -24,7 +24,7 @@ std::unique_ptr<DefText> loadBatchDefinitions(const BatchRequest& request, const
   if (load.fatal) text += std::string(": ") + std::strerror(load.error);
   if (load.fault == msg::CantOpenDefFile && !dt->nameGiven)
     throw BatchFault{text + " (looked for " + printableName(looked) + " here and " +
-                     printableName(defSiblingName(exePath, ".DEF")) + ")"};
+                     printableName(exeSiblingName(exePath, ".DEF")) + ")"};
   // The text is in memory now and is never saved from here.
   if (dt->handle >= 0) ::close(dt->handle);
   dt->handle = -1;

@@ -8,9 +8,6 @@ namespace bwx {
 
 struct KeyBars;
 
-// Values of FileWindow::blockState.
-inline constexpr std::uint16_t kNoBlock = 0, kMarkingBlock = 1, kBlockMarked = 2;
-
 // The * key: starts marking at the cursor, fixes the block (its ends put in
 // order), removes it. Does nothing in an empty file. The F2 labels of both
 // dump views are enabled exactly while a block is marked.

@@ -5,7 +5,7 @@
 
 #include "config/help_file.h"
 #include "console/dialogs.h"
-#include "core/program.h"
+#include "console/console.h"
 
 namespace bwx {
 namespace {
@@ -29,16 +29,18 @@ ListBoxArgs helpBoxArgs(Console& c, const std::vector<ListItem>& items, std::str
   return a;
 }
 
+}  // namespace
+
 // Shows one section; returns the section a chosen line refers to, or an
 // empty text when the window is done.
-std::string showSection(Program& p, const std::string& name) {
-  Console& c = p.console;
-  const std::optional<std::size_t> header = findHelpSection(p.help, name);
+std::string HelpWindow::showSection(const std::string& name) {
+  Console& c = console_;
+  const std::optional<std::size_t> header = findHelpSection(file, name);
   if (!header) {
     showMessageWith(c, msg::SectionNotFound, name);
     return {};
   }
-  const HelpSectionLines section = helpSectionLines(p.help, *header);
+  const HelpSectionLines section = helpSectionLines(file, *header);
   if (section.tooMany) showMessage(c, msg::TooManyHelpLines);
   std::vector<ListItem> items;
   for (const char* line : section.lines)
@@ -57,18 +59,14 @@ std::string showSection(Program& p, const std::string& name) {
   return next;
 }
 
-}  // namespace
-
-void showHelp(Program& p, std::string_view section) {
-  HelpFile& help = p.help;
-  if (help.helpState == 0)
-    help.helpState = loadHelpFile(p.console, &p.fileNotices, p.helpPath, help);
-  if (help.helpState != 1) {
-    if (help.helpState != 0) showMessage(p.console, help.helpState);
+void HelpWindow::show(std::string_view section) {
+  if (file.helpState == 0) file.helpState = loadHelpFile(console_, &notices_, path, file);
+  if (file.helpState != 1) {
+    if (file.helpState != 0) showMessage(console_, file.helpState);
     return;
   }
   std::string name(section);
-  while (!name.empty()) name = showSection(p, name);
+  while (!name.empty()) name = showSection(name);
 }
 
 std::string_view helpSectionName(ViewMode mode) {

@@ -106,7 +106,7 @@ std::vector<IniSetting> iniSettingTable(Program& p) {
     p.console.keyboard.beepOn = low16(v) != 0;
   }));
   t.push_back(choice(0x1B1A, kFirstView, [&p](std::uint32_t v) {  // STARTDUMPMODE
-    p.currentMode = static_cast<ViewMode>(v & 0xFFFF);
+    p.modes.currentMode = static_cast<ViewMode>(v & 0xFFFF);
   }));
   t.push_back(choice(0x9B6B, kSwitch, [&p](std::uint32_t v) {  // ASCIISHOWOFFSET
     p.asciiView.showOffsets = low16(v);

@@ -27,9 +27,9 @@ void Keyboard::pushKey(KeyCode k) {
 }
 
 void Keyboard::flushKeyboard() {
+  // Only the platform's own discard: asking it for keys would send the
+  // screen first, and keys typed after seeing it would then be dropped.
   platform_.discardInput();
-  // Whatever the platform had already decoded goes too.
-  while (platform_.keyAvailable() && !platform_.keyPasted()) platform_.takeKey();
 }
 
 bool Keyboard::dropPaste() {

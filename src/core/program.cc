@@ -1,34 +1,26 @@
 #include "core/program.h"
 
-#include <array>
+#include <cassert>
 #include <new>
 
 #include "base/exit.h"
 #include "core/startup.h"
-#include "core/view_handlers.h"
-#include "core/wiring.h"
+#include "definitions/def_file.h"
 
 namespace bwx {
 namespace {
 
-using ViewHandler = void (*)(Program&);
-constexpr std::array<ViewHandler, kViewCount> kViewHandlers = {
-    asciiDumpView, defFileView, structureView, hexDumpView, errorsView};
-
 void runViews(Program& p) {
   for (;;) {
-    while (p.currentMode != ViewMode::Quit) {
-      const int view = index(p.currentMode);
-      // Only a broken view could leave another value; the dump is a safe place to land.
-      if (view >= kViewCount) p.currentMode = ViewMode::AsciiDump;
-      kViewHandlers[index(p.currentMode)](p);
-      followZoom(p, p.currentMode);
+    while (p.modes.currentMode != ViewMode::Quit) {
+      p.view(p.modes.currentMode).run();
+      followZoom(p.layout, p.console.screen.rows(), p.modes.currentMode);
     }
     // Unsaved definitions that could not be saved keep the program running
     // in the dump last shown, rather than being lost with the exit.
-    if (mayQuit(p)) return;
-    p.currentMode = p.rememberedDump;
-    followZoom(p, p.currentMode);
+    if (offerDefSaveBeforeQuit(p.defText, p.console)) return;
+    p.modes.currentMode = p.modes.rememberedDump;
+    followZoom(p.layout, p.console.screen.rows(), p.modes.currentMode);
   }
 }
 
@@ -39,8 +31,9 @@ void shutDown(Program& p) {
   if (!p.consoleInitialised) return;
   p.consoleInitialised = false;
   try {
-    closeViewedFile(p);
-    releaseDefinitionFile(p);
+    closeFileWindow(p.viewedFile);
+    // Offers to save a changed definition text, then forgets it.
+    unloadDefText(p.defText, p.console);
   } catch (const ProgramExit&) {
   } catch (const std::bad_alloc&) {
   }
@@ -49,7 +42,24 @@ void shutDown(Program& p) {
 
 }  // namespace
 
-Program::Program(Platform& platform) : console(platform) {}
+Program::Program(Platform& platform) : console(platform) {
+  hexView.cellsPerByte = 3;
+  frame.setViews({&asciiViewer, &definitionViewer, &structureViewer, &hexViewer, &errorsViewer});
+}
+
+View& Program::view(ViewMode mode) {
+  switch (mode) {
+    case ViewMode::AsciiDump: return asciiViewer;
+    case ViewMode::DefFile: return definitionViewer;
+    case ViewMode::StructureView: return structureViewer;
+    case ViewMode::HexDump: return hexViewer;
+    case ViewMode::ErrorsView: return errorsViewer;
+    default: break;
+  }
+  // Every view leaves one of the five modes or Quit behind.
+  assert(false && "no view for this mode");
+  return asciiViewer;
+}
 
 int Program::run(const std::vector<std::string>& args, const std::string& programPath) {
   int status = 0;

@@ -6,19 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "base/view_mode.h"
-#include "config/help_file.h"
+#include "config/help_window.h"
 #include "config/settings.h"
 #include "console/console.h"
+#include "base/view_mode.h"
+#include "definitions/def_editor_view.h"
 #include "definitions/def_text.h"
+#include "definitions/errors_view.h"
 #include "dump/dump_state.h"
+#include "dump/dump_view.h"
 #include "fileio/console_file_notices.h"
 #include "fileio/file_window.h"
+#include "layout/frame.h"
 #include "fileio/undo_journal.h"
 #include "layout/layout.h"
-#include "layout/pane_drawers.h"
 #include "search/search_spec.h"
 #include "structure/structure_layout.h"
+#include "structure/structure_view.h"
 #include "structure/structure_view_state.h"
 
 namespace bwx {
@@ -38,15 +42,13 @@ class Program {
   // that names the file and the reason ("bwx: x.bin: Permission denied").
   std::string failureLine;
 
+  // The view of mode (one of the five).
+  View& view(ViewMode mode);
+
   Console console;
   Layout layout;
-  PaneDrawers drawers;
-
-  ViewMode currentMode = ViewMode::AsciiDump;
-  ViewMode rememberedDump = ViewMode::AsciiDump;
+  ViewSelection modes;
   bool consoleInitialised = false;
-  bool resizePending = false;  // a resize waits for the next redraw
-  std::uint32_t titleElement = 0;
 
   std::string viewedName;
   std::string blockFileName;  // offered again by the next block command
@@ -68,8 +70,15 @@ class Program {
   StructureViewState structView;
   ViewSettings settings;
 
-  std::string exePath, iniPath, helpPath;
-  HelpFile help;  // read on the first help request
+  std::string exePath, iniPath;
+  HelpWindow help{console, fileNotices};
+
+  Frame frame{console, layout, modes, viewedFile};
+  DumpViewer asciiViewer{*this, ViewMode::AsciiDump};
+  DumpViewer hexViewer{*this, ViewMode::HexDump};
+  DefinitionViewer definitionViewer{*this};
+  StructureViewer structureViewer{*this};
+  ErrorsViewer errorsViewer{frame, defText, help, viewedFile, undo};
 };
 
 }  // namespace bwx

@@ -6,21 +6,13 @@
 #include "config/ini_file.h"
 #include "console/alloc.h"
 #include "core/program.h"
-#include "core/wiring.h"
-#include "layout/resize.h"
+#include "definitions/def_file.h"
+#include "layout/layout.h"
 
 namespace bwx {
 namespace {
 
 constexpr std::size_t kBufferSlack = 16;
-
-bool endsWithExe(std::string_view path) {
-  if (path.size() < 4) return false;
-  std::string_view tail = path.substr(path.size() - 4);
-  return tail[0] == '.' && std::toupper(static_cast<unsigned char>(tail[1])) == 'E' &&
-         std::toupper(static_cast<unsigned char>(tail[2])) == 'X' &&
-         std::toupper(static_cast<unsigned char>(tail[3])) == 'E';
-}
 
 }  // namespace
 
@@ -43,12 +35,6 @@ void parseCommandLine(Program& p, const std::vector<std::string>& args) {
   if (args.size() >= 4) exitProgram(msg::Usage);
 }
 
-std::string exeSiblingName(std::string_view path, std::string_view ext) {
-  std::string name(endsWithExe(path) ? path.substr(0, path.size() - 4) : path);
-  name += ext;
-  return name;
-}
-
 void initialise(Program& p, const std::vector<std::string>& args, const std::string& exePath) {
   parseCommandLine(p, args);
   if (!p.console.screen.consoleStart()) exitProgram(msg::UnsupportedVideoMode);
@@ -57,12 +43,17 @@ void initialise(Program& p, const std::vector<std::string>& args, const std::str
   p.exePath = exePath;
   p.iniPath = exeSiblingName(exePath, ".INI");
   readIniFile(p, p.iniPath);
-  initLayout(p);
-  installPaneDrawers(p);
-  installResizeRepaint(p);
-  loadDefinitionFile(p);
-  p.helpPath = exeSiblingName(exePath, ".HLP");
-  if (!p.viewedName.empty()) openViewedFile(p);
+  initLayout(p.layout, p.console);
+  // A line width of 0 (none configured) is the screen's width.
+  if (p.dump.lineWidth == 0) p.dump.lineWidth = static_cast<std::uint32_t>(p.console.screen.columns());
+  applyViewSettings(p.structView, p.settings);
+  p.frame.repaintOnResize();
+  // The initialisation file has been read by now: its menu setting applies.
+  p.defText.menu.showHidden = p.settings.showHidden != 0;
+  loadDefText(p.defText, p.console, p.exePath);
+  p.help.path = exeSiblingName(exePath, ".HLP");
+  // A failure to open the viewed file is fatal.
+  if (!p.viewedName.empty()) openFileWindow(p.viewedName, p.viewedFile);
 }
 
 }  // namespace bwx

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/sibling_name.h"
+
 namespace bwx {
 
 class Program;
@@ -13,9 +15,6 @@ class Program;
 // Fills the viewed-file and definition-file names from args (args[0] is
 // the program); more than two arguments end the program with status 1.
 void parseCommandLine(Program& program, const std::vector<std::string>& args);
-
-// path with a final ".EXE" (any case) replaced by ext, else with ext appended.
-std::string exeSiblingName(std::string_view path, std::string_view ext);
 
 // The buffers the whole run works in: the viewed file's window, the
 // definition text and its line table, the layout table. Ends the program

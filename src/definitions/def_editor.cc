@@ -74,7 +74,8 @@ InsertResult insertAndEditLine(Program& p, int n) {
     return InsertResult::Refused;
   }
   setCurrentLine(dt, n);
-  drawDefinitionPane(p, -1);
+  keepDefLineInView(dt, p.layout.pane(ViewMode::DefFile).height);
+  p.definitionViewer.drawPane(PaneState::Active);
   if (editDefLine(p, n) != 0) {
     removeLine(dt, n, MarkChanged::No);
     return InsertResult::Cancelled;
@@ -117,7 +118,7 @@ void compileAndList(Program& p) {
   const int count = compileDefText(dt, p.console);
   // After faults the compiler has put the current line on the first one.
   if (count < 0) return;
-  showStructureMenu(dt, p.console, count, [&p] { showHelp(p, kStructureMenuHelp); });
+  showStructureMenu(dt, p.console, count, [&p] { p.help.show(kStructureMenuHelp); });
 }
 
 void jumpToEmbeddedStructure(Program& p) {
@@ -148,7 +149,7 @@ void goToDefLine(Program& p) {
   int status = 0;
   const auto n = static_cast<std::uint32_t>(promptNumber(p.console, np, status));
   if (status != 1) return;
-  setCurrentLine(dt, centreOnLine(p, static_cast<int>(n) - 1));
+  setCurrentLine(dt, centreOnLine(dt, p.layout.pane(ViewMode::DefFile).height, static_cast<int>(n) - 1));
 }
 
 void saveDefinitions(Program& p) {

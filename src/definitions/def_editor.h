@@ -2,7 +2,6 @@
 // The definition editor's commands: editing, inserting and deleting whole
 // lines, compiling with the structure list, the jump to an embedded
 // structure, going to a line, error navigation and saving. The view's key
-// loop (defFileView, core/view_handlers.h) calls them one key at a time.
 
 namespace bwx {
 

@@ -1,5 +1,4 @@
-// The definition editor's key loop: the key bars brought up to date, the
-// pane, the full redraw, and one command per key.
+#include "definitions/def_editor_view.h"
 
 #include <optional>
 
@@ -8,13 +7,11 @@
 #include "console/key_bar.h"
 #include "core/program.h"
 #include "fileio/undo_command.h"
-#include "core/view_handlers.h"
-#include "core/view_switch.h"
 #include "definitions/def_editor.h"
 #include "definitions/def_pane.h"
 #include "definitions/def_search.h"
-#include "layout/layout.h"
-#include "layout/redraw.h"
+#include "definitions/errors_view.h"
+#include "layout/frame.h"
 
 namespace bwx {
 namespace {
@@ -77,9 +74,9 @@ void editorKey(Program& p, KeyCode key) {
     case key::F9: saveDefinitions(p); break;
     case key::CTRLF2: dt.menu.showHidden = !dt.menu.showHidden; break;
     case key::CTRLF9: dt.testMode = !dt.testMode; break;
-    case key::ALTH: case key::F1: showHelp(p, helpSectionName(ViewMode::DefFile)); break;
+    case key::ALTH: case key::F1: p.help.show(helpSectionName(ViewMode::DefFile)); break;
     case key::ALTF5: case key::ALTF6: case key::ALTF7: case key::ALTF8: case key::ALTF9:
-      layoutCommand(p, ViewMode::DefFile, key);
+      p.frame.layoutCommand(ViewMode::DefFile, key);
       break;
     default:
       if (auto way = undoKeyWay(key)) {
@@ -87,20 +84,30 @@ void editorKey(Program& p, KeyCode key) {
         break;
       }
       if (defSearchKey(p, key)) break;
-      if (isViewSwitchKey(key)) p.currentMode = nextViewMode(p, ViewMode::DefFile, key);
+      if (isViewSwitchKey(key)) p.frame.switchView(ViewMode::DefFile, key);
       break;
   }
 }
 
 }  // namespace
 
-void defFileView(Program& p) {
-  while (p.currentMode == ViewMode::DefFile) {
+void DefinitionViewer::run() {
+  Program& p = p_;
+  while (p.modes.currentMode == ViewMode::DefFile) {
     setEditorBars(p);
-    drawDefinitionPane(p, -1);
-    redrawAll(p);
+    keepDefLineInView(p.defText, p.layout.pane(ViewMode::DefFile).height);
+    // The error list's selection follows the editor's line.
+    followDefLine(p.defText, p.layout.pane(ViewMode::ErrorsView).height);
+    drawPane(PaneState::Active);
+    p.frame.redraw();
     editorKey(p, waitKey(p.console, &p.console.bars.defFile));
   }
 }
+
+void DefinitionViewer::drawPane(PaneState state) const {
+  drawDefinitionPane(p_.console.screen, p_.layout.pane(ViewMode::DefFile), state, p_.defText);
+}
+
+std::string_view DefinitionViewer::paneTitle() const { return p_.defText.fileName; }
 
 }  // namespace bwx

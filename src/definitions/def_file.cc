@@ -70,20 +70,11 @@ DefLoad readDefFile(DefText& dt) {
 
 }  // namespace
 
-std::string defSiblingName(std::string_view exePath, std::string_view extension) {
-  std::string path(exePath);
-  auto upper = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; };
-  bool exe = path.size() >= 4;
-  for (std::size_t i = 0; exe && i < 4; ++i) exe = upper(path[path.size() - 4 + i]) == ".EXE"[i];
-  if (exe) path.erase(path.rfind('.'));
-  return path + std::string(extension);
-}
-
 DefLoad readDefinitionFile(DefText& dt, const std::string& exePath) {
   dt.compileState = 0;
   if (!fileExists(dt.fileName)) {
     if (dt.nameGiven) return {msg::CantOpenDefFile};
-    dt.fileName = defSiblingName(exePath, ".DEF");
+    dt.fileName = exeSiblingName(exePath, ".DEF");
     if (!fileExists(dt.fileName)) return {msg::CantOpenDefFile};
   }
   DefLoad load = readDefFile(dt);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/messages.h"
+#include "base/sibling_name.h"
 
 namespace bwx {
 
@@ -42,9 +43,5 @@ void unloadDefText(DefText& dt, Console& c);
 // length and commits it. A file that cannot be opened for writing, or a
 // failed write, is reported and leaves the text marked as changed.
 void saveDefText(DefText& dt, Console& c);
-
-// The executable's sibling file: everything from the last "." replaced by
-// extension when the path ends in ".EXE" (any case), else extension appended.
-std::string defSiblingName(std::string_view exePath, std::string_view extension);
 
 }  // namespace bwx

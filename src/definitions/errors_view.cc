@@ -6,33 +6,35 @@
 #include "config/help_window.h"
 #include "console/dialogs.h"
 #include "console/key_bar.h"
-#include "core/program.h"
+#include "definitions/def_pane.h"
+#include "definitions/def_text.h"
+#include "layout/frame.h"
 #include "fileio/undo_command.h"
-#include "core/view_handlers.h"
-#include "core/view_switch.h"
-#include "layout/layout.h"
-#include "layout/redraw.h"
 
 namespace bwx {
 namespace {
 
-void keepSelectionInView(ErrorList& e, int height) {
-  if (e.currentError < e.errorTop) e.errorTop = e.currentError;
-  if (height > 0 && e.errorTop + height <= e.currentError)
-    e.errorTop = static_cast<std::int16_t>(e.currentError - height + 1);
-  if (e.errorTop < 0) e.errorTop = 0;
+// The first entry the pane shows: the stored one, moved as little as it
+// must to show the selection.
+int shownTop(const ErrorList& e, int height) {
+  int top = e.errorTop;
+  if (e.currentError < top) top = e.currentError;
+  if (height > 0 && top + height <= e.currentError) top = e.currentError - height + 1;
+  return top < 0 ? 0 : top;
 }
 
-void drawSideFields(Program& p) {
-  const ErrorList& e = p.defText.errors;
+void keepSelectionInView(ErrorList& e, int height) {
+  e.errorTop = static_cast<std::int16_t>(shownTop(e, height));
+}
+
+void drawSideFields(Screen& s, const Pane& pane, PaneState state, const ErrorList& e) {
   const unsigned current = e.errorCount == 0 ? 0u : static_cast<unsigned>(e.currentError) + 1u;
   char right[32];
   std::snprintf(right, sizeof right, "%5u/%-5u", current, static_cast<unsigned>(e.errorCount));
-  drawPaneSideFields(p, ViewMode::ErrorsView, "", right);
+  drawPaneSideFields(s, pane, state, "", right);
 }
 
-int selectedErrorLine(const Program& p) {
-  const ErrorList& e = p.defText.errors;
+int selectedErrorLine(const ErrorList& e) {
   if (e.errorCount == 0 || e.currentError < 0 || e.currentError >= e.errorCount) return -1;
   return e.entries[e.currentError].line;
 }
@@ -46,53 +48,70 @@ bool isMovementKey(KeyCode k) {
   }
 }
 
-void errorsKey(Program& p, KeyCode k) {
-  ErrorList& e = p.defText.errors;
-  const int height = p.layout.pane(ViewMode::ErrorsView).height;
+}  // namespace
+
+void followDefLine(DefText& dt, int height) {
+  ErrorList& e = dt.errors;
+  if (e.errorCount == 0) return;
+  e.currentError = static_cast<std::int16_t>(e.errorIndexAtLine(dt.currentLine, e.currentError));
+  keepSelectionInView(e, height);
+}
+
+void ErrorsViewer::select(int entry) {
+  ErrorList& e = defText_.errors;
+  const Layout& layout = frame_.layout();
+  e.currentError = static_cast<std::int16_t>(entry);
+  keepSelectionInView(e, layout.pane(ViewMode::ErrorsView).height);
+  const int defHeight = layout.pane(ViewMode::DefFile).height;
+  const int line = selectedErrorLine(e);
+  if (line >= 0)
+    selectDefLine(defText_, defHeight, line);
+  else
+    keepDefLineInView(defText_, defHeight);
+}
+
+void ErrorsViewer::command(KeyCode k) {
+  ErrorList& e = defText_.errors;
+  const int height = frame_.layout().pane(ViewMode::ErrorsView).height;
   if (isMovementKey(k)) {
-    if (e.errorCount > 0)
-      e.currentError = moveListCursor(k, e.errorTop, e.currentError, e.errorCount, height);
+    if (e.errorCount > 0) select(moveListCursor(k, e.errorTop, e.currentError, e.errorCount, height));
     return;
   }
   switch (k) {
-    case key::CTRLHOME: e.currentError = 0; return;
+    case key::CTRLHOME: select(0); return;
     case key::CTRLEND:
-      if (e.errorCount > 0) e.currentError = static_cast<std::int16_t>(e.errorCount - 1);
+      if (e.errorCount > 0) select(e.errorCount - 1);
       return;
     case key::ENTER: case key::F3:
-      // The editor starts on the entry's line, which the full redraw made
-      // its current line, and edits it at once.
-      p.currentMode = ViewMode::DefFile;
-      p.console.keyboard.pushKey(key::F3);
+      // The editor starts on the entry's line, made its current line when
+      // the entry was selected, and edits it at once.
+      frame_.modes().currentMode = ViewMode::DefFile;
+      frame_.console().keyboard.pushKey(key::F3);
       return;
     case key::ALTF5: case key::ALTF6: case key::ALTF9:
-      layoutCommand(p, ViewMode::ErrorsView, k);
+      frame_.layoutCommand(ViewMode::ErrorsView, k);
       return;
-    case key::ALTH: case key::F1: showHelp(p, helpSectionName(ViewMode::ErrorsView)); return;
+    case key::ALTH: case key::F1: help_.show(helpSectionName(ViewMode::ErrorsView)); return;
     case key::BACKTAB: case key::CTRLBACKSPACE: return;
     default: break;
   }
   if (auto way = undoKeyWay(k)) {
-    (void)undoLastCommand(p.viewedFile, p.undo, *way);  // the outcome has been shown
+    (void)undoLastCommand(viewedFile_, undo_, *way);  // the outcome has been shown
     return;
   }
-  if (isViewSwitchKey(k)) p.currentMode = nextViewMode(p, ViewMode::ErrorsView, k);
+  if (isViewSwitchKey(k)) frame_.switchView(ViewMode::ErrorsView, k);
 }
 
-}  // namespace
-
-void drawErrorsPane(Program& p) {
-  ErrorList& e = p.defText.errors;
-  const DefText& dt = p.defText;
-  const bool active = p.currentMode == ViewMode::ErrorsView;
-  if (p.currentMode == ViewMode::DefFile && e.errorCount > 0)
-    e.currentError = static_cast<std::int16_t>(e.errorIndexAtLine(dt.currentLine, e.currentError));
-  const Pane& pane = p.layout.pane(ViewMode::ErrorsView);
-  keepSelectionInView(e, pane.height);
-  Screen& s = p.console.screen;
+void ErrorsViewer::drawPane(PaneState state) const {
+  const DefText& dt = defText_;
+  const ErrorList& e = dt.errors;
+  const bool active = state == PaneState::Active;
+  const Pane& pane = frame_.layout().pane(ViewMode::ErrorsView);
+  const int top = shownTop(e, pane.height);
+  Screen& s = frame_.console().screen;
   const int width = s.columns();
   for (int r = 0; r < pane.height; ++r) {
-    const int i = e.errorTop + r;
+    const int i = top + r;
     const int row = pane.top + 1 + r;
     if (i >= e.errorCount) {
       s.fillCells(row, 0, width, ' ', pane.colour(PaneRole::Text));
@@ -104,21 +123,22 @@ void drawErrorsPane(Program& p) {
     s.putLine(row, 0, text, width, ' ',
               pane.colour(selected ? PaneRole::Cursor : PaneRole::Text));
   }
-  drawSideFields(p);
+  drawSideFields(s, pane, state, e);
 }
 
-void installErrorsPane(Program& program) {
-  PaneDrawers& d = program.drawers;
-  d.errorsPane = [](Program& p) { drawErrorsPane(p); };
-  d.errorCount = [](const Program& p) { return static_cast<int>(p.defText.errors.errorCount); };
-  d.selectedErrorLine = [](const Program& p) { return selectedErrorLine(p); };
+std::string_view ErrorsViewer::paneTitle() const {
+  return frame_.layout().pane(ViewMode::ErrorsView).title;
 }
 
-void errorsView(Program& p) {
-  while (p.currentMode == ViewMode::ErrorsView) {
-    drawErrorsPane(p);
-    redrawAll(p);
-    errorsKey(p, waitKey(p.console, &p.console.bars.errors));
+bool ErrorsViewer::hasEntries() const { return defText_.errors.errorCount > 0; }
+
+void ErrorsViewer::run() {
+  select(defText_.errors.currentError);
+  Console& c = frame_.console();
+  while (frame_.modes().currentMode == ViewMode::ErrorsView) {
+    drawPane(PaneState::Active);
+    frame_.redraw();
+    command(waitKey(c, &c.bars.errors));
   }
 }
 

@@ -1,16 +1,47 @@
 #pragma once
 // The errors view: the compiler's error list in the bottom pane, one entry
 // a row, and the road from an entry to its line in the definition editor.
-// The handler itself is errorsView (core/view_handlers.h).
+
+#include <string_view>
+
+#include "base/key_codes.h"
+#include "layout/view.h"
 
 namespace bwx {
 
-class Program;
+class Frame;
+class HelpWindow;
+class UndoJournal;
+struct DefText;
+struct FileWindow;
 
-// Draws the entries and the pane's two title-line fields. While the
-// definition editor is current, the selection first follows its line.
-void drawErrorsPane(Program& program);
-// Registers the pane and the error list's queries with the full redraw.
-void installErrorsPane(Program& program);
+class ErrorsViewer final : public View {
+ public:
+  ErrorsViewer(Frame& frame, DefText& defText, HelpWindow& help, FileWindow& viewedFile,
+               UndoJournal& undo)
+      : frame_(frame), defText_(defText), help_(help), viewedFile_(viewedFile), undo_(undo) {}
+
+  void drawPane(PaneState state) const override;
+  void run() override;
+  std::string_view paneTitle() const override;
+  bool hasEntries() const override;
+
+ private:
+  // Makes entry the selection, scrolled into view, and its line the
+  // definition editor's current line.
+  void select(int entry);
+  void command(KeyCode k);
+
+  Frame& frame_;
+  DefText& defText_;
+  HelpWindow& help_;
+  FileWindow& viewedFile_;  // the undo keys work here too
+  UndoJournal& undo_;
+};
+
+// While the definition editor is current the selection follows its line:
+// the entry of that line, or the nearest one, scrolled into a pane of
+// height rows.
+void followDefLine(DefText& defText, int height);
 
 }  // namespace bwx

@@ -11,7 +11,7 @@
 #include "dump/dump_editor.h"
 #include "dump/dump_render.h"
 #include "fileio/undo_journal.h"
-#include "layout/redraw.h"
+#include "layout/frame.h"
 
 namespace bwx {
 
@@ -100,13 +100,13 @@ void editDumpBytes(Program& p, ViewMode mode) {
     f.markStart = f.cursor;
     f.markLength = 1;
     refreshDumpView(p, mode, LabelUpdate::Keep);
-    redrawAll(p);
+    p.frame.redraw();
     placeCursor(p, mode, editor);
     const KeyCode k = waitKey(p.console, &p.console.bars.dumpEdit, true, typeAhead);
     // Once editing, every typed key counts, however fast it came.
     typeAhead = TypeAhead::Keep;
     if (k == key::F1 || k == key::ALTH) {
-      showHelp(p, helpSectionName(mode));
+      p.help.show(helpSectionName(mode));
       continue;
     }
     DumpContext c = dumpContext(p, mode);

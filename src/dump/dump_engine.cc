@@ -117,7 +117,7 @@ void refreshGeometry(DumpContext& c) {
 
 std::uint8_t byteColour(const FileWindow& f, FileOffset b, const DumpColours& colours) {
   std::uint8_t attr = colours.text;
-  if (f.blockState != 0 && std::min(f.blockBegin, f.blockEnd) <= b &&
+  if (f.blockState != kNoBlock && std::min(f.blockBegin, f.blockEnd) <= b &&
       b <= std::max(f.blockBegin, f.blockEnd))
     attr = colours.block;
   if (f.markStart <= b && std::uint64_t{b} < std::uint64_t{f.markStart} + f.markLength)

@@ -4,7 +4,7 @@
 
 #include "console/key_bar.h"
 #include "core/program.h"
-#include "layout/redraw.h"
+#include "layout/frame.h"
 
 namespace bwx {
 
@@ -41,7 +41,8 @@ void drawRows(Program& p, ViewMode mode, DumpContext& c) {
 void drawTitleRow(Program& p, ViewMode mode, DumpContext& c) {
   const Pane& pane = paneOf(p, mode);
   Screen& screen = p.console.screen;
-  drawPaneSideFields(p, mode, leftSideField(c.view), rightSideField(c.state));
+  const PaneState state = mode == p.modes.currentMode ? PaneState::Active : PaneState::Inactive;
+  drawPaneSideFields(screen, pane, state, leftSideField(c.view), rightSideField(c.state));
   int last = screen.columns() - 1;
   screen.cellPtr(pane.top, 0)->ch = leftTriangle(c.view);
   screen.cellPtr(pane.top, last)->ch = rightTriangle(c.state, c.view);
@@ -72,9 +73,5 @@ void refreshDumpView(Program& p, ViewMode mode, LabelUpdate label) {
   }
 }
 
-void redrawDumpPane(Program& p) {
-  ViewMode mode = p.rememberedDump == ViewMode::HexDump ? ViewMode::HexDump : ViewMode::AsciiDump;
-  refreshDumpView(p, mode, LabelUpdate::Keep);
-}
 
 }  // namespace bwx

@@ -18,7 +18,5 @@ DumpContext dumpContext(Program& program, ViewMode mode);
 // Recomputes the geometry and draws mode's pane; Rewrite also sets the
 // Ctrl-F1 label ("OfsOff" while offsets show, "OfsOn " otherwise).
 void refreshDumpView(Program& program, ViewMode mode, LabelUpdate label);
-// The dump pane while another view is current: the dump used last.
-void redrawDumpPane(Program& program);
 
 }  // namespace bwx

@@ -11,17 +11,16 @@
 #include "console/key_bar.h"
 #include "console/line_editor.h"
 #include "core/program.h"
-#include "core/view_handlers.h"
-#include "core/view_switch.h"
-#include "dump/dump_hand_over.h"
+#include "definitions/def_compiler.h"
+#include "definitions/structure_menu.h"
 #include "dump/dump_edit.h"
 #include "dump/dump_navigation.h"
 #include "dump/dump_render.h"
 #include "fileio/offset_text.h"
 #include "fileio/undo_command.h"
 #include "layout/layout.h"
-#include "layout/redraw.h"
 #include "search/dump_search.h"
+#include "structure/structure_view.h"
 
 namespace bwx {
 
@@ -66,6 +65,24 @@ bool askOffset(Program& p, FileOffset& value) {
   return status == 1;
 }
 
+// Where the next search-next continues (go-to, Ctrl-Home and Ctrl-End set it).
+void setSearchContinuation(Program& p, FileOffset offset) { p.dumpSearch.hitOffset = offset; }
+
+// ENTER: a clean compilation opens the menu, and a structure laid out
+// without error at the cursor takes the user to the structure view; faults
+// in the definitions take the user to the definition editor.
+void enterStructure(Program& p) {
+  int count = compileDefText(p.defText, p.console);
+  if (count < 0) {
+    p.modes.currentMode = ViewMode::DefFile;
+    return;
+  }
+  int index = showStructureMenu(p.defText, p.console, count,
+                                [&p] { p.help.show(kStructureMenuHelp); });
+  if (index < 0) return;
+  openStructureView(p, index);
+}
+
 void promptCommand(Program& p, ViewMode mode, KeyCode k) {
   DumpContext c = dumpContext(p, mode);
   std::uint32_t value = 0;
@@ -107,42 +124,39 @@ void carryOut(Program& p, ViewMode mode, KeyCode k) {
   if (k == key::F4 || k == key::CTRLF4 || k == key::F5)
     promptCommand(p, mode, k);
   else if (k == key::ENTER)
-    enterStructureFromDump(p, mode);
+    enterStructure(p);
   else if (k == key::ALTF7 || k == key::ALTF8 || k == key::ALTF9)
-    layoutCommand(p, mode, k);
+    p.frame.layoutCommand(mode, k);
   else if (isViewSwitchKey(k))
-    p.currentMode = nextViewMode(p, mode, k);
+    p.frame.switchView(mode, k);
   else if (k == key::ALTH || k == key::F1)
-    showHelp(p, helpSectionName(mode));
+    p.help.show(helpSectionName(mode));
   // Every other key is ignored without a beep.
 }
 
 }  // namespace
 
-void runDumpView(Program& p, ViewMode mode) {
-  p.rememberedDump = mode;
+void DumpViewer::run() {
+  Program& p = p_;
+  const ViewMode mode = mode_;
+  p.modes.rememberedDump = mode;
   FileWindow& f = p.viewedFile;
-  while (p.currentMode == mode) {
+  while (p.modes.currentMode == mode) {
     f.markStart = f.cursor;
     f.markLength = p.searchHitPending ? static_cast<FileOffset>(p.dumpSearch.patternLength) : 1;
     p.searchHitPending = false;
     refreshDumpView(p, mode, LabelUpdate::Rewrite);
-    redrawAll(p);
+    p.frame.redraw();
     KeyCode k = waitKey(p.console, p.console.bars.viewSet(index(mode)));
     carryOut(p, mode, k);
     if (f.blockState == 1) f.blockEnd = f.cursor;
   }
 }
 
-void installDumpViews(Program& p) {
-  p.asciiView.cellsPerByte = 1;
-  p.hexView.cellsPerByte = 3;
-  p.drawers.dumpPane = [](Program& program, ViewMode mode) {
-    refreshDumpView(program, mode, LabelUpdate::Keep);
-  };
-}
+// The dump keeps its geometry up to date as it draws: the top line follows
+// a cursor that another view moved.
+void DumpViewer::drawPane(PaneState) const { refreshDumpView(p_, mode_, LabelUpdate::Keep); }
 
-void asciiDumpView(Program& program) { runDumpView(program, ViewMode::AsciiDump); }
-void hexDumpView(Program& program) { runDumpView(program, ViewMode::HexDump); }
+std::string_view DumpViewer::paneTitle() const { return p_.viewedName; }
 
 }  // namespace bwx

@@ -1,17 +1,27 @@
 #pragma once
-// The two dump views' key loop (asciiDumpView and hexDumpView are the view
-// handlers of core/view_handlers.h) and their set-up at start.
+// DumpViewer: the ASCII or the hex dump view, its pane and its key loop.
+
+#include <string_view>
 
 #include "base/view_mode.h"
+#include "layout/view.h"
 
 namespace bwx {
 
 class Program;
 
-// Gives the hex view its three cells per byte and registers the dump pane
-// with the full redraw. Called once at start-up.
-void installDumpViews(Program& program);
-// The key loop of mode (AsciiDump or HexDump) until the view mode changes.
-void runDumpView(Program& program, ViewMode mode);
+class DumpViewer final : public View {
+ public:
+  // mode is AsciiDump or HexDump.
+  DumpViewer(Program& program, ViewMode mode) : p_(program), mode_(mode) {}
+
+  void drawPane(PaneState state) const override;
+  void run() override;
+  std::string_view paneTitle() const override;
+
+ private:
+  Program& p_;
+  ViewMode mode_;
+};
 
 }  // namespace bwx

@@ -27,8 +27,6 @@ inline constexpr std::uint32_t kMaxLineWidth = kViewedHalfWindow;
 // line starts before offset 0, at offsets that wrap to the top of the range;
 // those lie above every offset a file can hold.
 inline constexpr FileOffset kMaxFileSize = 0x7FFFFFFFFFFFFFFFu;
-inline constexpr std::uint16_t kDefBufferSize = 32768;
-inline constexpr std::uint16_t kDefHalfWindow = 16384;
 
 // Values of FileWindow::openMode.
 inline constexpr std::uint16_t kNotOpen = 0, kReadOnly = 1, kReadWrite = 2;
@@ -59,6 +57,9 @@ struct ChangedSpan {
   std::uint32_t count = 0;
 };
 
+// Values of FileWindow::blockState: no block, one end marked, marked.
+inline constexpr std::uint16_t kNoBlock = 0, kMarkingBlock = 1, kBlockMarked = 2;
+
 struct FileWindow {
   std::vector<std::uint8_t> buffer;  // bufferSize + 16 bytes, allocated once
   std::uint16_t bufferSize = 0;
@@ -84,7 +85,7 @@ struct FileWindow {
   // leave the commit to its end (commitWrites), one fsync for all of them.
   bool commitAtEnd = false;
   bool uncommitted = false;
-  std::uint16_t blockState = 0;  // 0 none, 1 one end marked, 2 marked
+  std::uint16_t blockState = kNoBlock;
   int handle = -1;               // POSIX descriptor; -1 means none
   std::string name;              // as opened, for the reason of a failure
   // Grows with every write this program makes to the file, so that what

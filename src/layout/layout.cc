@@ -1,8 +1,8 @@
 #include "layout/layout.h"
 
 #include "console/dialogs.h"
-#include "core/program.h"
-#include "core/view_switch.h"
+#include "console/console.h"
+#include "layout/view_switch.h"
 
 namespace bwx {
 namespace {
@@ -18,12 +18,12 @@ constexpr std::array<PaneColours, kViewCount> kPaneColours = {{
 int sum(const SplitHeights& h) { return h[0] + h[1] + h[2]; }
 
 // The zoomed pane covers every row between the title line and the key bar.
-void zoomArea(Program& program, int area) {
-  Pane& p = program.layout.panes[area];
-  program.layout.savedTop = p.top;
-  program.layout.savedHeight = p.height;
+void zoomArea(Layout& layout, int screenRows, int area) {
+  Pane& p = layout.panes[area];
+  layout.savedTop = p.top;
+  layout.savedHeight = p.height;
   p.top = 1;
-  p.height = static_cast<std::int16_t>(program.console.screen.rows() - 3);
+  p.height = static_cast<std::int16_t>(screenRows - 3);
 }
 
 void unzoomArea(Layout& layout, int area) {
@@ -36,16 +36,15 @@ void setZoomKeys(KeyBars& bars, bool zoomed) {
   setAltKey(bars, 9, zoomed ? "UnZoom" : "Zoom  ", 1);
 }
 
-void toggleZoom(Program& program, ViewMode mode) {
-  Layout& layout = program.layout;
+void toggleZoom(Layout& layout, Console& console, ViewMode mode) {
   if (!layout.zoomed()) {
     layout.zoom = static_cast<std::uint16_t>(mode);
-    zoomArea(program, paneArea(layout, mode));
+    zoomArea(layout, console.screen.rows(), paneArea(layout, mode));
   } else {
     unzoomArea(layout, paneArea(layout, layout.zoomedMode()));
     layout.zoom = kNoZoom;
   }
-  setZoomKeys(program.console.bars, layout.zoomed());
+  setZoomKeys(console.bars, layout.zoomed());
 }
 
 // Moves the boundary between areas upper and upper + 1 by delta rows
@@ -130,33 +129,28 @@ void placeAreas(Layout& layout, const SplitHeights& heights) {
   syncSharedPanes(layout);
 }
 
-void initLayout(Program& program) {
-  Console& c = program.console;
+void initLayout(Layout& layout, Console& c) {
   drawKeyRuler(c);
   c.screen.hideCursor(true);
-  std::optional<SplitHeights> split = checkSplit(program.layout.configuredHeights);
+  std::optional<SplitHeights> split = checkSplit(layout.configuredHeights);
   if (!split) showMessage(c, msg::InvalidSplit);
-  placeAreas(program.layout, scaleSplit(split.value_or(kDefaultSplit), c.screen.rows()));
-  if (program.dump.lineWidth == 0)
-    program.dump.lineWidth = static_cast<std::uint32_t>(c.screen.columns());
+  placeAreas(layout, scaleSplit(split.value_or(kDefaultSplit), c.screen.rows()));
 }
 
-void relayout(Program& program) {
-  Layout& layout = program.layout;
+void relayout(Layout& layout, int screenRows) {
   std::optional<SplitHeights> split = checkSplit(layout.configuredHeights);
-  placeAreas(layout, scaleSplit(split.value_or(kDefaultSplit), program.console.screen.rows()));
+  placeAreas(layout, scaleSplit(split.value_or(kDefaultSplit), screenRows));
   if (layout.zoomed()) {
-    zoomArea(program, paneArea(layout, layout.zoomedMode()));
+    zoomArea(layout, screenRows, paneArea(layout, layout.zoomedMode()));
     syncSharedPanes(layout);
   }
 }
 
-void layoutCommand(Program& program, ViewMode mode, KeyCode key) {
-  Layout& layout = program.layout;
+void layoutCommand(Layout& layout, Console& console, ViewMode mode, KeyCode key) {
   const int a = paneArea(layout, mode);
   bool done = true;
   if (key == key::ALTF9) {
-    toggleZoom(program, mode);
+    toggleZoom(layout, console, mode);
   } else if (layout.zoomed()) {
     done = false;
   } else if (key == key::ALTF5) {
@@ -170,16 +164,15 @@ void layoutCommand(Program& program, ViewMode mode, KeyCode key) {
   } else {
     done = false;
   }
-  if (!done) program.console.keyboard.beep();
+  if (!done) console.keyboard.beep();
   syncSharedPanes(layout);
 }
 
-void followZoom(Program& program, ViewMode mode) {
-  Layout& layout = program.layout;
+void followZoom(Layout& layout, int screenRows, ViewMode mode) {
   if (!layout.zoomed() || mode == ViewMode::Quit) return;
   unzoomArea(layout, paneArea(layout, layout.zoomedMode()));
   layout.zoom = static_cast<std::uint16_t>(mode);
-  zoomArea(program, paneArea(layout, mode));
+  zoomArea(layout, screenRows, paneArea(layout, mode));
   syncSharedPanes(layout);
 }
 

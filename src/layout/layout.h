@@ -12,7 +12,7 @@
 
 namespace bwx {
 
-class Program;
+class Console;
 
 using SplitHeights = std::array<std::int16_t, 3>;
 
@@ -48,18 +48,17 @@ SplitHeights scaleSplit(const SplitHeights& heights, int rows);
 void placeAreas(Layout& layout, const SplitHeights& heights);
 
 // Start-up: key ruler, hidden cursor, the configured split checked (message 7
-// and the defaults when invalid), scaled and placed; a line width of 0
-// becomes the screen width.
-void initLayout(Program& program);
+// and the defaults when invalid), scaled and placed.
+void initLayout(Layout& layout, Console& console);
 // After the screen changed its row count: the configured split scaled to
 // the new rows again (silently using the defaults when invalid), a zoomed
 // pane kept zoomed.
-void relayout(Program& program);
+void relayout(Layout& layout, int screenRows);
 
 // ALTF5..ALTF8 move the boundaries around mode's area, ALTF9 zooms and
 // unzooms; a move that cannot be made, or any move while zoomed, beeps.
-void layoutCommand(Program& program, ViewMode mode, KeyCode key);
+void layoutCommand(Layout& layout, Console& console, ViewMode mode, KeyCode key);
 // After a view switch: a zoom, once on, moves to the new view's pane.
-void followZoom(Program& program, ViewMode mode);
+void followZoom(Layout& layout, int screenRows, ViewMode mode);
 
 }  // namespace bwx

@@ -4,11 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/exit.h"
 #include "base/key_codes.h"
-#include "core/program.h"
+#include "base/exit.h"
+#include "console/console.h"
 #include "layout/layout.h"
-#include "layout/redraw.h"
 
 namespace bwx {
 namespace {
@@ -38,31 +37,19 @@ void waitForResize(Platform& platform) {
 
 }  // namespace
 
-bool adoptPendingResize(Program& program) {
-  Console& c = program.console;
-  if (c.keyboard.takeResize()) program.resizePending = true;
-  if (!program.resizePending || c.screen.windowCount() > 0) return false;
-  program.resizePending = false;
+bool adoptPendingResize(Console& c, Layout& layout) {
+  if (c.keyboard.takeResize()) c.screen.noteResize();
+  if (!c.screen.resizePending() || c.screen.windowCount() > 0) return false;
+  c.screen.clearPendingResize();
   const int oldRows = c.screen.rows();
   while (!c.screen.adoptSize(c.platform.size())) {
     showTooSmall(c.platform);
     waitForResize(c.platform);
   }
-  if (c.screen.rows() != oldRows) relayout(program);
+  if (c.screen.rows() != oldRows) relayout(layout, c.screen.rows());
   c.screen.flushScreen();
   drawKeyRuler(c);
   return true;
-}
-
-void installResizeRepaint(Program& program) {
-  // The terminal is cleared on a resize; a dialog that is open then would
-  // vanish until it closes, so the screen is sent again as it stands.
-  program.console.keyboard.resizeHandler = [&program] {
-    if (program.console.screen.windowCount() == 0)
-      redrawAll(program);
-    else
-      program.console.screen.flushScreen();
-  };
 }
 
 }  // namespace bwx

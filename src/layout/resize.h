@@ -3,20 +3,15 @@
 
 namespace bwx {
 
-class Program;
+class Console;
+struct Layout;
 
 // Takes a resize the terminal reported. While no pop-up window is open it
 // adopts the new size (waiting, with a one-line notice, while the terminal
 // is below 80 x 24), lays the panes out again when the row count changed,
 // redraws the key ruler and returns true; the caller then repaints the
 // whole screen. A resize seen while a window is open waits for the next call.
-bool adoptPendingResize(Program& program);
-
-// Lets a resize repaint the screen while the program waits for a key, not
-// only at the next key: the current view's pane and the full redraw. While
-// a pop-up window is open the screen is sent again as it stands (the
-// window included) and the new layout waits for the view's next redraw.
-void installResizeRepaint(Program& program);
+bool adoptPendingResize(Console& console, Layout& layout);
 
 // The notice shown while the terminal is too small.
 inline constexpr const char* kTooSmallNotice = "Terminal too small: bwx needs 80 x 24 (F10 quits)";

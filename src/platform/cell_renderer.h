@@ -46,8 +46,6 @@ class CellRenderer {
   void setCursor(int row, int col);
   void setCursorVisible(bool visible) { wantVisible_ = visible; }
   void setCursorShape(CursorShape shape) { wantShape_ = shape; }
-  // The cursor shape was set to the terminal's default behind our back.
-  void forgetCursorShape() { shapeKnown_ = false; }
 
   // Appends what brings the terminal up to date; nothing when it is.
   void render(std::string& out);

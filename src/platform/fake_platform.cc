@@ -114,6 +114,10 @@ bool FakePlatform::keyAvailable() {
          (released_ || script_.front().typedAhead);
 }
 
+void FakePlatform::discardInput() {
+  while (keyAvailable() && !keyPasted()) takeKey();
+}
+
 std::uint16_t FakePlatform::takeKey() {
   while (!script_.empty() && script_.front().kind != Event::Key) runPending();
   if (script_.empty()) throw ScriptExhausted();

@@ -76,7 +76,7 @@ class FakePlatform : public Platform {
   bool waitInput(int timeoutMs) override;
   bool keyAvailable() override;
   std::uint16_t takeKey() override;
-  void discardInput() override {}
+  void discardInput() override;
   bool keyPasted() override { return keyAvailable() && script_.front().pasted; }
   unsigned shiftState() override { return shift_; }
   void bell() override { ++bells_; }

@@ -122,6 +122,4 @@ int cp437FromCodePoint(char32_t cp) {
   }
 }
 
-int encodeUtf8(char32_t cp, char* out) { return encode(cp, out); }
-
 }  // namespace bwx

@@ -28,7 +28,4 @@ std::string_view glyphBytes(std::uint8_t ch, GlyphSet set);
 // and 0x7F do not, so typing one never produces a control key.
 int cp437FromCodePoint(char32_t cp);
 
-// Encodes a code point as UTF-8 into out (at least 4 bytes); returns the length.
-int encodeUtf8(char32_t cp, char* out);
-
 }  // namespace bwx

@@ -55,7 +55,8 @@ class Platform {
   virtual bool keyAvailable() = 0;
   // Takes the next key (a KeyCode, never 0); blocks until there is one.
   virtual std::uint16_t takeKey() = 0;
-  // Discards the keys typed and not yet taken; pasted text stays.
+  // Discards the keys typed and not yet taken, those already decoded too;
+  // pasted text stays.
   virtual void discardInput() = 0;
   // True when the next available key is part of a paste, not typed.
   virtual bool keyPasted() { return false; }

@@ -14,7 +14,7 @@ namespace {
 constexpr int kDialogWidth = 69;
 constexpr std::string_view kDialogTitle = "[F2:        /F4:     ]";
 
-bool blockMarked(const FileWindow& f) { return f.blockState == 2; }
+bool blockMarked(const FileWindow& f) { return f.blockState == kBlockMarked; }
 
 SearchArea areaOf(const SearchTarget& t) {
   const FileWindow& f = t.file;

@@ -22,7 +22,7 @@ struct SearchTarget {
 struct SavedPlace {
   FileOffset windowStart = 0, cursor = 0, markStart = 0, markLength = 0;
   FileOffset blockBegin = 0, blockEnd = 0;
-  std::uint16_t blockState = 0;
+  std::uint16_t blockState = kNoBlock;
 };
 
 enum class StatusBox { Hidden, Shown };

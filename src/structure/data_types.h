@@ -15,10 +15,10 @@
 
 namespace bwx {
 
-// Room a formatted element needs at its destination, terminator included.
-// The longest texts are a split field's (at most 133 characters) and the
-// floating formats (about 40).
-inline constexpr std::size_t kValueTextRoom = 160;
+// Room a formatted element needs at its destination, terminator included:
+// the room a row gives each element's text. The longest texts are a split
+// field's (at most 133 characters) and the floating formats (about 40).
+inline constexpr std::size_t kValueTextRoom = kElementTextRoom;
 
 // Writes the text of one element at dest (NUL-terminated) and returns its
 // length. spec is the split specification of a split field, unused by

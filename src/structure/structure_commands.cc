@@ -20,8 +20,9 @@ void finishLayout(Program& program, const LayoutResult& result) {
   if (!showLayoutResult(program.console, result)) return;
   // To the definition editor, on the line the fault came from.
   DefText& dt = program.defText;
-  dt.currentLine = static_cast<std::int16_t>(centreOnLine(program, result.errorLine));
-  program.currentMode = ViewMode::DefFile;
+  const int height = program.layout.pane(ViewMode::DefFile).height;
+  dt.currentLine = static_cast<std::int16_t>(centreOnLine(dt, height, result.errorLine));
+  program.modes.currentMode = ViewMode::DefFile;
 }
 
 StructDef* structureAt(Program& program, int index) {

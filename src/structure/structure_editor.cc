@@ -9,8 +9,8 @@
 #include "core/program.h"
 #include "fileio/undo_journal.h"
 #include "structure/data_types.h"
-#include "core/view_switch.h"
-#include "layout/redraw.h"
+#include "layout/view_switch.h"
+#include "layout/frame.h"
 #include "structure/structure_editor_state.h"
 #include "structure/structure_view.h"
 #include "structure/structure_view_data.h"
@@ -32,6 +32,9 @@ void setEditorBars(Program& p, const StructureEdit& e) {
   setKeyLabel(set.plain, 10, "Null  ", e.kind == EditKind::Characters ? 1 : 0);
 }
 
+// Screen column of the current element in its row's line.
+int valueColumn(Program& p) { return structureRowLine(p, p.structView.currentRow).valueColumn; }
+
 // A character row: the whole text, read from the file itself.
 bool prepareCharacters(Program& p, const LayoutRow& row, StructureEdit& e) {
   try {
@@ -47,7 +50,7 @@ bool prepareCharacters(Program& p, const LayoutRow& row, StructureEdit& e) {
   e.byteCount = e.length = e.maxLength = row.count;
   const int avail = std::max(structureGeometry(p).avail(), 1);
   e.fieldWidth = static_cast<std::int16_t>(std::min<std::uint32_t>(row.count, avail));
-  e.screenColumn = static_cast<std::int16_t>(p.structView.valueColumn -
+  e.screenColumn = static_cast<std::int16_t>(valueColumn(p) -
                                              (row.currentElement - row.firstShown));
   readAt(p.viewedFile.notices, p.viewedFile.handle, e.text.data(), e.offset, e.byteCount, msg::Reading);
   return true;
@@ -61,7 +64,7 @@ void prepareValue(Program& p, const LayoutRow& row, StructureEdit& e, EditBytes&
   e.clearText(StructureEdit::kTextArea);
   e.byteCount = size;
   e.offset = split ? row.offset : row.offset + size * row.currentElement;
-  e.screenColumn = p.structView.valueColumn;
+  e.screenColumn = static_cast<std::int16_t>(valueColumn(p));
   readElementBytes(p.viewedFile, e.offset, b.bytes, size);
   if (split) {
     const SplitText parts = splitTextOf(p.defText, p.viewedFile, row);
@@ -109,8 +112,9 @@ void followEdit(Program& p, const LayoutRow& row, const StructureEdit& e) {
   auto local = static_cast<std::uint32_t>(row.offset - p.structure.base);
   if (!split) local += dataType(row.type).size * element;
   p.structView.localOffset = local;
-  setTitleElement(p, element);
-  redrawAll(p);
+  p.structView.titleElement = element;
+  followCurrentElement(p);
+  p.frame.redraw();
 }
 
 // Turns the text into bytes and commits them. Only here, when the bytes are
@@ -147,8 +151,8 @@ EditStep editLoop(Program& p, LayoutRow& row, StructureEdit& e, KeyCode firstKey
     firstKey = 0;
     const EditStep step = editorKey(e, key, accept);
     switch (step) {
-      case EditStep::ToggleDump: nextViewMode(p, ViewMode::StructureView, key); break;
-      case EditStep::Help: showHelp(p, "[Structure edit]"); break;
+      case EditStep::ToggleDump: p.frame.switchView(ViewMode::StructureView, key); break;
+      case EditStep::Help: p.help.show("[Structure edit]"); break;
       case EditStep::PushNul: p.console.keyboard.pushKey(kNulKey); break;
       case EditStep::Continue: break;
       default: return step;

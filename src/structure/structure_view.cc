@@ -13,11 +13,8 @@
 #include "core/program.h"
 #include "fileio/offset_text.h"
 #include "fileio/undo_command.h"
-#include "core/view_handlers.h"
-#include "core/view_switch.h"
 #include "definitions/type_table.h"
-#include "layout/layout.h"
-#include "layout/redraw.h"
+#include "layout/frame.h"
 #include "structure/structure_editor.h"
 #include "structure/structure_view_data.h"
 #include "structure/structure_commands.h"
@@ -59,14 +56,13 @@ void setViewBars(Program& p) {
   setKeyLabel(set.ctrl, 1, kOffsetLabels[static_cast<int>(p.structView.offsetMode)], 1);
 }
 
-// Hands the title line its numbers and draws every pane.
-void redrawView(Program& p) {
-  if (p.structure.layoutError == 0 && hasRows(p)) {
+// The current element's numbers for the title line and the other panes.
+void noteCurrentElement(Program& p) {
+  if (hasRows(p)) {
     p.structView.localOffset = currentLocalOffset(p);
-    setTitleElement(p, currentRowPtr(p)->currentElement);
+    p.structView.titleElement = currentRowPtr(p)->currentElement;
   }
-  drawStructurePane(p);
-  redrawAll(p);
+  followCurrentElement(p);
 }
 
 // After the file changed under the structure: reload and lay it out again,
@@ -205,16 +201,16 @@ void commandKey(Program& p, KeyCode key) {
     case key::F4: goToRow(p); return;
     case key::F5: goToOffset(p); return;
     case key::F6: goToElement(p); return;
-    case key::ALTH: case key::F1: showHelp(p, helpSectionName(ViewMode::StructureView)); return;
+    case key::ALTH: case key::F1: p.help.show(helpSectionName(ViewMode::StructureView)); return;
     case key::CTRLPGDOWN: nextStructure(p); return;
     case key::CTRLPGUP: previousStructure(p); return;
     case key::ALTF5: case key::ALTF6: case key::ALTF9:
-      layoutCommand(p, ViewMode::StructureView, key);
+      p.frame.layoutCommand(ViewMode::StructureView, key);
       return;
     default: break;
   }
   if (switchesView(key)) {
-    p.currentMode = nextViewMode(p, ViewMode::StructureView, key);
+    p.frame.switchView(ViewMode::StructureView, key);
   } else if (structureNavigationKey(p, key) == ViewKeyResult::NotMine && !isExtendedKey(key) &&
              canEdit(p)) {
     // A typed character starts the editor with that character as its first key.
@@ -229,14 +225,17 @@ bool openStructureView(Program& p, int index) {
   p.structView.topRow = 0;
   p.structView.currentRow = 0;
   if (!selectStructure(p, index)) return false;
-  p.currentMode = ViewMode::StructureView;
+  p.modes.currentMode = ViewMode::StructureView;
   return true;
 }
 
-void structureView(Program& p) {
-  if (!followDefinitionText(p)) p.currentMode = ViewMode::ErrorsView;
-  while (p.currentMode == ViewMode::StructureView) {
-    redrawView(p);
+void StructureViewer::run() {
+  Program& p = p_;
+  if (!followDefinitionText(p)) p.modes.currentMode = ViewMode::ErrorsView;
+  while (p.modes.currentMode == ViewMode::StructureView) {
+    noteCurrentElement(p);
+    drawPane(PaneState::Active);
+    p.frame.redraw();
     setViewBars(p);
     const KeyCode key = waitKey(p.console, &p.console.bars.structure);
     commandKey(p, key);

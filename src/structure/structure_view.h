@@ -1,39 +1,57 @@
 #pragma once
 // The structure view: the rows of the current layout in the bottom pane,
 // the commands that move between rows and elements, and what the other
-// panes and the title line read from it. The handler itself is
-// structureView (core/view_handlers.h).
+// panes and the title line read from it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "layout/view.h"
 #include "structure/structure_view_row.h"
 
 namespace bwx {
 
 class Program;
 struct LayoutRow;
+struct StructureViewState;
+struct ViewSettings;
 
-// Draws the pane's content lines and its two title-line fields.
-void drawStructurePane(Program& p);
-// Puts the viewed file's cursor on the current element and marks its bytes
-// for the dump pane; does nothing unless the structure view is current and
-// the layout stands.
-void markCurrentElement(Program& p);
+class StructureViewer final : public View {
+ public:
+  explicit StructureViewer(Program& program) : p_(program) {}
+
+  void drawPane(PaneState state) const override;
+  void run() override;
+  std::string_view paneTitle() const override;
+  std::optional<StructureTitle> titleFields() const override;
+
+ private:
+  Program& p_;
+};
+
+// The initialisation file's offset column and caption width.
+void applyViewSettings(StructureViewState& view, const ViewSettings& settings);
+
+// After every key of the structure view and its editor: the current row
+// scrolled into the pane, its current element into its line, the viewed
+// file's cursor and highlight on that element, and the definition editor's
+// line on the row's definition.
+void followCurrentElement(Program& p);
+
 // The bit position of the current part of a split field of the given bits
 // and split specification, for the title line.
 std::string partInfo(std::string_view specification, std::uint32_t currentPart, std::uint32_t bits);
-// Plugs the structure pane, the element marking and the title line's
-// numbers into the full redraw.
-void installStructureDrawers(Program& p);
 
 // The structure menu's choice: lays structure index out at the dump
 // cursor with the view back at its first row, and makes the structure view
 // current when that succeeded.
 bool openStructureView(Program& p, int index);
 
-// The line of layout row r as the pane shows it with the view's settings.
+// The line of layout row r as the pane shows it with the view's settings;
+// a row whose current element is out of its line is shown scrolled as
+// followCurrentElement would scroll it.
 RowLine structureRowLine(Program& p, int r);
 // The widths the pane's lines use right now.
 RowGeometry structureGeometry(const Program& p);

@@ -10,7 +10,8 @@
 #include "fileio/offset_text.h"
 #include "structure/data_types.h"
 #include "definitions/def_lines.h"
-#include "layout/redraw.h"
+#include "definitions/def_pane.h"
+#include "layout/frame.h"
 #include "structure/structure_view_data.h"
 
 namespace bwx {
@@ -24,43 +25,61 @@ RowGeometry structureGeometry(const Program& p) {
   return g;
 }
 
+namespace {
+
+RowSource rowSource(Program& p) { return {p.defText, p.viewedFile, p.structure.base}; }
+
+}  // namespace
+
 RowLine structureRowLine(Program& p, int r) {
-  return layoutRowLine(structureGeometry(p), {p.defText, p.viewedFile, p.structure.base},
-                       p.structure.rows[r]);
+  LayoutRow& row = p.structure.rows[r];
+  // Shown scrolled as followCurrentElement would scroll it; the row's own
+  // scroll position is left as it stands.
+  const std::uint32_t firstShown = row.firstShown;
+  RowLine line = layoutRowLine(structureGeometry(p), rowSource(p), row);
+  row.firstShown = firstShown;
+  return line;
 }
 
 namespace {
 
-void drawSideFields(Program& p) {
+void drawSideFields(Program& p, PaneState state) {
   const StructureLayout& s = p.structure;
   const bool ok = s.layoutError == 0 && followsText(s, p.defText);
   char left[16], right[16];
   std::snprintf(left, sizeof left, "%10lu ", ok ? static_cast<unsigned long>(s.end - s.base) : 0ul);
   std::snprintf(right, sizeof right, "%5u/%-5u", ok ? p.structView.currentRow + 1u : 0u,
                 ok ? static_cast<unsigned>(s.rowCount) : 0u);
-  drawPaneSideFields(p, ViewMode::StructureView, left, right);
+  drawPaneSideFields(p.console.screen, p.layout.pane(ViewMode::StructureView), state, left, right);
 }
 
-void keepCurrentRowVisible(StructureViewState& v, int height) {
-  v.topRow = std::min(v.topRow, v.currentRow);
-  if (v.currentRow >= v.topRow + height) v.topRow = static_cast<std::int16_t>(v.currentRow - height + 1);
-  v.topRow = std::max<std::int16_t>(v.topRow, 0);
+// The first row the pane shows: the stored one, moved as little as it
+// must to show the current row.
+int shownTopRow(const StructureViewState& v, int height) {
+  int top = std::min(v.topRow, v.currentRow);
+  if (v.currentRow >= top + height) top = v.currentRow - height + 1;
+  return std::max(top, 0);
+}
+
+int paneHeight(const Program& p) {
+  return std::max<int>(p.layout.pane(ViewMode::StructureView).height, 0);
 }
 
 }  // namespace
 
-void drawStructurePane(Program& p) {
+void StructureViewer::drawPane(PaneState state) const {
+  Program& p = p_;
   const Pane& pane = p.layout.panes[index(ViewMode::StructureView)];
   Screen& screen = p.console.screen;
-  StructureViewState& v = p.structView;
-  const int height = std::max<int>(pane.height, 0);
-  keepCurrentRowVisible(v, std::max(height, 1));
+  const StructureViewState& v = p.structView;
+  const int height = paneHeight(p);
+  const int top = shownTopRow(v, std::max(height, 1));
   const ScreenAttribute text = pane.colour(PaneRole::Text);
   // A layout of an older text is not drawn until it is laid out again.
   const bool current = followsText(p.structure, p.defText);
   for (int i = 0; i < height; ++i) {
     const int screenRow = pane.top + 1 + i;
-    const int r = v.topRow + i;
+    const int r = top + i;
     if (p.structure.layoutError != 0 || r >= p.structure.rowCount || !current) {
       screen.fillCells(screenRow, 0, screen.columns(), ' ', text);
       continue;
@@ -68,16 +87,22 @@ void drawStructurePane(Program& p) {
     const RowLine line = structureRowLine(p, r);
     screen.putField(screenRow, 0, line.cells.data(), screen.columns(), text);
     if (r != v.currentRow) continue;
-    v.valueColumn = static_cast<std::int16_t>(line.valueColumn);
     const int width = std::min(line.cursorWidth, screen.columns() - line.valueColumn);
     if (width > 0) screen.setAttr(screenRow, line.valueColumn, width, pane.colour(PaneRole::Cursor));
   }
-  drawSideFields(p);
+  drawSideFields(p, state);
 }
 
+std::string_view StructureViewer::paneTitle() const {
+  return p_.layout.pane(ViewMode::StructureView).title;
+}
+
+namespace {
+
+// Puts the viewed file's cursor on the current element and marks its bytes
+// for the dump pane.
 void markCurrentElement(Program& p) {
   const StructureLayout& s = p.structure;
-  if (p.currentMode != ViewMode::StructureView || s.layoutError != 0 || s.rowCount <= 0) return;
   const StructureViewState& v = p.structView;
   const LayoutRow& row = s.rows[v.currentRow];
   const std::uint32_t size = dataType(row.type).size;
@@ -90,6 +115,28 @@ void markCurrentElement(Program& p) {
     if (!(row.flags & typeflag::splitField)) f.markStart += size * row.currentElement;
     f.markLength = size;
   }
+}
+
+bool laidOut(const Program& p) {
+  return p.structure.layoutError == 0 && p.structure.rowCount > 0 &&
+         followsText(p.structure, p.defText);
+}
+
+}  // namespace
+
+void followCurrentElement(Program& p) {
+  StructureViewState& v = p.structView;
+  v.topRow = static_cast<std::int16_t>(shownTopRow(v, std::max(paneHeight(p), 1)));
+  const int defHeight = p.layout.pane(ViewMode::DefFile).height;
+  const StructureLayout& s = p.structure;
+  if (s.layoutError == 0 && s.rowCount > 0) {
+    layoutRowLine(structureGeometry(p), rowSource(p), p.structure.rows[v.currentRow]);
+    markCurrentElement(p);
+  }
+  if (laidOut(p))
+    selectDefLine(p.defText, defHeight, p.structure.rows[v.currentRow].line);
+  else
+    keepDefLineInView(p.defText, defHeight);
 }
 
 std::string partInfo(std::string_view specification, std::uint32_t currentPart, std::uint32_t bits) {
@@ -116,37 +163,24 @@ std::uint32_t currentLocalOffset(const Program& p) {
   return local;
 }
 
-namespace {
-
-bool laidOut(const Program& p) {
-  return p.structure.layoutError == 0 && p.structure.rowCount > 0 &&
-         followsText(p.structure, p.defText);
-}
-
-StructureTitle titleOf(const Program& p) {
+std::optional<StructureTitle> StructureViewer::titleFields() const {
+  const Program& p = p_;
+  if (p.structure.layoutError != 0) return std::nullopt;
   StructureTitle t;
+  t.element = p.structView.titleElement;
   if (!laidOut(p)) return t;
   const LayoutRow& row = p.structure.rows[p.structView.currentRow];
   t.localOffset = p.structView.localOffset;
   t.count = row.count;
   t.splitField = (row.flags & typeflag::splitField) != 0;
   if (t.splitField)
-    t.partInfo = partInfo(splitSpecification(p.defText, row), p.titleElement, dataType(row.type).size * 8u);
+    t.partInfo = partInfo(splitSpecification(p.defText, row), t.element, dataType(row.type).size * 8u);
   return t;
 }
 
-}  // namespace
-
-void installStructureDrawers(Program& p) {
-  StructureViewState& v = p.structView;
-  v.offsetMode = static_cast<OffsetMode>(std::clamp<int>(p.settings.structureOffsets, 0, 2));
-  v.captionWidth = static_cast<std::int16_t>(std::min<int>(p.settings.captionWidth, 0x7FFF));
-  p.drawers.structurePane = drawStructurePane;
-  p.drawers.markCurrentElement = markCurrentElement;
-  p.drawers.currentRowLine = [](const Program& q) {
-    return laidOut(q) ? static_cast<int>(q.structure.rows[q.structView.currentRow].line) : -1;
-  };
-  p.drawers.structureTitle = titleOf;
+void applyViewSettings(StructureViewState& v, const ViewSettings& settings) {
+  v.offsetMode = static_cast<OffsetMode>(std::clamp<int>(settings.structureOffsets, 0, 2));
+  v.captionWidth = static_cast<std::int16_t>(std::min<int>(settings.captionWidth, 0x7FFF));
 }
 
 }  // namespace bwx

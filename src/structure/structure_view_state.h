@@ -15,10 +15,11 @@ struct StructureViewState {
   std::int16_t currentRow = 0;
   OffsetMode offsetMode = OffsetMode::File;
   std::int16_t captionWidth = 16;
-  // Screen column of the current element, noted when its row is drawn.
-  std::int16_t valueColumn = 0;
   // Offset of the current element from the structure's base.
   std::uint32_t localOffset = 0;
+  // The element the title line counts: the current one, or the one being
+  // edited in a text or a split field.
+  std::uint32_t titleElement = 0;
 };
 
 }  // namespace bwx

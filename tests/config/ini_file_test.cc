@@ -70,9 +70,9 @@ TEST(IniLine, WordSettings) {
   EXPECT_EQ(applyIniLine(table, "ASCIISHOWOFFSET=ON"), IniError::None);
   EXPECT_EQ(p.asciiView.showOffsets, -1);
   EXPECT_EQ(applyIniLine(table, "STARTDUMPMODE=hex"), IniError::None);
-  EXPECT_EQ(p.currentMode, ViewMode::HexDump);
+  EXPECT_EQ(p.modes.currentMode, ViewMode::HexDump);
   EXPECT_EQ(applyIniLine(table, "STARTDUMPMODE=ON"), IniError::IllegalValue);
-  EXPECT_EQ(p.currentMode, ViewMode::HexDump);
+  EXPECT_EQ(p.modes.currentMode, ViewMode::HexDump);
 }
 
 TEST(IniLine, ColourRowsReachTheirRoles) {
@@ -192,7 +192,7 @@ TEST(IniFile, StartUpReadsItBesideTheProgram) {
   r.dir.write("bwx.INI", crlf({"[BwxIni 3.94]", "STARTDUMPMODE=HEX", "BEEP=OFF", "COLORTITLE=0x1E",
                              "DUMPLINES=5", "STRUCTURELINES=5"}));
   ViewMode first = ViewMode::Quit;
-  r.fake.call([&] { first = r.program.currentMode; });
+  r.fake.call([&] { first = r.program.modes.currentMode; });
   r.fake.keys("F10");
   EXPECT_EQ(r.run(), 0);
   EXPECT_EQ(first, ViewMode::HexDump);
@@ -200,7 +200,7 @@ TEST(IniFile, StartUpReadsItBesideTheProgram) {
   EXPECT_EQ(r.fake.cell(0, 0).attr, 0x1E);
   EXPECT_EQ(r.program.layout.panes[1].height, 10);
   EXPECT_EQ(r.program.iniPath, r.dir.file("bwx.INI"));
-  EXPECT_EQ(r.program.helpPath, r.dir.file("bwx.HLP"));
+  EXPECT_EQ(r.program.help.path, r.dir.file("bwx.HLP"));
 }
 
 }  // namespace

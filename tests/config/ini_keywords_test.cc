@@ -25,7 +25,7 @@ TEST(IniKeywords, TheDocumentedKeywordsTakeEffectAtStartUp) {
   ViewMode startMode = ViewMode::Quit;
   bool testMode = false, showHidden = false;
   run.fake.call([&] {
-    startMode = run.program.currentMode;
+    startMode = run.program.modes.currentMode;
     testMode = run.program.defText.testMode;
     showHidden = run.program.defText.menu.showHidden;
   });
@@ -103,7 +103,7 @@ TEST(IniKeywords, TheWholeSampleUncommentedIsAcceptedAndChangesNothing) {
 
   const Program &a = plain.program, &b = sample.program;
   EXPECT_EQ(a.console.keyboard.beepOn, b.console.keyboard.beepOn);
-  EXPECT_EQ(a.currentMode, b.currentMode);
+  EXPECT_EQ(a.modes.currentMode, b.modes.currentMode);
   EXPECT_EQ(a.asciiView.showOffsets, b.asciiView.showOffsets);
   EXPECT_EQ(a.hexView.showOffsets, b.hexView.showOffsets);
   EXPECT_EQ(a.defText.testMode, b.defText.testMode);

@@ -24,7 +24,7 @@ TEST(DefSaveAtQuit, AFailedSaveKeepsTheProgramRunning) {
   run.fake.call([&] { std::filesystem::remove_all(run.dir.file("defs")); });
   run.fake.keys("F10 'y' SPACE");  // the question, then the refusal's box
   run.fake.call([&] {
-    afterFailedQuit = run.program.currentMode;
+    afterFailedQuit = run.program.modes.currentMode;
     stillChanged = run.program.defText.changed;
   });
   run.fake.keys("F10 'n'");

@@ -43,8 +43,8 @@ TEST(ErrorsView, AnEmptyListShowsNothingAndIgnoresTheMovementAndTwoSwitchKeys) {
   run.fake.call([&] {
     title = run.errorsRow(0);
     firstRow = run.errorsRow(1);
-    mode = run.program.currentMode;
-    dump = run.program.rememberedDump;
+    mode = run.program.modes.currentMode;
+    dump = run.program.modes.rememberedDump;
   });
   run.fake.keys("F10");
   ASSERT_EQ(run.run(), 0);

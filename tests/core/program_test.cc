@@ -70,7 +70,7 @@ TEST(Program, F10QuitsFromEveryViewWithTheBanner) {
     ProgramRun r;
     ViewMode seen = ViewMode::Quit;
     r.fake.keys(c.reach);
-    r.fake.call([&] { seen = r.program.currentMode; });
+    r.fake.call([&] { seen = r.program.modes.currentMode; });
     r.fake.keys("F10");
     EXPECT_EQ(r.run(), 0);
     EXPECT_EQ(seen, c.mode);
@@ -83,7 +83,7 @@ TEST(Program, F10QuitsFromEveryViewWithTheBanner) {
 TEST(Program, EscapeQuitsOnlyFromADump) {
   ProgramRun r;
   std::vector<ViewMode> seen;
-  auto look = [&] { seen.push_back(r.program.currentMode); };
+  auto look = [&] { seen.push_back(r.program.modes.currentMode); };
   // Hex dump, definitions, Esc back to the hex dump; structure, Esc back to
   // the hex dump again; then Esc in the dump quits.
   r.fake.keys("BACKSPACE TAB ESCAPE");
@@ -203,18 +203,6 @@ TEST(Program, ChangedDefinitionsAreOfferedForSavingBeforeTheRestore) {
     EXPECT_TRUE(savedWhileAsking) << "asked after the screen was given back";
     std::ifstream in(r.dir.file("bwx.DEF"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.fileAfter) << c.answer;
-  }
-}
-
-TEST(ExeSiblingName, ReplacesExeOrAppends) {
-  struct Case {
-    const char *path, *ext, *want;
-  };
-  for (Case c : {Case{"/usr/lib/bwx/bwx", ".INI", "/usr/lib/bwx/bwx.INI"},
-                 Case{"C:\\TOOLS\\BWX.EXE", ".HLP", "C:\\TOOLS\\BWX.HLP"},
-                 Case{"bwx.exe", ".INI", "bwx.INI"}, Case{"/a.exe/bwx", ".INI", "/a.exe/bwx.INI"},
-                 Case{"bwx.ex", ".INI", "bwx.ex.INI"}, Case{"EXE", ".DEF", "EXE.DEF"}}) {
-    EXPECT_EQ(exeSiblingName(c.path, c.ext), c.want) << c.path;
   }
 }
 

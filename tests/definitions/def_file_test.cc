@@ -161,14 +161,6 @@ TEST(DefFileLoad, FindsTheFileInTheCurrentDirectoryThenBesideTheExecutable) {
   ASSERT_EQ(chdir(old), 0);
 }
 
-TEST(DefFileLoad, SiblingNames) {
-  EXPECT_EQ(defSiblingName("C:\\TOOLS\\VIEWER.EXE", ".DEF"), "C:\\TOOLS\\VIEWER.DEF");
-  EXPECT_EQ(defSiblingName("tools/viewer.exe", ".DEF"), "tools/viewer.DEF");
-  EXPECT_EQ(defSiblingName("/usr/lib/bwx/bwx", ".DEF"), "/usr/lib/bwx/bwx.DEF");
-  EXPECT_EQ(defSiblingName("/opt/a.b/bwx", ".DEF"), "/opt/a.b/bwx.DEF");
-  EXPECT_EQ(defSiblingName("EXE", ".DEF"), "EXE.DEF");
-}
-
 TEST(DefFileSave, WritesCrLfAndCutsTheFileToTheText) {
   test::TempDir dir;
   FakePlatform fake;

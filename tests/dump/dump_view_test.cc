@@ -146,7 +146,7 @@ TEST(DumpView, BackspaceSwitchesBetweenAsciiAndHexKeepingTheCursor) {
   d.keys("BACKSPACE");
   d.r.fake.call([&] {
     hex = d.r.screen();
-    hexMode = d.r.program.currentMode;
+    hexMode = d.r.program.modes.currentMode;
     hexCursor = d.r.fake.cell(kFirstRow, 7);
   });
   d.keys("BACKSPACE");
@@ -160,7 +160,7 @@ TEST(DumpView, BackspaceSwitchesBetweenAsciiAndHexKeepingTheCursor) {
   EXPECT_EQ(hexCursor.attr, 0x4E) << "the cursor stays on offset 2";
   EXPECT_TRUE(shows(back, row2));
   EXPECT_EQ(d.cursor(), 2u);
-  EXPECT_EQ(d.r.program.rememberedDump, ViewMode::AsciiDump);
+  EXPECT_EQ(d.r.program.modes.rememberedDump, ViewMode::AsciiDump);
 }
 
 TEST(DumpView, AltF9ZoomsTheDumpOverAllPanesAndBack) {

@@ -27,7 +27,8 @@ TEST(ShrunkFile, AnEditPastTheNewEndWritesNothing) {
     TerminalSession t(o);
     ASSERT_TRUE(t.waitForText("[s.DEF]")) << t.screenText();
     t.sendKeys("ENTER ENTER");  // compile, take the only structure
-    ASSERT_TRUE(t.waitForText("tail")) << t.screenText();
+    // The structure row, not the definition line that names it.
+    ASSERT_TRUE(t.waitForText("tail\u2502")) << t.screenText();
     ASSERT_EQ(::truncate(data.c_str(), 4), 0);
     t.sendKeys("DOWN ENTER");
     EXPECT_TRUE(t.waitForText("Found end of file")) << t.screenText();

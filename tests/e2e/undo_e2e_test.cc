@@ -36,6 +36,10 @@ TEST(UndoE2E, TwoHexBytesWrittenThenTakenBack) {
   EXPECT_TRUE(t.cursorVisible());
   t.sendKeys("F9");
   ASSERT_TRUE(t.waitFor([&] { return readFile(file).substr(0, 4) == std::string("a\0\xff" "d", 4); }));
+  // Keys typed while the write is still going are type-ahead, which the
+  // dump drops: the program must be waiting again first, with its own bar.
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(t.rows() - 1).find("3Edit") != std::string::npos; }));
+  t.settle();
   t.send(kAltBackspace);
   ASSERT_TRUE(t.waitForText("Undone: Edit, 2 changes")) << t.screenText();
   EXPECT_TRUE(readFile(file) == original);
@@ -59,6 +63,7 @@ TEST(UndoE2E, ReplaceAllOfAThousandHitsThenUndo) {
   ASSERT_TRUE(t.waitForText("Total replaces: 1000")) << t.screenText();
   EXPECT_EQ(readFile(file).find("key"), std::string::npos);
   t.sendKeys("SPACE");
+  t.settle();
   t.send("\x1a");  // Ctrl-Z
   ASSERT_TRUE(t.waitForText("Undone: Replace All, 1000 changes")) << t.screenText();
   EXPECT_TRUE(readFile(file) == original);

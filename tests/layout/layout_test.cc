@@ -70,7 +70,7 @@ TEST(Split, InvalidConfiguredSplitIsReportedAtStart) {
 struct Started {
   explicit Started(int rows = 25) : fake(rows, 80), program(fake) {
     program.console.screen.consoleStart();
-    initLayout(program);
+    initLayout(program.layout, program.console);
   }
   FakePlatform fake;
   Program program;
@@ -79,13 +79,13 @@ struct Started {
 
 TEST(SplitCommand, MovesABoundaryUntilAPaneIsEmpty) {
   Started s;
-  for (int i = 0; i < 9; ++i) layoutCommand(s.program, ViewMode::HexDump, key::ALTF7);
+  for (int i = 0; i < 9; ++i) layoutCommand(s.program.layout, s.program.console, ViewMode::HexDump, key::ALTF7);
   EXPECT_EQ(s.layout().panes[0].height, 0);
   EXPECT_EQ(s.layout().panes[1].top, 2);
   EXPECT_EQ(s.layout().panes[1].height, 14);
   EXPECT_EQ(s.layout().pane(ViewMode::HexDump).height, 0);
   EXPECT_EQ(s.fake.bells(), 0);
-  layoutCommand(s.program, ViewMode::HexDump, key::ALTF7);
+  layoutCommand(s.program.layout, s.program.console, ViewMode::HexDump, key::ALTF7);
   EXPECT_EQ(s.fake.bells(), 1);
   EXPECT_EQ(s.layout().panes[1].height, 14);
 }
@@ -104,7 +104,7 @@ TEST(SplitCommand, EachKeyMovesItsBoundary) {
                  Case{ViewMode::ErrorsView, key::ALTF5, {9, 4, 7}, {1, 11, 16}},
                  Case{ViewMode::AsciiDump, key::ALTF8, {10, 4, 6}, {1, 12, 17}}}) {
     Started s;
-    layoutCommand(s.program, c.mode, c.key);
+    layoutCommand(s.program.layout, s.program.console, c.mode, c.key);
     for (int a = 0; a < 3; ++a) {
       EXPECT_EQ(s.layout().panes[a].height, c.heights[a]) << "area " << a;
       EXPECT_EQ(s.layout().panes[a].top, c.tops[a]) << "area " << a;
@@ -114,8 +114,8 @@ TEST(SplitCommand, EachKeyMovesItsBoundary) {
 
 TEST(SplitCommand, NoBoundaryBeyondTheOuterPanes) {
   Started s;
-  layoutCommand(s.program, ViewMode::AsciiDump, key::ALTF5);
-  layoutCommand(s.program, ViewMode::StructureView, key::ALTF8);
+  layoutCommand(s.program.layout, s.program.console, ViewMode::AsciiDump, key::ALTF5);
+  layoutCommand(s.program.layout, s.program.console, ViewMode::StructureView, key::ALTF8);
   EXPECT_EQ(s.fake.bells(), 1);
   EXPECT_EQ(s.layout().panes[0].height, 9);
   EXPECT_EQ(s.layout().panes[2].height, 6);
@@ -124,7 +124,7 @@ TEST(SplitCommand, NoBoundaryBeyondTheOuterPanes) {
 TEST(Zoom, CoversTheScreenAndFollowsTheView) {
   Started s;
   Layout& l = s.layout();
-  layoutCommand(s.program, ViewMode::StructureView, key::ALTF9);
+  layoutCommand(s.program.layout, s.program.console, ViewMode::StructureView, key::ALTF9);
   EXPECT_EQ(l.zoomedMode(), ViewMode::StructureView);
   EXPECT_EQ(l.panes[2].top, 1);
   EXPECT_EQ(l.panes[2].height, 22);
@@ -132,17 +132,17 @@ TEST(Zoom, CoversTheScreenAndFollowsTheView) {
   EXPECT_EQ(std::string(alt.labels.data() + 48, 6), "UnZoom");
   EXPECT_EQ(alt.flags[6], 0);
 
-  layoutCommand(s.program, ViewMode::StructureView, key::ALTF6);  // no splits while zoomed
+  layoutCommand(s.program.layout, s.program.console, ViewMode::StructureView, key::ALTF6);  // no splits while zoomed
   EXPECT_EQ(s.fake.bells(), 1);
 
-  followZoom(s.program, ViewMode::AsciiDump);
+  followZoom(s.program.layout, s.program.console.screen.rows(), ViewMode::AsciiDump);
   EXPECT_EQ(l.zoomedMode(), ViewMode::AsciiDump);
   EXPECT_EQ(l.panes[2].top, 17);
   EXPECT_EQ(l.panes[2].height, 6);
   EXPECT_EQ(l.panes[0].height, 22);
   EXPECT_EQ(l.pane(ViewMode::HexDump).height, 22);
 
-  layoutCommand(s.program, ViewMode::AsciiDump, key::ALTF9);
+  layoutCommand(s.program.layout, s.program.console, ViewMode::AsciiDump, key::ALTF9);
   EXPECT_FALSE(l.zoomed());
   EXPECT_EQ(l.panes[0].top, 1);
   EXPECT_EQ(l.panes[0].height, 9);
@@ -152,12 +152,12 @@ TEST(Zoom, CoversTheScreenAndFollowsTheView) {
 
 TEST(Zoom, OnTheErrorsViewZoomsTheStructureArea) {
   Started s;
-  layoutCommand(s.program, ViewMode::ErrorsView, key::ALTF9);
-  followZoom(s.program, ViewMode::StructureView);
+  layoutCommand(s.program.layout, s.program.console, ViewMode::ErrorsView, key::ALTF9);
+  followZoom(s.program.layout, s.program.console.screen.rows(), ViewMode::StructureView);
   EXPECT_EQ(s.layout().zoomedMode(), ViewMode::StructureView);
   EXPECT_EQ(s.layout().panes[2].top, 1);
   EXPECT_EQ(s.layout().pane(ViewMode::ErrorsView).height, 22);
-  followZoom(s.program, ViewMode::Quit);
+  followZoom(s.program.layout, s.program.console.screen.rows(), ViewMode::Quit);
   EXPECT_EQ(s.layout().zoomedMode(), ViewMode::StructureView);
 }
 

@@ -62,7 +62,7 @@ TEST(Resize, WaitsWithANoticeWhileTooSmall) {
   r.fake.keys("F10");
   EXPECT_EQ(r.run(), 0);
   EXPECT_EQ(notice.substr(0, std::string(kTooSmallNotice).size()), kTooSmallNotice);
-  EXPECT_EQ(r.program.currentMode, ViewMode::Quit);
+  EXPECT_EQ(r.program.modes.currentMode, ViewMode::Quit);
   EXPECT_EQ(heights(r.program), (std::array<int, 3>{9, 5, 6}));
   EXPECT_TRUE(r.fake.scriptDone());
 }

@@ -12,7 +12,6 @@
 #include "../fileio/file_fixture.h"
 #include "core/program.h"
 #include "core/startup.h"
-#include "core/view_handlers.h"
 #include "definitions/def_compiler.h"
 #include "layout/layout.h"
 #include "platform/fake_platform.h"
@@ -35,7 +34,7 @@ struct StructureFixture {
       : file(bytes), fake(25, columns), program(fake) {
     Program& p = program;
     p.console.screen.consoleStart();
-    initLayout(p);
+    initLayout(p.layout, p.console);
     allocateWorkingBuffers(p);
     initFileWindow(p.viewedFile, kViewedBufferSize, kViewedHalfWindow, &notices);
     p.viewedName = file.path();
@@ -44,8 +43,8 @@ struct StructureFixture {
     lines.insert(lines.end(), defLines.begin(), defLines.end());
     setText(p.defText, crlf(lines));
     compiled = compileDefinitions(p.defText);
-    installStructureDrawers(p);
-    p.currentMode = ViewMode::StructureView;
+    applyViewSettings(p.structView, p.settings);
+    p.modes.currentMode = ViewMode::StructureView;
   }
   // Lays the first structure out at offset at, as the structure menu does;
   // keys answer the messages the layout shows.
@@ -59,8 +58,8 @@ struct StructureFixture {
   // Runs the view over the keys; F10 ends it.
   void run(const std::string& keys) {
     fake.keys(keys + " F10");
-    program.currentMode = ViewMode::StructureView;
-    structureView(program);
+    program.modes.currentMode = ViewMode::StructureView;
+    program.structureViewer.run();
   }
   // Runs fn when the script gets there (the program waits for a key).
   void look(std::function<void()> fn) { fake.call(std::move(fn)); }

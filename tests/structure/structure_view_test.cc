@@ -173,8 +173,9 @@ TEST(StructureView, ALayoutFaultLeadsToItsDefinitionLine) {
     });
     f.run(answer);
     const bool edit = std::string(answer) == "ENTER";
-    EXPECT_EQ(f.program.currentMode, edit ? ViewMode::DefFile : ViewMode::Quit);
-    EXPECT_EQ(f.program.defText.currentLine, edit ? 3 : 1);
+    EXPECT_EQ(f.program.modes.currentMode, edit ? ViewMode::DefFile : ViewMode::Quit);
+    // Staying in the view, the editor's line is still the current row's.
+    EXPECT_EQ(f.program.defText.currentLine, edit ? 3 : f.row(0).line);
   }
 }
 

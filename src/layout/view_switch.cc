@@ -1,6 +1,7 @@
-#include "core/view_switch.h"
+#include "layout/view_switch.h"
 
-#include "core/program.h"
+#include "console/keyboard.h"
+#include "layout/layout.h"
 
 namespace bwx {
 namespace {
@@ -32,18 +33,18 @@ int viewSwitchIndex(KeyCode k) {
 
 const KeyMap& viewKeyMap(ViewMode mode) { return kKeyMaps.at(index(mode)); }
 
-ViewMode nextViewMode(Program& program, ViewMode mode, KeyCode key) {
+ViewMode nextViewMode(const Layout& layout, ViewSelection& modes, Keyboard& keyboard, ViewMode mode,
+                      KeyCode key) {
   int i = viewSwitchIndex(key);
-  const KeyMap* map = index(mode) < kViewCount ? program.layout.panes[index(mode)].keyMap
-                                                : nullptr;
+  const KeyMap* map = index(mode) < kViewCount ? layout.panes[index(mode)].keyMap : nullptr;
   if (i < 0 || map == nullptr) {
-    program.console.keyboard.beep();
+    keyboard.beep();
     return mode;
   }
   switch ((*map)[i]) {
-    case LastDump: return program.rememberedDump;
+    case LastDump: return modes.rememberedDump;
     case ToggleDump:
-      program.rememberedDump = program.rememberedDump == AsciiDump ? HexDump : AsciiDump;
+      modes.rememberedDump = modes.rememberedDump == AsciiDump ? HexDump : AsciiDump;
       return mode;
     default: return (*map)[i];
   }

@@ -1,12 +1,25 @@
-#include "core/view_switch.h"
+#include "layout/view_switch.h"
 
 #include <gtest/gtest.h>
 
-#include "core/program.h"
+#include "console/keyboard.h"
+#include "layout/layout.h"
 #include "platform/fake_platform.h"
 
 namespace bwx {
 namespace {
+
+// What nextViewMode works on: the panes' key maps, the view selection and
+// the keyboard that beeps.
+struct Switching {
+  FakePlatform fake;
+  Keyboard keyboard{fake};
+  Layout layout;
+  ViewSelection modes;
+  ViewMode next(ViewMode mode, KeyCode key) {
+    return nextViewMode(layout, modes, keyboard, mode, key);
+  }
+};
 
 // Expected result of each view-switch key (in kViewSwitchKeys order) while
 // the remembered dump is the hex dump: A ASCII, H hex, D definitions,
@@ -37,39 +50,36 @@ ViewMode fromLetter(char c, ViewMode mode) {
 TEST(NextViewMode, FollowsAllFiveKeyMaps) {
   for (const MapCase& m : kMaps) {
     for (int k = 0; k < 10; ++k) {
-      FakePlatform fake;
-      Program p(fake);
-      p.currentMode = m.mode;
-      p.rememberedDump = ViewMode::HexDump;
+      Switching p;
+      p.modes.currentMode = m.mode;
+      p.modes.rememberedDump = ViewMode::HexDump;
       const char want = m.results[k];
       SCOPED_TRACE(testing::Message() << "mode " << index(m.mode) << " key " << k);
-      EXPECT_EQ(nextViewMode(p, m.mode, kViewSwitchKeys[k]), fromLetter(want, m.mode));
-      EXPECT_EQ(p.rememberedDump, want == 'T' ? ViewMode::AsciiDump : ViewMode::HexDump);
-      EXPECT_EQ(fake.bells(), 0);
+      EXPECT_EQ(p.next(m.mode, kViewSwitchKeys[k]), fromLetter(want, m.mode));
+      EXPECT_EQ(p.modes.rememberedDump, want == 'T' ? ViewMode::AsciiDump : ViewMode::HexDump);
+      EXPECT_EQ(p.fake.bells(), 0);
     }
   }
 }
 
 TEST(NextViewMode, ToggleDumpFlipsBothWays) {
-  FakePlatform fake;
-  Program p(fake);
-  p.currentMode = ViewMode::StructureView;
-  EXPECT_EQ(nextViewMode(p, ViewMode::StructureView, key::BACKSPACE), ViewMode::StructureView);
-  EXPECT_EQ(p.rememberedDump, ViewMode::HexDump);
-  EXPECT_EQ(nextViewMode(p, ViewMode::StructureView, key::BACKSPACE), ViewMode::StructureView);
-  EXPECT_EQ(p.rememberedDump, ViewMode::AsciiDump);
-  EXPECT_EQ(nextViewMode(p, ViewMode::StructureView, key::ESCAPE), ViewMode::AsciiDump);
+  Switching p;
+  p.modes.currentMode = ViewMode::StructureView;
+  EXPECT_EQ(p.next(ViewMode::StructureView, key::BACKSPACE), ViewMode::StructureView);
+  EXPECT_EQ(p.modes.rememberedDump, ViewMode::HexDump);
+  EXPECT_EQ(p.next(ViewMode::StructureView, key::BACKSPACE), ViewMode::StructureView);
+  EXPECT_EQ(p.modes.rememberedDump, ViewMode::AsciiDump);
+  EXPECT_EQ(p.next(ViewMode::StructureView, key::ESCAPE), ViewMode::AsciiDump);
 }
 
 TEST(NextViewMode, OtherKeyBeepsAndKeepsView) {
-  FakePlatform fake;
-  Program p(fake);
+  Switching p;
   for (KeyCode k : {key::F1, key::ENTER, KeyCode{'x'}, key::ALTF5, key::CTRLF10}) {
-    p.currentMode = ViewMode::DefFile;
-    EXPECT_EQ(nextViewMode(p, ViewMode::DefFile, k), ViewMode::DefFile);
+    p.modes.currentMode = ViewMode::DefFile;
+    EXPECT_EQ(p.next(ViewMode::DefFile, k), ViewMode::DefFile);
   }
-  EXPECT_EQ(fake.bells(), 1);  // the rest fall inside the ten-second limit
-  EXPECT_EQ(p.rememberedDump, ViewMode::AsciiDump);
+  EXPECT_EQ(p.fake.bells(), 1);  // the rest fall inside the ten-second limit
+  EXPECT_EQ(p.modes.rememberedDump, ViewMode::AsciiDump);
 }
 
 }  // namespace

@@ -10,7 +10,14 @@
 
 namespace bwx {
 
-class Program;
+class Keyboard;
+struct Layout;
+
+// Which view runs, and which of the two dumps the top area shows.
+struct ViewSelection {
+  ViewMode currentMode = ViewMode::AsciiDump;
+  ViewMode rememberedDump = ViewMode::AsciiDump;
+};
 
 // The view-switch keys, in the order of the entries of every KeyMap.
 inline constexpr std::array<KeyCode, 10> kViewSwitchKeys = {
@@ -27,6 +34,7 @@ const KeyMap& viewKeyMap(ViewMode mode);
 // The view to run after key in mode, by the key map stored in mode's Pane.
 // LastDump gives the remembered dump kind; ToggleDump flips that kind and
 // keeps mode. A key that is not a view-switch key beeps and keeps mode.
-ViewMode nextViewMode(Program& program, ViewMode mode, KeyCode key);
+ViewMode nextViewMode(const Layout& layout, ViewSelection& modes, Keyboard& keyboard, ViewMode mode,
+                      KeyCode key);
 
 }  // namespace bwx

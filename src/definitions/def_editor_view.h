@@ -1,0 +1,26 @@
+#pragma once
+// DefinitionViewer: the definition editor as a view: its pane and its key
+// loop (the key bars brought up to date, the pane, the full redraw, and one
+// command per key).
+
+#include <string_view>
+
+#include "layout/view.h"
+
+namespace bwx {
+
+class Program;
+
+class DefinitionViewer final : public View {
+ public:
+  explicit DefinitionViewer(Program& program) : p_(program) {}
+
+  void drawPane(PaneState state) const override;
+  void run() override;
+  std::string_view paneTitle() const override;
+
+ private:
+  Program& p_;
+};
+
+}  // namespace bwx

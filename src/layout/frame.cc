@@ -1,0 +1,150 @@
+#include "layout/frame.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "fileio/offset_text.h"
+#include "layout/resize.h"
+
+namespace bwx {
+namespace {
+
+constexpr std::uint8_t kTitleFill = 0xB1;  // ▒
+constexpr char kActiveRule = '\xCD';      // ═
+constexpr char kInactiveRule = '\xC4';    // ─
+constexpr int kSideWidth = 11;
+
+bool isDump(ViewMode m) { return m == ViewMode::AsciiDump || m == ViewMode::HexDump; }
+
+}  // namespace
+
+ViewMode Frame::editorBottomPane() const {
+  return view(ViewMode::ErrorsView).hasEntries() ? ViewMode::ErrorsView : ViewMode::StructureView;
+}
+
+// The panes of the views that are not current, for each current view.
+void Frame::drawOtherPanes() {
+  const ViewMode dump = modes_.rememberedDump;
+  switch (modes_.currentMode) {
+    case ViewMode::AsciiDump:
+    case ViewMode::HexDump:
+      view(ViewMode::DefFile).drawPane(PaneState::Inactive);
+      view(ViewMode::StructureView).drawPane(PaneState::Inactive);
+      break;
+    case ViewMode::DefFile:
+      view(dump).drawPane(PaneState::Inactive);
+      view(editorBottomPane()).drawPane(PaneState::Inactive);
+      break;
+    case ViewMode::StructureView:
+    case ViewMode::ErrorsView:
+      view(dump).drawPane(PaneState::Inactive);
+      view(ViewMode::DefFile).drawPane(PaneState::Inactive);
+      break;
+    default: break;
+  }
+}
+
+void Frame::redraw() {
+  // The view drew its pane into the screen of the old size: draw it again.
+  if (adoptPendingResize(console_, layout_))
+    view(modes_.currentMode).drawPane(PaneState::Active);
+  drawTitleLine();
+  drawPaneTitles();
+  if (layout_.zoomed()) return;
+  drawOtherPanes();
+}
+
+std::string Frame::titleLineText() const {
+  const unsigned long cursor = viewed_.cursor, size = viewed_.fileSize;
+  // The fields are as wide as the file's offsets and size can get, so the
+  // line keeps its place while the cursor moves and the file grows.
+  const int digits = offsetDigits(viewed_.lastOffset);
+  const int sizeField = sizeDigits(digits) + 1;
+  char text[128];
+  const std::optional<StructureTitle> fields =
+      index(modes_.currentMode) < kViewCount && views_[index(modes_.currentMode)]
+          ? view(modes_.currentMode).titleFields()
+          : std::nullopt;
+  if (fields) {
+    const StructureTitle& t = *fields;
+    const unsigned long local = t.localOffset;
+    if (t.splitField)
+      std::snprintf(text, sizeof text, " %-8.8s                %0*lX(%8.8lX)%*lu",
+                    t.partInfo.c_str(), digits, cursor, local, sizeField, size);
+    else
+      std::snprintf(text, sizeof text, "%9lu/%-9lu      %0*lX(%8.8lX)%*lu",
+                    static_cast<unsigned long>(t.element) + 1,
+                    static_cast<unsigned long>(t.count), digits, cursor, local, sizeField, size);
+  } else {
+    std::snprintf(text, sizeof text, "%25s%0*lX%10s%*lu", "", digits, cursor, "", sizeField, size);
+  }
+  return text;
+}
+
+void Frame::drawTitleLine() {
+  std::string text = titleLineText();
+  text += " \xBA";
+  text += productLabel();
+  Screen& s = console_.screen;
+  s.putLine(0, 0, text, s.columns(), kTitleFill, console_.colours[Role::TitleLine]);
+}
+
+void Frame::drawPaneTitles() {
+  const ViewMode cur = modes_.currentMode;
+  auto state = [](bool active) { return active ? PaneState::Active : PaneState::Inactive; };
+  if (layout_.zoomed()) {
+    drawPaneTitle(layout_.zoomedMode(), PaneState::Active);
+    return;
+  }
+  drawPaneTitle(modes_.rememberedDump, state(isDump(cur)));
+  drawPaneTitle(ViewMode::DefFile, state(cur == ViewMode::DefFile));
+  if (cur == ViewMode::ErrorsView ||
+      (cur == ViewMode::DefFile && editorBottomPane() == ViewMode::ErrorsView))
+    drawPaneTitle(ViewMode::ErrorsView, state(cur == ViewMode::ErrorsView));
+  else
+    drawPaneTitle(ViewMode::StructureView, state(cur == ViewMode::StructureView));
+}
+
+void Frame::drawPaneTitle(ViewMode mode, PaneState state) {
+  Screen& s = console_.screen;
+  const int cols = s.columns();
+  const bool active = state == PaneState::Active;
+  std::string_view title = view(mode).paneTitle();
+  const int n = static_cast<int>(title.size());
+  const int shown = std::min(n, cols - 26);
+  std::string line(static_cast<std::size_t>(cols - 22), active ? kActiveRule : kInactiveRule);
+  // Centred on the screen, not on the rule, which starts at column 11.
+  const int start = (cols - shown) / 2 - 1 - kSideWidth;
+  line[start] = n > shown ? '<' : '[';
+  line.replace(start + 1, shown, title.substr(n - shown));
+  line[start + 1 + shown] = ']';
+  const Pane& pane = layout_.pane(mode);
+  const int row = layout_.zoomed() ? 1 : pane.top;
+  s.putLine(row, kSideWidth, line, cols - 22, ' ',
+            pane.colour(active ? PaneRole::TitleOn : PaneRole::TitleOff));
+}
+
+void Frame::repaintOnResize() {
+  console_.keyboard.resizeHandler = [this] {
+    if (console_.screen.windowCount() == 0)
+      redraw();
+    else
+      console_.screen.flushScreen();
+  };
+}
+
+void drawPaneSideFields(Screen& s, const Pane& pane, PaneState state, std::string_view left,
+                        std::string_view right) {
+  const ScreenAttribute colour =
+      pane.colour(state == PaneState::Active ? PaneRole::TitleOn : PaneRole::TitleOff);
+  auto field = [](std::string_view text) {
+    std::string f(text.substr(0, kSideWidth));
+    f.resize(kSideWidth, ' ');
+    return f;
+  };
+  s.putPadded(pane.top, 0, field(left).c_str(), kSideWidth, kSideWidth, ' ', colour);
+  s.putPadded(pane.top, s.columns() - kSideWidth, field(right).c_str(), kSideWidth, kSideWidth,
+              ' ', colour);
+}
+
+}  // namespace bwx

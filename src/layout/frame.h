@@ -1,0 +1,73 @@
+#pragma once
+// Frame: the screen around the current view's pane. It draws the program's
+// title line, the panes' title lines and, while no pane is zoomed, the
+// panes of the views that are not current, each through its View.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "base/view_mode.h"
+#include "layout/layout.h"
+#include "layout/view.h"
+#include "layout/view_switch.h"
+
+namespace bwx {
+
+class Frame {
+ public:
+  Frame(Console& console, Layout& layout, ViewSelection& modes, const FileWindow& viewed)
+      : console_(console), layout_(layout), modes_(modes), viewed_(viewed) {}
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
+
+  // The five views, in ViewMode order; the program sets them once.
+  void setViews(const std::array<const View*, kViewCount>& views) { views_ = views; }
+
+  // Call after drawing the current view's own pane. Adopts a pending
+  // terminal resize first (then that pane is drawn again).
+  void redraw();
+
+  // Row 0: cursor offset, file size (and the structure view's counters).
+  void drawTitleLine();
+  // The 53 characters of the title line before the product label.
+  std::string titleLineText() const;
+  void drawPaneTitles();
+  // One pane's title line: its name centred in brackets between the side fields.
+  void drawPaneTitle(ViewMode mode, PaneState state);
+
+  // A view-switch key typed in mode: the view to run next becomes current.
+  void switchView(ViewMode mode, KeyCode key) {
+    modes_.currentMode = nextViewMode(layout_, modes_, console_.keyboard, mode, key);
+  }
+  // ALTF5..ALTF9 in mode's view.
+  void layoutCommand(ViewMode mode, KeyCode key) { bwx::layoutCommand(layout_, console_, mode, key); }
+  // Lets a resize repaint the screen while the program waits for a key:
+  // the full redraw, or, while a pop-up window is open, the screen as it
+  // stands (the window included) with the new layout waiting.
+  void repaintOnResize();
+
+  Console& console() { return console_; }
+  Layout& layout() { return layout_; }
+  ViewSelection& modes() { return modes_; }
+
+ private:
+  void drawOtherPanes();
+  // The pane the bottom area shows while the definition editor is current.
+  ViewMode editorBottomPane() const;
+  const View& view(ViewMode mode) const { return *views_[index(mode)]; }
+
+  Console& console_;
+  Layout& layout_;
+  ViewSelection& modes_;
+  const FileWindow& viewed_;
+  std::array<const View*, kViewCount> views_{};
+};
+
+// The eleven-character fields at both ends of a pane's title line; shorter
+// texts are padded with blanks, longer ones cut.
+void drawPaneSideFields(Screen& screen, const Pane& pane, PaneState state, std::string_view left,
+                        std::string_view right);
+
+}  // namespace bwx
