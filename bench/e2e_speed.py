@@ -13,7 +13,8 @@ same work, every pair in the same run (medians of several rounds):
   bench/e2e_speed.py [--bwx build/bin/bwx] [--rounds 5] [--only search,replace,...]
 
 A bwx time runs from the key that starts the command to the first sight of
-what the command shows when it is done; the files are read once beforehand
+what the command shows when it is done (for a block copy: the last screen
+update, when the status box goes); the files are read once beforehand
 so every tool finds them in the page cache. Needs ripgrep, perl and dd.
 """
 
@@ -32,7 +33,7 @@ import time
 
 KEYS = {
     "F1": b"\x1bOP", "F2": b"\x1bOQ", "F7": b"\x1b[18~", "F10": b"\x1b[21~",
-    "CTRLF2": b"\x1b[1;5Q", "CTRLF3": b"\x1b[1;5R", "ALTF9": b"\x1b[20;3~",
+    "CTRLF2": b"\x1b[1;5Q", "CTRLF3": b"\x1b[1;5R", "ALTF3": b"\x1b[1;3R", "ALTF9": b"\x1b[20;3~",
     "ENTER": b"\r", "ESCAPE": b"\x1b", "TAB": b"\t", "BACKSPACE": b"\x7f",
     "DOWN": b"\x1b[B", "LEFT": b"\x1b[D", "RIGHT": b"\x1b[C", "HOME": b"\x1b[H", "END": b"\x1b[F",
     "PGDOWN": b"\x1b[6~", "CTRLPGDOWN": b"\x1b[6;5~", "CTRLHOME": b"\x1b[1;5H",
@@ -104,6 +105,18 @@ class Session:
                 raise TimeoutError(text)
             self._read(0.5)
         return time.monotonic()
+
+    def last_output(self, silence=1.5):
+        """The time of the last output before silence seconds without any,
+        after the first output that comes at all."""
+        while not self._read(120):
+            pass
+        last = time.monotonic()
+        while True:
+            if self._read(silence):
+                last = time.monotonic()
+            else:
+                return last
 
     def clear(self):
         self.seen = b""
@@ -234,9 +247,8 @@ def block_rows(exe, big, rounds, d):
         s.keys("ENTER")
         s.clear()
         start = time.monotonic()
-        s.send("ENTER", "F1")  # F1 is read when the copy is done
-        mine.append(s.wait_for(" Help ") - start)
-        s.keys("ESCAPE")
+        s.send("ENTER")  # the screen is drawn again when the copy is done
+        mine.append(s.last_output() - start)
         s.close()
         dd.append(timed(f"dd if={big} of={d}/dd.out bs=1M conv=fsync status=none"))
     report("Block write (F2) of a 1 GiB block", median(mine), [("dd bs=1M conv=fsync", median(dd))])
@@ -251,28 +263,39 @@ def block_rows(exe, big, rounds, d):
         s.keys("ENTER")
         s.clear()
         start = time.monotonic()
-        s.send("ENTER", "F1")
-        mine.append(s.wait_for(" Help ") - start)
-        s.keys("ESCAPE")
+        s.send("ENTER")
+        mine.append(s.last_output() - start)
         s.close()
         dd.append(timed(f"dd if={big} of={target} bs=1M conv=notrunc,fsync status=none"))
     report("Block read (Ctrl-F2) of 1 GiB into the viewed file", median(mine),
            [("dd bs=1M conv=notrunc,fsync", median(dd))])
 
 
-def scroll_row(exe, big, d):
-    s = Session(exe, [big], rows=76, cols=132, cwd=d)
-    s.keys("BACKSPACE", "ALTF9", "PGDOWN", "CTRLPGDOWN")
+def scroll_bytes(s, count=20):
     sizes = []
-    for _ in range(20):
+    for _ in range(count):
         before = s.total
         s.keys("DOWN")
         s.quiet(100)
         sizes.append(s.total - before)
+    return median(sizes)
+
+
+def scroll_row(exe, big, d):
+    s = Session(exe, [big], rows=76, cols=132, cwd=d)
+    s.keys("BACKSPACE", "ALTF9", "PGDOWN", "CTRLPGDOWN")
+    hexdump = scroll_bytes(s)
+    # The definition editor (the zoom follows the view), its cursor taken
+    # to the last row.
+    s.keys("ALTF3")
+    for _ in range(80):
+        s.keys("DOWN")
+    editor = scroll_bytes(s)
     s.close()
     print(f"| One-line scroll (Down at the last row), zoomed 132 x 76 hex dump | "
-          f"{median(sizes):.0f} bytes sent | two rows of 132 cells: 264 ({median(sizes) / 264:.2f} x) |",
-          flush=True)
+          f"{hexdump:.0f} bytes sent | two rows of 132 cells: 264 ({hexdump / 264:.2f} x) |", flush=True)
+    print(f"| The same in the zoomed 132 x 76 definition editor | {editor:.0f} bytes sent | "
+          f"two rows of 132 cells: 264 ({editor / 264:.2f} x) |", flush=True)
 
 
 def sc_row(exe, big, d):

@@ -49,11 +49,11 @@ std::vector<std::uint8_t> pieceBuffer(std::uint64_t count) {
 }
 
 // Copies count bytes from source at offset, a piece at a time. A short
-// source shows "End of inputfile" after the bytes that came. Each piece is
-// read from its own place: the sink may move a position the source shares
-// (a copy within one file).
+// source sets sourceEnded; the caller says so once what came is committed.
+// Each piece is read from its own place: the sink may move a position the
+// source shares (a copy within one file).
 FileOffset copyPieces(FileWindow& viewed, int source, FileOffset offset, FileOffset count,
-                      const PieceSink& sink) {
+                      const PieceSink& sink, bool& sourceEnded) {
   std::vector<std::uint8_t> buffer = pieceBuffer(count);
   FileOffset written = 0;
   while (count > 0) {
@@ -63,7 +63,8 @@ FileOffset copyPieces(FileWindow& viewed, int source, FileOffset offset, FileOff
       break;
     }
     const ssize_t got = readFully(source, buffer.data(), n);
-    if (got < static_cast<ssize_t>(n)) tell(viewed, got < 0 ? msg::ReadError : msg::EndOfInputFile);
+    if (got < 0) tell(viewed, msg::ReadError);
+    if (got >= 0 && got < static_cast<ssize_t>(n)) sourceEnded = true;
     if (got <= 0 || !sink(buffer.data(), static_cast<std::uint32_t>(got))) break;
     written += static_cast<FileOffset>(got);
     if (got < static_cast<ssize_t>(n)) break;
@@ -95,18 +96,18 @@ bool overlapsAhead(std::uint64_t from, std::uint64_t to, std::uint64_t count) {
 // the file then goes piece by piece from its end, every piece read before a
 // later piece's write reaches it.
 FileOffset copyFromTheEnd(FileWindow& viewed, const std::string& viewedName, FileOffset offset,
-                          FileOffset count, FileOffset destination) {
+                          FileOffset count, FileOffset destination, bool& sourceEnded) {
   const int fd = viewed.handle;
   const std::uint64_t size = currentFileLength(viewed);
   const std::uint64_t there = size > offset ? std::min<std::uint64_t>(count, size - offset) : 0;
-  if (there < count) tell(viewed, msg::EndOfInputFile);
+  if (there < count) sourceEnded = true;
   const std::uint64_t inside = std::min<std::uint64_t>(there, size - destination);
   std::uint64_t to = destination + inside;
   const FileOffset beyond = there - inside;
   FileOffset written = 0;
   if (beyond > 0) {
     written = copyPieces(viewed, fd, static_cast<FileOffset>(offset + inside), beyond,
-                         intoViewed(viewed, viewedName, to));
+                         intoViewed(viewed, viewedName, to), sourceEnded);
     if (written < beyond) return written;
   }
   std::vector<std::uint8_t> buffer = pieceBuffer(inside);
@@ -130,12 +131,16 @@ FileOffset copyFromTheEnd(FileWindow& viewed, const std::string& viewedName, Fil
 
 FileOffset copyRange(FileWindow& viewed, int source, int destination, FileOffset offset,
                      FileOffset count) {
-  const FileOffset written =
-      copyPieces(viewed, source, offset, count, [&viewed, destination](const std::uint8_t* bytes, std::uint32_t n) {
+  bool sourceEnded = false;
+  const FileOffset written = copyPieces(
+      viewed, source, offset, count,
+      [&viewed, destination](const std::uint8_t* bytes, std::uint32_t n) {
         return writeOut(viewed, destination, bytes, n);
-      });
+      },
+      sourceEnded);
   // Done only once committed.
   if (written > 0 && flushFile(viewed.notices, destination) != 0) return 0;
+  if (sourceEnded) tell(viewed, msg::EndOfInputFile);
   return written;
 }
 
@@ -179,6 +184,7 @@ void getRange(FileWindow& viewed, const std::string& viewedName, const std::stri
   // byte at the offset.
   struct stat st;
   // A device tells no length: it is read to see.
+  bool sourceEnded = false;
   const bool sourceHasBytes = ::fstat(fd, &st) == 0 &&
                               (!S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(offset));
   if (!fileTakesChange(viewed, destination, length, WriteReach::MayLengthen)) {
@@ -188,15 +194,16 @@ void getRange(FileWindow& viewed, const std::string& viewedName, const std::stri
   } else if (reopenForWriting(viewedName, viewed) != kReadWrite) {
     tell(viewed, msg::OpenError);
   } else if (sameFile(fd, viewed.handle) && overlapsAhead(offset, destination, length)) {
-    copyFromTheEnd(viewed, viewedName, offset, length, destination);
+    copyFromTheEnd(viewed, viewedName, offset, length, destination, sourceEnded);
   } else {
     std::uint64_t to = destination;
-    copyPieces(viewed, fd, offset, length, intoViewed(viewed, viewedName, to));
+    copyPieces(viewed, fd, offset, length, intoViewed(viewed, viewedName, to), sourceEnded);
   }
   // Every piece written is committed here, once, before the view shows it.
   commitWrites(viewed);
   viewed.writeFailed = false;
   reloadWindow(viewed);
+  if (sourceEnded) tell(viewed, msg::EndOfInputFile);
 }
 
 }  // namespace bwx

@@ -14,7 +14,7 @@ inline constexpr FileOffset kAppendOffset = 0xFFFFFFFF;
 
 // Copies count bytes from source (starting at offset) to the destination's
 // current position in large pieces, all committed once at the end. A short
-// source shows "End of inputfile" after writing what came. Returns the
+// source shows "End of inputfile" once what came is committed. Returns the
 // number of bytes written and committed. viewed is where failures are told.
 FileOffset copyRange(FileWindow& viewed, int source, int destination, FileOffset offset,
                      FileOffset count);

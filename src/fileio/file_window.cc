@@ -70,16 +70,20 @@ bool placeBytes(int handle, const void* source, FileOffset offset, std::uint32_t
 }
 
 // Records in the journal what a write of count bytes at offset replaces:
-// the bytes the file holds there now. Bytes the write adds past the end have
-// nothing to go back to; the viewed file is never shortened.
+// the bytes the file holds there now, and the bytes it adds past the end,
+// which an undo cuts off again.
 void recordOnDisk(FileWindow& w, FileOffset offset, const void* source, std::uint32_t count) {
   if (w.journal == nullptr) return;
   const std::uint64_t length = currentFileLength(w);
-  if (offset >= length) return;
-  const auto held = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, length - offset));
-  std::vector<std::uint8_t> before(held);
-  if (!readFullyAt(w.handle, before.data(), held, offset)) return;
-  w.journal->record(offset, before.data(), static_cast<const std::uint8_t*>(source), held);
+  const auto* from = static_cast<const std::uint8_t*>(source);
+  const auto held = static_cast<std::uint32_t>(
+      offset >= length ? 0 : std::min<std::uint64_t>(count, length - offset));
+  if (held > 0) {
+    std::vector<std::uint8_t> before(held);
+    if (!readFullyAt(w.handle, before.data(), held, offset)) return;
+    w.journal->record(offset, before.data(), from, held);
+  }
+  if (held < count) w.journal->recordGrowth(offset + held, from + held, count - held);
 }
 
 }  // namespace

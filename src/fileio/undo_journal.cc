@@ -3,10 +3,12 @@
 #include "fileio/full_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -87,12 +89,22 @@ void UndoJournal::begin(std::string_view command) {
 
 void UndoJournal::record(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
                          std::size_t count) {
+  add(offset, before, after, count, false);
+}
+
+void UndoJournal::recordGrowth(FileOffset offset, const std::uint8_t* after, std::size_t count) {
+  add(offset, after, after, count, true);
+}
+
+void UndoJournal::add(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
+                      std::size_t count, bool grown) {
   while (open_ && count > 0) {
     std::size_t n = std::min(count, kPiece);
     Entry& e = entries_.back();
     Range r;
     r.offset = offset;
     r.count = n;
+    r.grown = grown;
     if (memoryUsed_ + 2 * n <= memoryLimit_) {
       r.at = e.bytes.size();
       e.bytes.insert(e.bytes.end(), before, before + n);
@@ -171,6 +183,19 @@ JournalReport UndoJournal::apply(JournalTarget& file, Entry& entry, Direction di
   report.firstOffset = entry.ranges.front().offset;
   const bool back = direction == Direction::Back;
   const std::size_t n = entry.ranges.size();
+  // Bytes the command added past the end: taken back, the file ends where
+  // it ended before; done again, it must end there still.
+  std::uint64_t grownFrom = UINT64_MAX, grownTo = 0;
+  for (const Range& r : entry.ranges) {
+    if (!r.grown) continue;
+    grownFrom = std::min<std::uint64_t>(grownFrom, r.offset);
+    grownTo = std::max<std::uint64_t>(grownTo, std::uint64_t{r.offset} + r.count);
+  }
+  const bool grew = grownTo > 0;
+  if (grew && file.length() != (back ? grownTo : grownFrom)) {
+    report.outcome = JournalOutcome::ChangedOutside;
+    return report;
+  }
   std::vector<std::uint8_t> saved, now;
   // Every byte is checked before any is written: a refusal changes nothing.
   // The ranges are taken in the order they are written, so where they
@@ -181,6 +206,7 @@ JournalReport UndoJournal::apply(JournalTarget& file, Entry& entry, Direction di
   for (std::size_t k = 0; k < n; ++k) {
     const Range& r = entry.ranges[back ? n - 1 - k : k];
     report.firstOffset = std::min(report.firstOffset, r.offset);
+    if (!back && r.grown) continue;  // not in the file until it is written again
     now.resize(r.count);
     if (!savedBytes(r, entry, saved) || !file.read(r.offset, now.data(), r.count)) {
       report.outcome = JournalOutcome::ReadFailed;
@@ -198,11 +224,16 @@ JournalReport UndoJournal::apply(JournalTarget& file, Entry& entry, Direction di
   }
   for (std::size_t k = 0; k < n; ++k) {
     const Range& r = entry.ranges[back ? n - 1 - k : k];
+    if (back && r.grown) continue;  // the cut below takes them away
     if (!savedBytes(r, entry, saved) ||
         !file.write(r.offset, saved.data() + (back ? 0 : r.count), r.count)) {
       report.outcome = JournalOutcome::WriteFailed;
       return report;
     }
+  }
+  if (back && grew && !file.cut(grownFrom)) {
+    report.outcome = JournalOutcome::WriteFailed;
+    return report;
   }
   report.outcome = file.commit() ? JournalOutcome::Done : JournalOutcome::WriteFailed;
   return report;
@@ -228,6 +259,16 @@ bool JournalFile::read(FileOffset offset, std::uint8_t* to, std::size_t count) {
 
 bool JournalFile::write(FileOffset offset, const std::uint8_t* from, std::size_t count) {
   return window_.openMode == kReadWrite && writeFullyAt(window_.handle, from, count, offset);
+}
+
+std::uint64_t JournalFile::length() {
+  struct stat st;
+  if (window_.handle < 0 || ::fstat(window_.handle, &st) != 0) return 0;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+bool JournalFile::cut(std::uint64_t length) {
+  return window_.openMode == kReadWrite && ::ftruncate(window_.handle, static_cast<off_t>(length)) == 0;
 }
 
 bool JournalFile::commit() { return window_.handle >= 0 && ::fdatasync(window_.handle) == 0; }

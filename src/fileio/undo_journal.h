@@ -22,6 +22,9 @@ class JournalTarget {
   // Reads count bytes at offset; false when fewer arrive.
   [[nodiscard]] virtual bool read(FileOffset offset, std::uint8_t* to, std::size_t count) = 0;
   [[nodiscard]] virtual bool write(FileOffset offset, const std::uint8_t* from, std::size_t count) = 0;
+  // The file's length now, and cutting it to a shorter one.
+  [[nodiscard]] virtual std::uint64_t length() = 0;
+  [[nodiscard]] virtual bool cut(std::uint64_t length) = 0;
   // Commits every write so far to the device.
   [[nodiscard]] virtual bool commit() = 0;
 };
@@ -60,6 +63,10 @@ class UndoJournal {
   // before the write. Without an open entry it does nothing.
   void record(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
               std::size_t count);
+  // Records bytes the open entry is about to add past the file's end, which
+  // is at offset now: taking the entry back cuts the file to offset again,
+  // as long as the file still ends with exactly these bytes.
+  void recordGrowth(FileOffset offset, const std::uint8_t* after, std::size_t count);
   // Closes the open entry; changes is the count its message names, and a
   // command given here names it anew (a replace that turned into Replace
   // All). An entry that recorded nothing is dropped.
@@ -85,6 +92,7 @@ class UndoJournal {
     FileOffset offset = 0;
     std::size_t count = 0;
     bool inMemory = true;
+    bool grown = false;  // added past the file's end: its old bytes are its new ones
     std::uint64_t at = 0;  // in memory: index into Entry::bytes; else file position
   };
   struct Entry {
@@ -96,6 +104,8 @@ class UndoJournal {
   };
   enum class Direction { Back, Again };
 
+  void add(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
+           std::size_t count, bool grown);
   JournalReport apply(JournalTarget& file, Entry& entry, Direction direction);
   [[nodiscard]] bool savedBytes(const Range& r, const Entry& e, std::vector<std::uint8_t>& out) const;
   [[nodiscard]] bool spill(const std::uint8_t* before, const std::uint8_t* after, std::size_t count,
@@ -140,6 +150,8 @@ class JournalFile : public JournalTarget {
   explicit JournalFile(FileWindow& window) : window_(window) {}
   [[nodiscard]] bool read(FileOffset offset, std::uint8_t* to, std::size_t count) override;
   [[nodiscard]] bool write(FileOffset offset, const std::uint8_t* from, std::size_t count) override;
+  [[nodiscard]] std::uint64_t length() override;
+  [[nodiscard]] bool cut(std::uint64_t length) override;
   [[nodiscard]] bool commit() override;
 
  private:

@@ -134,6 +134,41 @@ TEST_F(BlockCopyTest, GetFromAShortSourceWritesOnlyWhatCame) {
   EXPECT_EQ(notices.messages, std::vector<MessageCode>{msg::EndOfInputFile});
 }
 
+// "End of inputfile" waits for a key: by then what came is in the file.
+TEST_F(BlockCopyTest, AShortSourceIsToldOnlyOnceWhatCameIsWritten) {
+  struct FileAtMessage : RecordingNotices {
+    const TempFile* file = nullptr;
+    std::vector<std::uint8_t> seen;
+    void message(MessageCode code) override {
+      RecordingNotices::message(code);
+      seen = file->read();
+    }
+  };
+  struct Case {
+    const char* what;
+    bool fromItself;
+    FileOffset offset, destination;
+  };
+  const Case cases[] = {
+      {"from another file", false, 20, 40},
+      {"from the viewed file to a later place", true, 90, 95},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileAtMessage told;
+    view(patterned(100));
+    writeOther(patterned(30));
+    told.file = viewed.get();
+    w.notices = &told;
+    getRange(w, viewed->path(), c.fromItself ? viewed->path() : other(), c.offset, 0, 19,
+             c.destination);
+    EXPECT_EQ(told.messages, std::vector<MessageCode>{msg::EndOfInputFile});
+    EXPECT_EQ(told.seen, viewed->read());
+    EXPECT_NE(told.seen, viewedBytes);
+    w.notices = &notices;
+  }
+}
+
 TEST_F(BlockCopyTest, GetOfALargeBlockCopiesEveryPiece) {
   view(patterned(150000));
   std::vector<std::uint8_t> source(130000);

@@ -156,7 +156,7 @@ class EmulatedPlatform : public FakePlatform {
  public:
   EmulatedPlatform(int rows, int cols) : FakePlatform(rows, cols), terminal(rows, cols) {}
   void flush() override { show(); }
-  bool waitInput(int ms) override {
+  InputEvent waitInput(int ms) override {
     show();
     return FakePlatform::waitInput(ms);
   }
@@ -176,7 +176,8 @@ class EmulatedPlatform : public FakePlatform {
 };
 
 // The program's own scrolls, in the dumps (split and zoomed), the
-// definition editor and the help window, at both screen sizes.
+// definition editor, the structure view and the help window, at both
+// screen sizes.
 TEST(ScrollRender, TheProgramsScrollsShowExactlyItsScreen) {
   struct Run {
     int rows, cols;
@@ -186,9 +187,11 @@ TEST(ScrollRender, TheProgramsScrollsShowExactlyItsScreen) {
   for (int i = 0; i < 40; ++i) down += " DOWN", up += " UP";
   const std::string dumps = "CTRLEND CTRLHOME" + down + up + " BACKSPACE" + down + " ALTF9" + down + up;
   const std::string editor = " ALTF3" + down + up + " F1" + down + up + " ESCAPE";
+  const std::string structure = " ALTF1 CTRLHOME ENTER ENTER" + down + up;
   for (const Run& run : {Run{24, 80, ""}, Run{76, 132, ""}}) {
     test::TempDir dir;
-    std::string defs = "BWX 3.10\r\n";
+    std::string defs = "BWX 3.10\r\n/Rows\r\n";
+    for (int i = 0; i < 150; ++i) defs += "U8 1 byte " + std::to_string(i) + "\r\n";
     for (int i = 0; i < 200; ++i) defs += "/Structure " + std::to_string(i) + "\r\nU8 1 byte\r\n";
     dir.write("bwx.DEF", defs);
     std::string bytes(100000, '\0');
@@ -196,9 +199,13 @@ TEST(ScrollRender, TheProgramsScrollsShowExactlyItsScreen) {
     const std::string file = dir.write("view.bin", bytes);
     EmulatedPlatform fake(run.rows, run.cols);
     Program program(fake);
-    fake.keys(dumps + editor + " F10");
+    fake.keys(dumps + editor + structure);
+    ViewMode last = ViewMode::AsciiDump;
+    fake.call([&] { last = program.modes.currentMode; });
+    fake.keys("F10");
     program.run({"bwx", file}, dir.file("bwx"));
-    EXPECT_GT(fake.frames, 200);
+    EXPECT_GT(fake.frames, 300);
+    EXPECT_EQ(last, ViewMode::StructureView);
     EXPECT_EQ(fake.firstDifference, "") << run.cols << "x" << run.rows;
   }
 }

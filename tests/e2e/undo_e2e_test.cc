@@ -71,5 +71,32 @@ TEST(UndoE2E, ReplaceAllOfAThousandHitsThenUndo) {
   EXPECT_TRUE(t.waitExit().exited);
 }
 
+// A block read at the last byte writes past the end: undo gives the file
+// back its old length, redo lengthens it again.
+TEST(UndoE2E, BlockReadThatLengthenedTheFileIsCutBackByUndo) {
+  TempDir dir;
+  const std::string original = "0123456789abcdef";
+  const std::string file = dir.write("short.bin", original);
+  const std::string source = dir.write("source.bin", "QRSTUVWXYZ");
+  SessionOptions o;
+  o.args = {file};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitForText("short.bin")) << t.screenText();
+  t.sendKeys("'*' RIGHT RIGHT RIGHT '*' CTRLEND CTRLF2");
+  ASSERT_TRUE(t.waitForText("Length:00000004")) << t.screenText();
+  t.sendKeys("'" + source + "' ENTER ENTER");
+  ASSERT_TRUE(t.waitFor([&] { return readFile(file).size() == 19; })) << t.screenText();
+  EXPECT_EQ(readFile(file), "0123456789abcdeQRST");
+  t.send(kAltBackspace);
+  ASSERT_TRUE(t.waitForText("Undone: Block read, 1 change")) << t.screenText();
+  EXPECT_EQ(readFile(file), original);
+  t.sendKeys("SPACE");
+  t.send("\x19");  // Ctrl-Y
+  ASSERT_TRUE(t.waitForText("Redone: Block read, 1 change")) << t.screenText();
+  EXPECT_EQ(readFile(file), "0123456789abcdeQRST");
+  t.sendKeys("SPACE F10");
+  EXPECT_TRUE(t.waitExit().exited);
+}
+
 }  // namespace
 }  // namespace bwx::e2e

@@ -23,8 +23,15 @@ class MemoryFile : public JournalTarget {
   bool write(FileOffset offset, const std::uint8_t* from, std::size_t count) override {
     if (writesLeft == 0) return false;
     --writesLeft;
-    if (offset + count > bytes.size()) return false;
+    if (offset > bytes.size()) return false;
+    if (offset + count > bytes.size()) bytes.resize(offset + count);
     std::memcpy(bytes.data() + offset, from, count);
+    return true;
+  }
+  std::uint64_t length() override { return bytes.size(); }
+  bool cut(std::uint64_t length) override {
+    if (length > bytes.size()) return false;
+    bytes.resize(length);
     return true;
   }
   bool commit() override {
@@ -195,6 +202,39 @@ TEST(UndoJournal, DroppedRedoEntriesGiveTheirMemoryBack) {
   j.finish(1);
   EXPECT_EQ(j.bytesInMemory(), 50u);
   EXPECT_FALSE(j.spilled());
+}
+
+// A block read near the end writes past it: part of the range overwrites,
+// part lengthens the file.
+TEST(UndoJournal, BytesAddedPastTheEndAreCutOffAgain) {
+  MemoryFile f("0123456789");
+  UndoJournal j;
+  j.begin("Block read");
+  j.record(8, u8("89"), u8("AB"), 2);
+  j.recordGrowth(10, u8("CDE"), 3);
+  f.bytes = "01234567ABCDE";
+  j.finish(1);
+  ASSERT_EQ(j.undo(f).outcome, JournalOutcome::Done);
+  EXPECT_EQ(f.bytes, "0123456789");
+  ASSERT_EQ(j.redo(f).outcome, JournalOutcome::Done);
+  EXPECT_EQ(f.bytes, "01234567ABCDE");
+
+  struct Outside {
+    const char* what;
+    std::string file;
+  };
+  for (const Outside& o : {Outside{"appended to since", "01234567ABCDEF"},
+                           Outside{"its added bytes changed", "01234567ABCxE"},
+                           Outside{"cut short", "01234567ABC"}}) {
+    f.bytes = o.file;
+    EXPECT_NE(j.undo(f).outcome, JournalOutcome::Done) << o.what;
+    EXPECT_EQ(f.bytes, o.file) << o.what;
+  }
+  f.bytes = "01234567ABCDE";
+  ASSERT_EQ(j.undo(f).outcome, JournalOutcome::Done);
+  f.bytes += "Z";  // grown by someone else while undone
+  EXPECT_EQ(j.redo(f).outcome, JournalOutcome::ChangedOutside);
+  EXPECT_EQ(f.bytes, "0123456789Z");
 }
 
 }  // namespace
