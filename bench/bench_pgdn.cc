@@ -93,7 +93,7 @@ class RenderingPlatform : public FakePlatform {
     renderer.setCursorShape(s);
   }
   void flush() override { render(); }
-  bool waitInput(int ms) override {
+  InputEvent waitInput(int ms) override {
     render();
     return FakePlatform::waitInput(ms);
   }

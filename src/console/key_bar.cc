@@ -131,7 +131,8 @@ void drawKeyBar(Console& console, const KeyBar& bar) {
   s.flushCells(s.lastRow(), 0, s.columns());
 }
 
-KeyCode waitKey(Console& console, const KeyBarSet* set, bool takesText, TypeAhead typeAhead) {
+std::optional<KeyCode> waitKeyOrResize(Console& console, const KeyBarSet* set, bool takesText,
+                                       TypeAhead typeAhead) {
   const KeyBarSet& bars = set ? *set : console.bars.blank;
   Keyboard& kb = console.keyboard;
   Platform& platform = console.platform;
@@ -147,13 +148,21 @@ KeyCode waitKey(Console& console, const KeyBarSet* set, bool takesText, TypeAhea
       drawKeyBar(console, *wanted);
       shown = wanted;
     }
-    platform.waitInput(kWaitForEver);
-    if (platform.takeResize()) {
-      kb.noteResize();
-      shown = nullptr;  // a repaint may have drawn another bar
+    if (platform.waitInput(kWaitForEver) == InputEvent::Resized) {
+      console.screen.noteResize(platform.size());
+      return std::nullopt;
     }
   }
   return kb.readKey();
+}
+
+KeyCode waitKey(Console& console, const KeyBarSet* set, bool takesText, TypeAhead typeAhead) {
+  for (;;) {
+    if (std::optional<KeyCode> k = waitKeyOrResize(console, set, takesText, typeAhead)) return *k;
+    // The terminal may have cleared: the screen goes out again as it
+    // stands, and the new size waits for the next full redraw.
+    console.screen.flushScreen();
+  }
 }
 
 }  // namespace bwx

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "base/key_codes.h"
@@ -50,7 +51,13 @@ enum class TypeAhead { Discard, Keep };
 // Draws the bar, discards type-ahead (unless kept), follows Ctrl/Alt while
 // waiting, reads a key. Pasted text comes as typed where the caller takes
 // text, and is dropped as a whole elsewhere.
+// A resize meanwhile is noted on the screen, and the screen sent again as
+// it stands; the new size waits for the next full redraw.
 KeyCode waitKey(Console& console, const KeyBarSet* set, bool takesText = false,
                 TypeAhead typeAhead = TypeAhead::Discard);
+// The same wait, ending at a resize too (nullopt, the new size noted on
+// the screen), so that the caller can repaint for it.
+std::optional<KeyCode> waitKeyOrResize(Console& console, const KeyBarSet* set, bool takesText,
+                                       TypeAhead typeAhead);
 
 }  // namespace bwx

@@ -12,8 +12,10 @@ KeyCode Keyboard::readKey() {
     // A resize while a dialog reads its keys repaints the screen at once,
     // not only when the dialog is done.
     while (!platform_.keyAvailable()) {
-      platform_.waitInput(-1);
-      if (platform_.takeResize()) noteResize();
+      if (platform_.waitInput(-1) != InputEvent::Resized || screen_ == nullptr) continue;
+      // The dialog stays as it stands; the new size waits for it to close.
+      screen_->noteResize(platform_.size());
+      screen_->flushScreen();
     }
     KeyCode k = platform_.takeKey();
     if (k != 0) return k;
@@ -59,22 +61,6 @@ void Keyboard::beep() {
   platform_.bell();
   lastBeep_ = now;
   beeped_ = true;
-}
-
-bool Keyboard::resizePending() {
-  if (platform_.takeResize()) resized_ = true;
-  return resized_;
-}
-
-bool Keyboard::takeResize() {
-  bool r = resizePending();
-  resized_ = false;
-  return r;
-}
-
-void Keyboard::noteResize() {
-  resized_ = true;
-  if (resizeHandler) resizeHandler();
 }
 
 }  // namespace bwx

@@ -4,6 +4,7 @@
 // pop-up windows with their shadows and save-under buffers.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -27,11 +28,11 @@ class Screen {
   // Re-reads the terminal size after a resize (the area is clamped as at
   // start); returns false while the terminal is below 80 x 24.
   bool adoptSize(TermSize size);
-  // The terminal reported a new size that the screen has not adopted yet;
-  // it waits while a window is open.
-  void noteResize() { resizePending_ = true; }
-  bool resizePending() const { return resizePending_; }
-  void clearPendingResize() { resizePending_ = false; }
+  // The size the terminal reported last and the screen has not adopted
+  // yet; it waits while a window is open.
+  void noteResize(TermSize size) { pendingSize_ = size; }
+  std::optional<TermSize> pendingSize() const { return pendingSize_; }
+  void clearPendingResize() { pendingSize_.reset(); }
 
   int columns() const { return cols_; }
   int rows() const { return rows_; }
@@ -96,7 +97,7 @@ class Screen {
   std::vector<Cell> buf_;
   std::vector<Window> windows_;
   bool insertShape_ = false;
-  bool resizePending_ = false;
+  std::optional<TermSize> pendingSize_;
 };
 
 }  // namespace bwx

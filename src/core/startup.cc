@@ -47,7 +47,6 @@ void initialise(Program& p, const std::vector<std::string>& args, const std::str
   // A line width of 0 (none configured) is the screen's width.
   if (p.dump.lineWidth == 0) p.dump.lineWidth = static_cast<std::uint32_t>(p.console.screen.columns());
   applyViewSettings(p.structView, p.settings);
-  p.frame.repaintOnResize();
   // The initialisation file has been read by now: its menu setting applies.
   p.defText.menu.showHidden = p.settings.showHidden != 0;
   loadDefText(p.defText, p.console, p.exePath);

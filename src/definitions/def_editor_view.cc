@@ -100,7 +100,7 @@ void DefinitionViewer::run() {
     followDefLine(p.defText, p.layout.pane(ViewMode::ErrorsView).height);
     drawPane(PaneState::Active);
     p.frame.redraw();
-    editorKey(p, waitKey(p.console, &p.console.bars.defFile));
+    editorKey(p, p.frame.waitKey(&p.console.bars.defFile));
   }
 }
 

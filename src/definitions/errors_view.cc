@@ -138,7 +138,7 @@ void ErrorsViewer::run() {
   while (frame_.modes().currentMode == ViewMode::ErrorsView) {
     drawPane(PaneState::Active);
     frame_.redraw();
-    command(waitKey(c, &c.bars.errors));
+    command(frame_.waitKey(&c.bars.errors));
   }
 }
 

@@ -102,7 +102,7 @@ void editDumpBytes(Program& p, ViewMode mode) {
     refreshDumpView(p, mode, LabelUpdate::Keep);
     p.frame.redraw();
     placeCursor(p, mode, editor);
-    const KeyCode k = waitKey(p.console, &p.console.bars.dumpEdit, true, typeAhead);
+    const KeyCode k = p.frame.waitKey(&p.console.bars.dumpEdit, true, typeAhead);
     // Once editing, every typed key counts, however fast it came.
     typeAhead = TypeAhead::Keep;
     if (k == key::F1 || k == key::ALTH) {

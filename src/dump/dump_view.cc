@@ -143,7 +143,7 @@ void DumpViewer::run() {
     p.searchHitPending = false;
     refreshDumpView(p, mode, LabelUpdate::Rewrite);
     p.frame.redraw();
-    KeyCode k = waitKey(p.console, p.console.bars.viewSet(index(mode)));
+    KeyCode k = p.frame.waitKey(p.console.bars.viewSet(index(mode)));
     carryOut(p, mode, k);
     if (f.blockState == 1) f.blockEnd = f.cursor;
   }

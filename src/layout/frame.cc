@@ -119,13 +119,14 @@ void Frame::drawPaneTitle(ViewMode mode, PaneState state) {
             pane.colour(active ? PaneRole::TitleOn : PaneRole::TitleOff));
 }
 
-void Frame::repaintOnResize() {
-  console_.keyboard.resizeHandler = [this] {
+KeyCode Frame::waitKey(const KeyBarSet* bars, bool takesText, TypeAhead typeAhead) {
+  for (;;) {
+    if (std::optional<KeyCode> k = waitKeyOrResize(console_, bars, takesText, typeAhead)) return *k;
     if (console_.screen.windowCount() == 0)
       redraw();
     else
       console_.screen.flushScreen();
-  };
+  }
 }
 
 void drawPaneSideFields(Screen& s, const Pane& pane, PaneState state, std::string_view left,

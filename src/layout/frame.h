@@ -43,10 +43,11 @@ class Frame {
   }
   // ALTF5..ALTF9 in mode's view.
   void layoutCommand(ViewMode mode, KeyCode key) { bwx::layoutCommand(layout_, console_, mode, key); }
-  // Lets a resize repaint the screen while the program waits for a key:
-  // the full redraw, or, while a pop-up window is open, the screen as it
-  // stands (the window included) with the new layout waiting.
-  void repaintOnResize();
+  // A view's wait for a key. A resize meanwhile repaints the screen at
+  // once: the full redraw, or, while a pop-up window is open, the screen as
+  // it stands (the window included) with the new layout waiting.
+  KeyCode waitKey(const KeyBarSet* bars, bool takesText = false,
+                  TypeAhead typeAhead = TypeAhead::Discard);
 
   Console& console() { return console_; }
   Layout& layout() { return layout_; }

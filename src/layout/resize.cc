@@ -27,24 +27,25 @@ void showTooSmall(Platform& platform) {
 }
 
 // Other keys typed meanwhile are dropped: the screen they were meant for is gone.
-void waitForResize(Platform& platform) {
-  while (!platform.takeResize()) {
-    if (!platform.waitInput(250) || !platform.keyAvailable()) continue;
+TermSize waitForResize(Platform& platform) {
+  for (;;) {
+    const InputEvent event = platform.waitInput(250);
+    if (event == InputEvent::Resized) return platform.size();
     // F10 still quits, so the user is never stuck behind the notice.
-    if (platform.takeKey() == key::F10) exitProgram(0);
+    if (event == InputEvent::Key && platform.takeKey() == key::F10) exitProgram(0);
   }
 }
 
 }  // namespace
 
 bool adoptPendingResize(Console& c, Layout& layout) {
-  if (c.keyboard.takeResize()) c.screen.noteResize();
-  if (!c.screen.resizePending() || c.screen.windowCount() > 0) return false;
+  std::optional<TermSize> size = c.screen.pendingSize();
+  if (!size || c.screen.windowCount() > 0) return false;
   c.screen.clearPendingResize();
   const int oldRows = c.screen.rows();
-  while (!c.screen.adoptSize(c.platform.size())) {
+  while (!c.screen.adoptSize(*size)) {
     showTooSmall(c.platform);
-    waitForResize(c.platform);
+    size = waitForResize(c.platform);
   }
   if (c.screen.rows() != oldRows) relayout(layout, c.screen.rows());
   c.screen.flushScreen();

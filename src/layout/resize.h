@@ -6,7 +6,7 @@ namespace bwx {
 class Console;
 struct Layout;
 
-// Takes a resize the terminal reported. While no pop-up window is open it
+// Takes the resize the screen noted. While no pop-up window is open it
 // adopts the new size (waiting, with a one-line notice, while the terminal
 // is below 80 x 24), lays the panes out again when the row count changed,
 // redraws the key ruler and returns true; the caller then repaints the

@@ -99,14 +99,20 @@ void FakePlatform::runPending() {
   }
 }
 
-bool FakePlatform::waitInput(int) {
-  if (!script_.empty() && script_.front().kind != Event::Key) {
+InputEvent FakePlatform::waitInput(int) {
+  if (!resized_ && !script_.empty() && script_.front().kind != Event::Key) {
+    const Event::Kind kind = script_.front().kind;
     runPending();
-    return keyAvailable();
+    if (kind == Event::Shift) return InputEvent::ModifiersChanged;
+    if (kind == Event::Call) return keyAvailable() ? InputEvent::Key : InputEvent::TimedOut;
+  }
+  if (resized_) {
+    resized_ = false;
+    return InputEvent::Resized;
   }
   if (script_.empty()) throw ScriptExhausted();
   released_ = true;
-  return true;
+  return InputEvent::Key;
 }
 
 bool FakePlatform::keyAvailable() {
@@ -125,12 +131,6 @@ std::uint16_t FakePlatform::takeKey() {
   script_.pop_front();
   released_ = false;
   return k;
-}
-
-bool FakePlatform::takeResize() {
-  bool r = resized_;
-  resized_ = false;
-  return r;
 }
 
 }  // namespace bwx

@@ -73,7 +73,7 @@ class FakePlatform : public Platform {
   void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
   void setCursorShape(CursorShape shape) override { cursorShape_ = shape; }
   void flush() override {}
-  bool waitInput(int timeoutMs) override;
+  InputEvent waitInput(int timeoutMs) override;
   bool keyAvailable() override;
   std::uint16_t takeKey() override;
   void discardInput() override;
@@ -81,7 +81,6 @@ class FakePlatform : public Platform {
   unsigned shiftState() override { return shift_; }
   void bell() override { ++bells_; }
   std::uint32_t nowSeconds() override { return now_; }
-  bool takeResize() override;
 
  private:
   struct Event {
@@ -108,7 +107,7 @@ class FakePlatform : public Platform {
   bool cursorVisible_ = true;
   CursorShape cursorShape_ = CursorShape::Underline;
   bool saved_ = false;
-  bool resized_ = false;
+  bool resized_ = false;  // a resize no wait has reported yet
   bool released_ = false;  // the head key was released by a wait
 };
 

@@ -27,6 +27,9 @@ inline constexpr unsigned kShiftAlt = 0x0008;
 // The two cursor shapes the program uses.
 enum class CursorShape { Underline, Block };
 
+// What ended a wait for input.
+enum class InputEvent { Key, ModifiersChanged, Resized, TimedOut };
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -48,9 +51,11 @@ class Platform {
   // Sends everything pending to the terminal now.
   virtual void flush() = 0;
 
-  // Waits up to timeoutMs (negative: for ever) until a key is available or
-  // the shift state changed. Returns true when a key is available.
-  virtual bool waitInput(int timeoutMs) = 0;
+  // Waits up to timeoutMs (negative: for ever) until a key is available,
+  // the shift state changed or the terminal changed its size. A resize is
+  // reported once, by the first wait that has no key to report; size()
+  // then gives the new size.
+  virtual InputEvent waitInput(int timeoutMs) = 0;
   // True when a key is available; never blocks.
   virtual bool keyAvailable() = 0;
   // Takes the next key (a KeyCode, never 0); blocks until there is one.
@@ -68,8 +73,6 @@ class Platform {
   virtual void bell() = 0;
   // Wall-clock seconds.
   virtual std::uint32_t nowSeconds() = 0;
-  // True once after the terminal changed its size.
-  virtual bool takeResize() = 0;
 };
 
 }  // namespace bwx

@@ -184,8 +184,7 @@ struct TerminalPlatform::State {
   KeyDecoder decoder;
   CellRenderer renderer;
   std::string out;
-  bool resizePending = false;
-  bool resizeWakes = false;
+  bool resizePending = false;  // a resize no wait has reported yet
   unsigned lastShift = 0;
 };
 
@@ -444,7 +443,6 @@ void TerminalPlatform::drainSignals() {
 void TerminalPlatform::noteResize() {
   State& s = *s_;
   s.resizePending = true;
-  s.resizeWakes = true;
   TermSize now = size();
   const bool sameArea = std::min(now.rows, CellRenderer::kMaxRows) == s.renderer.rows() &&
                         std::min(now.cols, CellRenderer::kMaxCols) == s.renderer.cols();
@@ -496,23 +494,29 @@ bool TerminalPlatform::shiftChanged() {
   return changed;
 }
 
-bool TerminalPlatform::waitInput(int timeoutMs) {
+InputEvent TerminalPlatform::waitInput(int timeoutMs) {
+  return waitFor(timeoutMs, ResizeReport::Now);
+}
+
+InputEvent TerminalPlatform::waitFor(int timeoutMs, ResizeReport report) {
   State& s = *s_;
   flush();
   std::uint64_t start = monotonicMs();
   for (;;) {
     drainSignals();  // a continue puts raw mode back before anything is read
     readAvailable();
-    if (s.decoder.hasKey()) return true;
-    if (shiftChanged()) return false;
-    if (s.resizeWakes) {
-      s.resizeWakes = false;
-      return false;
+    if (s.decoder.hasKey()) return InputEvent::Key;
+    if (shiftChanged()) return InputEvent::ModifiersChanged;
+    if (s.resizePending && report == ResizeReport::Now) {
+      s.resizePending = false;
+      const TermSize ts = size();
+      s.renderer.resize(ts.rows, ts.cols);
+      return InputEvent::Resized;
     }
     std::uint64_t now = monotonicMs();
     long wait = -1;
     if (timeoutMs >= 0) {
-      if (now >= start + static_cast<std::uint64_t>(timeoutMs)) return false;
+      if (now >= start + static_cast<std::uint64_t>(timeoutMs)) return InputEvent::TimedOut;
       wait = static_cast<long>(start + timeoutMs - now);
     }
     if (auto due = s.decoder.deadline()) {
@@ -522,10 +526,10 @@ bool TerminalPlatform::waitInput(int timeoutMs) {
     if (s.consoleShift) wait = wait < 0 ? kShiftPollMs : std::min<long>(wait, kShiftPollMs);
     pollfd fds[2] = {{s.fd, POLLIN, 0}, {s.signalFd, POLLIN, 0}};
     int r = ::poll(fds, s.signalFd >= 0 ? 2 : 1, static_cast<int>(wait));
-    if (r < 0 && errno != EINTR) return false;
+    if (r < 0 && errno != EINTR) return InputEvent::TimedOut;
     if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
       ::raise(SIGHUP);  // the terminal went away: end as a hang-up does
-      return false;
+      return InputEvent::TimedOut;
     }
   }
 }
@@ -537,7 +541,7 @@ bool TerminalPlatform::keyAvailable() {
 }
 
 std::uint16_t TerminalPlatform::takeKey() {
-  while (!s_->decoder.hasKey()) waitInput(-1);
+  while (!s_->decoder.hasKey()) waitFor(-1, ResizeReport::Later);
   return s_->decoder.takeKey();
 }
 
@@ -573,17 +577,6 @@ void TerminalPlatform::bell() {
 
 std::uint32_t TerminalPlatform::nowSeconds() {
   return static_cast<std::uint32_t>(::time(nullptr));
-}
-
-bool TerminalPlatform::takeResize() {
-  State& s = *s_;
-  drainSignals();
-  if (!s.resizePending) return false;
-  s.resizePending = false;
-  s.resizeWakes = false;
-  TermSize ts = size();
-  s.renderer.resize(ts.rows, ts.cols);
-  return true;
 }
 
 }  // namespace bwx

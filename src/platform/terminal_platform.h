@@ -27,7 +27,7 @@ class TerminalPlatform : public Platform {
   void setCursorShape(CursorShape shape) override;
   void flush() override;
 
-  bool waitInput(int timeoutMs) override;
+  InputEvent waitInput(int timeoutMs) override;
   bool keyAvailable() override;
   std::uint16_t takeKey() override;
   void discardInput() override;
@@ -36,7 +36,6 @@ class TerminalPlatform : public Platform {
 
   void bell() override;
   std::uint32_t nowSeconds() override;
-  bool takeResize() override;
 
  private:
   struct State;
@@ -44,6 +43,9 @@ class TerminalPlatform : public Platform {
   void detectKitty();
   void readAvailable();
   bool shiftChanged();
+  // waitInput's loop; a taker of keys waits with the resize left to report.
+  enum class ResizeReport { Now, Later };
+  InputEvent waitFor(int timeoutMs, ResizeReport report);
   void drainSignals();
   void noteResize();
   void suspend();

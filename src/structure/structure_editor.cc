@@ -147,7 +147,7 @@ EditStep editLoop(Program& p, LayoutRow& row, StructureEdit& e, KeyCode firstKey
                                e.screenColumn + static_cast<int>(e.cursor - e.firstShown));
     setEditorBars(p, e);
     const KeyCode key =
-        firstKey != 0 ? firstKey : waitKey(p.console, &p.console.bars.structureEdit, true);
+        firstKey != 0 ? firstKey : p.frame.waitKey(&p.console.bars.structureEdit, true);
     firstKey = 0;
     const EditStep step = editorKey(e, key, accept);
     switch (step) {

@@ -234,7 +234,7 @@ void StructureViewer::run() {
     drawPane(PaneState::Active);
     p.frame.redraw();
     setViewBars(p);
-    const KeyCode key = waitKey(p.console, &p.console.bars.structure);
+    const KeyCode key = p.frame.waitKey(&p.console.bars.structure);
     commandKey(p, key);
   }
 }

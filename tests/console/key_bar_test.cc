@@ -85,15 +85,15 @@ TEST_F(KeyBarTest, WaitKeyDropsTypeAheadKeepsPushedKeysAndIgnoresResizes) {
   platform.resize(30, 90);
   platform.keys("c d");
   console.keyboard.pushKey(key::F3);
-  int handled = 0;
-  console.keyboard.resizeHandler = [&] { ++handled; };
   EXPECT_EQ(waitKey(console, nullptr), key::F3);
   EXPECT_EQ(shownLabel(10), "      ");
   EXPECT_EQ(platform.cell(24, 74).attr, 0x37);  // the blank bar's keys are off
   EXPECT_EQ(waitKey(console, nullptr), 'c');
-  EXPECT_EQ(handled, 1);
-  EXPECT_TRUE(console.keyboard.takeResize());
-  EXPECT_FALSE(console.keyboard.takeResize());
+  // The new size waits on the screen for whoever lays it out.
+  ASSERT_TRUE(console.screen.pendingSize());
+  EXPECT_EQ(console.screen.pendingSize()->rows, 30);
+  EXPECT_EQ(console.screen.pendingSize()->cols, 90);
+  EXPECT_EQ(console.screen.rows(), 25);
 }
 
 TEST_F(KeyBarTest, PasteIsTypedWhereTextIsTakenAndDroppedWholeElsewhere) {

@@ -15,7 +15,8 @@ TEST(DefSaveFullDisk, AFailedSaveLeavesTheOldFileWhole) {
   test::SmallFileSystem fs(64, 16);
   if (!fs.mounted()) GTEST_SKIP() << fs.reason();
   test::ProgramRun run;
-  // One page of text, so that the longer new one needs room the disk lacks.
+  // Nearly one page of text: in place, the longer new one would fill the
+  // page and then find the disk full, cut off mid-line.
   std::vector<std::string> lines = {"BWX 3.10", "/A"};
   for (int i = 0; i < 60; ++i) lines.push_back("U8 1 field" + std::to_string(100 + i) + std::string(50, ' ') + ";");
   const std::string old = test::crlf(lines);
@@ -25,7 +26,9 @@ TEST(DefSaveFullDisk, AFailedSaveLeavesTheOldFileWhole) {
   fs.fill("filler");
   const std::string data = run.dir.write("d.bin", std::string(16, 'A'));
   bool toldWriteError = false, stillChanged = false;
-  run.fake.keys("TAB DOWN F3 END '" + std::string(4096 - old.size() + 100, 'z') + "' ENTER ESCAPE F9");
+  // Three new lines of 80 characters take the text past the page it fills.
+  const std::string line = "'; " + std::string(77, 'z') + "' ENTER ";
+  run.fake.keys("TAB DOWN INS " + line + line + line + "ESCAPE F9");
   run.fake.call([&] { toldWriteError = run.screen().find("Write error") != std::string::npos; });
   run.fake.keys("SPACE");
   run.fake.call([&] { stillChanged = run.program.defText.changed; });

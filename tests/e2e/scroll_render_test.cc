@@ -156,7 +156,7 @@ class EmulatedPlatform : public FakePlatform {
  public:
   EmulatedPlatform(int rows, int cols) : FakePlatform(rows, cols), terminal(rows, cols) {}
   void flush() override { show(); }
-  bool waitInput(int ms) override {
+  InputEvent waitInput(int ms) override {
     show();
     return FakePlatform::waitInput(ms);
   }

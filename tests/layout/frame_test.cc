@@ -198,16 +198,34 @@ TEST(Redraw, DrawsTheOtherViewsPanes) {
   }
 }
 
-TEST(Redraw, DrawsTheCurrentPaneAgainAfterAResize) {
+TEST(Frame, AResizeWhileAViewWaitsRepaintsAtOnce) {
   Framed f;
   f.modes.currentMode = ViewMode::DefFile;
   f.fake.resize(30, 90);
-  f.fake.call([] {});
+  std::string seen;
+  f.fake.call([&] { seen = f.log; });
   f.fake.key(key::ESCAPE);
-  f.console.keyboard.readKey();  // takes the resize on the way to the key
-  f.frame.redraw();
-  EXPECT_EQ(f.log, "def* ascii struct ");
+  EXPECT_EQ(f.frame.waitKey(nullptr), key::ESCAPE);
+  // The view's own pane first, then the others, all on the new layout.
+  EXPECT_EQ(seen, "def* ascii struct ");
   EXPECT_EQ(f.console.screen.rows(), 30);
+  EXPECT_EQ(f.console.screen.columns(), 90);
+  EXPECT_EQ(f.layout.pane(ViewMode::DefFile).top, 14);  // 9, 5, 6 scaled to 12, 6, 7
+}
+
+TEST(Frame, AResizeWhileAWindowIsOpenWaitsForItToClose) {
+  Framed f;
+  f.console.screen.openWindow(1, 10, f.console.screen.buildBox(1, 10, "", 'C', "", 'C', 0, nullptr, 'L'),
+                              0x70, 0);
+  f.fake.resize(30, 90);
+  f.fake.key(key::ESCAPE);
+  EXPECT_EQ(f.frame.waitKey(nullptr), key::ESCAPE);
+  EXPECT_EQ(f.log, "");
+  EXPECT_EQ(f.console.screen.rows(), 25);
+  f.console.screen.closeWindow();
+  f.frame.redraw();
+  EXPECT_EQ(f.console.screen.rows(), 30);
+  EXPECT_EQ(f.log, "ascii* def struct ");
 }
 
 }  // namespace

@@ -44,14 +44,15 @@ int main() {
   paint(t);
   unsigned shown = ~0u;
   for (;;) {
-    if (t.takeResize()) {
-      paint(t);
-      shown = ~0u;
-    }
     unsigned shift = t.shiftState();
     if (shift != shown) put(t, 6, "shift " + std::to_string(shift), 0x07);
     shown = shift;
-    if (!t.waitInput(-1)) continue;
+    const bwx::InputEvent event = t.waitInput(-1);
+    if (event == bwx::InputEvent::Resized) {
+      paint(t);
+      shown = ~0u;
+    }
+    if (event != bwx::InputEvent::Key) continue;
     bwx::KeyCode k = t.takeKey();
     if (k == bwx::key::F10) break;
     put(t, 5, "key " + hex(k), 0x07);
