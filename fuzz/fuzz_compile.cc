@@ -29,13 +29,9 @@ using namespace bwx;
 
 constexpr std::size_t kHeader = 4;
 
-// Loads data as loadDefText does after reading the file.
+// Loads data as the definition file reader does.
 bool load(DefText& dt, const std::uint8_t* data, std::size_t size) {
-  if (size > kDefTextCapacity) return false;
-  std::memcpy(dt.text.data(), data, size);
-  dt.length = static_cast<std::uint32_t>(size);
-  dt.text[dt.length] = 0;
-  if (!splitLines(dt, SplitMode::Load)) return false;
+  if (loadDefBytes(dt, data, size) != 0) return false;
   checkSignature(dt);
   return true;
 }

@@ -60,12 +60,8 @@ DefLoad readDefFile(DefText& dt) {
     return {msg::ReadError, true, error};
   }
   dt.handle = fd;
-  if (got > static_cast<long>(kDefTextCapacity)) return {msg::DefFileTooLong};
-  dt.length = static_cast<std::uint32_t>(got);
-  dt.text[dt.length] = 0;
-  dt.currentLine = dt.topLine = 0;
-  if (!splitLines(dt, SplitMode::Load)) return {msg::TooManyDefLines};
-  return {};
+  return {loadDefBytes(dt, reinterpret_cast<const std::uint8_t*>(dt.text.data()),
+                       static_cast<std::size_t>(got))};
 }
 
 }  // namespace

@@ -24,6 +24,17 @@ std::string_view DefText::line(int i) const {
   return {text.data() + lineStarts[i], lineStarts[i + 1] - lineStarts[i] - 2};
 }
 
+MessageCode loadDefBytes(DefText& dt, const std::uint8_t* bytes, std::size_t size) {
+  if (size > kDefTextCapacity) return msg::DefFileTooLong;
+  const auto* from = reinterpret_cast<const char*>(bytes);
+  if (from != dt.text.data()) std::memmove(dt.text.data(), from, size);
+  dt.length = static_cast<std::uint32_t>(size);
+  dt.text[dt.length] = 0;
+  dt.currentLine = dt.topLine = 0;
+  if (!splitLines(dt, SplitMode::Load)) return msg::TooManyDefLines;
+  return 0;
+}
+
 std::uint16_t checkSignature(DefText& dt) {
   std::string_view s = dt.line(0);
   std::size_t p = 0;

@@ -73,6 +73,11 @@ enum class SplitMode { Load, Edit };  // Load first turns CR LF into 0 LF
 // kMaxDefLines lines.
 bool splitLines(DefText& dt, SplitMode mode);
 
+// Takes size bytes, as a definition file holds them, as the text (bytes
+// may be the text's own storage, where a reader put them), split into
+// lines from the first. 0, or DefFileTooLong / TooManyDefLines.
+MessageCode loadDefBytes(DefText& dt, const std::uint8_t* bytes, std::size_t size);
+
 // The editing primitives. Each returns 0 when done, or the MessageCode of
 // the refusal for the caller to show; insertEmptyLine returns -1 for the
 // silent refusal of an unloaded text.

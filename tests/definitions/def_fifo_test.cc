@@ -13,8 +13,8 @@
 namespace bwx {
 namespace {
 
-// A FIFO named as the definition file. Before the fix, loading one that
-// nobody writes to waited for a writer for ever (this test then hangs).
+// A FIFO named as the definition file: loading one that nobody writes to
+// must not wait for a writer for ever (this test would then hang).
 class DefFifoTest : public ::testing::Test {
  protected:
   void SetUp() override {

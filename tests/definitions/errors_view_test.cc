@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "program_runner.h"
+#include "../core/program_runner.h"
 
 namespace bwx {
 namespace {

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "program_runner.h"
+#include "../core/program_runner.h"
 
 namespace bwx {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "program_runner.h"
+#include "../core/program_runner.h"
 
 namespace bwx {
 namespace {
