@@ -79,12 +79,19 @@ UndoJournal::~UndoJournal() {
 
 void UndoJournal::begin(std::string_view command) {
   if (open_) finish(0);
+  openCommand_ = std::string(command);
+  started_ = false;
+  open_ = true;
+}
+
+void UndoJournal::start() {
+  // Only a command that changes the file ends what could be redone.
   dropFrom(done_);
   Entry e;
-  e.command = std::string(command);
+  e.command = openCommand_;
   e.spillStart = spillEnd_;
   entries_.push_back(std::move(e));
-  open_ = true;
+  started_ = true;
 }
 
 void UndoJournal::record(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
@@ -99,6 +106,7 @@ void UndoJournal::recordGrowth(FileOffset offset, const std::uint8_t* after, std
 void UndoJournal::add(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
                       std::size_t count, bool grown) {
   while (open_ && count > 0) {
+    if (!started_) start();
     std::size_t n = std::min(count, kPiece);
     Entry& e = entries_.back();
     Range r;
@@ -140,6 +148,8 @@ bool UndoJournal::spill(const std::uint8_t* before, const std::uint8_t* after, s
 void UndoJournal::finish(std::uint64_t changes, std::string_view command) {
   if (!open_) return;
   open_ = false;
+  if (!started_) return;  // it wrote nothing
+  started_ = false;
   if (!command.empty()) entries_.back().command = std::string(command);
   if (entries_.back().ranges.empty()) {
     dropFrom(entries_.size() - 1);
@@ -163,6 +173,7 @@ void UndoJournal::dropFrom(std::size_t first) {
 
 void UndoJournal::clear() {
   open_ = false;
+  started_ = false;
   dropFrom(0);
   done_ = 0;
 }

@@ -56,7 +56,9 @@ class UndoJournal {
   UndoJournal(const UndoJournal&) = delete;
   UndoJournal& operator=(const UndoJournal&) = delete;
 
-  // Opens the entry of one command; what was undone can no longer be redone.
+  // Opens the entry of one command. Once it records a range, what was
+  // undone can no longer be redone; a command that writes nothing leaves
+  // the journal as it was.
   void begin(std::string_view command);
   // Records a range the open entry is about to write: before holds the
   // file's bytes there now, after the bytes the command writes. Call it
@@ -104,6 +106,7 @@ class UndoJournal {
   };
   enum class Direction { Back, Again };
 
+  void start();
   void add(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
            std::size_t count, bool grown);
   JournalReport apply(JournalTarget& file, Entry& entry, Direction direction);
@@ -117,7 +120,9 @@ class UndoJournal {
   std::string spillDirectory_;
   std::vector<Entry> entries_;
   std::size_t done_ = 0;  // entries_[0, done_) can be undone, the rest redone
-  bool open_ = false;     // entries_.back() is being recorded
+  bool open_ = false;     // a command is being recorded
+  bool started_ = false;  // ... and it has recorded into entries_.back()
+  std::string openCommand_;
   std::size_t memoryUsed_ = 0;
   int spillFd_ = -1;
   std::uint64_t spillEnd_ = 0;
