@@ -6,6 +6,7 @@
 #include "blocks/block_dialog.h"
 #include "blocks/block_marking.h"
 #include "core/program.h"
+#include "fileio/offset_text.h"
 #include "fileio/undo_journal.h"
 #include "structure/structure_commands.h"
 
@@ -28,14 +29,16 @@ BlockTarget blockTarget(Program& p) {
 }
 
 void writeRange(BlockTarget t, FileOffset first, FileOffset last) {
-  const std::int64_t offset = blockDialog(t.console, t.fileName, kWriteBlockTitle, first, last);
+  const std::int64_t offset = blockDialog(t.console, t.fileName, kWriteBlockTitle, first, last,
+                                          offsetDigits(t.viewed.lastOffset));
   if (offset == kDialogCancelled) return;
   putRange(t.viewed, t.fileName, static_cast<FileOffset>(offset), first, last);
 }
 
 void readRange(BlockTarget t, FileOffset first, FileOffset last, FileOffset destination,
                std::string_view command) {
-  const std::int64_t offset = blockDialog(t.console, t.fileName, kReadBlockTitle, first, last);
+  const std::int64_t offset = blockDialog(t.console, t.fileName, kReadBlockTitle, first, last,
+                                          offsetDigits(t.viewed.lastOffset));
   if (offset == kDialogCancelled) return;
   // The whole read is one change to take back, however many pieces it took.
   JournalCommand undoEntry(t.viewed.journal, command);

@@ -52,13 +52,13 @@ std::vector<std::uint8_t> pieceBuffer(std::uint64_t count) {
 // source sets sourceEnded; the caller says so once what came is committed.
 // Each piece is read from its own place: the sink may move a position the
 // source shares (a copy within one file).
-std::uint32_t copyPieces(FileWindow& viewed, int source, FileOffset offset, std::uint32_t count,
-                         const PieceSink& sink, bool& sourceEnded) {
+FileOffset copyPieces(FileWindow& viewed, int source, FileOffset offset, FileOffset count,
+                      const PieceSink& sink, bool& sourceEnded) {
   std::vector<std::uint8_t> buffer = pieceBuffer(count);
-  std::uint32_t written = 0;
+  FileOffset written = 0;
   while (count > 0) {
-    const std::uint32_t n = std::min<std::uint32_t>(count, kCopyPiece);
-    if (::lseek(source, static_cast<off_t>(std::uint64_t{offset} + written), SEEK_SET) < 0) {
+    const auto n = static_cast<std::uint32_t>(std::min<FileOffset>(count, kCopyPiece));
+    if (::lseek(source, static_cast<off_t>(offset + written), SEEK_SET) < 0) {
       tell(viewed, msg::ReadError);
       break;
     }
@@ -66,7 +66,7 @@ std::uint32_t copyPieces(FileWindow& viewed, int source, FileOffset offset, std:
     if (got < 0) tell(viewed, msg::ReadError);
     if (got >= 0 && got < static_cast<ssize_t>(n)) sourceEnded = true;
     if (got <= 0 || !sink(buffer.data(), static_cast<std::uint32_t>(got))) break;
-    written += static_cast<std::uint32_t>(got);
+    written += static_cast<FileOffset>(got);
     if (got < static_cast<ssize_t>(n)) break;
     count -= n;
   }
@@ -95,16 +95,16 @@ bool overlapsAhead(std::uint64_t from, std::uint64_t to, std::uint64_t count) {
 // the end, which no write of the copy reaches before it. What lands inside
 // the file then goes piece by piece from its end, every piece read before a
 // later piece's write reaches it.
-std::uint32_t copyFromTheEnd(FileWindow& viewed, const std::string& viewedName, FileOffset offset,
-                             std::uint32_t count, FileOffset destination, bool& sourceEnded) {
+FileOffset copyFromTheEnd(FileWindow& viewed, const std::string& viewedName, FileOffset offset,
+                          FileOffset count, FileOffset destination, bool& sourceEnded) {
   const int fd = viewed.handle;
   const std::uint64_t size = currentFileLength(viewed);
   const std::uint64_t there = size > offset ? std::min<std::uint64_t>(count, size - offset) : 0;
   if (there < count) sourceEnded = true;
   const std::uint64_t inside = std::min<std::uint64_t>(there, size - destination);
   std::uint64_t to = destination + inside;
-  const std::uint32_t beyond = static_cast<std::uint32_t>(there - inside);
-  std::uint32_t written = 0;
+  const FileOffset beyond = there - inside;
+  FileOffset written = 0;
   if (beyond > 0) {
     written = copyPieces(viewed, fd, static_cast<FileOffset>(offset + inside), beyond,
                          intoViewed(viewed, viewedName, to), sourceEnded);
@@ -129,10 +129,10 @@ std::uint32_t copyFromTheEnd(FileWindow& viewed, const std::string& viewedName, 
 
 }  // namespace
 
-std::uint32_t copyRange(FileWindow& viewed, int source, int destination, FileOffset offset,
-                        std::uint32_t count) {
+FileOffset copyRange(FileWindow& viewed, int source, int destination, FileOffset offset,
+                     FileOffset count) {
   bool sourceEnded = false;
-  const std::uint32_t written = copyPieces(
+  const FileOffset written = copyPieces(
       viewed, source, offset, count,
       [&viewed, destination](const std::uint8_t* bytes, std::uint32_t n) {
         return writeOut(viewed, destination, bytes, n);
@@ -146,7 +146,7 @@ std::uint32_t copyRange(FileWindow& viewed, int source, int destination, FileOff
 
 void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, FileOffset first,
               FileOffset last) {
-  const std::uint32_t length = last - first + 1;
+  const FileOffset length = last - first + 1;
   // A new file gets the permissions the user's umask gives any new file.
   // A FIFO, socket or directory is a file that cannot be opened for a block.
   const FileDescriptor file = openFile(name, O_RDWR | O_CREAT, FileUse::Copy);
@@ -172,7 +172,7 @@ void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, Fi
 
 void getRange(FileWindow& viewed, const std::string& viewedName, const std::string& name,
               FileOffset offset, FileOffset first, FileOffset last, FileOffset destination) {
-  const std::uint32_t length = last - first + 1;
+  const FileOffset length = last - first + 1;
   const FileDescriptor file = openFile(name, O_RDONLY, FileUse::Copy);
   const int fd = file.get();
   if (!file) {

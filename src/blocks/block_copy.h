@@ -16,8 +16,8 @@ inline constexpr FileOffset kAppendOffset = 0xFFFFFFFF;
 // current position in large pieces, all committed once at the end. A short
 // source shows "End of inputfile" once what came is committed. Returns the
 // number of bytes written and committed. viewed is where failures are told.
-std::uint32_t copyRange(FileWindow& viewed, int source, int destination, FileOffset offset,
-                        std::uint32_t count);
+FileOffset copyRange(FileWindow& viewed, int source, int destination, FileOffset offset,
+                     FileOffset count);
 
 // Writes the viewed file's bytes first..last into the file name at offset
 // (kAppendOffset: at its end), creating it for its owner if needed. The

@@ -17,10 +17,11 @@ inline constexpr std::string_view kReadBlockTitle = " Read block from file ";
 inline constexpr std::int64_t kDialogCancelled = -2;
 
 // Shows the range first..last, lets the user edit fileName (kept by the
-// caller between commands) and type a hexadecimal offset. Returns the
-// offset (an empty field gives 0) or kDialogCancelled.
+// caller between commands) and type a hexadecimal offset of up to
+// offsetWidth digits. Returns the offset (an empty field gives 0) or
+// kDialogCancelled.
 std::int64_t blockDialog(Console& c, std::string& fileName, std::string_view title,
-                         FileOffset first, FileOffset last);
+                         FileOffset first, FileOffset last, int offsetWidth);
 
 // The first line of the dialog for the range first..last.
 std::string blockDialogHeader(FileOffset first, FileOffset last);

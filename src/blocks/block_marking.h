@@ -15,6 +15,6 @@ void toggleBlockMark(FileWindow& f, KeyBars& bars);
 // [ moves the cursor to blockBegin, ] to blockEnd; nothing without a block.
 void gotoBlockEnd(FileWindow& f, KeyCode k);
 // Bytes in a fixed block (both ends included).
-inline std::uint32_t blockLength(const FileWindow& f) { return f.blockEnd - f.blockBegin + 1; }
+inline FileOffset blockLength(const FileWindow& f) { return f.blockEnd - f.blockBegin + 1; }
 
 }  // namespace bwx

@@ -53,21 +53,23 @@ struct NumberPrompt {
   // printf format with %14s for the value text and two conversions taking
   // unsigned long for min and max.
   const char* format = "";
-  std::uint32_t initial = 0;
+  std::uint64_t initial = 0;
   int showRadix = 16;
   int parseRadix = 16;  // 0: C-style prefixes
   std::string_view allowed = kAllowedAll;
-  std::uint32_t min = 0, max = 0xFFFFFFFF;
+  std::uint64_t min = 0, max = 0xFFFFFFFF;
   int fieldOffset = 0;  // characters before %14s in the formatted prompt
+  // Characters the value may take; a wider field has a wider %s in format.
+  int fieldWidth = 14;
 };
 // Returns the value; status is 1 when accepted, 0 when cancelled.
-std::uint32_t promptNumber(Console& c, const NumberPrompt& p, int& status);
+std::uint64_t promptNumber(Console& c, const NumberPrompt& p, int& status);
 
 // The number in text as the prompt reads it: white space, a sign, digits in
 // radix (0: a 0x prefix means 16, a leading 0 means 8, else 10), and
 // nothing after them; an empty text is 0. nullopt when anything follows.
 std::optional<std::int64_t> parsePromptNumber(std::string_view text, int radix);
 // value written in radix with lower-case digits.
-std::string formatInRadix(std::uint32_t value, int radix);
+std::string formatInRadix(std::uint64_t value, int radix);
 
 }  // namespace bwx

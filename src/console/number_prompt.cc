@@ -1,7 +1,9 @@
 // promptNumber and the number reading behind it (declared in line_editor.h).
 #include "console/line_editor.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "base/number_text.h"
 #include "base/text_helpers.h"
@@ -11,22 +13,24 @@
 namespace bwx {
 namespace {
 
-constexpr int kFieldWidth = 14;
 constexpr int kPromptWidth = 58;
-constexpr std::size_t kPromptBuffer = 61;
-// Beyond any 32-bit value; digits past it cannot bring a number back in range.
-constexpr std::uint64_t kSaturated = std::uint64_t{1} << 40;
+constexpr std::size_t kPromptBuffer = 96;
+// Beyond every file offset; digits past it cannot bring a number back in range.
+constexpr std::uint64_t kSaturated = std::numeric_limits<std::int64_t>::max();
 
 enum class Verdict { Accepted, Invalid, OutOfRange };
 
-Verdict judge(const NumberPrompt& p, std::string_view text, std::uint32_t& value) {
+Verdict judge(const NumberPrompt& p, std::string_view text, std::uint64_t& value) {
   std::optional<std::int64_t> n = parsePromptNumber(text, p.parseRadix);
   if (!n) return Verdict::Invalid;
   std::int64_t v = *n;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) v += p.initial;
-  // A result below 0 or past 32 bits is out of range, never wrapped into it.
-  if (v < 0 || v > 0xFFFFFFFFLL) return Verdict::OutOfRange;
-  value = static_cast<std::uint32_t>(v);
+  // A result below 0 or past 63 bits is out of range, never wrapped into it.
+  if (!text.empty() && (text[0] == '+' || text[0] == '-') &&
+      (p.initial > kSaturated ||
+       __builtin_add_overflow(v, static_cast<std::int64_t>(p.initial), &v)))
+    return Verdict::OutOfRange;
+  if (v < 0) return Verdict::OutOfRange;
+  value = static_cast<std::uint64_t>(v);
   if (value < p.min || value > p.max) return Verdict::OutOfRange;
   return Verdict::Accepted;
 }
@@ -47,31 +51,32 @@ std::optional<std::int64_t> parsePromptNumber(std::string_view text, int radix) 
   return negative ? -value : value;
 }
 
-std::string formatInRadix(std::uint32_t value, int radix) {
+std::string formatInRadix(std::uint64_t value, int radix) {
   if (radix < 2 || radix > 36) radix = 10;
   std::string digits;
   do {
     digits.insert(digits.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[value % radix]);
-    value /= static_cast<std::uint32_t>(radix);
+    value /= static_cast<std::uint64_t>(radix);
   } while (value != 0);
   return digits;
 }
 
-std::uint32_t promptNumber(Console& c, const NumberPrompt& p, int& status) {
+std::uint64_t promptNumber(Console& c, const NumberPrompt& p, int& status) {
   std::string text = formatInRadix(p.initial, p.showRadix);
   char prompt[kPromptBuffer];
   std::snprintf(prompt, sizeof prompt, p.format, text.c_str(), static_cast<unsigned long>(p.min),
                 static_cast<unsigned long>(p.max));
   const std::string_view line = prompt;
-  c.screen.openWindow(1, kPromptWidth,
-                      c.screen.buildBox(1, kPromptWidth, "", 'C', "", 'C', 1, &line, 'L'),
+  // Wide offsets make a longer line; the box grows with it.
+  const int width = std::max(kPromptWidth, static_cast<int>(line.size()) + 2);
+  c.screen.openWindow(1, width, c.screen.buildBox(1, width, "", 'C', "", 'C', 1, &line, 'L'),
                       c.colours[Role::Dialog], -3);
   const int row = c.screen.centreRow(1) - 3;
-  const int col = c.screen.centreCol(kPromptWidth) + p.fieldOffset;
-  std::uint32_t value = 0;
+  const int col = c.screen.centreCol(width) + p.fieldOffset;
+  std::uint64_t value = 0;
   status = -1;
   while (status < 0) {
-    status = editLine(c, row, col, text, kFieldWidth, p.allowed, c.colours[Role::InputField],
+    status = editLine(c, row, col, text, p.fieldWidth, p.allowed, c.colours[Role::InputField],
                       c.colours[Role::Dialog]);
     if (status == 0) break;
     switch (judge(p, text, value)) {

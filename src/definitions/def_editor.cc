@@ -147,7 +147,7 @@ void goToDefLine(Program& p) {
   np.max = dt.lineCount;
   np.fieldOffset = 11;
   int status = 0;
-  const std::uint32_t n = promptNumber(p.console, np, status);
+  const auto n = static_cast<std::uint32_t>(promptNumber(p.console, np, status));
   if (status != 1) return;
   setCurrentLine(dt, centreOnLine(dt, p.layout.pane(ViewMode::DefFile).height, static_cast<int>(n) - 1));
 }

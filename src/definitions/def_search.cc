@@ -46,7 +46,7 @@ bool defSearchKey(Program& p, KeyCode k) {
   }
   if (result == search::Found)
     dt.currentLine = static_cast<std::int16_t>(
-        centreOnLine(dt, p.layout.pane(ViewMode::DefFile).height, lineAtOffset(dt, p.defSearch.hitOffset)));
+        centreOnLine(dt, p.layout.pane(ViewMode::DefFile).height, lineAtOffset(dt, static_cast<std::uint32_t>(p.defSearch.hitOffset))));
   return true;
 }
 

@@ -48,7 +48,7 @@ void placeCursor(Program& p, ViewMode mode, const DumpEditor& editor) {
   const std::uint64_t line = (biased(s, s.cursorLineStart) - biased(s, s.topOffset)) / s.lineWidth;
   const auto h = static_cast<std::uint16_t>(c.view.firstColumn);
   if (line >= static_cast<std::uint64_t>(std::max(0, c.rows)) || s.cursorColumn < h) return;
-  int col = (c.view.showOffsets ? kOffsetCells : 0) +
+  int col = (c.view.showOffsets ? offsetCells(c.file) : 0) +
             static_cast<int>(s.cursorColumn - h) * c.view.cellsPerByte;
   if (mode == ViewMode::HexDump) col += 1 + editor.digit();
   p.console.screen.setCursor(pane.top + 1 + static_cast<int>(line), col);

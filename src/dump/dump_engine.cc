@@ -4,13 +4,14 @@
 #include <cstdio>
 
 #include "base/text_helpers.h"
+#include "fileio/offset_text.h"
 
 namespace bwx {
 
 namespace {
 
 std::uint32_t visibleBytes(const DumpContext& c) {
-  int cells = c.columns - (c.view.showOffsets ? kOffsetCells : 0);
+  int cells = c.columns - (c.view.showOffsets ? offsetCells(c.file) : 0);
   int perByte = std::max<int>(1, c.view.cellsPerByte);
   return std::min<std::uint32_t>(c.state.lineWidth, static_cast<std::uint32_t>(std::max(0, cells / perByte)));
 }
@@ -52,8 +53,8 @@ void scrollHorizontally(DumpContext& c) {
   c.view.firstColumn = static_cast<std::int16_t>(h);
 }
 
-void putHex8(DumpRow& row, int at, FileOffset value) {
-  for (int i = 7; i >= 0; --i, value >>= 4) row.ch[at + i] = kHexDigits[value & 0xF];
+void putHex(DumpRow& row, int at, int digits, FileOffset value) {
+  for (int i = digits - 1; i >= 0; --i, value >>= 4) row.ch[at + i] = kHexDigits[value & 0xF];
 }
 
 // The byte shown at b and its colour: a typed byte over the file's.
@@ -97,13 +98,16 @@ void formatHex(DumpContext& c, int start, FileOffset b, std::uint32_t count,
 
 }  // namespace
 
+int offsetCells(const FileWindow& f) { return offsetDigits(f.lastOffset) + 2; }
+
 void refreshGeometry(DumpContext& c) {
   DumpState& s = c.state;
   FileWindow& f = c.file;
   if (s.lineWidth == 0) s.lineWidth = 1;
   if (s.lineWidth <= s.lineShift) s.lineShift = 0;
   std::uint32_t rows = static_cast<std::uint32_t>(std::max(0, c.rows));
-  s.screenBytes = std::min(rows, f.lastOffset / s.lineWidth + 1) * s.lineWidth;
+  s.screenBytes =
+      static_cast<std::uint32_t>(std::min<FileOffset>(rows, f.lastOffset / s.lineWidth + 1)) * s.lineWidth;
   c.view.visibleBytes = static_cast<std::int16_t>(visibleBytes(c));
   keepCursorOnScreen(c);
   s.cursorLineStart = lineStart(s, f.cursor);
@@ -133,16 +137,14 @@ void formatDumpRow(DumpContext& c, FileOffset a, const DumpColours& colours, Dum
   const std::uint64_t end = biased(s, c.file.fileSize);
   int start = 0;
   if (c.view.showOffsets) {
-    start = kOffsetCells;
+    start = offsetCells(c.file);
     if (biased(s, a) < end) {
       bool negative = beforeZero(s, a);
       row.ch[0] = negative ? '-' : ' ';
-      putHex8(row, 1, negative ? 0u - a : a);
-      row.ch[9] = ':';
+      putHex(row, 1, start - 2, negative ? FileOffset{0} - a : a);
+      row.ch[start - 1] = ':';
     }
   }
-  // Counted from the line start so that the end of a file near 4 GiB is
-  // not passed where the offsets themselves would wrap.
   const std::uint32_t h = static_cast<std::uint16_t>(c.view.firstColumn);
   const std::uint64_t first = biased(s, a) + h;
   std::uint32_t count = static_cast<std::uint16_t>(c.view.visibleBytes);
@@ -188,7 +190,7 @@ void centreOn(DumpContext& c, FileOffset a) {
   if (biased(s, ls) > s.lineShift + (rows * s.lineWidth) / 2)
     s.topOffset = ls - (rows / 2) * s.lineWidth;
   else
-    s.topOffset = 0u - s.lineShift;
+    s.topOffset = FileOffset{0} - s.lineShift;
   std::uint32_t v = static_cast<std::uint16_t>(c.view.visibleBytes);
   std::uint32_t col = column(s, a);
   c.view.firstColumn = static_cast<std::int16_t>(col + v < s.lineWidth ? col : s.lineWidth - v);

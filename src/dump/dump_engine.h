@@ -14,8 +14,9 @@ namespace bwx {
 
 // The most cells a screen row ever holds.
 inline constexpr int kDumpRowCells = 132;
-// Cells of the offset column: blank or "-", 8 hex digits, ":".
-inline constexpr int kOffsetCells = 10;
+// Cells of the offset column: blank or "-", the file's offset digits
+// (offsetDigits), ":". Ten for a file under 4 GiB.
+int offsetCells(const FileWindow& f);
 
 // The four pane colours a dump row uses.
 struct DumpColours {
@@ -45,15 +46,12 @@ inline FileOffset lineStart(const DumpState& s, FileOffset a) {
   return s.lineWidth * ((a + s.lineShift) / s.lineWidth) - s.lineShift;
 }
 inline std::uint32_t column(const DumpState& s, FileOffset a) {
-  return (a + s.lineShift) % s.lineWidth;
+  return static_cast<std::uint32_t>((a + s.lineShift) % s.lineWidth);
 }
 // A position biased by the shift: the first line, whose start wraps below
-// 0, compares as the lowest position. The bias itself wraps in 32 bits; the
-// result is wide so that a position plus a screen's bytes compares rightly
-// at the end of a file near 4 GiB.
-inline std::uint64_t biased(const DumpState& s, FileOffset a) {
-  return static_cast<FileOffset>(a + s.lineShift);
-}
+// 0 to the top of the range, compares as the lowest position. A file ends
+// below 2^63, so a biased position plus a screen's bytes never wraps.
+inline std::uint64_t biased(const DumpState& s, FileOffset a) { return a + s.lineShift; }
 inline bool beforeZero(const DumpState& s, FileOffset a) { return biased(s, a) < s.lineShift; }
 
 // Steps of a refresh that change numbers: clamps the shift, computes the

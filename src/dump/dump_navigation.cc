@@ -75,7 +75,7 @@ void pageUp(Nums& n) {
   if (n.b(n.T()) >= n.SB + n.s.lineShift)
     n.T() -= n.SB;
   else
-    n.T() = 0u - n.s.lineShift;
+    n.T() = FileOffset{0} - n.s.lineShift;
   n.C = n.T() + n.CC;
   if (beforeZero(n.s, n.C)) n.C += n.W;
 }
@@ -184,7 +184,7 @@ void shiftEarlier(Nums& n) {
 
 void cursorToTop(Nums& n) {
   n.T() = n.C;
-  n.s.lineShift = (n.W - n.C % n.W) % n.W;
+  n.s.lineShift = static_cast<std::uint32_t>((n.W - n.C % n.W) % n.W);
 }
 
 }  // namespace
@@ -226,17 +226,17 @@ std::uint32_t narrowerLine(std::uint32_t width) { return width <= 1 ? kMaxLineWi
 
 void setLineWidth(DumpContext& c, std::uint32_t width) {
   DumpState& s = c.state;
-  std::uint32_t row = (c.file.cursor - s.topOffset) / s.lineWidth;
+  FileOffset row = (c.file.cursor - s.topOffset) / s.lineWidth;
   s.lineWidth = width;
   if (s.lineShift >= width) s.lineShift = 0;
   FileOffset ls = lineStart(s, c.file.cursor);
-  s.topOffset = ls > row * width ? ls - row * width : 0u - s.lineShift;
+  s.topOffset = ls > row * width ? ls - row * width : FileOffset{0} - s.lineShift;
   c.view.firstColumn = 0;
 }
 
 void setLineShift(DumpContext& c, std::uint32_t shift) {
   c.state.lineShift = shift;
-  c.state.topOffset = 0u - shift;
+  c.state.topOffset = FileOffset{0} - shift;
 }
 
 void goTo(DumpContext& c, FileOffset offset, FileOffset& hitOffset) {

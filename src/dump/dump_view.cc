@@ -16,6 +16,7 @@
 #include "dump/dump_edit.h"
 #include "dump/dump_navigation.h"
 #include "dump/dump_render.h"
+#include "fileio/offset_text.h"
 #include "fileio/undo_command.h"
 #include "layout/layout.h"
 #include "search/dump_search.h"
@@ -43,13 +44,15 @@ bool askSetting(Program& p, std::string_view label, std::uint32_t initial, std::
   prompt.min = min;
   prompt.max = max;
   int status = 0;
-  value = promptNumber(p.console, prompt, status);
+  value = static_cast<std::uint32_t>(promptNumber(p.console, prompt, status));
   return status == 1;
 }
 
 bool askOffset(Program& p, FileOffset& value) {
   NumberPrompt prompt;
-  prompt.format = "Goto(Hex): %14s (%8.8lX - %8.8lX)";
+  prompt.fieldWidth = offsetFieldWidth(p.viewedFile.lastOffset);
+  const std::string format = "Goto(Hex): %" + std::to_string(prompt.fieldWidth) + "s (%8.8lX - %8.8lX)";
+  prompt.format = format.c_str();
   prompt.initial = p.viewedFile.cursor;
   prompt.showRadix = 16;
   prompt.parseRadix = 16;
@@ -83,14 +86,15 @@ void enterStructure(Program& p) {
 void promptCommand(Program& p, ViewMode mode, KeyCode k) {
   DumpContext c = dumpContext(p, mode);
   std::uint32_t value = 0;
+  FileOffset offset = 0;
   if (k == key::F4 && askSetting(p, kLineWidthLabel, c.state.lineWidth, 1, kMaxLineWidth, value)) {
     setLineWidth(c, value);
   } else if (k == key::CTRLF4 &&
              askSetting(p, kLineShiftLabel, c.state.lineShift, 0, c.state.lineWidth - 1, value)) {
     setLineShift(c, value);
-  } else if (k == key::F5 && askOffset(p, value)) {
+  } else if (k == key::F5 && askOffset(p, offset)) {
     FileOffset hit = 0;
-    goTo(c, value, hit);
+    goTo(c, offset, hit);
     setSearchContinuation(p, hit);
   }
 }

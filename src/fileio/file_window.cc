@@ -1,6 +1,8 @@
 #include "fileio/file_window.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,12 +30,17 @@ void tell(FileNotices* notices, MessageCode code) {
   if (notices) notices->message(code);
 }
 
-// Length of the open file, as far as a window can show it.
+// Length of the open file. A block device tells its size through its
+// driver; what reports no length (a pipe, some /proc files) is empty.
 FileOffset currentLength(FileWindow& w) {
+  struct stat st;
+  std::uint64_t deviceSize = 0;
+  if (::fstat(w.handle, &st) == 0 && S_ISBLK(st.st_mode) &&
+      ::ioctl(w.handle, BLKGETSIZE64, &deviceSize) == 0 && deviceSize > 0)
+    return std::min<std::uint64_t>(deviceSize, kMaxFileSize);
   off_t end = ::lseek(w.handle, 0, SEEK_END);
   if (end < 0) end = 0;
-  w.clamped = static_cast<std::uint64_t>(end) > kMaxShownSize;
-  return static_cast<FileOffset>(std::min<std::uint64_t>(static_cast<std::uint64_t>(end), kMaxShownSize));
+  return static_cast<FileOffset>(end);
 }
 
 // The permissions a switch to read-write changed, to be put back when the
@@ -55,9 +62,9 @@ bool makeOwnerWritable(int fd, ModeChange& change) {
   return change.made;
 }
 
-// A positioned write, not yet committed; never past kMaxShownSize.
+// A positioned write, not yet committed; never past kMaxFileSize.
 bool placeBytes(int handle, const void* source, FileOffset offset, std::uint32_t count) {
-  return handle >= 0 && std::uint64_t{offset} + count <= kMaxShownSize &&
+  return handle >= 0 && offset <= kMaxFileSize && count <= kMaxFileSize - offset &&
          ::lseek(handle, static_cast<off_t>(offset), SEEK_SET) >= 0 &&
          writeFully(handle, static_cast<const std::uint8_t*>(source), count);
 }
@@ -103,7 +110,6 @@ void openFileWindow(const std::string& name, FileWindow& w) {
   w = std::move(fresh);
   openReadOnly(name, w);
   reloadWindow(w);
-  if (w.clamped && w.notices) w.notices->messageText(kTooLargeNotice);
 }
 
 void closeFileWindow(FileWindow& w) {
@@ -151,13 +157,13 @@ std::uint16_t reopenForWriting(const std::string& name, FileWindow& w) {
   return kReadWrite;
 }
 
-bool lengthTakesChange(std::uint64_t length, FileOffset offset, std::uint32_t count,
+bool lengthTakesChange(std::uint64_t length, FileOffset offset, FileOffset count,
                        WriteReach reach) {
-  const std::uint64_t reaches = std::uint64_t{offset} + (reach == WriteReach::InsideFile ? count : 0);
+  const std::uint64_t reaches = offset + (reach == WriteReach::InsideFile ? count : 0);
   return reaches <= length;
 }
 
-bool fileTakesChange(FileWindow& w, FileOffset offset, std::uint32_t count, WriteReach reach) {
+bool fileTakesChange(FileWindow& w, FileOffset offset, FileOffset count, WriteReach reach) {
   return lengthTakesChange(currentFileLength(w), offset, count, reach);
 }
 
@@ -190,10 +196,6 @@ void reloadWindow(FileWindow& w) {
   std::size_t count = w.bufferSize;
   ssize_t got = 0;
   if (w.handle >= 0) {
-    // A file longer than the window can show is read only up to that length,
-    // so windowEnd never wraps.
-    currentLength(w);
-    if (w.clamped) count = std::min<std::uint64_t>(count, kMaxShownSize - w.windowStart);
     ::lseek(w.handle, static_cast<off_t>(w.windowStart), SEEK_SET);
     got = readFully(w.handle, w.buffer.data(), count);
     if (got < 0) fail(w.notices, msg::ReadError, fileFailure(w.name, errno));
@@ -271,10 +273,11 @@ bool commitWrites(FileWindow& w) {
 
 FileOffset recentredStart(FileOffset offset, std::uint16_t halfWindow, std::uint16_t bufferSize,
                           FileOffset fileSize) {
-  FileOffset start = offset > halfWindow ? offset - halfWindow : 0;
-  if (std::uint64_t{start} + bufferSize > fileSize)
-    start = fileSize > bufferSize ? fileSize - bufferSize : 0;
-  return start;
+  const FileOffset start = offset > halfWindow ? offset - halfWindow : 0;
+  // Compared without a sum: a shifted first line's start lies at the top
+  // of the range.
+  if (fileSize <= bufferSize) return 0;
+  return std::min<FileOffset>(start, fileSize - bufferSize);
 }
 
 std::uint8_t* bytePointer(FileOffset offset, FileWindow& w) {
@@ -295,8 +298,8 @@ std::uint8_t* bytePointer(FileOffset offset, FileWindow& w) {
 
 void ensureRange(FileOffset offset, std::uint32_t count, FileWindow& w) {
   if (w.bufferSize >= w.fileSize) return;
-  FileOffset below = std::min(offset, count);
-  FileOffset above = std::min(offset < w.fileSize ? w.fileSize - offset : 0, count);
+  FileOffset below = std::min<FileOffset>(offset, count);
+  FileOffset above = std::min<FileOffset>(offset < w.fileSize ? w.fileSize - offset : 0, count);
   if (offset - below >= w.windowStart && std::uint64_t{offset} + above <= w.windowEnd) return;
   w.windowStart = recentredStart(offset, w.halfWindow, w.bufferSize, w.fileSize);
   reloadWindow(w);
@@ -339,7 +342,7 @@ int writeAt(FileNotices* notices, int handle, const void* source, FileOffset off
 int writeAndFlush(FileNotices* notices, int handle, const void* source, std::uint32_t count) {
   if (handle < 0) return -1;
   off_t at = ::lseek(handle, 0, SEEK_CUR);
-  if (at < 0 || static_cast<std::uint64_t>(at) + count > kMaxShownSize) return -1;
+  if (at < 0 || count > kMaxFileSize - static_cast<std::uint64_t>(at)) return -1;
   if (!writeFully(handle, static_cast<const std::uint8_t*>(source), count)) return -1;
   return flushFile(notices, handle) == 0 ? 0 : -1;
 }

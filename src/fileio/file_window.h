@@ -14,7 +14,7 @@ namespace bwx {
 class UndoJournal;
 
 // Every file offset and size goes through this one type.
-using FileOffset = std::uint32_t;
+using FileOffset = std::uint64_t;
 
 // Window sizes of the two files the program keeps open.
 inline constexpr std::uint16_t kViewedBufferSize = 61440;
@@ -23,14 +23,10 @@ inline constexpr std::uint16_t kViewedHalfWindow = 30720;
 // Dump line widths run from 1 to the viewed file's half window.
 inline constexpr std::uint32_t kMaxLineWidth = kViewedHalfWindow;
 
-// The largest length a window can show. A longer file is shown up to here
-// and nothing is ever written past it. It stays a line width below the
-// 32-bit wrap: the dumps' shifted first line starts before offset 0, at
-// offsets that wrap to the top of the range, and those must never be the
-// offsets of real bytes.
-inline constexpr std::uint64_t kMaxShownSize = 0xFFFFFFFFu - kMaxLineWidth;
-static_assert(kMaxShownSize == 4294936575u, "the notice below names this size");
-inline constexpr const char* kTooLargeNotice = "File too large: showing its first 4294936575 bytes";
+// The largest length of a file (the largest off_t). The dumps' shifted first
+// line starts before offset 0, at offsets that wrap to the top of the range;
+// those lie above every offset a file can hold.
+inline constexpr FileOffset kMaxFileSize = 0x7FFFFFFFFFFFFFFFu;
 
 // Values of FileWindow::openMode.
 inline constexpr std::uint16_t kNotOpen = 0, kReadOnly = 1, kReadWrite = 2;
@@ -95,8 +91,6 @@ struct FileWindow {
   // Grows with every write this program makes to the file, so that what
   // was worked out from its bytes can be kept until it changes.
   std::uint32_t revision = 0;
-  // Set by a load that found the file longer than kMaxShownSize.
-  bool clamped = false;
   // Where failures are reported; without one a fatal failure still ends
   // the program (exitProgram(-1)) and other failures stay silent.
   FileNotices* notices = nullptr;
@@ -110,8 +104,7 @@ void initFileWindow(FileWindow& w, std::uint16_t bufferSize, std::uint16_t halfW
                     FileNotices* notices);
 
 // Opens name read-only and loads the window at offset 0; an empty name
-// leaves the window without a file. A file longer than the window can show
-// is reported once (kTooLargeNotice).
+// leaves the window without a file.
 void openFileWindow(const std::string& name, FileWindow& w);
 void closeFileWindow(FileWindow& w);
 // Fatal ("Open error") when the file cannot be opened.
@@ -136,10 +129,10 @@ enum class ChangeResult { Written, BeyondEnd, ReadOnly, Failed };
 
 // Whether the file, as long as it is now, takes a change of count bytes at
 // offset under reach. Another process may have cut it since the last load.
-bool fileTakesChange(FileWindow& w, FileOffset offset, std::uint32_t count, WriteReach reach);
+bool fileTakesChange(FileWindow& w, FileOffset offset, FileOffset count, WriteReach reach);
 // The same rule for a file of length bytes (a run of changes asks the
 // length once).
-bool lengthTakesChange(std::uint64_t length, FileOffset offset, std::uint32_t count,
+bool lengthTakesChange(std::uint64_t length, FileOffset offset, FileOffset count,
                        WriteReach reach);
 
 // Every change a command makes to the viewed file goes through here. A
@@ -188,7 +181,7 @@ void ensureRange(FileOffset offset, std::uint32_t count, FileWindow& w);
 // offset (or load from 0 when the file fits) with the file's current length.
 void recentreOnTop(FileWindow& w, FileOffset topOffset);
 // The open file's length now (another process may have changed it since the
-// last load), as far as a window can show it; 0 without a file.
+// last load); 0 without a file.
 FileOffset currentFileLength(FileWindow& w);
 
 // Pure arithmetic of the re-centring rule: where a window of bufferSize
@@ -201,7 +194,7 @@ FileOffset recentredStart(FileOffset offset, std::uint16_t halfWindow, std::uint
 bool readAt(FileNotices* notices, int handle, void* destination, FileOffset offset,
             std::uint32_t count, MessageCode status);
 // Positioned, committed write; returns nonzero on failure ("Write error").
-// status kNoStatusBox shows no box. Refuses any byte past kMaxShownSize.
+// status kNoStatusBox shows no box. Refuses any byte past kMaxFileSize.
 int writeAt(FileNotices* notices, int handle, const void* source, FileOffset offset,
             std::uint32_t count, MessageCode status);
 // Committed write at the handle's position: 0 on success, -1 on failure.

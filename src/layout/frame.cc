@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "fileio/offset_text.h"
 #include "layout/resize.h"
 
 namespace bwx {
@@ -55,7 +56,11 @@ void Frame::redraw() {
 
 std::string Frame::titleLineText() const {
   const unsigned long cursor = viewed_.cursor, size = viewed_.fileSize;
-  char text[96];
+  // The fields are as wide as the file's offsets and size can get, so the
+  // line keeps its place while the cursor moves and the file grows.
+  const int digits = offsetDigits(viewed_.lastOffset);
+  const int sizeField = sizeDigits(digits) + 1;
+  char text[128];
   const std::optional<StructureTitle> fields =
       index(modes_.currentMode) < kViewCount && views_[index(modes_.currentMode)]
           ? view(modes_.currentMode).titleFields()
@@ -64,14 +69,14 @@ std::string Frame::titleLineText() const {
     const StructureTitle& t = *fields;
     const unsigned long local = t.localOffset;
     if (t.splitField)
-      std::snprintf(text, sizeof text, " %-8.8s                %8.8lX(%8.8lX) %9lu",
-                    t.partInfo.c_str(), cursor, local, size);
+      std::snprintf(text, sizeof text, " %-8.8s                %0*lX(%8.8lX)%*lu",
+                    t.partInfo.c_str(), digits, cursor, local, sizeField, size);
     else
-      std::snprintf(text, sizeof text, "%9lu/%-9lu      %8.8lX(%8.8lX) %9lu",
+      std::snprintf(text, sizeof text, "%9lu/%-9lu      %0*lX(%8.8lX)%*lu",
                     static_cast<unsigned long>(t.element) + 1,
-                    static_cast<unsigned long>(t.count), cursor, local, size);
+                    static_cast<unsigned long>(t.count), digits, cursor, local, sizeField, size);
   } else {
-    std::snprintf(text, sizeof text, "%25s%8.8lX%10s %9lu", "", cursor, "", size);
+    std::snprintf(text, sizeof text, "%25s%0*lX%10s%*lu", "", digits, cursor, "", sizeField, size);
   }
   return text;
 }

@@ -109,7 +109,7 @@ void followEdit(Program& p, const LayoutRow& row, const StructureEdit& e) {
   const bool split = (row.flags & typeflag::splitField) != 0;
   const std::uint32_t element =
       e.kind == EditKind::Characters || split ? e.cursor : row.currentElement;
-  std::uint32_t local = row.offset - p.structure.base;
+  auto local = static_cast<std::uint32_t>(row.offset - p.structure.base);
   if (!split) local += dataType(row.type).size * element;
   p.structView.localOffset = local;
   p.structView.titleElement = element;

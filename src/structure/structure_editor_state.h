@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/key_codes.h"
+#include "fileio/file_window.h"
 
 namespace bwx {
 
@@ -30,7 +31,7 @@ struct StructureEdit {
   std::vector<char> text;  // at least kTextArea bytes, NUL-padded
   std::uint32_t cursor = 0;
   std::uint32_t firstShown = 0;
-  std::uint32_t offset = 0;
+  FileOffset offset = 0;
   std::uint32_t byteCount = 0;
   std::uint32_t length = 0;
   std::uint32_t maxLength = 0;

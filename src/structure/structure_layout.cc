@@ -16,7 +16,7 @@ namespace {
 // times an element size, or a step back before the file's start, must
 // carry the position past the end of the file instead of wrapping round.
 using Position = std::uint64_t;
-constexpr Position kOutsideFile = Position{1} << 40;
+constexpr Position kOutsideFile = kMaxFileSize + 1;
 
 // The line-start positions one repetition of an embedded structure visited.
 struct Span {
@@ -243,7 +243,7 @@ std::uint32_t Walker::terminatedLength(Position p) {
 }
 
 std::uint8_t Walker::byteAt(Position p) {
-  if (p > 0xFFFFFFFFu) return 0;
+  if (p > kMaxFileSize) return 0;
   return *bytePointer(static_cast<FileOffset>(p), file_);
 }
 
@@ -304,13 +304,13 @@ void Walker::addRow(int type, Position p, std::uint32_t count, int line) {
     // element: a count of 1 marks the line as laid out.
     if (unseen_.empty()) unseen_.resize(static_cast<std::size_t>(dt_.lineCount));
     LayoutRow& row = unseen_[static_cast<std::size_t>(line)];
-    row.offset = static_cast<std::uint32_t>(std::min<Position>(p, 0xFFFFFFFFu));
+    row.offset = std::min<Position>(p, kOutsideFile);
     row.count = 1;
     row.type = static_cast<std::uint8_t>(type);
     return;
   }
   LayoutRow& row = s_.rows[s_.rowCount];
-  row.offset = static_cast<std::uint32_t>(p);
+  row.offset = p;
   row.count = count;
   row.line = static_cast<std::uint16_t>(line);
   row.type = static_cast<std::uint8_t>(type);
@@ -343,7 +343,7 @@ LayoutResult layoutStructure(StructureLayout& s, DefText& dt, StructDef& def, Fi
 
   Walker walker(s, dt, file, keep);
   Position end = walker.layoutBody(def, offset);
-  s.end = static_cast<FileOffset>(std::min<Position>(end, 0xFFFFFFFFu));
+  s.end = std::min<Position>(end, kOutsideFile);
   s.cut = walker.cut();
   s.sizeKnown = !walker.gaveUp();
 

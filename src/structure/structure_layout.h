@@ -21,7 +21,7 @@ inline constexpr std::size_t kLayoutTitleMax = 131;
 
 // LayoutRow: one field or remark row of the current layout.
 struct LayoutRow {
-  std::uint32_t offset = 0;  // first element (behind an SP's length byte)
+  FileOffset offset = 0;  // first element (behind an SP's length byte)
   std::uint32_t count = 0;   // elements; parts of a split field; 1 for a remark
   std::uint32_t firstShown = 0;
   std::uint32_t currentElement = 0;

@@ -11,6 +11,7 @@
 #include "console/dialogs.h"
 #include "console/line_editor.h"
 #include "core/program.h"
+#include "fileio/offset_text.h"
 #include "fileio/undo_command.h"
 #include "definitions/type_table.h"
 #include "layout/frame.h"
@@ -99,7 +100,7 @@ void goToRow(Program& p) {
   np.min = 1;
   np.max = static_cast<std::uint32_t>(p.structure.rowCount);
   int status = 0;
-  const std::uint32_t value = promptNumber(p.console, np, status);
+  const auto value = static_cast<std::uint32_t>(promptNumber(p.console, np, status));
   if (status == 1) p.structView.currentRow = static_cast<std::int16_t>(value - 1);
 }
 
@@ -115,7 +116,7 @@ void goToElement(Program& p) {
   np.min = 1;
   np.max = row->count;
   int status = 0;
-  const std::uint32_t value = promptNumber(p.console, np, status);
+  const auto value = static_cast<std::uint32_t>(promptNumber(p.console, np, status));
   if (status == 1) row->currentElement = value - 1;
 }
 
@@ -125,8 +126,10 @@ void goToOffset(Program& p) {
   const bool local = p.structView.offsetMode == OffsetMode::Local;
   if (s.end <= s.base) return;  // nothing to go to
   NumberPrompt np;
-  np.format = local ? "Local goto(Hex): %14s (%8.8lX - %8.8lX)"
-                    : "Global goto(Hex): %14s (%8.8lX - %8.8lX)";
+  np.fieldWidth = offsetFieldWidth(p.viewedFile.lastOffset);
+  const std::string format = std::string(local ? "Local" : "Global") + " goto(Hex): %" +
+                             std::to_string(np.fieldWidth) + "s (%8.8lX - %8.8lX)";
+  np.format = format.c_str();
   np.initial = local ? p.structView.localOffset : s.base + p.structView.localOffset;
   np.showRadix = 16;
   np.parseRadix = 16;
@@ -135,7 +138,7 @@ void goToOffset(Program& p) {
   np.max = local ? s.end - s.base - 1 : s.end - 1;
   np.fieldOffset = local ? 17 : 18;
   int status = 0;
-  const std::uint32_t value = promptNumber(p.console, np, status);
+  const std::uint64_t value = promptNumber(p.console, np, status);
   if (status != 1) return;
   p.structView.currentRow =
       static_cast<std::int16_t>(rowAtOffset(p.structure, local ? value + s.base : value));

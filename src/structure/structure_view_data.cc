@@ -96,7 +96,8 @@ bool ElementSource::belowLimit(std::uint32_t i) {
     const FileOffset at = row_.offset + scanned_;
     if (!insideFile(at, 1, 1, w.fileSize)) return false;
     const std::uint8_t* b = bytePointer(at, w);
-    const std::uint32_t inWindow = std::min<std::uint32_t>(w.windowEnd - at, i + 1 - scanned_);
+    const auto inWindow =
+        static_cast<std::uint32_t>(std::min<FileOffset>(w.windowEnd - at, i + 1 - scanned_));
     if (inWindow == 0) return false;
     const void* zero = std::memchr(b, 0, inWindow);
     if (zero) {
@@ -115,7 +116,7 @@ bool ElementSource::belowLimit(std::uint32_t i) {
 bool ElementSource::format(std::uint32_t i, char* dest) {
   if (!belowLimit(i)) return false;
   const std::uint64_t at = static_cast<std::uint64_t>(row_.offset) + std::uint64_t{i} * size_;
-  if (at > 0xFFFFFFFFu) return false;
+  if (at > kMaxFileSize) return false;
   std::uint8_t bytes[kMaxElementSize + 6] = {};
   if (!readElementBytes(file_, static_cast<FileOffset>(at), bytes, size_)) return false;
   formatValue(dest, bytes, row_);
@@ -143,7 +144,7 @@ RowLine layoutRowLine(const RowGeometry& screen, const RowSource& src, LayoutRow
     if (whole) g.columns = std::max<int>(static_cast<int>(expandTabsTo(text, std::string::npos).size()), 1);
     return remarkRowLine(text, g.columns);
   }
-  const std::uint32_t shown = g.offsetMode == OffsetMode::Local ? row.offset - src.base : row.offset;
+  const FileOffset shown = g.offsetMode == OffsetMode::Local ? row.offset - src.base : row.offset;
   std::string prefix = rowPrefix(g, shown, rowCaption(src.defs, row));
   // A whole line shows every element from the first, so it never scrolls.
   std::uint32_t unscrolled = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/program.h"
+#include "fileio/offset_text.h"
 #include "structure/data_types.h"
 #include "definitions/def_lines.h"
 #include "definitions/def_pane.h"
@@ -20,6 +21,7 @@ RowGeometry structureGeometry(const Program& p) {
   g.columns = p.console.screen.columns();
   g.offsetMode = p.structView.offsetMode;
   g.captionWidth = std::clamp<int>(p.structView.captionWidth, 0, std::max(g.columns - 44, 0));
+  if (g.offsetMode == OffsetMode::File) g.offsetDigits = offsetDigits(p.viewedFile.lastOffset);
   return g;
 }
 
@@ -156,7 +158,7 @@ std::string partInfo(std::string_view specification, std::uint32_t currentPart, 
 std::uint32_t currentLocalOffset(const Program& p) {
   const StructureLayout& s = p.structure;
   const LayoutRow& row = s.rows[p.structView.currentRow];
-  std::uint32_t local = row.offset - s.base;
+  auto local = static_cast<std::uint32_t>(row.offset - s.base);
   if (!(row.flags & typeflag::splitField)) local += dataType(row.type).size * row.currentElement;
   return local;
 }

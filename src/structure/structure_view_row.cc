@@ -9,11 +9,11 @@
 namespace bwx {
 
 int RowGeometry::avail() const {
-  return columns - (offsetMode == OffsetMode::None ? 0 : 10) - captionWidth - 2;
+  return columns - (offsetMode == OffsetMode::None ? 0 : offsetDigits + 2) - captionWidth - 2;
 }
 
 int RowGeometry::markerColumn() const {
-  return (offsetMode == OffsetMode::None ? 0 : 10) + captionWidth;
+  return (offsetMode == OffsetMode::None ? 0 : offsetDigits + 2) + captionWidth;
 }
 
 std::string expandTabsTo(std::string_view text, std::size_t limit) {
@@ -46,11 +46,11 @@ RowLine remarkRowLine(std::string_view text, int columns) {
   return r;
 }
 
-std::string rowPrefix(const RowGeometry& g, std::uint32_t shownOffset, std::string_view caption) {
+std::string rowPrefix(const RowGeometry& g, FileOffset shownOffset, std::string_view caption) {
   std::string out;
   if (g.offsetMode != OffsetMode::None) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, " %8.8lX:", static_cast<unsigned long>(shownOffset));
+    char buf[24];
+    std::snprintf(buf, sizeof buf, " %0*lX:", g.offsetDigits, static_cast<unsigned long>(shownOffset));
     out = buf;
   }
   if (g.captionWidth > 0) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fileio/file_window.h"
+
 namespace bwx {
 
 // Code-page-437 marker glyphs of the structure pane and the editor.
@@ -24,6 +26,9 @@ struct RowGeometry {
   int columns = 80;  // screen width
   OffsetMode offsetMode = OffsetMode::File;
   int captionWidth = 16;
+  // Hex digits of the offset column: 8, or more for file offsets of a
+  // file of 4 GiB and over (local offsets keep 8).
+  int offsetDigits = 8;
 
   // Columns left for the elements between the two markers.
   int avail() const;
@@ -64,7 +69,7 @@ inline constexpr int kElementTextRoom = 160;
 RowLine remarkRowLine(std::string_view text, int columns);
 
 // The fixed front of a data row: the offset column and the caption.
-std::string rowPrefix(const RowGeometry& g, std::uint32_t shownOffset, std::string_view caption);
+std::string rowPrefix(const RowGeometry& g, FileOffset shownOffset, std::string_view caption);
 
 // A row of count elements of width columns each.
 RowLine elementRowLine(const RowGeometry& g, std::string prefix, RowScroll scroll, int width,

@@ -99,7 +99,9 @@ TEST(ParsePromptNumber, Table) {
       {"0", 0, 0},         {"08", 0, std::nullopt}, {"0x", 0, std::nullopt},
       {"", 16, 0},         {"+", 16, std::nullopt}, {"-10", 16, -16},      {"+10", 10, 10},
       {"1f4", 16, 500},    {"1F4", 16, 500},    {"1f4", 10, std::nullopt}, {"ffffffff", 16, 0xFFFFFFFFLL},
-      {"ffffffffffffff", 16, std::int64_t{1} << 40},  // saturated, far past 32 bits
+      {"17fffffff", 16, 0x17FFFFFFFLL},  {"7ffffffffffffffe", 16, 0x7FFFFFFFFFFFFFFELL},
+      {"ffffffffffffffffffff", 16, INT64_MAX},  // saturated, past every file offset
+      {"-ffffffffffffffffffff", 16, -INT64_MAX},
   };
   for (const Case& c : cases) EXPECT_EQ(parsePromptNumber(c.text, c.radix), c.want) << c.text;
   EXPECT_EQ(formatInRadix(500, 16), "1f4");
@@ -109,7 +111,7 @@ TEST(ParsePromptNumber, Table) {
 
 class NumberPromptTest : public EditorScreenTest {
  protected:
-  std::uint32_t ask(NumberPrompt p, int& status) { return promptNumber(console, p, status); }
+  std::uint64_t ask(NumberPrompt p, int& status) { return promptNumber(console, p, status); }
   NumberPrompt hexGoto() {
     NumberPrompt p;
     p.format = "Goto(Hex): %14s (%8.8lX - %8.8lX)";
@@ -169,6 +171,36 @@ TEST_F(NumberPromptTest, RelativeAndAbsoluteEntries) {
     int status = -5;
     EXPECT_EQ(ask(decimal(), status), c.want) << c.keys;
     EXPECT_EQ(status, 1);
+  }
+}
+
+// Offsets of files past 4 GiB, up to the largest one: entries reach them
+// absolutely and relatively; one past the last offset is out of range, as is
+// a relative entry that would pass 63 bits.
+TEST_F(NumberPromptTest, WideOffsets) {
+  struct Case { std::uint64_t initial, max; const char* keys; std::uint64_t want; int status; };
+  const Case cases[] = {
+      {0x100, 0x17FFFFFFF, "'14000007b' ENTER", 0x14000007B, 1},
+      {0xFFFFFFFF, 0x17FFFFFFF, "'+1' ENTER", 0x100000000, 1},
+      {0x100000000, 0x17FFFFFFF, "'-1' ENTER", 0xFFFFFFFF, 1},
+      {0x100, 0x17FFFFFFF, "'180000000' ENTER x ESCAPE", 0, 0},
+      {0x7FFFFFFFFFFFFFF0, 0x7FFFFFFFFFFFFFFD, "'+d' ENTER", 0x7FFFFFFFFFFFFFFD, 1},
+      {0x7FFFFFFFFFFFFFF0, 0x7FFFFFFFFFFFFFFD, "'+e' ENTER x ESCAPE", 0, 0},
+      {0x7FFFFFFFFFFFFFF0, 0x7FFFFFFFFFFFFFFD, "'+7fffffffffffffff' ENTER x ESCAPE", 0, 0},
+  };
+  for (const Case& c : cases) {
+    NumberPrompt p = hexGoto();
+    p.format = "Goto(Hex): %17s (%8.8lX - %8.8lX)";
+    p.fieldWidth = 17;
+    p.initial = c.initial;
+    p.max = c.max;
+    platform.keys(c.keys);
+    int status = -5;
+    const std::uint64_t got = ask(p, status);
+    EXPECT_EQ(status, c.status) << c.keys;
+    if (c.status == 1) {
+      EXPECT_EQ(got, c.want) << c.keys;
+    }
   }
 }
 

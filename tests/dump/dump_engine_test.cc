@@ -16,7 +16,7 @@ std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' ')
 TEST(DumpRender, ShiftedFirstLineShowsNegativeOffsetAndBlankLead) {
   DumpHarness a(letters(100), Kind::Ascii);
   a.state.lineShift = 4;
-  a.state.topOffset = 0u - 4;
+  a.state.topOffset = FileOffset{0} - 4;
   a.view.showOffsets = ~0;
   a.refresh();
   EXPECT_EQ(a.text(0), "-00000004:" + blanks(4) + "ABCDEFGHIJKL" + blanks(80 - 26));
@@ -24,7 +24,7 @@ TEST(DumpRender, ShiftedFirstLineShowsNegativeOffsetAndBlankLead) {
 
   DumpHarness h(letters(100), Kind::Hex);
   h.state.lineShift = 4;
-  h.state.topOffset = 0u - 4;
+  h.state.topOffset = FileOffset{0} - 4;
   h.view.showOffsets = ~0;
   h.refresh();
   EXPECT_EQ(h.text(0), "-00000004:" + blanks(12) + " 41 42 43 44 45 46 47 48 49 4A 4B 4C" +
@@ -160,23 +160,57 @@ TEST(DumpRender, CentreOnPutsTheLineInTheMiddleRow) {
   d.state.lineShift = 3;
   d.refresh();
   centreOn(c, 20);
-  EXPECT_EQ(d.state.topOffset, 0u - 3);  // the first line
+  EXPECT_EQ(d.state.topOffset, FileOffset{0} - 3);  // the first line
   centreOn(c, 190);
   EXPECT_EQ(d.view.firstColumn, 200 - 80);
 }
 
-TEST(DumpRender, TenGiBSparseFileShowsItsFirstScreen) {
+TEST(DumpRender, TenGiBSparseFileShowsItsFirstScreenInNineDigits) {
   DumpHarness d(letters(40), Kind::Hex);
   d.temp.truncateTo(10ull << 30);
   openFileWindow(d.temp.path(), d.file);
   d.view.showOffsets = ~0;
+  d.state.lineWidth = 32;
   d.refresh();
-  EXPECT_EQ(d.file.fileSize, kMaxShownSize);
-  EXPECT_EQ(d.notices.texts.size(), 1u);
-  EXPECT_EQ(d.text(0).substr(0, 16), " 00000000: 41 42");
-  EXPECT_EQ(d.text(2).substr(0, 16), " 00000020: 47 48");
-  EXPECT_EQ(d.text(3).substr(0, 16), " 00000030: 00 00");
-  EXPECT_EQ(d.state.screenBytes, 9u * 16);
+  EXPECT_EQ(d.file.fileSize, 10ull << 30);
+  EXPECT_TRUE(d.notices.texts.empty());
+  EXPECT_EQ(d.text(0).substr(0, 17), " 000000000: 41 42");
+  EXPECT_EQ(d.text(1).substr(0, 17), " 000000020: 47 48");
+  EXPECT_EQ(d.text(2).substr(0, 17), " 000000040: 00 00");
+  EXPECT_EQ(d.view.visibleBytes, (80 - 11) / 3);
+  // The shifted first line starts before offset 0: a minus sign and the
+  // distance, in the same width.
+  d.state.lineShift = 3;
+  d.state.topOffset = FileOffset{0} - 3;
+  d.refresh();
+  EXPECT_EQ(d.text(0).substr(0, 20), "-000000003:         ");
+  EXPECT_EQ(d.text(0).substr(20, 6), " 41 42");
+}
+
+// The offset column takes as many digits as the file's last offset needs,
+// never fewer than 8, and the bytes move right by as many cells.
+TEST(DumpRender, OffsetColumnGrowsWithTheFile) {
+  struct Case { FileOffset length; FileOffset top; const char* head; };
+  const Case cases[] = {
+      {1ull << 32, (1ull << 32) - 16, " FFFFFFE0: 00 00"},
+      {(1ull << 40) - 48, (1ull << 40) - 64, " FFFFFFFFC0: 00 00"},
+      {kMaxFileSize, kMaxFileSize - 15, " 7FFFFFFFFFFFFFE0: 00 00"},
+  };
+  for (const Case& c : cases) {
+    DumpHarness d({}, Kind::Hex);
+    d.giveLength(c.length);
+    d.view.showOffsets = ~0;
+    d.state.lineWidth = 32;
+    d.state.topOffset = lineStart(d.state, c.top);
+    d.file.cursor = c.top;
+    d.refresh();
+    const std::string head = c.head;
+    EXPECT_EQ(d.text(0).substr(0, head.size()), head) << head;
+    const int digits = static_cast<int>(head.find(':')) - 1;
+    EXPECT_EQ(d.view.visibleBytes, (80 - digits - 2) / 3) << head;
+    // Lines past the end of the file get no offset.
+    EXPECT_EQ(d.text(1).substr(0, 20), std::string(20, ' ')) << head;
+  }
 }
 
 }  // namespace

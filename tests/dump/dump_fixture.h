@@ -24,6 +24,16 @@ struct DumpHarness {
   ~DumpHarness() { closeFileWindow(file); }
 
   DumpContext context() { return DumpContext{file, state, view, rows, columns}; }
+  // Makes the window hold the last bytes of a file of length bytes (zeros,
+  // the harness's bytes first): the offset arithmetic of a file longer than
+  // any file system here holds. Offsets outside that stretch must not be asked.
+  void giveLength(FileOffset length) {
+    file.fileSize = length;
+    file.lastOffset = length - 1;
+    file.windowStart = file.loadedAt = length - kViewedBufferSize;
+    file.windowEnd = length;
+    file.bytesInBuffer = kViewedBufferSize;
+  }
   void refresh() {
     DumpContext c = context();
     refreshGeometry(c);

@@ -32,7 +32,7 @@ TEST(DumpNavigation, EmptyFileKeepsTheCursorAtZero) {
 TEST(DumpNavigation, ShiftFourWidthSixteen) {
   DumpHarness d(letters(100), Kind::Ascii);
   d.state.lineShift = 4;
-  d.state.topOffset = 0u - 4;
+  d.state.topOffset = FileOffset{0} - 4;
   d.file.cursor = 5;
   d.press(key::HOME);
   EXPECT_EQ(d.file.cursor, 0u);  // the line starts before offset 0
@@ -68,7 +68,7 @@ TEST(DumpNavigation, LineShiftKeysKeepTheTopALineStart) {
   d.press('.');
   d.press('>');
   EXPECT_EQ(d.state.lineShift, 1u);
-  EXPECT_EQ(d.state.topOffset, 0u - 1);
+  EXPECT_EQ(d.state.topOffset, FileOffset{0} - 1);
   EXPECT_EQ(lineStart(d.state, d.state.topOffset), d.state.topOffset);
 
   d.file.cursor = 37;
@@ -79,7 +79,7 @@ TEST(DumpNavigation, LineShiftKeysKeepTheTopALineStart) {
 
   DumpContext c = d.context();
   setLineShift(c, 6);
-  EXPECT_EQ(d.state.topOffset, 0u - 6);
+  EXPECT_EQ(d.state.topOffset, FileOffset{0} - 6);
 }
 
 TEST(DumpNavigation, PageDownNearTheEnd) {
@@ -114,7 +114,7 @@ TEST(DumpNavigation, PageUpOnAShiftedFirstLineStaysInTheFile) {
   d.state.topOffset = 60;
   d.file.cursor = 62;  // column 2: before offset 0 on the first line
   d.press(key::PGUP);
-  EXPECT_EQ(d.state.topOffset, 0u - 4);
+  EXPECT_EQ(d.state.topOffset, FileOffset{0} - 4);
   EXPECT_EQ(d.file.cursor, 14u);
 }
 
@@ -229,7 +229,7 @@ TEST(DumpNavigation, HorizontalKeysWithAShiftNeverLeaveTheFile) {
   DumpHarness d(letters(1000), Kind::Ascii);
   d.state.lineWidth = 200;
   d.state.lineShift = 100;
-  d.state.topOffset = 0u - 100;
+  d.state.topOffset = FileOffset{0} - 100;
   d.file.cursor = 0;  // column 100 of the first line, inside the window
   d.press(key::CTRLRIGHT);
   EXPECT_EQ(d.view.firstColumn, 22);
@@ -254,34 +254,61 @@ TEST(DumpNavigation, GoToCentresAndSetsTheSearchStart) {
   EXPECT_EQ(d.press('x'), DumpKeyResult::NotMine);
 }
 
-// At the end of a file as long as a window can show, a screen's bytes past
-// the top reach beyond 32 bits: no key may wrap the view or the cursor back
-// to the start of the file, with or without a shift.
-TEST(DumpNavigation, EndOfTheLongestFileNeverWrapsToItsStart) {
-  for (std::uint32_t shift : {0u, 5u}) {
-    DumpHarness d(letters(16), Kind::Hex);
-    d.temp.truncateTo(10ull << 30);
-    d.temp.poke(kMaxShownSize - 1, 'Z');
-    openFileWindow(d.temp.path(), d.file);
-    d.state.lineWidth = 4000;  // two screens of it reach past the wrap
-    d.state.lineShift = shift;
-    const FileOffset last = d.file.lastOffset;
-    const FileOffset screen = 9 * 4000;
-    d.pressAll({key::CTRLEND});
-    if (shift) d.pressAll({key::PGUP, key::CTRLEND});  // the first press only moves
-    ASSERT_EQ(d.file.cursor, last);
-    for (KeyCode k : {key::PGDOWN, key::DOWN, key::RIGHT, key::END, key::CTRLPGDOWN,
-                      key::CTRLRIGHT, KeyCode{')'}, key::PGDOWN}) {
-      d.press(k);
-      EXPECT_GT(d.file.cursor, last - screen) << "shift " << shift << " key " << std::hex << k;
-      EXPECT_LE(d.file.cursor, last);
-      EXPECT_GT(d.state.topOffset, last - screen);
+// At the end of files past 32 and 40 bits and of the longest file there
+// can be, a screen's bytes past the top reach beyond the end: no key may
+// wrap the view or the cursor back to the start of the file, with or
+// without a shift. The window is given the file's length.
+TEST(DumpNavigation, EndOfLongFilesNeverWrapsToTheStart) {
+  for (FileOffset length : {FileOffset{(1ull << 32) + 1000}, FileOffset{(1ull << 40) + 3}, kMaxFileSize}) {
+    for (std::uint32_t shift : {0u, 5u}) {
+      DumpHarness d({}, Kind::Hex);
+      d.giveLength(length);
+      d.state.lineWidth = 4000;  // two screens of it reach past the end
+      d.state.lineShift = shift;
+      d.file.cursor = length - 100;
+      d.state.topOffset = lineStart(d.state, d.file.cursor);
+      const FileOffset last = d.file.lastOffset;
+      const FileOffset screen = 9 * 4000;
+      d.pressAll({key::CTRLEND});
+      ASSERT_EQ(d.file.cursor, last);
+      EXPECT_EQ(d.hitOffset, last);
+      for (KeyCode k : {key::PGDOWN, key::DOWN, key::RIGHT, key::END, key::CTRLPGDOWN,
+                        key::CTRLRIGHT, KeyCode{')'}, key::PGDOWN, key::CTRLEND}) {
+        d.press(k);
+        EXPECT_GT(d.file.cursor, last - screen) << std::hex << length << " key " << k;
+        EXPECT_LE(d.file.cursor, last);
+        EXPECT_GT(d.state.topOffset, last - screen);
+        EXPECT_LE(d.state.topOffset, last);
+      }
+      EXPECT_EQ(d.state.lineShift, 0u);  // the second Ctrl-End
+      EXPECT_EQ((d.state.topOffset + d.state.lineShift) % 4000, 0u);
+      // Going back up by screens and lines stays a line start below the end.
+      for (KeyCode k : {key::PGUP, key::UP, key::LEFT, key::CTRLPGUP, KeyCode{'('}}) {
+        d.press(k);
+        EXPECT_LT(d.file.cursor, last) << std::hex << length << " key " << k;
+        EXPECT_GT(d.file.cursor, last - 3 * screen);
+      }
     }
-    d.file.cursor = last;
-    d.refresh();
-    const int bottom = static_cast<int>((last - d.state.topOffset) / 4000);
-    EXPECT_NE(d.text(bottom).find("5A"), std::string::npos) << d.text(bottom);
   }
+}
+
+// Go-to reaches offsets past 32 bits: the cursor lands there and the line
+// is put on the middle row.
+TEST(DumpNavigation, GoToPastFourGiB) {
+  constexpr FileOffset kLength = 6ull << 30, kTarget = (5ull << 30) + 123;
+  DumpHarness d({}, Kind::Hex);
+  d.giveLength(kLength);
+  d.file.windowStart = d.file.loadedAt = kTarget - 30720;
+  d.file.windowEnd = kTarget + 30720;
+  d.refresh();
+  DumpContext c = d.context();
+  FileOffset hit = 0;
+  goTo(c, kTarget, hit);
+  d.refresh();
+  EXPECT_EQ(d.file.cursor, kTarget);
+  EXPECT_EQ(hit, kTarget);
+  EXPECT_EQ(d.state.topOffset, lineStart(d.state, kTarget) - 4 * 16);
+  EXPECT_EQ(d.state.cursorColumn, kTarget % 16);
 }
 
 // Whatever the pane's height (a zoomed neighbour leaves the dump none), no

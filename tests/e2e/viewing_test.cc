@@ -35,10 +35,11 @@ std::string hexLetters(std::size_t from, std::size_t n) {
   return s;
 }
 
-// From column 25 of the title line: cursor offset and file size.
-std::string titleFields(unsigned long cursor, unsigned long size) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%8.8lX%10s %9lu", cursor, "", size);
+// From column 25 of the title line: cursor offset and file size, in the
+// widths of a file under 4 GiB unless told.
+std::string titleFields(unsigned long cursor, unsigned long size, int digits = 8, int sizeField = 10) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%0*lX%10s%*lu", digits, cursor, "", sizeField, size);
   return text;
 }
 
@@ -47,8 +48,9 @@ bool rowStartsWith(const TerminalSession& t, int row, const std::string& text) {
   return t.rowText(row).compare(0, text.size(), text) == 0;
 }
 
-bool titleShows(const TerminalSession& t, unsigned long cursor, unsigned long size) {
-  const std::string fields = titleFields(cursor, size);  // a size of 10 digits takes 29
+bool titleShows(const TerminalSession& t, unsigned long cursor, unsigned long size,
+                int digits = 8, int sizeField = 10) {
+  const std::string fields = titleFields(cursor, size, digits, sizeField);
   return t.rowText(0).compare(25, fields.size(), fields) == 0;
 }
 
@@ -124,24 +126,50 @@ TEST(Viewing, MovesSwitchesWidensAndZoomsASmallFile) {
   EXPECT_FALSE(t.altScreen());
 }
 
-TEST(Viewing, TenGiBSparseFileShowsItsFirstScreenAndTheLimit) {
+// A 6 GiB sparse file: offsets take 9 digits and the size 11 places, and
+// every byte is reached: by go-to, by a search across the 4 GiB line, and
+// at the end.
+TEST(Viewing, SixGiBSparseFileIsReachedWhole) {
+  constexpr unsigned long kSize = 6ul << 30, kMarker = (5ul << 30) + 123;
   TempDir dir;
   const std::string file = dir.write("big.bin", "START");
-  std::filesystem::resize_file(file, 10ull << 30);
+  std::filesystem::resize_file(file, kSize);
+  {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(kMarker));
+    f << "MARKER";
+  }
   SessionOptions o;
   o.args = {file};
   TerminalSession t(o);
-  ASSERT_TRUE(t.waitForText("File too large: showing its first 4294936575 bytes"))
-      << t.screenText();
-  t.sendKeys("x");
-  EXPECT_TRUE(t.waitFor([&] { return titleShows(t, 0, 4294936575ul); })) << t.screenText();
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
+  ASSERT_TRUE(titleShows(t, 0, kSize, 9, 12)) << t.rowText(0);
+  EXPECT_EQ(t.screenText().find("File too large"), std::string::npos);
   EXPECT_TRUE(rowStartsWith(t, 2, "START     ")) << t.rowText(2);
+  const std::size_t label = t.rowText(0).find("\u2551");
+
+  const auto goTo = [&](const std::string& hex) {
+    t.sendKeys("F5");
+    ASSERT_TRUE(t.waitForText("Goto(Hex)")) << t.screenText();
+    t.sendKeys("'" + hex + "' ENTER");
+  };
+  goTo("14000007b");
+  EXPECT_TRUE(t.waitFor([&] { return titleShows(t, kMarker, kSize, 9, 12); })) << t.rowText(0);
+  EXPECT_NE(t.screenText().find("MARKER"), std::string::npos) << t.screenText();
+
+  goTo("fffffff0");
+  EXPECT_TRUE(t.waitFor([&] { return titleShows(t, 0xFFFFFFF0ul, kSize, 9, 12); })) << t.rowText(0);
+  t.sendKeys("F7");
+  ASSERT_TRUE(t.waitForText("Forward")) << t.screenText();
+  t.sendKeys("'MARKER' ENTER");
+  EXPECT_TRUE(t.waitFor([&] { return titleShows(t, kMarker, kSize, 9, 12); }, 60000)) << t.rowText(0);
+
   t.sendKeys("CTRLEND");
-  EXPECT_TRUE(t.waitFor([&] { return titleShows(t, 4294936574ul, 4294936575ul); }))
-      << t.rowText(0);
+  EXPECT_TRUE(t.waitFor([&] { return titleShows(t, kSize - 1, kSize, 9, 12); })) << t.rowText(0);
+  EXPECT_EQ(t.rowText(0).find("\u2551"), label) << "the title line keeps its place";
   t.sendKeys("F10");
   EXPECT_EQ(t.waitExit().code, 0);
-  EXPECT_EQ(std::filesystem::file_size(file), 10ull << 30) << "the file is untouched";
+  EXPECT_EQ(std::filesystem::file_size(file), kSize) << "the file is untouched";
 }
 
 }  // namespace

@@ -39,6 +39,15 @@ TEST(RecentredStart, CentresAndPinsToTheFileEnds) {
       {50000, 61440, 0},         // the file fits: always from 0
       {70000, 20000, 0},         // shorter than the buffer, offset past its end
       {0xFFFFFFFEu, 0xFFFFFFFFu, 0xFFFFFFFFu - 61440},
+      // Past 32 and 40 bits, and at the end of the longest file there can
+      // be (no file system here holds one: the rule is asked with its length).
+      {1ull << 32, 10ull << 30, (1ull << 32) - 30720},
+      {(1ull << 32) + 100, (1ull << 32) + 200, (1ull << 32) + 200 - 61440},
+      {(1ull << 40) + 7, 1ull << 41, (1ull << 40) + 7 - 30720},
+      {(1ull << 40) + 7, (1ull << 40) + 8, (1ull << 40) + 8 - 61440},
+      {kMaxFileSize - 1, kMaxFileSize, kMaxFileSize - 61440},
+      {kMaxFileSize / 2, kMaxFileSize, kMaxFileSize / 2 - 30720},
+      {0xFFFFFFFFFFFFFFFCull, kMaxFileSize, kMaxFileSize - 61440},  // a shifted first line
   };
   for (const Case& c : cases)
     EXPECT_EQ(recentredStart(c.offset, kViewedHalfWindow, kViewedBufferSize, c.fileSize), c.start)
@@ -311,12 +320,12 @@ TEST_F(FileWindowTest, FailedReadsAndWritesAreReported) {
   EXPECT_EQ(f.read(), patterned(100));
 }
 
-TEST_F(FileWindowTest, WritesNeverReachPastTheShownLength) {
+TEST_F(FileWindowTest, WritesNeverReachPastTheLargestFile) {
   TempFile f(patterned(16));
   openFileWindow(f.path(), w);
   ASSERT_EQ(reopenForWriting(f.path(), w), kReadWrite);
   std::uint8_t data[32] = {};
-  EXPECT_NE(writeAt(&notices, w.handle, data, 0xFFFFFFF0u, 32, kNoStatusBox), 0);
+  EXPECT_NE(writeAt(&notices, w.handle, data, kMaxFileSize - 16, 32, kNoStatusBox), 0);
   EXPECT_EQ(f.read().size(), 16u);
 
   // Appending at the position is allowed and grows the file at the next load.
@@ -324,35 +333,35 @@ TEST_F(FileWindowTest, WritesNeverReachPastTheShownLength) {
   EXPECT_EQ(writeAndFlush(&notices, w.handle, data, 8), 0);
   reloadWindow(w);
   EXPECT_EQ(w.fileSize, 24u);
-  ::lseek(w.handle, 0xFFFFFFF8, SEEK_SET);
-  EXPECT_EQ(writeAndFlush(&notices, w.handle, data, 32), -1);
-  EXPECT_EQ(f.read().size(), 24u);
 }
 
-TEST_F(FileWindowTest, FileOverFourGiBIsShownUpToItsLimit) {
-  constexpr FileOffset kLast = kMaxShownSize - 1;
+TEST_F(FileWindowTest, SparseTenGiBFileIsReachedWhole) {
+  constexpr FileOffset kSize = 10ull << 30, k4G = 1ull << 32;
   TempFile f({1, 2, 3});
-  f.truncateTo(10ull << 30);  // sparse
-  f.poke(kLast, 0x7E);
-  f.poke(kMaxShownSize, 0x7F);  // the first byte not shown
+  f.truncateTo(kSize);  // sparse
+  f.poke(k4G - 1, 0x7E);
+  f.poke(k4G, 0x7F);
+  f.poke(kSize - 1, 0x7D);
   openFileWindow(f.path(), w);
-  EXPECT_EQ(w.fileSize, kMaxShownSize);
-  EXPECT_EQ(w.lastOffset, kLast);
-  EXPECT_EQ(notices.texts, (std::vector<std::string>{kTooLargeNotice}));
+  EXPECT_EQ(w.fileSize, kSize);
+  EXPECT_EQ(w.lastOffset, kSize - 1);
+  EXPECT_TRUE(notices.texts.empty());
   EXPECT_EQ(*bytePointer(2, w), 3);
-  EXPECT_EQ(*bytePointer(kLast, w), 0x7E);
-  EXPECT_EQ(w.windowEnd, kMaxShownSize);
-  EXPECT_EQ(*bytePointer(kMaxShownSize, w), 0);  // never the unshown byte
+  EXPECT_EQ(*bytePointer(k4G, w), 0x7F);
+  EXPECT_EQ(w.windowStart, k4G - 30720);
+  EXPECT_EQ(*bytePointer(k4G - 1, w), 0x7E);  // the same load
+  EXPECT_EQ(*bytePointer(kSize - 1, w), 0x7D);
+  EXPECT_EQ(w.windowEnd, kSize);
 
   ASSERT_EQ(reopenForWriting(f.path(), w), kReadWrite);
   std::uint8_t v = 1;
-  EXPECT_NE(writeAt(&notices, w.handle, &v, kMaxShownSize, 1, kNoStatusBox), 0);
-  EXPECT_EQ(f.byteAt(kMaxShownSize), 0x7F);
-  EXPECT_EQ(writeAt(&notices, w.handle, &v, kLast, 1, kNoStatusBox), 0);
-  recentreOnTop(w, 0);
-  EXPECT_EQ(w.windowStart, 0u);
-  EXPECT_EQ(notices.texts.size(), 1u);  // said once, at the opening
+  EXPECT_EQ(writeAt(&notices, w.handle, &v, k4G + 5, 1, kNoStatusBox), 0);
+  EXPECT_EQ(f.byteAt(k4G + 5), 1);
+  EXPECT_NE(writeAt(&notices, w.handle, &v, kMaxFileSize, 1, kNoStatusBox), 0);
+  recentreOnTop(w, k4G);
+  EXPECT_EQ(w.windowStart, k4G - 30720);
 }
+
 
 TEST_F(FileWindowTest, RecentreOnTopSeesTheFilesNewLength) {
   auto bytes = patterned(1000);
@@ -364,7 +373,7 @@ TEST_F(FileWindowTest, RecentreOnTopSeesTheFilesNewLength) {
   EXPECT_EQ(w.fileSize, 200000u);
   EXPECT_EQ(w.windowStart, 150000u - 30720u);
   EXPECT_EQ(*bytePointer(150000, w), 0x44);
-  recentreOnTop(w, 0xFFFFFFFCu);  // a shifted view's first line
+  recentreOnTop(w, FileOffset{0} - 4);  // a shifted view's first line
   EXPECT_EQ(w.windowStart, 0u);
 }
 

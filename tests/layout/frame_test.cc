@@ -69,12 +69,26 @@ TEST(TitleLine, ShowsCursorAndSizeInEveryForm) {
        " bits 3-5                1234ABCD(00000010) 123456789"},
       {ViewMode::StructureView, false, false, 0x1234ABCD, 123456789,
        "                         1234ABCD           123456789"},
+      // A 10-digit size under 4 GiB takes the blank in front of it.
+      {ViewMode::HexDump, false, false, 0xFFFFFFFE, 4294967295,
+       "                         FFFFFFFE          4294967295"},
+      // Past 4 GiB the cursor takes the digits of the last offset and the
+      // size the places of the largest size with that many digits.
+      {ViewMode::HexDump, false, false, 0x123456789A, 1ull << 40,
+       "                         123456789A           1099511627776"},
+      {ViewMode::StructureView, true, true, 0x123456789A, 1ull << 40,
+       " bits 3-5                123456789A(00000010) 1099511627776"},
+      {ViewMode::HexDump, false, false, 0x7FFFFFFFFFFFFFFE, kMaxFileSize,
+       "                         7FFFFFFFFFFFFFFE           9223372036854775807"},
+      {ViewMode::StructureView, true, false, 0x100000000, kMaxFileSize,
+       "        5/10             0000000100000000(00000010) 9223372036854775807"},
   };
   for (const Case& c : cases) {
     Framed f;
     f.modes.currentMode = c.mode;
     f.viewed.cursor = c.cursor;
     f.viewed.fileSize = c.size;
+    f.viewed.lastOffset = c.size ? c.size - 1 : 0;
     if (c.fields) f.structure.fields = StructureTitle{c.split, "bits 3-5", 0x10, 4, 10};
     EXPECT_EQ(f.frame.titleLineText(), c.want);
   }

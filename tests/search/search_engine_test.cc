@@ -219,7 +219,7 @@ TEST(SearchEngine, AgreesWithTheHorspoolScanHitForHit) {
       if (want.result != search::Found) break;
       ASSERT_EQ(got.hit, want.hit);
       if (backward && want.hit == 0) break;
-      from = backward ? long{want.hit} - 1 : long{want.hit} + 1;
+      from = backward ? static_cast<long>(want.hit) - 1 : static_cast<long>(want.hit) + 1;
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "search_run.h"
@@ -125,6 +126,58 @@ TEST(SearchKeys, EscapeDuringASearchAbortsAndRestoresThePlace) {
   EXPECT_TRUE(r.showed(1, "Abort by user"));
   EXPECT_EQ(r.cursors[2], r.cursors[0]);
   EXPECT_EQ(r.program.viewedFile.windowStart, 0u);
+}
+
+// Bytes at offsets of a sparse file, read and written in place: files of
+// more than 4 GiB are made without the disk space.
+void plant(const std::string& path, FileOffset at, const std::string& bytes) {
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(static_cast<std::streamoff>(at));
+  f << bytes;
+}
+std::string bytesAt(const std::string& path, FileOffset at, std::size_t n) {
+  std::ifstream f(path, std::ios::binary);
+  f.seekg(static_cast<std::streamoff>(at));
+  std::string s(n, '\0');
+  f.read(s.data(), static_cast<std::streamsize>(n));
+  return s;
+}
+
+// Hits on both sides of the 4 GiB line and one straddling it, in a sparse
+// file: search forward and backward finds each, and Replace All writes
+// exactly those bytes.
+TEST(SearchKeys, FindsAndReplacesAcrossFourGiB) {
+  constexpr FileOffset k4G = 1ull << 32;
+  const FileOffset hits[] = {k4G - 4096, k4G - 2, k4G + 500};
+  SearchRun r("start");
+  std::filesystem::resize_file(r.path, k4G + 65536);
+  for (FileOffset at : hits) plant(r.path, at, "abc");
+  r.fake.keys("F5 'ffff0000' ENTER");
+  r.keys("F7 'abc' ENTER");        // 0
+  r.keys("CTRLF7");                // 1: straddling the line
+  r.keys("CTRLF7");                // 2
+  r.keys("CTRLEND F7 F2 ENTER");   // 3: backward from the end
+  r.keys("CTRLF7");                // 4
+  EXPECT_EQ(r.finish(), 0);
+  ASSERT_EQ(r.cursors.size(), 5u);
+  EXPECT_EQ(r.cursors[0], hits[0]);
+  EXPECT_EQ(r.cursors[1], hits[1]);
+  EXPECT_EQ(r.cursors[2], hits[2]);
+  EXPECT_EQ(r.cursors[3], hits[2]);
+  EXPECT_EQ(r.cursors[4], hits[1]);
+
+  SearchRun replace("start");
+  std::filesystem::resize_file(replace.path, k4G + 65536);
+  for (FileOffset at : hits) plant(replace.path, at, "abc");
+  replace.fake.keys("F5 'ffff0000' ENTER");
+  replace.keys("CTRLF3 'abc' ENTER 'XYZ' ENTER A");  // 0: the total
+  replace.keys("SPACE");
+  EXPECT_EQ(replace.finish(), 0);
+  EXPECT_TRUE(replace.showed(0, "Total replaces: 3")) << replace.screens[0];
+  for (FileOffset at : hits)
+    EXPECT_EQ(bytesAt(replace.path, at - 1, 5), std::string("\0XYZ\0", 5)) << at;
+  EXPECT_EQ(bytesAt(replace.path, 0, 5), "start");
+  EXPECT_EQ(std::filesystem::file_size(replace.path), k4G + 65536);
 }
 
 }  // namespace

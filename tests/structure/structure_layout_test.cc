@@ -375,7 +375,7 @@ TEST_F(LayoutTest, HugeCountsEndAtTheFileOrTheRowLimit) {
   EXPECT_TRUE(r.foundEndOfFile);
   EXPECT_EQ(r.error, 0);
   EXPECT_EQ(rows(), (Rows{{0, 1}}));
-  EXPECT_EQ(s.end, 0xFFFFFFFFu);
+  EXPECT_EQ(s.end, 4u + 4'000'000'000ull * 4);
 
   r = lay("Many", 0);
   EXPECT_EQ(r.error, 0);
