@@ -135,7 +135,9 @@ void UndoJournal::add(FileOffset offset, const std::uint8_t* before, const std::
     r.count = n;
     r.grown = grown;
     bool kept = grown || keep(e, before, n, r.old);
-    if (n >= kHashedRange)
+    // Bytes added past the end keep themselves: a write that stopped half
+    // way leaves only some of them, which a hash of all could not check.
+    if (n >= kHashedRange && !grown)
       r.freshHash = bytesHash(after, n);
     else
       kept = kept && keep(e, after, n, r.fresh);
@@ -230,7 +232,10 @@ JournalReport UndoJournal::apply(JournalTarget& file, Entry& entry, Direction di
     grownTo = std::max<std::uint64_t>(grownTo, std::uint64_t{r.offset} + r.count);
   }
   const bool grew = grownTo > 0;
-  if (grew && file.length() != (back ? grownTo : grownFrom)) {
+  // A write past the end that failed half way (a full disk) left only part
+  // of the added bytes: those are taken back too.
+  const std::uint64_t length = grew ? file.length() : 0;
+  if (grew && (back ? length < grownFrom || length > grownTo : length != grownFrom)) {
     report.outcome = JournalOutcome::ChangedOutside;
     return report;
   }
@@ -245,8 +250,11 @@ JournalReport UndoJournal::apply(JournalTarget& file, Entry& entry, Direction di
     const Range& r = entry.ranges[back ? n - 1 - k : k];
     report.firstOffset = std::min(report.firstOffset, r.offset);
     if (!back && r.grown) continue;  // not in the file until it is written again
-    now.resize(r.count);
-    if (!file.read(r.offset, now.data(), r.count) ||
+    std::size_t present = r.count;
+    if (r.grown) present = r.offset >= length ? 0 : std::min<std::uint64_t>(r.count, length - r.offset);
+    if (present == 0) continue;
+    now.resize(present);
+    if (!file.read(r.offset, now.data(), present) ||
         (r.old.kept && !load(entry, r.old, r.count, old)) ||
         (r.fresh.kept && !load(entry, r.fresh, r.count, fresh)) || (!back && !r.fresh.kept)) {
       report.outcome = JournalOutcome::ReadFailed;
@@ -254,10 +262,10 @@ JournalReport UndoJournal::apply(JournalTarget& file, Entry& entry, Direction di
     }
     bool same = true;
     if (!r.fresh.kept) {
-      same = bytesHash(now.data(), r.count) == r.freshHash;
-      (void)seen.forFresh(r.offset, r.count, [](std::size_t, std::size_t) { return true; });
+      same = present == r.count && bytesHash(now.data(), r.count) == r.freshHash;
+      (void)seen.forFresh(r.offset, present, [](std::size_t, std::size_t) { return true; });
     } else {
-      same = seen.forFresh(r.offset, r.count, [&](std::size_t from, std::size_t to) {
+      same = seen.forFresh(r.offset, present, [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i)
           if (now[i] != fresh[i] && !(r.old.kept && now[i] == old[i])) return false;
         return true;
