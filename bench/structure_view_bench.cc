@@ -45,7 +45,7 @@ struct Bench {
     compileDefinitions(p.defText);
     applyViewSettings(p.structView, p.settings);
     p.modes.currentMode = ViewMode::StructureView;
-    openStructureView(p, 0);
+    openStructureView(p.structureViewer.context(), 0);
   }
   ~Bench() {
     closeFileWindow(program.viewedFile);

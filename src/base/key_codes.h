@@ -32,7 +32,7 @@ inline constexpr KeyCode ALTH = 0xFF23, ALTX = 0xFF2D;
 // are plain control characters.
 inline constexpr KeyCode ALTBACKSPACE = 0xFF0E, ALTSHIFTBACKSPACE = 0xFFB0;
 inline constexpr KeyCode CTRLY = 0x0019, CTRLZ = 0x001A;
-// Keys the terminal can send that the program has no use for yet.
+// Keys the terminal can send that the program gives no meaning to.
 inline constexpr KeyCode F11 = 0xFF85, F12 = 0xFF86;
 }  // namespace key
 

@@ -8,19 +8,17 @@
 #include "core/program.h"
 #include "fileio/offset_text.h"
 #include "fileio/undo_journal.h"
-#include "structure/structure_commands.h"
 
 namespace bwx {
 
-namespace {
-
-// The status box stays up through the dialog and the copy.
 void showProcessing(FileWindow& f) {
   if (f.notices) f.notices->showStatus(0);
 }
 void closeProcessing(FileWindow& f) {
   if (f.notices) f.notices->closeStatus();
 }
+
+namespace {
 
 }  // namespace
 
@@ -71,23 +69,5 @@ bool dumpBlockKey(Program& p, KeyCode k) {
   }
 }
 
-void structureBlockKey(Program& p, KeyCode k) {
-  const StructureLayout& s = p.structure;
-  if (s.rowCount <= 0 || s.end <= s.base) return;
-  FileWindow& f = p.viewedFile;
-  showProcessing(f);
-  if (k == key::F2) {
-    writeRange(blockTarget(p), s.base, s.end - 1);
-  } else if (k == key::CTRLF2) {
-    const int row = std::clamp<int>(p.structView.currentRow, 0, s.rowCount - 1);
-    const FileOffset at = s.rows[static_cast<std::size_t>(row)].offset;
-    readRange(blockTarget(p), s.base, s.end - 1, at, "Structure read");
-  }
-  closeProcessing(f);
-  if (k != key::CTRLF2) return;
-  // The structure's bytes may have changed: lay it out again over the new ones.
-  recentreOnTop(f, p.dump.topOffset);
-  relayoutStructure(p);
-}
 
 }  // namespace bwx

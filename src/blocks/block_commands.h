@@ -39,8 +39,8 @@ void readBlock(BlockTarget t);
 
 // The dump views' block keys; false for any other key.
 bool dumpBlockKey(Program& p, KeyCode k);
-// The structure view's F2 and Ctrl+F2 on its structure's bytes; the caller
-// checks that the structure has rows.
-void structureBlockKey(Program& p, KeyCode k);
+// The status box that stays up through a block dialog and its copy.
+void showProcessing(FileWindow& f);
+void closeProcessing(FileWindow& f);
 
 }  // namespace bwx

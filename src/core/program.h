@@ -76,8 +76,11 @@ class Program {
   Frame frame{console, layout, modes, viewedFile};
   DumpViewer asciiViewer{*this, ViewMode::AsciiDump};
   DumpViewer hexViewer{*this, ViewMode::HexDump};
-  DefinitionViewer definitionViewer{*this};
-  StructureViewer structureViewer{*this};
+  DefinitionViewer definitionViewer{
+      DefEditing{console, layout, frame, defText, defSearch, help, viewedFile, undo}};
+  StructureViewer structureViewer{StructureContext{console, layout, frame, modes, help, viewedFile,
+                                                   viewedName, blockFileName, dump, defText,
+                                                   structure, structView, undo}};
   ErrorsViewer errorsViewer{frame, defText, help, viewedFile, undo};
 };
 

@@ -8,7 +8,12 @@
 #include "config/help_window.h"
 #include "console/dialogs.h"
 #include "console/line_editor.h"
-#include "core/program.h"
+#include "config/help_window.h"
+#include "definitions/def_editor.h"
+#include "definitions/def_text.h"
+#include "fileio/undo_journal.h"
+#include "layout/frame.h"
+#include "search/search_spec.h"
 #include "definitions/def_compiler.h"
 #include "definitions/def_file.h"
 #include "definitions/def_lines.h"
@@ -21,7 +26,7 @@ namespace {
 
 // The screen row of line n while the pane shows it; kept off the title
 // line and the key bar should the pane have no rows of its own.
-int rowOfLine(Program& p, int n) {
+int rowOfLine(DefEditing& p, int n) {
   const Pane& pane = p.layout.pane(ViewMode::DefFile);
   const int row = pane.top + 1 + n - p.defText.topLine;
   return std::clamp(row, 1, std::max(p.console.screen.rows() - 2, 1));
@@ -46,7 +51,7 @@ bool embeddedTitle(const DefText& dt, int n, std::string& title) {
 
 }  // namespace
 
-int editDefLine(Program& p, int n) {
+int editDefLine(DefEditing& p, int n) {
   DefText& dt = p.defText;
   if (n < 0 || n >= dt.lineCount) return 1;
   const Pane& pane = p.layout.pane(ViewMode::DefFile);
@@ -66,7 +71,7 @@ int editDefLine(Program& p, int n) {
   return 0;
 }
 
-InsertResult insertAndEditLine(Program& p, int n) {
+InsertResult insertAndEditLine(DefEditing& p, int n) {
   DefText& dt = p.defText;
   const MessageCode refusal = insertEmptyLine(dt, n);
   if (refusal != 0) {
@@ -75,7 +80,7 @@ InsertResult insertAndEditLine(Program& p, int n) {
   }
   setCurrentLine(dt, n);
   keepDefLineInView(dt, p.layout.pane(ViewMode::DefFile).height);
-  p.definitionViewer.drawPane(PaneState::Active);
+  drawDefinitionPane(p.console.screen, p.layout.pane(ViewMode::DefFile), PaneState::Active, dt);
   if (editDefLine(p, n) != 0) {
     removeLine(dt, n, MarkChanged::No);
     return InsertResult::Cancelled;
@@ -84,7 +89,7 @@ InsertResult insertAndEditLine(Program& p, int n) {
   return InsertResult::Added;
 }
 
-void editCurrentLine(Program& p) {
+void editCurrentLine(DefEditing& p) {
   DefText& dt = p.defText;
   if (editDefLine(p, dt.currentLine) != 0 || dt.currentLine + 1 >= dt.lineCount) return;
   // Read back last pushed first: Down, then the next edit.
@@ -92,7 +97,7 @@ void editCurrentLine(Program& p) {
   p.console.keyboard.pushKey(key::DOWN);
 }
 
-void insertLineAfterCurrent(Program& p) {
+void insertLineAfterCurrent(DefEditing& p) {
   DefText& dt = p.defText;
   const int n = dt.lineCount == 0 ? 0 : dt.currentLine + 1;
   switch (insertAndEditLine(p, n)) {
@@ -104,7 +109,7 @@ void insertLineAfterCurrent(Program& p) {
   }
 }
 
-void deleteCurrentLine(Program& p) {
+void deleteCurrentLine(DefEditing& p) {
   DefText& dt = p.defText;
   if (dt.lineCount == 0) return;
   const int n = dt.currentLine;
@@ -113,7 +118,7 @@ void deleteCurrentLine(Program& p) {
   setCurrentLine(dt, n);
 }
 
-void compileAndList(Program& p) {
+void compileAndList(DefEditing& p) {
   DefText& dt = p.defText;
   const int count = compileDefText(dt, p.console);
   // After faults the compiler has put the current line on the first one.
@@ -121,7 +126,7 @@ void compileAndList(Program& p) {
   showStructureMenu(dt, p.console, count, [&p] { p.help.show(kStructureMenuHelp); });
 }
 
-void jumpToEmbeddedStructure(Program& p) {
+void jumpToEmbeddedStructure(DefEditing& p) {
   DefText& dt = p.defText;
   std::string title;
   if (dt.currentLine == 0 || !embeddedTitle(dt, dt.currentLine, title)) {
@@ -134,7 +139,7 @@ void jumpToEmbeddedStructure(Program& p) {
   dt.currentLine = dt.topLine = static_cast<std::int16_t>(def->bodyStart - 1);
 }
 
-void goToDefLine(Program& p) {
+void goToDefLine(DefEditing& p) {
   DefText& dt = p.defText;
   if (dt.lineCount == 0) return;
   NumberPrompt np;
@@ -152,7 +157,7 @@ void goToDefLine(Program& p) {
   setCurrentLine(dt, centreOnLine(dt, p.layout.pane(ViewMode::DefFile).height, static_cast<int>(n) - 1));
 }
 
-void saveDefinitions(Program& p) {
+void saveDefinitions(DefEditing& p) {
   if (p.defText.changed)
     saveDefText(p.defText, p.console);
   else

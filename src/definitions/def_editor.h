@@ -5,28 +5,50 @@
 
 namespace bwx {
 
-class Program;
+class Console;
+class Frame;
+class HelpWindow;
+class UndoJournal;
+struct DefText;
+struct FileWindow;
+struct Layout;
+struct SearchSpec;
+
+// What the definition editor and its commands work on.
+struct DefEditing {
+  Console& console;
+  Layout& layout;
+  Frame& frame;  // the full redraw and the view switch
+  DefText& defText;
+  // The editor's own search record: its pattern and position are kept
+  // apart from the dump views' one.
+  SearchSpec& defSearch;
+  HelpWindow& help;
+  // The undo keys work in the editor too.
+  FileWindow& viewedFile;
+  UndoJournal& undo;
+};
 
 // Edits line n in place on its own row of the pane. 0 when Enter stored
 // the edited line (it then counts as changed even if nothing was altered),
 // 1 when the text has no such line, Esc cancelled or the text would grow
 // too long.
-int editDefLine(Program& program, int n);
+int editDefLine(DefEditing& program, int n);
 
 // What became of an insertion.
 enum class InsertResult { Added, Refused, Cancelled };
 // Inserts an empty line before line n (n may be the line count) and edits
 // it; a cancelled or refused edit withdraws the line again, leaving the
 // text as it was.
-InsertResult insertAndEditLine(Program& program, int n);
+InsertResult insertAndEditLine(DefEditing& program, int n);
 
 // The command keys, each as the editor's key switch runs it.
-void editCurrentLine(Program& program);          // F3, going on with the next line
-void insertLineAfterCurrent(Program& program);   // Ins, going on with another line
-void deleteCurrentLine(Program& program);        // Del
-void compileAndList(Program& program);           // F2
-void jumpToEmbeddedStructure(Program& program);  // "*"
-void goToDefLine(Program& program);              // F5
-void saveDefinitions(Program& program);          // F9
+void editCurrentLine(DefEditing& program);          // F3, going on with the next line
+void insertLineAfterCurrent(DefEditing& program);   // Ins, going on with another line
+void deleteCurrentLine(DefEditing& program);        // Del
+void compileAndList(DefEditing& program);           // F2
+void jumpToEmbeddedStructure(DefEditing& program);  // "*"
+void goToDefLine(DefEditing& program);              // F5
+void saveDefinitions(DefEditing& program);          // F9
 
 }  // namespace bwx

@@ -5,7 +5,12 @@
 #include "config/help_window.h"
 #include "console/dialogs.h"
 #include "console/key_bar.h"
-#include "core/program.h"
+#include "config/help_window.h"
+#include "definitions/def_editor.h"
+#include "definitions/def_text.h"
+#include "fileio/undo_journal.h"
+#include "layout/frame.h"
+#include "search/search_spec.h"
 #include "fileio/undo_command.h"
 #include "definitions/def_editor.h"
 #include "definitions/def_pane.h"
@@ -17,7 +22,7 @@ namespace bwx {
 namespace {
 
 // Each label names what its key will do next.
-void setEditorBars(Program& p) {
+void setEditorBars(DefEditing& p) {
   KeyBarSet& set = p.console.bars.defFile;
   const DefText& dt = p.defText;
   const std::uint8_t lines = dt.lineCount > 0 ? 1 : 0;
@@ -34,7 +39,7 @@ void setEditorBars(Program& p) {
 }
 
 // Moves to an error's line; no such error beeps.
-void goToError(Program& p, std::optional<int> line) {
+void goToError(DefEditing& p, std::optional<int> line) {
   if (!line) {
     p.console.keyboard.beep();
     return;
@@ -42,13 +47,13 @@ void goToError(Program& p, std::optional<int> line) {
   p.defText.currentLine = static_cast<std::int16_t>(*line);
 }
 
-void moveCursor(Program& p, KeyCode key) {
+void moveCursor(DefEditing& p, KeyCode key) {
   DefText& dt = p.defText;
   const int height = p.layout.pane(ViewMode::DefFile).height;
   dt.currentLine = moveListCursor(key, dt.topLine, dt.currentLine, dt.lineCount, height);
 }
 
-void editorKey(Program& p, KeyCode key) {
+void editorKey(DefEditing& p, KeyCode key) {
   DefText& dt = p.defText;
   ErrorList& errors = dt.errors;
   switch (key) {
@@ -92,8 +97,8 @@ void editorKey(Program& p, KeyCode key) {
 }  // namespace
 
 void DefinitionViewer::run() {
-  Program& p = p_;
-  while (p.modes.currentMode == ViewMode::DefFile) {
+  DefEditing& p = p_;
+  while (p.frame.modes().currentMode == ViewMode::DefFile) {
     setEditorBars(p);
     keepDefLineInView(p.defText, p.layout.pane(ViewMode::DefFile).height);
     // The error list's selection follows the editor's line.

@@ -5,22 +5,21 @@
 
 #include <string_view>
 
+#include "definitions/def_editor.h"
 #include "layout/view.h"
 
 namespace bwx {
 
-class Program;
-
 class DefinitionViewer final : public View {
  public:
-  explicit DefinitionViewer(Program& program) : p_(program) {}
+  explicit DefinitionViewer(const DefEditing& editing) : p_(editing) {}
 
   void drawPane(PaneState state) const override;
   void run() override;
   std::string_view paneTitle() const override;
 
  private:
-  Program& p_;
+  DefEditing p_;
 };
 
 }  // namespace bwx

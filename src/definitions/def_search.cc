@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
-#include "core/program.h"
+#include "config/help_window.h"
+#include "definitions/def_editor.h"
+#include "definitions/def_text.h"
+#include "fileio/undo_journal.h"
+#include "layout/frame.h"
+#include "search/search_spec.h"
 #include "definitions/def_pane.h"
 #include "search/search_commands.h"
 
@@ -30,7 +35,7 @@ FileWindow textWindow(const DefText& dt) {
 
 }  // namespace
 
-bool defSearchKey(Program& p, KeyCode k) {
+bool defSearchKey(DefEditing& p, KeyCode k) {
   const bool first = k == key::F7;
   if (!first && k != key::CTRLF7 && k != key::SHIFTF7 && k != key::CTRLENTER) return false;
   DefText& dt = p.defText;

@@ -7,11 +7,11 @@
 
 namespace bwx {
 
-class Program;
+struct DefEditing;
 
 // F7 (from the first byte of the current line) and the search-next keys
 // (from the record's position); false for any other key. Without lines
 // the keys do nothing.
-bool defSearchKey(Program& program, KeyCode key);
+bool defSearchKey(DefEditing& program, KeyCode key);
 
 }  // namespace bwx

@@ -80,7 +80,7 @@ void enterStructure(Program& p) {
   int index = showStructureMenu(p.defText, p.console, count,
                                 [&p] { p.help.show(kStructureMenuHelp); });
   if (index < 0) return;
-  openStructureView(p, index);
+  openStructureView(p.structureViewer.context(), index);
 }
 
 void promptCommand(Program& p, ViewMode mode, KeyCode k) {

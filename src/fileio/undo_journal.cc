@@ -192,7 +192,10 @@ JournalReport UndoJournal::apply(JournalTarget& file, Entry& entry, Direction di
     grownTo = std::max<std::uint64_t>(grownTo, std::uint64_t{r.offset} + r.count);
   }
   const bool grew = grownTo > 0;
-  if (grew && file.length() != (back ? grownTo : grownFrom)) {
+  // A write past the end that failed half way (a full disk) left only part
+  // of the added bytes: those are taken back too.
+  const std::uint64_t length = grew ? file.length() : 0;
+  if (grew && (back ? length < grownFrom || length > grownTo : length != grownFrom)) {
     report.outcome = JournalOutcome::ChangedOutside;
     return report;
   }
@@ -207,12 +210,15 @@ JournalReport UndoJournal::apply(JournalTarget& file, Entry& entry, Direction di
     const Range& r = entry.ranges[back ? n - 1 - k : k];
     report.firstOffset = std::min(report.firstOffset, r.offset);
     if (!back && r.grown) continue;  // not in the file until it is written again
-    now.resize(r.count);
-    if (!savedBytes(r, entry, saved) || !file.read(r.offset, now.data(), r.count)) {
+    std::size_t present = r.count;
+    if (r.grown) present = r.offset >= length ? 0 : std::min<std::uint64_t>(r.count, length - r.offset);
+    if (present == 0) continue;
+    now.resize(present);
+    if (!savedBytes(r, entry, saved) || !file.read(r.offset, now.data(), present)) {
       report.outcome = JournalOutcome::ReadFailed;
       return report;
     }
-    const bool same = seen.forFresh(r.offset, r.count, [&](std::size_t from, std::size_t to) {
+    const bool same = seen.forFresh(r.offset, present, [&](std::size_t from, std::size_t to) {
       for (std::size_t i = from; i < to; ++i)
         if (now[i] != saved[i] && now[i] != saved[r.count + i]) return false;
       return true;

@@ -3,7 +3,16 @@
 #include <string>
 
 #include "console/dialogs.h"
-#include "core/program.h"
+#include "config/help_window.h"
+#include "console/console.h"
+#include "definitions/def_text.h"
+#include "dump/dump_state.h"
+#include "fileio/file_window.h"
+#include "fileio/undo_journal.h"
+#include "layout/frame.h"
+#include "structure/structure_context.h"
+#include "structure/structure_layout.h"
+#include "structure/structure_view_state.h"
 #include "definitions/def_compiler.h"
 #include "definitions/def_pane.h"
 #include "structure/structure_layout.h"
@@ -11,11 +20,11 @@
 namespace bwx {
 namespace {
 
-void showTitle(Program& program) {
+void showTitle(StructureContext& program) {
   program.layout.panes[index(ViewMode::StructureView)].title = program.structure.title;
 }
 
-void finishLayout(Program& program, const LayoutResult& result) {
+void finishLayout(StructureContext& program, const LayoutResult& result) {
   showTitle(program);
   if (!showLayoutResult(program.console, result)) return;
   // To the definition editor, on the line the fault came from.
@@ -25,13 +34,13 @@ void finishLayout(Program& program, const LayoutResult& result) {
   program.modes.currentMode = ViewMode::DefFile;
 }
 
-StructDef* structureAt(Program& program, int index) {
+StructDef* structureAt(StructureContext& program, int index) {
   auto& array = program.defText.compiled.structArray;
   if (index < 0 || static_cast<std::size_t>(index) >= array.size()) return nullptr;
   return array[static_cast<std::size_t>(index)];
 }
 
-void step(Program& program, const StepResult& r) {
+void step(StructureContext& program, const StepResult& r) {
   switch (r.outcome) {
     case StepOutcome::LaidOut:
       finishLayout(program, r.layout);
@@ -61,7 +70,7 @@ bool showLayoutResult(Console& console, const LayoutResult& result) {
   return messageBox(console, text, "", " Enter: edit the line ", 0) == key::ENTER;
 }
 
-bool selectStructure(Program& program, int index) {
+bool selectStructure(StructureContext& program, int index) {
   StructDef* def = structureAt(program, index);
   if (def == nullptr) return false;
   program.structure.structIndex = static_cast<std::int16_t>(index);
@@ -72,7 +81,7 @@ bool selectStructure(Program& program, int index) {
   return r.error == 0;
 }
 
-void relayoutStructure(Program& program) {
+void relayoutStructure(StructureContext& program) {
   StructDef* def = structureAt(program, program.structure.structIndex);
   if (def == nullptr) return;
   LayoutResult r = layoutStructure(program.structure, program.defText, *def,
@@ -82,7 +91,7 @@ void relayoutStructure(Program& program) {
   finishLayout(program, r);
 }
 
-bool followDefinitionText(Program& program) {
+bool followDefinitionText(StructureContext& program) {
   StructureLayout& s = program.structure;
   DefText& dt = program.defText;
   if (s.structIndex < 0 || followsText(s, dt)) return true;
@@ -106,11 +115,11 @@ bool followDefinitionText(Program& program) {
   return true;
 }
 
-void nextStructure(Program& program) {
+void nextStructure(StructureContext& program) {
   step(program, layoutNext(program.structure, program.defText, program.viewedFile));
 }
 
-void previousStructure(Program& program) {
+void previousStructure(StructureContext& program) {
   step(program, layoutPrevious(program.structure, program.defText, program.viewedFile));
 }
 

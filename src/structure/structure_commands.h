@@ -5,7 +5,7 @@
 
 namespace bwx {
 
-class Program;
+struct StructureContext;
 class Console;
 struct LayoutResult;
 
@@ -18,20 +18,20 @@ bool showLayoutResult(Console& console, const LayoutResult& result);
 // positions reset; -1 (nothing chosen) does nothing. True when the layout
 // succeeded. The caller puts the structure view's top and current row
 // back to 0.
-bool selectStructure(Program& program, int index);
+bool selectStructure(StructureContext& program, int index);
 // The same structure again at its base, keeping positions: after the file
 // changed under it (an edit, a block read).
-void relayoutStructure(Program& program);
+void relayoutStructure(StructureContext& program);
 // When the definition text changed since the structure was laid out:
 // compiles it again in memory and lays the structure of the same title out
 // again at the same offset. False when the text no longer compiles, which
 // it has said; the caller shows the faults.
-bool followDefinitionText(Program& program);
+bool followDefinitionText(StructureContext& program);
 // The same structure directly behind the current one; a beep when there
 // is no room or no valid layout.
-void nextStructure(Program& program);
+void nextStructure(StructureContext& program);
 // The same structure directly in front of the current one; a beep when it
 // does not fit before it, a message when its size depends on the file.
-void previousStructure(Program& program);
+void previousStructure(StructureContext& program);
 
 }  // namespace bwx

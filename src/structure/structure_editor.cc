@@ -6,7 +6,16 @@
 
 #include "config/help_window.h"
 #include "console/dialogs.h"
-#include "core/program.h"
+#include "config/help_window.h"
+#include "console/console.h"
+#include "definitions/def_text.h"
+#include "dump/dump_state.h"
+#include "fileio/file_window.h"
+#include "fileio/undo_journal.h"
+#include "layout/frame.h"
+#include "structure/structure_context.h"
+#include "structure/structure_layout.h"
+#include "structure/structure_view_state.h"
 #include "fileio/undo_journal.h"
 #include "structure/data_types.h"
 #include "layout/view_switch.h"
@@ -26,17 +35,17 @@ struct EditBytes {
 
 bool isCharacterRow(const LayoutRow& row) { return (row.flags & typeflag::characterDisplay) != 0; }
 
-void setEditorBars(Program& p, const StructureEdit& e) {
+void setEditorBars(StructureContext& p, const StructureEdit& e) {
   KeyBarSet& set = p.console.bars.structureEdit;
   setKeyLabel(set.plain, 9, "Save  ", 1);
   setKeyLabel(set.plain, 10, "Null  ", e.kind == EditKind::Characters ? 1 : 0);
 }
 
 // Screen column of the current element in its row's line.
-int valueColumn(Program& p) { return structureRowLine(p, p.structView.currentRow).valueColumn; }
+int valueColumn(StructureContext& p) { return structureRowLine(p, p.structView.currentRow).valueColumn; }
 
 // A character row: the whole text, read from the file itself.
-bool prepareCharacters(Program& p, const LayoutRow& row, StructureEdit& e) {
+bool prepareCharacters(StructureContext& p, const LayoutRow& row, StructureEdit& e) {
   try {
     e.clearText(row.count);
   } catch (const std::bad_alloc&) {
@@ -57,7 +66,7 @@ bool prepareCharacters(Program& p, const LayoutRow& row, StructureEdit& e) {
 }
 
 // Any other row: the current element's value as its type shows it.
-void prepareValue(Program& p, const LayoutRow& row, StructureEdit& e, EditBytes& b) {
+void prepareValue(StructureContext& p, const LayoutRow& row, StructureEdit& e, EditBytes& b) {
   const std::uint32_t size = dataType(row.type).size;
   const bool split = (row.flags & typeflag::splitField) != 0;
   e.kind = EditKind::Value;
@@ -92,7 +101,7 @@ void prepareValue(Program& p, const LayoutRow& row, StructureEdit& e, EditBytes&
   e.fieldWidth = static_cast<std::int16_t>(e.maxLength);
 }
 
-void drawField(Program& p, const StructureEdit& e) {
+void drawField(StructureContext& p, const StructureEdit& e) {
   Screen& s = p.console.screen;
   const Pane& pane = p.layout.panes[index(ViewMode::StructureView)];
   const EditFieldView v = editFieldView(e);
@@ -105,7 +114,7 @@ void drawField(Program& p, const StructureEdit& e) {
 }
 
 // Where the dump pane and the title line follow the edit.
-void followEdit(Program& p, const LayoutRow& row, const StructureEdit& e) {
+void followEdit(StructureContext& p, const LayoutRow& row, const StructureEdit& e) {
   const bool split = (row.flags & typeflag::splitField) != 0;
   const std::uint32_t element =
       e.kind == EditKind::Characters || split ? e.cursor : row.currentElement;
@@ -119,7 +128,7 @@ void followEdit(Program& p, const LayoutRow& row, const StructureEdit& e) {
 
 // Turns the text into bytes and commits them. Only here, when the bytes are
 // known, is the file switched to read-write.
-ChangeResult save(Program& p, const LayoutRow& row, StructureEdit& e, EditBytes& b) {
+ChangeResult save(StructureContext& p, const LayoutRow& row, StructureEdit& e, EditBytes& b) {
   const std::uint8_t* source = reinterpret_cast<const std::uint8_t*>(e.text.data());
   if (e.kind == EditKind::Value) {
     storeValue(row, e.text.data(), b.bytes, e.byteCount, row.currentElement, e.specification);
@@ -138,7 +147,7 @@ bool sameText(const StructureEdit& e, const std::vector<char>& original) {
   return std::strcmp(e.text.data(), original.data()) == 0;
 }
 
-EditStep editLoop(Program& p, LayoutRow& row, StructureEdit& e, KeyCode firstKey) {
+EditStep editLoop(StructureContext& p, LayoutRow& row, StructureEdit& e, KeyCode firstKey) {
   const AcceptKeyFn accept = acceptKeyFor(row);
   for (;;) {
     drawField(p, e);
@@ -162,7 +171,7 @@ EditStep editLoop(Program& p, LayoutRow& row, StructureEdit& e, KeyCode firstKey
 
 }  // namespace
 
-EditResult editStructureRow(Program& p, LayoutRow& row, KeyCode firstKey) {
+EditResult editStructureRow(StructureContext& p, LayoutRow& row, KeyCode firstKey) {
   if (!isEditable(row.type)) return EditResult::NotWritten;
   const std::uint32_t size = dataType(row.type).size;
   const bool characters = isCharacterRow(row);

@@ -9,7 +9,7 @@
 
 namespace bwx {
 
-class Program;
+struct StructureContext;
 struct LayoutRow;
 
 // How an edit ended.
@@ -27,6 +27,6 @@ enum class EditResult {
 // A firstKey other than 0 is the edit's first key, as if typed in it: the
 // character that started the edit from the view. A refused edit drops it,
 // so it can neither start the edit again nor answer the refusal's message.
-EditResult editStructureRow(Program& p, LayoutRow& row, KeyCode firstKey = 0);
+EditResult editStructureRow(StructureContext& p, LayoutRow& row, KeyCode firstKey = 0);
 
 }  // namespace bwx

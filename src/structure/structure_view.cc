@@ -10,7 +10,16 @@
 #include "config/help_window.h"
 #include "console/dialogs.h"
 #include "console/line_editor.h"
-#include "core/program.h"
+#include "config/help_window.h"
+#include "console/console.h"
+#include "definitions/def_text.h"
+#include "dump/dump_state.h"
+#include "fileio/file_window.h"
+#include "fileio/undo_journal.h"
+#include "layout/frame.h"
+#include "structure/structure_context.h"
+#include "structure/structure_layout.h"
+#include "structure/structure_view_state.h"
 #include "fileio/offset_text.h"
 #include "fileio/undo_command.h"
 #include "definitions/type_table.h"
@@ -25,9 +34,9 @@ namespace {
 constexpr const char* kOffsetLabels[] = {"OfsGlo", "OfsLoc", "OfsNo "};
 
 // A layout that stopped with an error shows no rows, and nothing acts on them.
-bool hasRows(const Program& p) { return p.structure.rowCount > 0 && p.structure.layoutError == 0; }
+bool hasRows(const StructureContext& p) { return p.structure.rowCount > 0 && p.structure.layoutError == 0; }
 
-LayoutRow* currentRowPtr(Program& p) {
+LayoutRow* currentRowPtr(StructureContext& p) {
   StructureLayout& s = p.structure;
   if (s.rowCount <= 0) return nullptr;
   p.structView.currentRow = std::clamp<std::int16_t>(p.structView.currentRow, 0, s.rowCount - 1);
@@ -40,13 +49,34 @@ bool hasElements(const LayoutRow* row) {
   return row && (row->count > 0 || (row->flags & typeflag::splitField) != 0);
 }
 
-bool canEdit(Program& p) {
+bool canEdit(StructureContext& p) {
   if (!hasRows(p)) return false;
   const LayoutRow* row = currentRowPtr(p);
   return hasElements(row) && isEditable(row->type);
 }
 
-void setViewBars(Program& p) {
+// F2 and Ctrl+F2 on the structure's bytes.
+void structureBlockKey(StructureContext& p, KeyCode k) {
+  const StructureLayout& s = p.structure;
+  if (s.rowCount <= 0 || s.end <= s.base) return;
+  FileWindow& f = p.viewedFile;
+  const BlockTarget target{p.console, f, p.viewedName, p.blockFileName};
+  showProcessing(f);
+  if (k == key::F2) {
+    writeRange(target, s.base, s.end - 1);
+  } else if (k == key::CTRLF2) {
+    const int row = std::clamp<int>(p.structView.currentRow, 0, s.rowCount - 1);
+    const FileOffset at = s.rows[static_cast<std::size_t>(row)].offset;
+    readRange(target, s.base, s.end - 1, at, "Structure read");
+  }
+  closeProcessing(f);
+  if (k != key::CTRLF2) return;
+  // The structure's bytes may have changed: lay it out again over the new ones.
+  recentreOnTop(f, p.dump.topOffset);
+  relayoutStructure(p);
+}
+
+void setViewBars(StructureContext& p) {
   KeyBarSet& set = p.console.bars.structure;
   const std::uint8_t rows = hasRows(p) ? 1 : 0;
   for (int k : {2, 4, 5}) setKeyFlag(set.plain, k, rows);
@@ -57,7 +87,7 @@ void setViewBars(Program& p) {
 }
 
 // The current element's numbers for the title line and the other panes.
-void noteCurrentElement(Program& p) {
+void noteCurrentElement(StructureContext& p) {
   if (hasRows(p)) {
     p.structView.localOffset = currentLocalOffset(p);
     p.structView.titleElement = currentRowPtr(p)->currentElement;
@@ -67,12 +97,12 @@ void noteCurrentElement(Program& p) {
 
 // After the file changed under the structure: reload and lay it out again,
 // keeping every row's position.
-void layoutChangedFile(Program& p) {
+void layoutChangedFile(StructureContext& p) {
   recentreOnTop(p.viewedFile, p.dump.topOffset);
   relayoutStructure(p);
 }
 
-void runEditor(Program& p, KeyCode firstKey = 0) {
+void runEditor(StructureContext& p, KeyCode firstKey = 0) {
   LayoutRow* row = currentRowPtr(p);
   if (!row || !isEditable(row->type)) return;
   const EditResult result = editStructureRow(p, *row, firstKey);
@@ -89,7 +119,7 @@ void runEditor(Program& p, KeyCode firstKey = 0) {
 
 enum class ViewKeyResult { Handled, NotMine };
 
-void goToRow(Program& p) {
+void goToRow(StructureContext& p) {
   if (!hasRows(p)) return;
   NumberPrompt np;
   np.format = "%14s (limit: %lu - %lu)";
@@ -104,7 +134,7 @@ void goToRow(Program& p) {
   if (status == 1) p.structView.currentRow = static_cast<std::int16_t>(value - 1);
 }
 
-void goToElement(Program& p) {
+void goToElement(StructureContext& p) {
   LayoutRow* row = currentRowPtr(p);
   if (!hasElements(row)) return;
   NumberPrompt np;
@@ -120,7 +150,7 @@ void goToElement(Program& p) {
   if (status == 1) row->currentElement = value - 1;
 }
 
-void goToOffset(Program& p) {
+void goToOffset(StructureContext& p) {
   if (!hasRows(p)) return;
   const StructureLayout& s = p.structure;
   const bool local = p.structView.offsetMode == OffsetMode::Local;
@@ -144,7 +174,7 @@ void goToOffset(Program& p) {
       static_cast<std::int16_t>(rowAtOffset(p.structure, local ? value + s.base : value));
 }
 
-ViewKeyResult structureNavigationKey(Program& p, KeyCode key) {
+ViewKeyResult structureNavigationKey(StructureContext& p, KeyCode key) {
   StructureViewState& v = p.structView;
   StructureLayout& s = p.structure;
   const Pane& pane = p.layout.panes[index(ViewMode::StructureView)];
@@ -187,7 +217,7 @@ bool switchesView(KeyCode key) {
   }
 }
 
-void commandKey(Program& p, KeyCode key) {
+void commandKey(StructureContext& p, KeyCode key) {
   if (auto way = undoKeyWay(key)) {
     // Counts and lengths may depend on the bytes that came back.
     if (undoLastCommand(p.viewedFile, p.undo, *way)) relayoutStructure(p);
@@ -220,7 +250,7 @@ void commandKey(Program& p, KeyCode key) {
 
 }  // namespace
 
-bool openStructureView(Program& p, int index) {
+bool openStructureView(StructureContext& p, int index) {
   if (index < 0) return false;
   p.structView.topRow = 0;
   p.structView.currentRow = 0;
@@ -230,7 +260,7 @@ bool openStructureView(Program& p, int index) {
 }
 
 void StructureViewer::run() {
-  Program& p = p_;
+  StructureContext& p = p_;
   if (!followDefinitionText(p)) p.modes.currentMode = ViewMode::ErrorsView;
   while (p.modes.currentMode == ViewMode::StructureView) {
     noteCurrentElement(p);

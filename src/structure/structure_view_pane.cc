@@ -6,7 +6,17 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/program.h"
+#include "config/help_window.h"
+#include "config/settings.h"
+#include "console/console.h"
+#include "definitions/def_text.h"
+#include "dump/dump_state.h"
+#include "fileio/file_window.h"
+#include "fileio/undo_journal.h"
+#include "layout/frame.h"
+#include "structure/structure_context.h"
+#include "structure/structure_layout.h"
+#include "structure/structure_view_state.h"
 #include "fileio/offset_text.h"
 #include "structure/data_types.h"
 #include "definitions/def_lines.h"
@@ -16,7 +26,7 @@
 
 namespace bwx {
 
-RowGeometry structureGeometry(const Program& p) {
+RowGeometry structureGeometry(const StructureContext& p) {
   RowGeometry g;
   g.columns = p.console.screen.columns();
   g.offsetMode = p.structView.offsetMode;
@@ -27,11 +37,11 @@ RowGeometry structureGeometry(const Program& p) {
 
 namespace {
 
-RowSource rowSource(Program& p) { return {p.defText, p.viewedFile, p.structure.base}; }
+RowSource rowSource(StructureContext& p) { return {p.defText, p.viewedFile, p.structure.base}; }
 
 }  // namespace
 
-RowLine structureRowLine(Program& p, int r) {
+RowLine structureRowLine(StructureContext& p, int r) {
   LayoutRow& row = p.structure.rows[r];
   // Shown scrolled as followCurrentElement would scroll it; the row's own
   // scroll position is left as it stands.
@@ -43,7 +53,7 @@ RowLine structureRowLine(Program& p, int r) {
 
 namespace {
 
-void drawSideFields(Program& p, PaneState state) {
+void drawSideFields(StructureContext& p, PaneState state) {
   const StructureLayout& s = p.structure;
   const bool ok = s.layoutError == 0 && followsText(s, p.defText);
   char left[16], right[16];
@@ -61,14 +71,14 @@ int shownTopRow(const StructureViewState& v, int height) {
   return std::max(top, 0);
 }
 
-int paneHeight(const Program& p) {
+int paneHeight(const StructureContext& p) {
   return std::max<int>(p.layout.pane(ViewMode::StructureView).height, 0);
 }
 
 }  // namespace
 
 void StructureViewer::drawPane(PaneState state) const {
-  Program& p = p_;
+  StructureContext p = p_;
   const Pane& pane = p.layout.panes[index(ViewMode::StructureView)];
   Screen& screen = p.console.screen;
   const StructureViewState& v = p.structView;
@@ -101,7 +111,7 @@ namespace {
 
 // Puts the viewed file's cursor on the current element and marks its bytes
 // for the dump pane.
-void markCurrentElement(Program& p) {
+void markCurrentElement(StructureContext& p) {
   const StructureLayout& s = p.structure;
   const StructureViewState& v = p.structView;
   const LayoutRow& row = s.rows[v.currentRow];
@@ -117,14 +127,14 @@ void markCurrentElement(Program& p) {
   }
 }
 
-bool laidOut(const Program& p) {
+bool laidOut(const StructureContext& p) {
   return p.structure.layoutError == 0 && p.structure.rowCount > 0 &&
          followsText(p.structure, p.defText);
 }
 
 }  // namespace
 
-void followCurrentElement(Program& p) {
+void followCurrentElement(StructureContext& p) {
   StructureViewState& v = p.structView;
   v.topRow = static_cast<std::int16_t>(shownTopRow(v, std::max(paneHeight(p), 1)));
   const int defHeight = p.layout.pane(ViewMode::DefFile).height;
@@ -155,7 +165,7 @@ std::string partInfo(std::string_view specification, std::uint32_t currentPart, 
   return text;
 }
 
-std::uint32_t currentLocalOffset(const Program& p) {
+std::uint32_t currentLocalOffset(const StructureContext& p) {
   const StructureLayout& s = p.structure;
   const LayoutRow& row = s.rows[p.structView.currentRow];
   auto local = static_cast<std::uint32_t>(row.offset - s.base);
@@ -164,7 +174,7 @@ std::uint32_t currentLocalOffset(const Program& p) {
 }
 
 std::optional<StructureTitle> StructureViewer::titleFields() const {
-  const Program& p = p_;
+  const StructureContext& p = p_;
   if (p.structure.layoutError != 0) return std::nullopt;
   StructureTitle t;
   t.element = p.structView.titleElement;

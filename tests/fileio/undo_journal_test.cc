@@ -225,13 +225,14 @@ TEST(UndoJournal, BytesAddedPastTheEndAreCutOffAgain) {
   };
   for (const Outside& o : {Outside{"appended to since", "01234567ABCDEF"},
                            Outside{"its added bytes changed", "01234567ABCxE"},
-                           Outside{"cut short", "01234567ABC"}}) {
+                           Outside{"cut below its old end", "01234567A"}}) {
     f.bytes = o.file;
     EXPECT_NE(j.undo(f).outcome, JournalOutcome::Done) << o.what;
     EXPECT_EQ(f.bytes, o.file) << o.what;
   }
-  f.bytes = "01234567ABCDE";
+  f.bytes = "01234567ABC";  // the disk filled up half way past the end
   ASSERT_EQ(j.undo(f).outcome, JournalOutcome::Done);
+  EXPECT_EQ(f.bytes, "0123456789");
   f.bytes += "Z";  // grown by someone else while undone
   EXPECT_EQ(j.redo(f).outcome, JournalOutcome::ChangedOutside);
   EXPECT_EQ(f.bytes, "0123456789Z");

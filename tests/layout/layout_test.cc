@@ -30,6 +30,11 @@ TEST(Split, CheckedAndScaled) {
       {{15, -1, 10}, 25, std::nullopt, {9, 5, 6}},
       {{-1, -1, 5}, 25, std::nullopt, {9, 5, 6}},
       {{5, 5, 5}, 25, std::nullopt, {9, 5, 6}},
+      // The parts must come to 20 exactly, or leave room for an automatic one.
+      {{8, 7, 5}, 25, SplitHeights{8, 7, 5}, {8, 7, 5}},
+      {{8, 8, 5}, 25, std::nullopt, {9, 5, 6}},
+      {{15, -1, 5}, 25, SplitHeights{15, 0, 5}, {15, 0, 5}},
+      {{16, -1, 5}, 25, std::nullopt, {9, 5, 6}},
   };
   for (const ScaleCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.configured[0] << "," << c.configured[1] << ","

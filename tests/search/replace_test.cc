@@ -138,6 +138,16 @@ TEST(Replace, ShorterReplacementOverwritesOnlyItsOwnBytes) {
   EXPECT_EQ(r.file(), "XQZ-XQZ");
 }
 
+// A longer replacement is cut to the pattern's length: the bytes after the
+// hit stay, and the file keeps its length.
+TEST(Replace, LongerReplacementWritesOnlyThePatternsLength) {
+  ReplaceRun r("ab-ab-");
+  r.keys("CTRLF3 'ab' ENTER 'WXYZ' ENTER A");
+  r.keys("SPACE");
+  r.finish();
+  EXPECT_EQ(r.file(), "WX-WX-");
+}
+
 TEST(Replace, BackwardStartsOneScreenBeyondTheCursor) {
   std::string bytes(6000, '.');
   bytes.replace(10, 2, "ab");

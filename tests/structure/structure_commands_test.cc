@@ -73,19 +73,19 @@ TEST_F(StructureCommandsTest, SelectShowsTheNoticesInOrder) {
   program.viewedFile.cursor = 6;
   expectBox();
   expectBox();
-  EXPECT_FALSE(selectStructure(program, 0));
+  EXPECT_FALSE(selectStructure(program.structureViewer.context(), 0));
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_TRUE(boxShowed(0, "Found end of file"));
   EXPECT_TRUE(boxShowed(1, "Empty structure"));
   EXPECT_EQ(program.layout.panes[index(ViewMode::StructureView)].title, "Long");
   EXPECT_TRUE(fake.scriptDone());
 
-  EXPECT_FALSE(selectStructure(program, -1));
-  EXPECT_FALSE(selectStructure(program, 2));
+  EXPECT_FALSE(selectStructure(program.structureViewer.context(), -1));
+  EXPECT_FALSE(selectStructure(program.structureViewer.context(), 2));
   EXPECT_EQ(program.structure.structIndex, 0);
 
   program.viewedFile.cursor = 0;
-  EXPECT_TRUE(selectStructure(program, 1));  // no box: the script has no key left
+  EXPECT_TRUE(selectStructure(program.structureViewer.context(), 1));  // no box: the script has no key left
   EXPECT_EQ(program.structure.base, 0u);
   EXPECT_EQ(program.layout.panes[index(ViewMode::StructureView)].title, "Var");
 }
@@ -94,21 +94,21 @@ TEST_F(StructureCommandsTest, NextAndPreviousRefuseWithBeepOrMessage) {
   define("/Var\r\nn: U8 1\r\nC n\r\n");
   viewBytes(4);  // 01 01 01 01: two records of two bytes
 
-  ASSERT_TRUE(selectStructure(program, 0));
-  previousStructure(program);  // at 0 a record of two bytes does not fit before
+  ASSERT_TRUE(selectStructure(program.structureViewer.context(), 0));
+  previousStructure(program.structureViewer.context());  // at 0 a record of two bytes does not fit before
   EXPECT_EQ(fake.bells(), 1);
   EXPECT_EQ(program.structure.base, 0u);
 
-  nextStructure(program);
+  nextStructure(program.structureViewer.context());
   EXPECT_EQ(program.structure.base, 2u);
   fake.advance(11);
   expectBox();
-  previousStructure(program);  // it would fit, but its size came from the file
+  previousStructure(program.structureViewer.context());  // it would fit, but its size came from the file
   EXPECT_TRUE(boxShowed(0, "Sorry, variable size of structure"));
   EXPECT_EQ(program.structure.base, 2u);
 
   fake.advance(11);
-  nextStructure(program);  // the structure already ends at the end of the file
+  nextStructure(program.structureViewer.context());  // the structure already ends at the end of the file
   EXPECT_EQ(fake.bells(), 3);  // the message's beep, then this one
   EXPECT_EQ(program.structure.base, 2u);
   EXPECT_TRUE(fake.scriptDone());

@@ -44,6 +44,9 @@ TEST(StructureEditor, SavedEditsWriteExactlyTheElementsBytes) {
        bytesOf({0, 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'y'})},
       {"second row of a structure", {"/S", "U8 1 a", "U16 1 b"}, bytesOf({1, 2, 3}),
        "DOWN ENTER 7 F9", bytesOf({1, 7, 0})},
+      // The text is read from the row's own offset, not from the structure's start.
+      {"character row after another row", {"/S", "U8 1 a", "C 4 name"},
+       bytesOf({9, 'A', 'B', 'C', 'D'}), "DOWN ENTER END z F9", bytesOf({9, 'A', 'B', 'C', 'z'})},
       {"Esc writes nothing", {"/S", "U8 1 small"}, bytesOf({10}), "ENTER 7 ESCAPE", bytesOf({10})},
       // Saving a text nobody changed writes nothing, though the type's
       // rules would not give the same bytes back; Enter still moves on.

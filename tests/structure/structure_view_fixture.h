@@ -51,7 +51,7 @@ struct StructureFixture {
   bool layOut(FileOffset at = 0, const std::string& keys = "") {
     if (!keys.empty()) fake.keys(keys);
     program.viewedFile.cursor = at;
-    return openStructureView(program, 0);
+    return openStructureView(program.structureViewer.context(), 0);
   }
   ~StructureFixture() { closeFileWindow(program.viewedFile); }
 

@@ -228,7 +228,7 @@ TEST(StructureView, AZeroTerminatedTextIsMeasuredAgainAfterAWrite) {
   ASSERT_EQ(row.count, 200001u);
   row.firstShown = row.currentElement = 199990;
   const auto shown = [&f] {
-    const RowLine line = structureRowLine(f.program, 0);
+    const RowLine line = structureRowLine(f.program.structureViewer.context(), 0);
     return line.cells.substr(static_cast<std::size_t>(line.valueColumn), 10);
   };
   EXPECT_EQ(shown(), "AAAAAAAAAA");
