@@ -5,7 +5,7 @@
 #include "blocks/block_copy.h"
 #include "blocks/block_dialog.h"
 #include "blocks/block_marking.h"
-#include "core/program.h"
+#include "console/console.h"
 #include "fileio/offset_text.h"
 #include "fileio/undo_journal.h"
 
@@ -22,9 +22,6 @@ namespace {
 
 }  // namespace
 
-BlockTarget blockTarget(Program& p) {
-  return BlockTarget{p.console, p.viewedFile, p.viewedName, p.blockFileName};
-}
 
 void writeRange(BlockTarget t, FileOffset first, FileOffset last) {
   const std::int64_t offset = blockDialog(t.console, t.fileName, kWriteBlockTitle, first, last,
@@ -59,12 +56,12 @@ void readBlock(BlockTarget t) {
   closeProcessing(t.viewed);
 }
 
-bool dumpBlockKey(Program& p, KeyCode k) {
+bool dumpBlockKey(BlockTarget t, KeyCode k) {
   switch (k) {
-    case '*': toggleBlockMark(p.viewedFile, p.console.bars); return true;
-    case '[': case ']': gotoBlockEnd(p.viewedFile, k); return true;
-    case key::F2: writeBlock(blockTarget(p)); return true;
-    case key::CTRLF2: readBlock(blockTarget(p)); return true;
+    case '*': toggleBlockMark(t.viewed, t.console.bars); return true;
+    case '[': case ']': gotoBlockEnd(t.viewed, k); return true;
+    case key::F2: writeBlock(t); return true;
+    case key::CTRLF2: readBlock(t); return true;
     default: return false;
   }
 }

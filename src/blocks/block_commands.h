@@ -12,7 +12,6 @@
 namespace bwx {
 
 class Console;
-class Program;
 
 // What the file commands work on: the console for the dialog, the viewed
 // file (and the name it was opened by) and the block file name that is
@@ -23,7 +22,6 @@ struct BlockTarget {
   const std::string& viewedName;
   std::string& fileName;
 };
-BlockTarget blockTarget(Program& p);
 
 // Asks for a file and an offset and writes the viewed file's bytes
 // first..last there.
@@ -38,7 +36,7 @@ void writeBlock(BlockTarget t);
 void readBlock(BlockTarget t);
 
 // The dump views' block keys; false for any other key.
-bool dumpBlockKey(Program& p, KeyCode k);
+bool dumpBlockKey(BlockTarget t, KeyCode k);
 // The status box that stays up through a block dialog and its copy.
 void showProcessing(FileWindow& f);
 void closeProcessing(FileWindow& f);

@@ -74,8 +74,12 @@ class Program {
   HelpWindow help{console, fileNotices};
 
   Frame frame{console, layout, modes, viewedFile};
-  DumpViewer asciiViewer{*this, ViewMode::AsciiDump};
-  DumpViewer hexViewer{*this, ViewMode::HexDump};
+  DumpViewing dumpViewing{console,  layout,   frame,      modes,           help,
+                          viewedFile, viewedName, blockFileName, undo,       dump,
+                          asciiView, hexView,  dumpSearch, searchHitPending, defText,
+                          structureViewer};
+  DumpViewer asciiViewer{dumpViewing, ViewMode::AsciiDump};
+  DumpViewer hexViewer{dumpViewing, ViewMode::HexDump};
   DefinitionViewer definitionViewer{
       DefEditing{console, layout, frame, defText, defSearch, help, viewedFile, undo}};
   StructureViewer structureViewer{StructureContext{console, layout, frame, modes, help, viewedFile,

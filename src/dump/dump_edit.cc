@@ -7,7 +7,13 @@
 #include "console/console.h"
 #include "console/dialogs.h"
 #include "console/key_bar.h"
-#include "core/program.h"
+#include "config/help_window.h"
+#include "console/console.h"
+#include "dump/dump_state.h"
+#include "dump/dump_viewing.h"
+#include "fileio/file_window.h"
+#include "fileio/undo_journal.h"
+#include "layout/frame.h"
 #include "dump/dump_editor.h"
 #include "dump/dump_render.h"
 #include "fileio/undo_journal.h"
@@ -41,7 +47,7 @@ class EditShown {
 
 // The terminal's cursor on the cell the next key types into: in the hex
 // dump the digit, in the ASCII dump the byte.
-void placeCursor(Program& p, ViewMode mode, const DumpEditor& editor) {
+void placeCursor(DumpViewing& p, ViewMode mode, const DumpEditor& editor) {
   const DumpContext c = dumpContext(p, mode);
   const DumpState& s = c.state;
   const Pane& pane = p.layout.pane(mode);
@@ -89,7 +95,7 @@ bool writeTypedBytes(const std::string& viewedName, FileWindow& file,
   return ok;
 }
 
-void editDumpBytes(Program& p, ViewMode mode) {
+void editDumpBytes(DumpViewing& p, ViewMode mode) {
   FileWindow& f = p.viewedFile;
   DumpEditor editor(mode == ViewMode::HexDump ? DumpEditKind::HexDigits : DumpEditKind::Characters);
   const DumpOverlay overlay{&editor.typed(),

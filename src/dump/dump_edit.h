@@ -11,12 +11,12 @@
 
 namespace bwx {
 
-class Program;
+struct DumpViewing;
 
 // Edits the bytes at the cursor of mode's dump until F9 or Enter writes
 // them, Esc drops them, or F10 asks whether to write them before the
 // program quits.
-void editDumpBytes(Program& program, ViewMode mode);
+void editDumpBytes(DumpViewing& program, ViewMode mode);
 
 // Writes the typed bytes into the viewed file: one write for each run of
 // neighbouring offsets and one commit for all, recorded as one command for

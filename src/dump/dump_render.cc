@@ -3,21 +3,27 @@
 #include <algorithm>
 
 #include "console/key_bar.h"
-#include "core/program.h"
+#include "config/help_window.h"
+#include "console/console.h"
+#include "dump/dump_state.h"
+#include "dump/dump_viewing.h"
+#include "fileio/file_window.h"
+#include "fileio/undo_journal.h"
+#include "layout/frame.h"
 #include "layout/frame.h"
 
 namespace bwx {
 
 namespace {
 
-const Pane& paneOf(Program& p, ViewMode mode) { return p.layout.panes[index(mode)]; }
+const Pane& paneOf(DumpViewing& p, ViewMode mode) { return p.layout.panes[index(mode)]; }
 
 DumpColours coloursOf(const Pane& pane) {
   return {pane.colour(PaneRole::Text), pane.colour(PaneRole::Cursor), pane.colour(PaneRole::Block),
           pane.colour(PaneRole::Highlight)};
 }
 
-void drawRows(Program& p, ViewMode mode, DumpContext& c) {
+void drawRows(DumpViewing& p, ViewMode mode, DumpContext& c) {
   const Pane& pane = paneOf(p, mode);
   DumpColours colours = coloursOf(pane);
   Screen& screen = p.console.screen;
@@ -38,7 +44,7 @@ void drawRows(Program& p, ViewMode mode, DumpContext& c) {
   }
 }
 
-void drawTitleRow(Program& p, ViewMode mode, DumpContext& c) {
+void drawTitleRow(DumpViewing& p, ViewMode mode, DumpContext& c) {
   const Pane& pane = paneOf(p, mode);
   Screen& screen = p.console.screen;
   const PaneState state = mode == p.modes.currentMode ? PaneState::Active : PaneState::Inactive;
@@ -52,17 +58,17 @@ void drawTitleRow(Program& p, ViewMode mode, DumpContext& c) {
 
 }  // namespace
 
-DumpView& dumpViewFor(Program& p, ViewMode mode) {
+DumpView& dumpViewFor(DumpViewing& p, ViewMode mode) {
   return mode == ViewMode::HexDump ? p.hexView : p.asciiView;
 }
 
-DumpContext dumpContext(Program& p, ViewMode mode) {
+DumpContext dumpContext(DumpViewing& p, ViewMode mode) {
   const Pane& pane = paneOf(p, mode);
   return DumpContext{p.viewedFile, p.dump, dumpViewFor(p, mode), std::max<int>(0, pane.height),
                      p.console.screen.columns()};
 }
 
-void refreshDumpView(Program& p, ViewMode mode, LabelUpdate label) {
+void refreshDumpView(DumpViewing& p, ViewMode mode, LabelUpdate label) {
   DumpContext c = dumpContext(p, mode);
   refreshGeometry(c);
   drawRows(p, mode, c);

@@ -7,16 +7,16 @@
 
 namespace bwx {
 
-class Program;
+struct DumpViewing;
 
 enum class LabelUpdate { Keep, Rewrite };
 
 // The dump view that draws mode (AsciiDump or HexDump).
-DumpView& dumpViewFor(Program& program, ViewMode mode);
+DumpView& dumpViewFor(DumpViewing& program, ViewMode mode);
 // The engine's view of program for mode: its pane's rows, the screen width.
-DumpContext dumpContext(Program& program, ViewMode mode);
+DumpContext dumpContext(DumpViewing& program, ViewMode mode);
 // Recomputes the geometry and draws mode's pane; Rewrite also sets the
 // Ctrl-F1 label ("OfsOff" while offsets show, "OfsOn " otherwise).
-void refreshDumpView(Program& program, ViewMode mode, LabelUpdate label);
+void refreshDumpView(DumpViewing& program, ViewMode mode, LabelUpdate label);
 
 }  // namespace bwx

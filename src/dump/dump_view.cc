@@ -10,7 +10,15 @@
 #include "console/dialogs.h"
 #include "console/key_bar.h"
 #include "console/line_editor.h"
-#include "core/program.h"
+#include "config/help_window.h"
+#include "console/console.h"
+#include "dump/dump_state.h"
+#include "dump/dump_viewing.h"
+#include "fileio/file_window.h"
+#include "fileio/undo_journal.h"
+#include "layout/frame.h"
+#include "search/search_spec.h"
+#include "structure/structure_view.h"
 #include "definitions/def_compiler.h"
 #include "definitions/structure_menu.h"
 #include "dump/dump_edit.h"
@@ -31,7 +39,7 @@ constexpr std::string_view kLineShiftLabel = "Line shift: ";
 
 // Width and shift prompts: decimal shown, C-style prefixes accepted.
 // The label says which of the two the prompt asks for.
-bool askSetting(Program& p, std::string_view label, std::uint32_t initial, std::uint32_t min,
+bool askSetting(DumpViewing& p, std::string_view label, std::uint32_t initial, std::uint32_t min,
                 std::uint32_t max, std::uint32_t& value) {
   const std::string format = std::string(label) + "%14s (limit: %lu - %lu)";
   NumberPrompt prompt;
@@ -48,7 +56,7 @@ bool askSetting(Program& p, std::string_view label, std::uint32_t initial, std::
   return status == 1;
 }
 
-bool askOffset(Program& p, FileOffset& value) {
+bool askOffset(DumpViewing& p, FileOffset& value) {
   NumberPrompt prompt;
   prompt.fieldWidth = offsetFieldWidth(p.viewedFile.lastOffset);
   const std::string format = "Goto(Hex): %" + std::to_string(prompt.fieldWidth) + "s (%8.8lX - %8.8lX)";
@@ -66,12 +74,12 @@ bool askOffset(Program& p, FileOffset& value) {
 }
 
 // Where the next search-next continues (go-to, Ctrl-Home and Ctrl-End set it).
-void setSearchContinuation(Program& p, FileOffset offset) { p.dumpSearch.hitOffset = offset; }
+void setSearchContinuation(DumpViewing& p, FileOffset offset) { p.dumpSearch.hitOffset = offset; }
 
 // ENTER: a clean compilation opens the menu, and a structure laid out
 // without error at the cursor takes the user to the structure view; faults
 // in the definitions take the user to the definition editor.
-void enterStructure(Program& p) {
+void enterStructure(DumpViewing& p) {
   int count = compileDefText(p.defText, p.console);
   if (count < 0) {
     p.modes.currentMode = ViewMode::DefFile;
@@ -83,7 +91,7 @@ void enterStructure(Program& p) {
   openStructureView(p.structureViewer.context(), index);
 }
 
-void promptCommand(Program& p, ViewMode mode, KeyCode k) {
+void promptCommand(DumpViewing& p, ViewMode mode, KeyCode k) {
   DumpContext c = dumpContext(p, mode);
   std::uint32_t value = 0;
   FileOffset offset = 0;
@@ -99,7 +107,7 @@ void promptCommand(Program& p, ViewMode mode, KeyCode k) {
   }
 }
 
-void carryOut(Program& p, ViewMode mode, KeyCode k) {
+void carryOut(DumpViewing& p, ViewMode mode, KeyCode k) {
   DumpContext c = dumpContext(p, mode);
   FileOffset hit = 0;
   FileOffset cursorBefore = p.viewedFile.cursor;
@@ -119,7 +127,7 @@ void carryOut(Program& p, ViewMode mode, KeyCode k) {
     editDumpBytes(p, mode);
     return;
   }
-  if (dumpBlockKey(p, k)) return;
+  if (dumpBlockKey(BlockTarget{p.console, p.viewedFile, p.viewedName, p.blockFileName}, k)) return;
   if (dumpSearchKey(p, mode, k)) return;
   if (k == key::F4 || k == key::CTRLF4 || k == key::F5)
     promptCommand(p, mode, k);
@@ -137,7 +145,7 @@ void carryOut(Program& p, ViewMode mode, KeyCode k) {
 }  // namespace
 
 void DumpViewer::run() {
-  Program& p = p_;
+  DumpViewing& p = p_;
   const ViewMode mode = mode_;
   p.modes.rememberedDump = mode;
   FileWindow& f = p.viewedFile;
@@ -155,7 +163,10 @@ void DumpViewer::run() {
 
 // The dump keeps its geometry up to date as it draws: the top line follows
 // a cursor that another view moved.
-void DumpViewer::drawPane(PaneState) const { refreshDumpView(p_, mode_, LabelUpdate::Keep); }
+void DumpViewer::drawPane(PaneState) const {
+  DumpViewing p = p_;
+  refreshDumpView(p, mode_, LabelUpdate::Keep);
+}
 
 std::string_view DumpViewer::paneTitle() const { return p_.viewedName; }
 

@@ -4,23 +4,23 @@
 #include <string_view>
 
 #include "base/view_mode.h"
+#include "dump/dump_viewing.h"
 #include "layout/view.h"
 
 namespace bwx {
 
-class Program;
 
 class DumpViewer final : public View {
  public:
   // mode is AsciiDump or HexDump.
-  DumpViewer(Program& program, ViewMode mode) : p_(program), mode_(mode) {}
+  DumpViewer(const DumpViewing& viewing, ViewMode mode) : p_(viewing), mode_(mode) {}
 
   void drawPane(PaneState state) const override;
   void run() override;
   std::string_view paneTitle() const override;
 
  private:
-  Program& p_;
+  DumpViewing p_;
   ViewMode mode_;
 };
 

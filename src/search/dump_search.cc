@@ -1,6 +1,12 @@
 #include "search/dump_search.h"
 
-#include "core/program.h"
+#include "console/console.h"
+#include "dump/dump_state.h"
+#include "dump/dump_viewing.h"
+#include "fileio/file_window.h"
+#include "fileio/undo_journal.h"
+#include "layout/frame.h"
+#include "search/search_spec.h"
 #include "dump/dump_engine.h"
 #include "dump/dump_render.h"
 #include "search/replace.h"
@@ -8,7 +14,7 @@
 
 namespace bwx {
 
-bool dumpSearchKey(Program& p, ViewMode mode, KeyCode k) {
+bool dumpSearchKey(DumpViewing& p, ViewMode mode, KeyCode k) {
   SearchTarget t{p.console, p.viewedFile, p.dumpSearch};
   MessageCode result;
   if (k == key::F7) {

@@ -6,11 +6,11 @@
 
 namespace bwx {
 
-class Program;
+struct DumpViewing;
 
 // Carries out a search or replace key in the dump view of mode; false for
 // any other key. A hit moves the cursor there, centres it and asks the next
 // refresh to highlight it.
-bool dumpSearchKey(Program& p, ViewMode mode, KeyCode k);
+bool dumpSearchKey(DumpViewing& p, ViewMode mode, KeyCode k);
 
 }  // namespace bwx

@@ -8,7 +8,13 @@
 
 #include "console/console.h"
 #include "console/dialogs.h"
-#include "core/program.h"
+#include "console/console.h"
+#include "dump/dump_state.h"
+#include "dump/dump_viewing.h"
+#include "fileio/file_window.h"
+#include "fileio/undo_journal.h"
+#include "layout/frame.h"
+#include "search/search_spec.h"
 #include "dump/dump_engine.h"
 #include "fileio/undo_journal.h"
 #include "dump/dump_render.h"
@@ -21,7 +27,7 @@ namespace {
 constexpr int kDialogWidth = 69;
 constexpr std::string_view kDialogTitle = "[F2:        /F4:     ]";
 
-SearchTarget targetOf(Program& p) { return {p.console, p.viewedFile, p.dumpSearch}; }
+SearchTarget targetOf(DumpViewing& p) { return {p.console, p.viewedFile, p.dumpSearch}; }
 
 // The question's answer as the run goes on with it.
 enum class Answer { Replace, ReplaceAll, Skip, Stop };
@@ -97,7 +103,7 @@ class AllRun {
 // A hit replaced without asking goes into the window only; the window is
 // written back when the search moves it on and when the run ends, each
 // time for exactly the replaced bytes and with one commit.
-MessageCode replaceInWindow(Program& p, std::uint32_t& count) {
+MessageCode replaceInWindow(DumpViewing& p, std::uint32_t& count) {
   FileWindow& f = p.viewedFile;
   const SearchSpec& s = p.dumpSearch;
   if (p.console.keyboard.escapePressed()) return search::Aborted;
@@ -116,7 +122,7 @@ MessageCode replaceInWindow(Program& p, std::uint32_t& count) {
 }
 
 // One hit: replaced, or after No a code that lets the run go on.
-MessageCode handleHit(Program& p, ViewMode mode, bool& all, std::uint32_t& count) {
+MessageCode handleHit(DumpViewing& p, ViewMode mode, bool& all, std::uint32_t& count) {
   closeStatus(p.console);
   int row = showHit(p, mode);
   MessageCode r = search::Cancelled;
@@ -132,7 +138,7 @@ MessageCode handleHit(Program& p, ViewMode mode, bool& all, std::uint32_t& count
 
 }  // namespace
 
-MessageCode replaceCommand(Program& p, ViewMode mode) {
+MessageCode replaceCommand(DumpViewing& p, ViewMode mode) {
   if (replaceDialog(p.console, p.dumpSearch) == 0) return search::Cancelled;
   SearchTarget t = targetOf(p);
   SavedPlace saved = beginSearchRun(t);
@@ -183,7 +189,7 @@ int replaceDialog(Console& c, SearchSpec& spec) {
   return length;
 }
 
-MessageCode replaceOne(Program& p, std::uint32_t& count) {
+MessageCode replaceOne(DumpViewing& p, std::uint32_t& count) {
   FileWindow& f = p.viewedFile;
   const SearchSpec& s = p.dumpSearch;
   // Esc first: an aborted run has not switched the file to read-write.
@@ -223,7 +229,7 @@ std::uint16_t askReplace(Console& c, int hitRow) {
                     ExtendedKeys::Refuse);
 }
 
-int showHit(Program& p, ViewMode mode) {
+int showHit(DumpViewing& p, ViewMode mode) {
   FileWindow& f = p.viewedFile;
   if (mode != ViewMode::AsciiDump && mode != ViewMode::HexDump) return 1;
   f.markStart = p.dumpSearch.hitOffset;

@@ -9,24 +9,24 @@
 
 namespace bwx {
 
-class Program;
+struct DumpViewing;
 
 // CTRLF3 in a dump view. Returns a search result code (negated after a run
 // that was stopped); the dump view ignores it.
-MessageCode replaceCommand(Program& p, ViewMode mode);
+MessageCode replaceCommand(DumpViewing& p, ViewMode mode);
 // The dialog with the pattern and replacement fields; returns the
 // replacement length, 0 when cancelled.
 int replaceDialog(Console& c, SearchSpec& spec);
 // Writes the replacement over the hit and commits it: search::Found when
 // written, Stopped when the file stays read-only or the write failed,
 // Aborted on Esc. count grows by one per written hit.
-MessageCode replaceOne(Program& p, std::uint32_t& count);
+MessageCode replaceOne(DumpViewing& p, std::uint32_t& count);
 // The " Replace " question, kept clear of the hit's screen row.
 // Returns the reduced key ('Y', 'N', 'A', or anything else to stop).
 std::uint16_t askReplace(Console& c, int hitRow);
 // Moves the cursor to the hit, highlights it and redraws the dump pane;
 // returns the hit's screen row.
-int showHit(Program& p, ViewMode mode);
+int showHit(DumpViewing& p, ViewMode mode);
 // How far the one-line question box moves so that it leaves hitRow free.
 int replaceBoxOffset(int centreRow, int hitRow);
 

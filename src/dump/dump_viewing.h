@@ -1,0 +1,43 @@
+#pragma once
+// DumpViewing: what the two dump views and the commands they run (search,
+// replace, byte editing) work on, handed to them in place of the whole
+// program.
+
+#include <string>
+
+namespace bwx {
+
+class Console;
+class Frame;
+class HelpWindow;
+class StructureViewer;
+class UndoJournal;
+struct DefText;
+struct DumpState;
+struct DumpView;
+struct FileWindow;
+struct Layout;
+struct SearchSpec;
+struct ViewSelection;
+
+struct DumpViewing {
+  Console& console;
+  Layout& layout;
+  Frame& frame;  // the full redraw and the view switch
+  ViewSelection& modes;
+  HelpWindow& help;
+  FileWindow& viewedFile;
+  const std::string& viewedName;
+  std::string& blockFileName;  // offered again by the next block command
+  UndoJournal& undo;
+  DumpState& dump;
+  DumpView& asciiView;
+  DumpView& hexView;
+  // The dump views' search record, and a hit the next refresh highlights.
+  SearchSpec& dumpSearch;
+  bool& searchHitPending;
+  DefText& defText;                  // Enter compiles it for the structure menu
+  StructureViewer& structureViewer;  // and lays the chosen structure out there
+};
+
+}  // namespace bwx
