@@ -21,6 +21,28 @@ namespace {
 // back never needs more than two such buffers at a time.
 constexpr std::size_t kPiece = std::size_t{1} << 20;
 
+// A range this long keeps a hash of its new bytes instead of the bytes.
+constexpr std::size_t kHashedRange = std::size_t{64} << 10;
+
+// A hash of bytes for telling whether the file still holds what a command
+// wrote there: four independent lanes, so that it runs near memory speed.
+std::uint64_t bytesHash(const std::uint8_t* p, std::size_t n) {
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  std::uint64_t lane[4] = {n, kMul, ~n, kMul ^ n};
+  std::size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    for (std::size_t k = 0; k < 4; ++k) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i + 8 * k, 8);
+      lane[k] = (lane[k] ^ w) * kMul;
+      lane[k] ^= lane[k] >> 29;
+    }
+  }
+  std::uint64_t h = lane[0] ^ (lane[1] << 1) ^ (lane[2] << 2) ^ (lane[3] << 3);
+  for (; i < n; ++i) h = (h ^ p[i]) * kMul;
+  return h ^ (h >> 31);
+}
+
 // The stretches of the file that earlier ranges covered.
 class Coverage {
  public:
@@ -79,12 +101,18 @@ UndoJournal::~UndoJournal() {
 
 void UndoJournal::begin(std::string_view command) {
   if (open_) finish(0);
+  openCommand_ = std::string(command);
+  started_ = false;
+  open_ = true;
+}
+
+void UndoJournal::start() {
+  // Only a command that changes the file ends what could be redone.
   dropFrom(done_);
   Entry e;
-  e.command = std::string(command);
-  e.spillStart = spillEnd_;
+  e.command = openCommand_;
   entries_.push_back(std::move(e));
-  open_ = true;
+  started_ = true;
 }
 
 void UndoJournal::record(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
@@ -99,18 +127,21 @@ void UndoJournal::recordGrowth(FileOffset offset, const std::uint8_t* after, std
 void UndoJournal::add(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
                       std::size_t count, bool grown) {
   while (open_ && count > 0) {
+    if (!started_) start();
     std::size_t n = std::min(count, kPiece);
     Entry& e = entries_.back();
     Range r;
     r.offset = offset;
     r.count = n;
     r.grown = grown;
-    if (memoryUsed_ + 2 * n <= memoryLimit_) {
-      r.at = e.bytes.size();
-      e.bytes.insert(e.bytes.end(), before, before + n);
-      e.bytes.insert(e.bytes.end(), after, after + n);
-      memoryUsed_ += 2 * n;
-    } else if (!spill(before, after, n, r)) {
+    bool kept = grown || keep(e, before, n, r.old);
+    // Bytes added past the end keep themselves: a write that stopped half
+    // way leaves only some of them, which a hash of all could not check.
+    if (n >= kHashedRange && !grown)
+      r.freshHash = bytesHash(after, n);
+    else
+      kept = kept && keep(e, after, n, r.fresh);
+    if (!kept) {
       // Nothing of this command can be taken back, and older entries may
       // overlap what it writes unrecorded: the journal starts over empty.
       clear();
@@ -124,22 +155,37 @@ void UndoJournal::add(FileOffset offset, const std::uint8_t* before, const std::
   }
 }
 
-bool UndoJournal::spill(const std::uint8_t* before, const std::uint8_t* after, std::size_t count,
-                        Range& r) {
+bool UndoJournal::keep(Entry& e, const std::uint8_t* bytes, std::size_t count, Place& place) {
+  if (memoryUsed_ + count <= memoryLimit_) {
+    place = {true, true, e.bytes.size()};
+    e.bytes.insert(e.bytes.end(), bytes, bytes + count);
+    memoryUsed_ += count;
+    return true;
+  }
   if (spillFd_ < 0) spillFd_ = makeSpillFile(spillDirectory_);
-  if (spillFd_ < 0) return false;
-  if (!writeFullyAt(spillFd_, before, count, spillEnd_) ||
-      !writeFullyAt(spillFd_, after, count, spillEnd_ + count))
-    return false;
-  r.inMemory = false;
-  r.at = spillEnd_;
-  spillEnd_ += 2 * count;
+  if (spillFd_ < 0 || !writeFullyAt(spillFd_, bytes, count, spillEnd_)) return false;
+  place = {true, false, spillEnd_};
+  spillEnd_ += count;
+  e.spillHigh = spillEnd_;
   return true;
+}
+
+bool UndoJournal::load(const Entry& e, const Place& place, std::size_t count,
+                       std::vector<std::uint8_t>& out) const {
+  out.resize(count);
+  if (!place.kept) return false;
+  if (place.inMemory) {
+    std::memcpy(out.data(), e.bytes.data() + place.at, count);
+    return true;
+  }
+  return readFullyAt(spillFd_, out.data(), count, place.at);
 }
 
 void UndoJournal::finish(std::uint64_t changes, std::string_view command) {
   if (!open_) return;
   open_ = false;
+  if (!started_) return;  // it wrote nothing
+  started_ = false;
   if (!command.empty()) entries_.back().command = std::string(command);
   if (entries_.back().ranges.empty()) {
     dropFrom(entries_.size() - 1);
@@ -152,9 +198,11 @@ void UndoJournal::finish(std::uint64_t changes, std::string_view command) {
 void UndoJournal::dropFrom(std::size_t first) {
   if (first >= entries_.size()) return;
   for (std::size_t i = first; i < entries_.size(); ++i) memoryUsed_ -= entries_[i].bytes.size();
-  spillEnd_ = entries_[first].spillStart;
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(first), entries_.end());
-  // The tail of the temporary file belonged to the dropped entries only.
+  // Beyond the bytes the kept entries have there, the temporary file holds
+  // only the dropped entries' bytes.
+  spillEnd_ = 0;
+  for (const Entry& e : entries_) spillEnd_ = std::max(spillEnd_, e.spillHigh);
   if (spillFd_ >= 0 && ::ftruncate(spillFd_, static_cast<off_t>(spillEnd_)) != 0) {
     // A file that cannot shrink only keeps unused bytes until the program ends.
   }
@@ -163,17 +211,9 @@ void UndoJournal::dropFrom(std::size_t first) {
 
 void UndoJournal::clear() {
   open_ = false;
+  started_ = false;
   dropFrom(0);
   done_ = 0;
-}
-
-bool UndoJournal::savedBytes(const Range& r, const Entry& e, std::vector<std::uint8_t>& out) const {
-  out.resize(2 * r.count);
-  if (r.inMemory) {
-    std::memcpy(out.data(), e.bytes.data() + r.at, 2 * r.count);
-    return true;
-  }
-  return readFullyAt(spillFd_, out.data(), 2 * r.count, r.at);
 }
 
 JournalReport UndoJournal::apply(JournalTarget& file, Entry& entry, Direction direction) {
@@ -199,7 +239,7 @@ JournalReport UndoJournal::apply(JournalTarget& file, Entry& entry, Direction di
     report.outcome = JournalOutcome::ChangedOutside;
     return report;
   }
-  std::vector<std::uint8_t> saved, now;
+  std::vector<std::uint8_t> old, fresh, now;
   // Every byte is checked before any is written: a refusal changes nothing.
   // The ranges are taken in the order they are written, so where they
   // overlap a byte is checked against the range that last gave it its
@@ -214,25 +254,46 @@ JournalReport UndoJournal::apply(JournalTarget& file, Entry& entry, Direction di
     if (r.grown) present = r.offset >= length ? 0 : std::min<std::uint64_t>(r.count, length - r.offset);
     if (present == 0) continue;
     now.resize(present);
-    if (!savedBytes(r, entry, saved) || !file.read(r.offset, now.data(), present)) {
+    if (!file.read(r.offset, now.data(), present) ||
+        (r.old.kept && !load(entry, r.old, r.count, old)) ||
+        (r.fresh.kept && !load(entry, r.fresh, r.count, fresh)) || (!back && !r.fresh.kept)) {
       report.outcome = JournalOutcome::ReadFailed;
       return report;
     }
-    const bool same = seen.forFresh(r.offset, present, [&](std::size_t from, std::size_t to) {
-      for (std::size_t i = from; i < to; ++i)
-        if (now[i] != saved[i] && now[i] != saved[r.count + i]) return false;
-      return true;
-    });
+    bool same = true;
+    if (!r.fresh.kept) {
+      same = present == r.count && bytesHash(now.data(), r.count) == r.freshHash;
+      (void)seen.forFresh(r.offset, present, [](std::size_t, std::size_t) { return true; });
+    } else {
+      same = seen.forFresh(r.offset, present, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+          if (now[i] != fresh[i] && !(r.old.kept && now[i] == old[i])) return false;
+        return true;
+      });
+    }
     if (!same) {
       report.outcome = JournalOutcome::ChangedOutside;
       return report;
     }
   }
   for (std::size_t k = 0; k < n; ++k) {
-    const Range& r = entry.ranges[back ? n - 1 - k : k];
+    Range& r = entry.ranges[back ? n - 1 - k : k];
+    if (back && !r.fresh.kept) {
+      // The file holds the command's bytes (the hash said so): they are what
+      // a redo writes again.
+      now.resize(r.count);
+      if (!file.read(r.offset, now.data(), r.count)) {
+        report.outcome = JournalOutcome::ReadFailed;
+        return report;
+      }
+      if (!keep(entry, now.data(), r.count, r.fresh)) {
+        report.outcome = JournalOutcome::WriteFailed;
+        return report;
+      }
+    }
     if (back && r.grown) continue;  // the cut below takes them away
-    if (!savedBytes(r, entry, saved) ||
-        !file.write(r.offset, saved.data() + (back ? 0 : r.count), r.count)) {
+    if (!load(entry, back ? r.old : r.fresh, r.count, old) ||
+        !file.write(r.offset, old.data(), r.count)) {
       report.outcome = JournalOutcome::WriteFailed;
       return report;
     }

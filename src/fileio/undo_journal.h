@@ -56,7 +56,9 @@ class UndoJournal {
   UndoJournal(const UndoJournal&) = delete;
   UndoJournal& operator=(const UndoJournal&) = delete;
 
-  // Opens the entry of one command; what was undone can no longer be redone.
+  // Opens the entry of one command. Once it records a range, what was
+  // undone can no longer be redone; a command that writes nothing leaves
+  // the journal as it was.
   void begin(std::string_view command);
   // Records a range the open entry is about to write: before holds the
   // file's bytes there now, after the bytes the command writes. Call it
@@ -86,30 +88,40 @@ class UndoJournal {
   [[nodiscard]] bool spilled() const { return spillFd_ >= 0 && spillEnd_ > 0; }
 
  private:
-  // One written range: its old and new bytes lie one after the other,
-  // either in the entry's memory or in the temporary file.
+  // Where a range's saved bytes lie: in the entry's memory or in the
+  // temporary file.
+  struct Place {
+    bool kept = false;
+    bool inMemory = true;
+    std::uint64_t at = 0;  // in memory: index into Entry::bytes; else file position
+  };
+  // One written range. A large range keeps only its old bytes and a hash of
+  // the new ones: undo checks the file against the hash, and keeps the bytes
+  // it finds for a redo then. That halves what a block read of gigabytes
+  // puts into the temporary file.
   struct Range {
     FileOffset offset = 0;
     std::size_t count = 0;
-    bool inMemory = true;
-    bool grown = false;  // added past the file's end: its old bytes are its new ones
-    std::uint64_t at = 0;  // in memory: index into Entry::bytes; else file position
+    bool grown = false;  // added past the file's end: no old bytes
+    Place old, fresh;
+    std::uint64_t freshHash = 0;
   };
   struct Entry {
     std::string command;
     std::uint64_t changes = 0;
     std::vector<Range> ranges;
     std::vector<std::uint8_t> bytes;
-    std::uint64_t spillStart = 0;  // where its bytes in the temporary file begin
+    std::uint64_t spillHigh = 0;  // where its bytes in the temporary file end
   };
   enum class Direction { Back, Again };
 
+  void start();
   void add(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
            std::size_t count, bool grown);
+  [[nodiscard]] bool keep(Entry& e, const std::uint8_t* bytes, std::size_t count, Place& place);
+  [[nodiscard]] bool load(const Entry& e, const Place& place, std::size_t count,
+                          std::vector<std::uint8_t>& out) const;
   JournalReport apply(JournalTarget& file, Entry& entry, Direction direction);
-  [[nodiscard]] bool savedBytes(const Range& r, const Entry& e, std::vector<std::uint8_t>& out) const;
-  [[nodiscard]] bool spill(const std::uint8_t* before, const std::uint8_t* after, std::size_t count,
-                           Range& r);
   void dropFrom(std::size_t first);
   void clear();
 
@@ -117,7 +129,9 @@ class UndoJournal {
   std::string spillDirectory_;
   std::vector<Entry> entries_;
   std::size_t done_ = 0;  // entries_[0, done_) can be undone, the rest redone
-  bool open_ = false;     // entries_.back() is being recorded
+  bool open_ = false;     // a command is being recorded
+  bool started_ = false;  // ... and it has recorded into entries_.back()
+  std::string openCommand_;
   std::size_t memoryUsed_ = 0;
   int spillFd_ = -1;
   std::uint64_t spillEnd_ = 0;

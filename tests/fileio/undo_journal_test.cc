@@ -189,6 +189,27 @@ TEST(UndoJournal, SpillsBeyondItsMemoryLimitAndStillTakesBack) {
   EXPECT_EQ(f.bytes.substr(f.bytes.size() - 5), base.substr(base.size() - 5));
 }
 
+// A large range keeps only a hash of what it wrote: a change by another
+// process is still seen, and the bytes found at undo serve the redo.
+TEST(UndoJournal, ALargeRangeIsCheckedByItsHash) {
+  std::string base(300000, 'o');
+  MemoryFile f(base);
+  UndoJournal j;
+  j.begin("Block read");
+  command(j, f, 1000, std::string(200000, 'n'));
+  j.finish(1);
+  EXPECT_LT(j.bytesInMemory(), 250000u);  // the old bytes, not the new ones too
+  f.bytes[150000] = 'x';
+  EXPECT_EQ(j.undo(f).outcome, JournalOutcome::ChangedOutside);
+  f.bytes[150000] = 'n';
+  ASSERT_EQ(j.undo(f).outcome, JournalOutcome::Done);
+  EXPECT_TRUE(f.bytes == base);
+  ASSERT_EQ(j.redo(f).outcome, JournalOutcome::Done);
+  EXPECT_EQ(f.bytes.substr(1000, 200000), std::string(200000, 'n'));
+  ASSERT_EQ(j.undo(f).outcome, JournalOutcome::Done);
+  EXPECT_TRUE(f.bytes == base);
+}
+
 TEST(UndoJournal, DroppedRedoEntriesGiveTheirMemoryBack) {
   MemoryFile f(std::string(100, 'x'));
   UndoJournal j(60);
