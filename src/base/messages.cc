@@ -1,5 +1,7 @@
 #include "base/messages.h"
 
+#include "bwx_version.h"
+
 namespace bwx {
 namespace {
 

@@ -85,14 +85,19 @@ class RecordPrinter {
   std::uint64_t records_ = 0;
 };
 
-std::string layoutFault(const DefText& dt, const std::string& file, std::uint64_t at,
-                        const LayoutResult& r) {
-  const std::string text(MessageTable().text(r.error));
-  if (r.errorLine >= 0)
-    return printableName(dt.fileName) + ":" + std::to_string(r.errorLine + 1) + ": " + text;
+// The fault of a layout at an offset of the file.
+std::string offsetFault(const std::string& file, std::uint64_t at, MessageCode code) {
   char where[32];
   std::snprintf(where, sizeof where, " at 0x%llX", static_cast<unsigned long long>(at));
-  return file + where + ": " + text;
+  return file + where + ": " + std::string(MessageTable().text(code));
+}
+
+std::string layoutFault(const DefText& dt, const std::string& file, std::uint64_t at,
+                        const LayoutResult& r) {
+  if (r.errorLine >= 0)
+    return printableName(dt.fileName) + ":" + std::to_string(r.errorLine + 1) + ": " +
+           std::string(MessageTable().text(r.error));
+  return offsetFault(file, at, r.error);
 }
 
 }  // namespace
@@ -113,8 +118,10 @@ void printLayout(const BatchRequest& request, DefText& dt, BatchOutput& out, std
   StructureLayout s;
   RecordPrinter printer(request, out, glyphs, *def);
   try {
-    // An offset past the end lays out nothing, as it does in the program.
-    FileOffset at = static_cast<FileOffset>(std::min<std::uint64_t>(request.at, file.fileSize));
+    // The offsets a layout may start at are those go-to takes: up to the
+    // file's last one.
+    if (request.at > file.lastOffset) throw BatchFault{offsetFault(name, request.at, msg::OutOfRange)};
+    FileOffset at = request.at;
     bool cutSaid = false;
     for (std::uint64_t k = 0; k < request.count; ++k) {
       const LayoutResult r = layoutStructure(s, dt, *def, at, file, KeepPositions::No);

@@ -109,10 +109,10 @@ std::vector<IniSetting> iniSettingTable(Program& p) {
     p.modes.currentMode = static_cast<ViewMode>(v & 0xFFFF);
   }));
   t.push_back(choice(0x9B6B, kSwitch, [&p](std::uint32_t v) {  // ASCIISHOWOFFSET
-    p.asciiView.showOffsets = low16(v);
+    p.asciiView.showOffsets = low16(v) != 0;
   }));
   t.push_back(choice(0xBDFD, kSwitch, [&p](std::uint32_t v) {  // HEXSHOWOFFSET
-    p.hexView.showOffsets = low16(v);
+    p.hexView.showOffsets = low16(v) != 0;
   }));
   t.push_back(choice(0x95EA, kSwitch, [&p](std::uint32_t v) { p.defText.testMode = low16(v) != 0; }));
   t.push_back(choice(0x33D6, kOffsetDisplay, [&p](std::uint32_t v) {

@@ -137,7 +137,7 @@ std::optional<KeyCode> waitKeyOrResize(Console& console, const KeyBarSet* set, b
   Keyboard& kb = console.keyboard;
   Platform& platform = console.platform;
   drawKeyBar(console, bars.plain);
-  if (typeAhead == TypeAhead::Discard) kb.flushKeyboard();
+  if (typeAhead == TypeAhead::Discard) kb.discardTypeAhead();
   const KeyBar* shown = &bars.plain;
   while (!kb.keyWaiting() || (!takesText && kb.dropPaste())) {
     const unsigned state = platform.shiftState();

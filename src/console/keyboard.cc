@@ -28,7 +28,7 @@ void Keyboard::pushKey(KeyCode k) {
   if (static_cast<int>(pushed_.size()) < kMaxPushed) pushed_.push_back(k);
 }
 
-void Keyboard::flushKeyboard() {
+void Keyboard::discardTypeAhead() {
   // Only the platform's own discard: asking it for keys would send the
   // screen first, and keys typed after seeing it would then be dropped.
   platform_.discardInput();

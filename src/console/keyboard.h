@@ -23,7 +23,8 @@ class Keyboard {
   bool keyWaiting();
   void pushKey(KeyCode k);
   // Discards type-ahead; pasted text and pushed-back keys stay.
-  void flushKeyboard();
+  // Drops the keys typed before the program asked for one.
+  void discardTypeAhead();
   // Drops the pasted text that comes next, where nothing takes text;
   // true when there was some.
   bool dropPaste();

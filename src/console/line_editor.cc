@@ -84,10 +84,11 @@ int editLine(Console& c, int row, int col, std::string& text, int width,
   while (outcome == LineEdit::Outcome::Editing) {
     c.screen.putLine(row, col, edit.text(), width, kFieldFill, editColour);
     c.screen.setCursor(row, col + edit.cursor());
-    c.screen.setCursorShape(edit.insertMode());
+    c.screen.setCursorShape(editCursorShape(edit.insertMode()));
     outcome = edit.apply(c.keyboard.readKey());
   }
-  c.screen.hideCursor(true);
+  c.screen.hideCursor();
+  c.screen.setCursorShape(CursorShape::Underline);
   c.screen.putLine(row, col, edit.text(), width, kFieldFill, doneColour);
   text = edit.takeText();
   return outcome == LineEdit::Outcome::Accepted ? 1 : 0;

@@ -62,8 +62,8 @@ struct NumberPrompt {
   // Characters the value may take; a wider field has a wider %s in format.
   int fieldWidth = 14;
 };
-// Returns the value; status is 1 when accepted, 0 when cancelled.
-std::uint64_t promptNumber(Console& c, const NumberPrompt& p, int& status);
+// The accepted value, or nullopt when the prompt was cancelled.
+[[nodiscard]] std::optional<std::uint64_t> promptNumber(Console& c, const NumberPrompt& p);
 
 // The number in text as the prompt reads it: white space, a sign, digits in
 // radix (0: a 0x prefix means 16, a leading 0 means 8, else 10), and

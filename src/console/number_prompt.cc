@@ -61,7 +61,7 @@ std::string formatInRadix(std::uint64_t value, int radix) {
   return digits;
 }
 
-std::uint64_t promptNumber(Console& c, const NumberPrompt& p, int& status) {
+std::optional<std::uint64_t> promptNumber(Console& c, const NumberPrompt& p) {
   std::string text = formatInRadix(p.initial, p.showRadix);
   char prompt[kPromptBuffer];
   std::snprintf(prompt, sizeof prompt, p.format, text.c_str(), static_cast<unsigned long>(p.min),
@@ -74,7 +74,7 @@ std::uint64_t promptNumber(Console& c, const NumberPrompt& p, int& status) {
   const int row = c.screen.centreRow(1) - 3;
   const int col = c.screen.centreCol(width) + p.fieldOffset;
   std::uint64_t value = 0;
-  status = -1;
+  int status = -1;
   while (status < 0) {
     status = editLine(c, row, col, text, p.fieldWidth, p.allowed, c.colours[Role::InputField],
                       c.colours[Role::Dialog]);
@@ -86,6 +86,7 @@ std::uint64_t promptNumber(Console& c, const NumberPrompt& p, int& status) {
     }
   }
   c.screen.closeWindow();
+  if (status == 0) return std::nullopt;
   return value;
 }
 

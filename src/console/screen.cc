@@ -177,15 +177,9 @@ void Screen::setCursor(int row, int col) {
   platform_.setCursorVisible(true);
 }
 
-void Screen::hideCursor(bool resetShape) {
-  platform_.setCursorVisible(false);
-  if (resetShape) setCursorShape(false);
-}
+void Screen::hideCursor() { platform_.setCursorVisible(false); }
 
-void Screen::setCursorShape(bool insert) {
-  insertShape_ = insert;
-  platform_.setCursorShape(insert ? CursorShape::Block : CursorShape::Underline);
-}
+void Screen::setCursorShape(CursorShape shape) { platform_.setCursorShape(shape); }
 
 std::vector<std::uint8_t> Screen::buildBox(int innerHeight, int innerWidth,
                                            std::string_view title, char titleAlign,

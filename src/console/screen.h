@@ -61,8 +61,8 @@ class Screen {
                 const std::uint8_t* attrs);
 
   void setCursor(int row, int col);
-  void hideCursor(bool resetShape);
-  void setCursorShape(bool insert);
+  void hideCursor();
+  void setCursorShape(CursorShape shape);
 
   // A framed box image of (innerHeight + 4) x (innerWidth + 8) characters.
   // Alignments: 'C'/'c', 'L'/'l', 'R'/'r', anything else column 0.
@@ -96,7 +96,6 @@ class Screen {
   int rows_ = 0, cols_ = 0;
   std::vector<Cell> buf_;
   std::vector<Window> windows_;
-  bool insertShape_ = false;
   std::optional<TermSize> pendingSize_;
 };
 

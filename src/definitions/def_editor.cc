@@ -1,5 +1,6 @@
 #include "definitions/def_editor.h"
 
+#include <optional>
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -51,9 +52,9 @@ bool embeddedTitle(const DefText& dt, int n, std::string& title) {
 
 }  // namespace
 
-int editDefLine(DefEditing& p, int n) {
+LineEditResult editDefLine(DefEditing& p, int n) {
   DefText& dt = p.defText;
-  if (n < 0 || n >= dt.lineCount) return 1;
+  if (n < 0 || n >= dt.lineCount) return LineEditResult::NotStored;
   const Pane& pane = p.layout.pane(ViewMode::DefFile);
   const auto width = static_cast<std::size_t>(p.console.screen.columns());
   std::string whole = expandTabs(dt.line(n));
@@ -63,12 +64,12 @@ int editDefLine(DefEditing& p, int n) {
   const std::string hidden = whole.size() > width ? whole.substr(width) : std::string();
   if (editLine(p.console, rowOfLine(p, n), 0, shown, static_cast<int>(width), {},
                pane.colour(PaneRole::Edit), pane.colour(PaneRole::Cursor)) == 0)
-    return 1;
+    return LineEditResult::NotStored;
   if (MessageCode refusal = replaceLine(dt, n, shown + hidden)) {
     showMessage(p.console, refusal);
-    return 1;
+    return LineEditResult::NotStored;
   }
-  return 0;
+  return LineEditResult::Stored;
 }
 
 InsertResult insertAndEditLine(DefEditing& p, int n) {
@@ -81,7 +82,7 @@ InsertResult insertAndEditLine(DefEditing& p, int n) {
   setCurrentLine(dt, n);
   keepDefLineInView(dt, p.layout.pane(ViewMode::DefFile).height);
   drawDefinitionPane(p.console.screen, p.layout.pane(ViewMode::DefFile), PaneState::Active, dt);
-  if (editDefLine(p, n) != 0) {
+  if (editDefLine(p, n) != LineEditResult::Stored) {
     removeLine(dt, n, MarkChanged::No);
     return InsertResult::Cancelled;
   }
@@ -91,7 +92,8 @@ InsertResult insertAndEditLine(DefEditing& p, int n) {
 
 void editCurrentLine(DefEditing& p) {
   DefText& dt = p.defText;
-  if (editDefLine(p, dt.currentLine) != 0 || dt.currentLine + 1 >= dt.lineCount) return;
+  if (editDefLine(p, dt.currentLine) != LineEditResult::Stored || dt.currentLine + 1 >= dt.lineCount)
+    return;
   // Read back last pushed first: Down, then the next edit.
   p.console.keyboard.pushKey(key::F3);
   p.console.keyboard.pushKey(key::DOWN);
@@ -151,9 +153,9 @@ void goToDefLine(DefEditing& p) {
   np.min = 1;
   np.max = dt.lineCount;
   np.fieldOffset = 11;
-  int status = 0;
-  const auto n = static_cast<std::uint32_t>(promptNumber(p.console, np, status));
-  if (status != 1) return;
+  const std::optional<std::uint64_t> answer = promptNumber(p.console, np);
+  if (!answer) return;
+  const auto n = static_cast<std::uint32_t>(*answer);
   setCurrentLine(dt, centreOnLine(dt, p.layout.pane(ViewMode::DefFile).height, static_cast<int>(n) - 1));
 }
 

@@ -29,11 +29,13 @@ struct DefEditing {
   UndoJournal& undo;
 };
 
-// Edits line n in place on its own row of the pane. 0 when Enter stored
-// the edited line (it then counts as changed even if nothing was altered),
-// 1 when the text has no such line, Esc cancelled or the text would grow
-// too long.
-int editDefLine(DefEditing& program, int n);
+// What became of an edit of one line.
+enum class LineEditResult { Stored, NotStored };
+// Edits line n in place on its own row of the pane. Stored when Enter
+// stored the edited line (it then counts as changed even if nothing was
+// altered); NotStored when the text has no such line, Esc cancelled or the
+// text would grow too long (that is said).
+[[nodiscard]] LineEditResult editDefLine(DefEditing& program, int n);
 
 // What became of an insertion.
 enum class InsertResult { Added, Refused, Cancelled };

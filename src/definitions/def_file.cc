@@ -9,6 +9,7 @@
 #include "base/exit.h"
 #include "console/dialogs.h"
 #include "definitions/def_text.h"
+#include "fileio/file_descriptor.h"
 #include "fileio/full_io.h"
 #include "fileio/whole_file_save.h"
 
@@ -44,13 +45,8 @@ void failLoad(DefText& dt, Console& c, MessageCode code) {
 
 // Reads the located file into the text.
 DefLoad readDefFile(DefText& dt) {
-  // Opening a FIFO that nobody writes to would wait for ever, with the
-  // terminal already taken and no key able to stop it. Opened without
-  // waiting, such a FIFO reads as an empty file; one with a writer (a
-  // pipe from the shell) is read to its end as before.
-  int fd = ::open(dt.fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = openFile(dt.fileName, O_RDONLY, FileUse::Stream).release();
   if (fd < 0) return {msg::OpenError, true, errno};
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   // One byte more than fits tells a file that is too long, also where
   // the file system gives no size (pipes, devices).
   long got = readFully(fd, dt.text.data(), kDefTextCapacity + 1);

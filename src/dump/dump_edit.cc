@@ -35,7 +35,7 @@ class EditShown {
   }
   ~EditShown() {
     view_.overlay = nullptr;
-    screen_.hideCursor(false);
+    screen_.hideCursor();
   }
   EditShown(const EditShown&) = delete;
   EditShown& operator=(const EditShown&) = delete;

@@ -214,7 +214,7 @@ DumpKeyResult navigateDump(DumpContext& c, KeyCode key, FileOffset& hitOffset) {
     case '+': setLineWidth(c, widerLine(c.state.lineWidth)); break;
     case '-': setLineWidth(c, narrowerLine(c.state.lineWidth)); break;
     case key::F6: cursorToTop(n); break;
-    case key::CTRLF1: c.view.showOffsets = static_cast<std::int16_t>(~c.view.showOffsets); break;
+    case key::CTRLF1: c.view.showOffsets = !c.view.showOffsets; break;
     default: return DumpKeyResult::NotMine;
   }
   return DumpKeyResult::Done;

@@ -31,7 +31,7 @@ struct DumpOverlay {
 // the horizontal window (firstColumn, visibleBytes).
 struct DumpView {
   std::int16_t cellsPerByte = 1;
-  std::int16_t showOffsets = 0;
+  bool showOffsets = false;
   std::int16_t firstColumn = 0;
   std::int16_t visibleBytes = 0;
   const DumpOverlay* overlay = nullptr;  // set while the view is edited

@@ -2,6 +2,7 @@
 
 #include "dump/dump_view.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,9 +52,9 @@ bool askSetting(DumpViewing& p, std::string_view label, std::uint32_t initial, s
   prompt.allowed = kAllowedAll;
   prompt.min = min;
   prompt.max = max;
-  int status = 0;
-  value = static_cast<std::uint32_t>(promptNumber(p.console, prompt, status));
-  return status == 1;
+  const std::optional<std::uint64_t> answer = promptNumber(p.console, prompt);
+  if (answer) value = static_cast<std::uint32_t>(*answer);
+  return answer.has_value();
 }
 
 bool askOffset(DumpViewing& p, FileOffset& value) {
@@ -68,9 +69,9 @@ bool askOffset(DumpViewing& p, FileOffset& value) {
   prompt.min = 0;
   prompt.max = p.viewedFile.lastOffset;
   prompt.fieldOffset = 11;
-  int status = 0;
-  value = promptNumber(p.console, prompt, status);
-  return status == 1;
+  const std::optional<std::uint64_t> answer = promptNumber(p.console, prompt);
+  if (answer) value = *answer;
+  return answer.has_value();
 }
 
 // Where the next search-next continues (go-to, Ctrl-Home and Ctrl-End set it).

@@ -22,7 +22,7 @@ FileDescriptor openFile(const std::string& name, int flags, FileUse use) {
     errno = EISDIR;
     return FileDescriptor();
   }
-  if (S_ISSOCK(st.st_mode) || S_ISFIFO(st.st_mode)) {
+  if ((S_ISSOCK(st.st_mode) || S_ISFIFO(st.st_mode)) && use != FileUse::Stream) {
     errno = ESPIPE;
     return FileDescriptor();
   }

@@ -34,14 +34,16 @@ class FileDescriptor {
   int fd_ = -1;
 };
 
-// What the opener does with the file, which decides what it may be. Both
-// read or write at offsets, so a FIFO or a socket is refused by each.
+// What the opener does with the file, which decides what it may be.
 enum class FileUse {
-  // The viewed file, the settings, the help: a directory opens, and its
-  // first read fails ("Read error").
+  // The viewed file, the settings, the help: read at offsets, so a FIFO or
+  // socket is refused; a directory opens, and its first read fails.
   Read,
-  // A block file: a directory is refused as a file that cannot be opened.
+  // A block file: as Read, and a directory is refused as well.
   Copy,
+  // The definition file, read once from its start: a pipe from the shell
+  // will do, and a FIFO that nobody writes to reads as empty.
+  Stream,
 };
 
 // Opens name with flags (O_RDONLY, O_RDWR | O_CREAT, ...; a new file gets
@@ -49,7 +51,7 @@ enum class FileUse {
 // without a writer (or a reader) would block with the terminal already
 // taken and no key able to stop it. Transfers on the result block as
 // usual. Empty when the file cannot be had, with errno saying why: ESPIPE
-// for a FIFO or socket, EISDIR for a directory that use refuses.
+// for a FIFO or socket that use refuses, EISDIR for a directory.
 FileDescriptor openFile(const std::string& name, int flags, FileUse use);
 
 // Whether the two descriptors hold the same file (device and inode).

@@ -131,7 +131,8 @@ void placeAreas(Layout& layout, const SplitHeights& heights) {
 
 void initLayout(Layout& layout, Console& c) {
   drawKeyRuler(c);
-  c.screen.hideCursor(true);
+  c.screen.hideCursor();
+  c.screen.setCursorShape(CursorShape::Underline);
   std::optional<SplitHeights> split = checkSplit(layout.configuredHeights);
   if (!split) showMessage(c, msg::InvalidSplit);
   placeAreas(layout, scaleSplit(split.value_or(kDefaultSplit), c.screen.rows()));

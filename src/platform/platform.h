@@ -26,6 +26,10 @@ inline constexpr unsigned kShiftAlt = 0x0008;
 
 // The two cursor shapes the program uses.
 enum class CursorShape { Underline, Block };
+// The block shows that typed text is inserted, the underline that it overwrites.
+constexpr CursorShape editCursorShape(bool insertMode) {
+  return insertMode ? CursorShape::Block : CursorShape::Underline;
+}
 
 // What ended a wait for input.
 enum class InputEvent { Key, ModifiersChanged, Resized, TimedOut };

@@ -41,7 +41,7 @@ void placeCursor(Console& c, const SearchSpec& spec, const EditState& s, int row
     c.screen.setCursor(row + 2, col + 3 * s.pos);
   else
     c.screen.setCursor(row, col + s.pos);
-  c.screen.setCursorShape(s.insert);
+  c.screen.setCursorShape(editCursorShape(s.insert));
 }
 
 void removeAt(EditState& s, int at) {
@@ -148,7 +148,8 @@ int editPattern(Console& c, SearchSpec& spec, int row, int col, PatternField fie
     step = apply(c, spec, s, row, col, waitKey(c, &c.bars.searchDialog, true));
   }
   c.screen.setAttr(spec.hexInput ? row + 2 : row, col, kHexCells, c.colours[Role::Dialog]);
-  c.screen.hideCursor(true);
+  c.screen.hideCursor();
+  c.screen.setCursorShape(CursorShape::Underline);
   return step == Step::Accept ? field.length : 0;
 }
 

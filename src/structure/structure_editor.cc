@@ -214,7 +214,7 @@ EditResult editStructureRow(StructureContext& p, LayoutRow& row, KeyCode firstKe
     row.firstShown = e.firstShown;
     row.currentElement = e.cursor;
   }
-  p.console.screen.hideCursor(false);
+  p.console.screen.hideCursor();
   if (step == EditStep::Cancel) return EditResult::NotWritten;
   if (unchanged)
     return step == EditStep::SaveMoveOn ? EditResult::UnchangedMoveOn : EditResult::NotWritten;

@@ -225,10 +225,12 @@ std::uint32_t Walker::countValue(const LayoutRow& row) {
 
 // Bytes from p up to and including the first 0 byte, looked for through
 // the window a stretch at a time. Without a terminator before the end of
-// the file the text ends with the file.
+// the file the text ends with the file. Its length is a count of
+// elements: a text runs for 4 GiB at most.
 std::uint32_t Walker::terminatedLength(Position p) {
+  constexpr Position kLongest = 0xFFFFFFFFu;
   Position q = p;
-  while (inFile(q)) {
+  while (inFile(q) && q - p < kLongest) {
     const std::uint8_t* at = bytePointer(static_cast<FileOffset>(q), file_);
     Position stop = std::min<Position>(file_.windowEnd, file_.fileSize);
     if (q < file_.windowStart || stop <= q) break;  // the window could not bring it in
@@ -239,7 +241,7 @@ std::uint32_t Walker::terminatedLength(Position p) {
     }
     q += avail;
   }
-  return static_cast<std::uint32_t>(std::min<Position>(q, file_.fileSize) - p);
+  return static_cast<std::uint32_t>(std::min<Position>(std::min<Position>(q, file_.fileSize) - p, kLongest));
 }
 
 std::uint8_t Walker::byteAt(Position p) {

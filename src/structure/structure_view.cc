@@ -3,6 +3,7 @@
 
 #include "structure/structure_view.h"
 
+#include <optional>
 #include <algorithm>
 #include <cstdio>
 
@@ -129,9 +130,8 @@ void goToRow(StructureContext& p) {
   np.allowed = kAllowedAll;
   np.min = 1;
   np.max = static_cast<std::uint32_t>(p.structure.rowCount);
-  int status = 0;
-  const auto value = static_cast<std::uint32_t>(promptNumber(p.console, np, status));
-  if (status == 1) p.structView.currentRow = static_cast<std::int16_t>(value - 1);
+  if (const auto value = promptNumber(p.console, np))
+    p.structView.currentRow = static_cast<std::int16_t>(*value - 1);
 }
 
 void goToElement(StructureContext& p) {
@@ -145,9 +145,8 @@ void goToElement(StructureContext& p) {
   np.allowed = kAllowedAll;
   np.min = 1;
   np.max = row->count;
-  int status = 0;
-  const auto value = static_cast<std::uint32_t>(promptNumber(p.console, np, status));
-  if (status == 1) row->currentElement = value - 1;
+  if (const auto value = promptNumber(p.console, np))
+    row->currentElement = static_cast<std::uint32_t>(*value - 1);
 }
 
 void goToOffset(StructureContext& p) {
@@ -167,9 +166,9 @@ void goToOffset(StructureContext& p) {
   np.min = local ? 0 : s.base;
   np.max = local ? s.end - s.base - 1 : s.end - 1;
   np.fieldOffset = local ? 17 : 18;
-  int status = 0;
-  const std::uint64_t value = promptNumber(p.console, np, status);
-  if (status != 1) return;
+  const std::optional<std::uint64_t> answer = promptNumber(p.console, np);
+  if (!answer) return;
+  const std::uint64_t value = *answer;
   p.structView.currentRow =
       static_cast<std::int16_t>(rowAtOffset(p.structure, local ? value + s.base : value));
 }

@@ -164,6 +164,31 @@ TEST_F(BatchTest, TextIsThePaneLinesOfEveryRecord) {
                         row(0x36, "Infinite", "inf"));
 }
 
+// A record past 4 GiB of a sparse file is laid out where --at says; one
+// past the last byte is out of range.
+TEST_F(BatchTest, RecordsPastFourGiB) {
+  constexpr std::uint64_t kAt = (5ull << 30) + 0x20;
+  const std::string big = dir.write("big.bin", "");
+  ::truncate(big.c_str(), static_cast<off_t>(6ull << 30));
+  {
+    std::FILE* f = std::fopen(big.c_str(), "r+b");
+    const std::string kinds = sampleBytes().substr(0x20);
+    std::fseek(f, static_cast<long>(kAt), SEEK_SET);
+    std::fwrite(kinds.data(), 1, kinds.size(), f);
+    std::fclose(f);
+  }
+  const Result r = run({"--layout", "Kinds", "--at", "0x140000020", big, def});
+  EXPECT_EQ(r.status, kBatchDone) << r.err;
+  // Every row in the file's offset digits, the captions and values in
+  // place behind them.
+  EXPECT_EQ(r.out.substr(0, 27), " 140000020:           Float") << r.out;
+  EXPECT_NE(r.out.find("\n 14000002A:        Unsigned 4294967295\n"), std::string::npos) << r.out;
+
+  const Result beyond = run({"--layout", "Kinds", "--at", "0x180000000", big, def});
+  EXPECT_EQ(beyond.status, kBatchFailed);
+  EXPECT_EQ(beyond.err, "bwx: " + big + " at 0x180000000: Value out of range\n");
+}
+
 TEST_F(BatchTest, JsonDocumentOfRecords) {
   const Result r = run({"--layout", "Rec", "--count", "2", "--json", data, def});
   ASSERT_EQ(r.status, kBatchDone) << r.err;
@@ -369,7 +394,7 @@ TEST_F(BatchTest, FaultsEndWithOneLineAndStatusTwo) {
   } cases[] = {
       {{"--layout", "Nope", data, def}, "no structure \"Nope\" in " + def},
       {{"--layout", "Loop", data, def}, def + ":22: Stop recursive structure"},
-      {{"--layout", "Rec", "--at", "1000", data, def}, data + " at 0x3E8: Empty structure"},
+      {{"--layout", "Rec", "--at", "1000", data, def}, data + " at 0x3E8: Value out of range"},
       {{"--layout", "Rec", dir.file("missing.bin"), def},
        dir.file("missing.bin") + ": Open error: No such file or directory"},
       {{"--layout", "Rec", dir.file("folder"), def}, dir.file("folder") + ": Read error: Is a directory"},

@@ -68,7 +68,7 @@ TEST(IniLine, WordSettings) {
   EXPECT_EQ(applyIniLine(table, "BEEP="), IniError::IllegalValue);
   EXPECT_TRUE(p.console.keyboard.beepOn);
   EXPECT_EQ(applyIniLine(table, "ASCIISHOWOFFSET=ON"), IniError::None);
-  EXPECT_EQ(p.asciiView.showOffsets, -1);
+  EXPECT_TRUE(p.asciiView.showOffsets);
   EXPECT_EQ(applyIniLine(table, "STARTDUMPMODE=hex"), IniError::None);
   EXPECT_EQ(p.modes.currentMode, ViewMode::HexDump);
   EXPECT_EQ(applyIniLine(table, "STARTDUMPMODE=ON"), IniError::IllegalValue);

@@ -29,7 +29,7 @@ TEST(Keyboard, FlushDiscardsTypedKeysButNotPushedOnes) {
   p.typeAhead("a b");
   p.keys("c");
   kb.pushKey(key::F3);
-  kb.flushKeyboard();
+  kb.discardTypeAhead();
   EXPECT_EQ(kb.readKey(), key::F3);
   EXPECT_EQ(kb.readKey(), 'c');
 }

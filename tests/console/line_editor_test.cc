@@ -1,5 +1,6 @@
 #include "console/line_editor.h"
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -111,7 +112,12 @@ TEST(ParsePromptNumber, Table) {
 
 class NumberPromptTest : public EditorScreenTest {
  protected:
-  std::uint64_t ask(NumberPrompt p, int& status) { return promptNumber(console, p, status); }
+  // The value, and status 1 when it was accepted or 0 when cancelled.
+  std::uint64_t ask(NumberPrompt p, int& status) {
+    const std::optional<std::uint64_t> value = promptNumber(console, p);
+    status = value ? 1 : 0;
+    return value.value_or(0);
+  }
   NumberPrompt hexGoto() {
     NumberPrompt p;
     p.format = "Goto(Hex): %14s (%8.8lX - %8.8lX)";

@@ -176,12 +176,12 @@ TEST_F(ScreenTest, Cursor) {
   EXPECT_EQ(platform.cursorRow(), 3);
   EXPECT_EQ(platform.cursorCol(), 7);
   EXPECT_TRUE(platform.cursorVisible());
-  screen.setCursorShape(true);
+  screen.setCursorShape(editCursorShape(true));
   EXPECT_EQ(platform.cursorShape(), CursorShape::Block);
-  screen.hideCursor(false);
+  screen.hideCursor();  // hiding keeps the shape
   EXPECT_FALSE(platform.cursorVisible());
   EXPECT_EQ(platform.cursorShape(), CursorShape::Block);
-  screen.hideCursor(true);
+  screen.setCursorShape(editCursorShape(false));
   EXPECT_EQ(platform.cursorShape(), CursorShape::Underline);
 }
 

@@ -17,7 +17,7 @@ TEST(DumpRender, ShiftedFirstLineShowsNegativeOffsetAndBlankLead) {
   DumpHarness a(letters(100), Kind::Ascii);
   a.state.lineShift = 4;
   a.state.topOffset = FileOffset{0} - 4;
-  a.view.showOffsets = ~0;
+  a.view.showOffsets = true;
   a.refresh();
   EXPECT_EQ(a.text(0), "-00000004:" + blanks(4) + "ABCDEFGHIJKL" + blanks(80 - 26));
   EXPECT_EQ(a.text(1), " 0000000C:MNOPQRSTUVWXYZAB" + blanks(80 - 26));
@@ -25,7 +25,7 @@ TEST(DumpRender, ShiftedFirstLineShowsNegativeOffsetAndBlankLead) {
   DumpHarness h(letters(100), Kind::Hex);
   h.state.lineShift = 4;
   h.state.topOffset = FileOffset{0} - 4;
-  h.view.showOffsets = ~0;
+  h.view.showOffsets = true;
   h.refresh();
   EXPECT_EQ(h.text(0), "-00000004:" + blanks(12) + " 41 42 43 44 45 46 47 48 49 4A 4B 4C" +
                            blanks(80 - 58));
@@ -49,7 +49,7 @@ TEST(DumpRender, ZeroBytesAndTheEndOfTheFile) {
 
 TEST(DumpRender, EmptyFileShowsNoBytesNoOffsetsAndTheWidth) {
   DumpHarness a({}, Kind::Hex);
-  a.view.showOffsets = ~0;
+  a.view.showOffsets = true;
   a.refresh();
   EXPECT_EQ(a.text(0), blanks(80));
   EXPECT_EQ(leftSideField(a.view), "     0/0000");
@@ -169,7 +169,7 @@ TEST(DumpRender, TenGiBSparseFileShowsItsFirstScreenInNineDigits) {
   DumpHarness d(letters(40), Kind::Hex);
   d.temp.truncateTo(10ull << 30);
   openFileWindow(d.temp.path(), d.file);
-  d.view.showOffsets = ~0;
+  d.view.showOffsets = true;
   d.state.lineWidth = 32;
   d.refresh();
   EXPECT_EQ(d.file.fileSize, 10ull << 30);
@@ -199,7 +199,7 @@ TEST(DumpRender, OffsetColumnGrowsWithTheFile) {
   for (const Case& c : cases) {
     DumpHarness d({}, Kind::Hex);
     d.giveLength(c.length);
-    d.view.showOffsets = ~0;
+    d.view.showOffsets = true;
     d.state.lineWidth = 32;
     d.state.topOffset = lineStart(d.state, c.top);
     d.file.cursor = c.top;

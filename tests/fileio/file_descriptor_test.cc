@@ -33,10 +33,11 @@ TEST(OpenFile, WhatEachKindOfFileGives) {
       {"plain", FileUse::Read, 0},       {"plain", FileUse::Copy, 0},
       {"folder", FileUse::Read, 0},      {"folder", FileUse::Copy, EISDIR},
       {"fifo", FileUse::Read, ESPIPE},   {"fifo", FileUse::Copy, ESPIPE},
+      {"folder", FileUse::Stream, 0},    {"fifo", FileUse::Stream, 0},
       {"missing", FileUse::Read, ENOENT},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + (c.use == FileUse::Read ? " to read" : " to copy"));
+    SCOPED_TRACE(std::string(c.name) + " as use " + std::to_string(static_cast<int>(c.use)));
     errno = 0;
     const FileDescriptor fd = openFile(dir.file(c.name), O_RDONLY, c.use);
     if (c.error != 0) {

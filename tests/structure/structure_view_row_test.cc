@@ -66,20 +66,26 @@ TEST(StructureViewRow, OffsetModesAndCaptionWidth) {
     int captionWidth;
     const char* prefix;
     int avail;
+    int digits = 8;
+    FileOffset offset = 0x1A2B;
   };
   const Case cases[] = {
       {OffsetMode::File, 16, " 00001A2B:         caption", 52},
       {OffsetMode::Local, 4, " 00001A2B:capt", 64},
       {OffsetMode::None, 0, "", 78},
       {OffsetMode::File, 0, " 00001A2B:", 68},
+      // File offsets of a file past 4 GiB take its offset digits.
+      {OffsetMode::File, 4, " 014000007B:capt", 62, 10, 0x14000007B},
+      {OffsetMode::File, 0, " 7FFFFFFFFFFFFFF0:", 60, 16, 0x7FFFFFFFFFFFFFF0},
   };
   for (const Case& c : cases) {
-    const RowGeometry g{80, c.mode, c.captionWidth};
+    RowGeometry g{80, c.mode, c.captionWidth};
+    g.offsetDigits = c.digits;
     SCOPED_TRACE(c.prefix);
-    EXPECT_EQ(rowPrefix(g, 0x1A2B, "caption"), c.prefix);
+    EXPECT_EQ(rowPrefix(g, c.offset, "caption"), c.prefix);
     EXPECT_EQ(g.avail(), c.avail);
     Row row{0, 0, 1};
-    const RowLine line = elementRowLine(g, rowPrefix(g, 0x1A2B, "caption"), row.scroll(), 4,
+    const RowLine line = elementRowLine(g, rowPrefix(g, c.offset, "caption"), row.scroll(), 4,
                                         indexFormatter());
     EXPECT_EQ(line.cells[g.markerColumn()], kEdgeMarker);
     EXPECT_EQ(line.cells[g.markerColumn() + 1], '0');
