@@ -31,7 +31,11 @@ std::string undoReportText(UndoWay way, const JournalReport& r) {
 
 bool undoLastCommand(FileWindow& f, UndoJournal& journal, UndoWay way) {
   JournalFile file(f);
+  // A large entry takes a while; the screen says the program is at work.
+  const bool work = f.notices != nullptr && (way == UndoWay::Undo ? journal.canUndo() : journal.canRedo());
+  if (work) f.notices->showStatus(0);
   const JournalReport r = way == UndoWay::Undo ? journal.undo(file) : journal.redo(file);
+  if (work) f.notices->closeStatus();
   // Bytes may have reached the disk even when the commit then failed.
   if (r.outcome == JournalOutcome::Done || r.outcome == JournalOutcome::WriteFailed) reloadWindow(f);
   if (r.outcome == JournalOutcome::Done) f.cursor = std::min(r.firstOffset, f.lastOffset);
