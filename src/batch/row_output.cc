@@ -7,6 +7,7 @@
 
 #include "batch/json_text.h"
 #include "definitions/type_table.h"
+#include "fileio/offset_text.h"
 #include "structure/data_types.h"
 #include "structure/structure_layout.h"
 
@@ -39,7 +40,8 @@ void appendGlyphs(std::string& out, std::string_view bytes, GlyphSet glyphs) {
 
 void appendTextRow(std::string& out, const RowSource& src, const LayoutRow& row, GlyphSet glyphs) {
   LayoutRow unscrolled = row;
-  const RowGeometry g = batchRowGeometry();
+  RowGeometry g = batchRowGeometry();
+  g.offsetDigits = offsetDigits(src.file.lastOffset);
   RowLine line = layoutRowLine(g, src, unscrolled, RowWidth::Whole);
   std::string_view cells = line.cells;
   if (!(row.flags & typeflag::remarkRow) && static_cast<int>(line.cells.size()) > g.markerColumn()) {

@@ -65,8 +65,12 @@ struct Sse2 {
   }
 };
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 struct Avx2 {
   using V = __m256i;
   static constexpr int kWidth = 32;
@@ -86,20 +90,32 @@ struct Avx2 {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
   }
 };
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 namespace sse2 {
 using S = Sse2;
 #include "search/byte_scan_kernel.inc"
 }  // namespace sse2
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace avx2 {
 using S = Avx2;
 #include "search/byte_scan_kernel.inc"
 }  // namespace avx2
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 bool hasAvx2() {
   static const bool has = [] {

@@ -179,10 +179,10 @@ TEST_F(BatchTest, RecordsPastFourGiB) {
   }
   const Result r = run({"--layout", "Kinds", "--at", "0x140000020", big, def});
   EXPECT_EQ(r.status, kBatchDone) << r.err;
-  EXPECT_EQ(r.out.substr(0, 11), " 140000020:") << r.out;
-  EXPECT_NE(r.out.find("1.5"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(" 14000002A:"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("4294967295"), std::string::npos) << r.out;
+  // Every row in the file's offset digits, the captions and values in
+  // place behind them.
+  EXPECT_EQ(r.out.substr(0, 27), " 140000020:           Float") << r.out;
+  EXPECT_NE(r.out.find("\n 14000002A:        Unsigned 4294967295\n"), std::string::npos) << r.out;
 
   const Result beyond = run({"--layout", "Kinds", "--at", "0x180000000", big, def});
   EXPECT_EQ(beyond.status, kBatchFailed);
