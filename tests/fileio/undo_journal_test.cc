@@ -127,6 +127,17 @@ TEST(UndoJournal, ACommandThatWroteNothingLeavesNoEntry) {
   j.begin("Replace All");
   j.finish(0);
   EXPECT_FALSE(j.canUndo());
+  // Nor does it end what can be redone: a search that found nothing.
+  j.begin("Edit");
+  command(j, f, 0, "x");
+  j.finish(1);
+  ASSERT_EQ(j.undo(f).outcome, JournalOutcome::Done);
+  j.begin("Replace");
+  j.finish(0);
+  EXPECT_FALSE(j.canUndo());
+  ASSERT_EQ(j.redo(f).outcome, JournalOutcome::Done);
+  EXPECT_EQ(f.bytes, "xbc");
+  EXPECT_EQ(j.undo(f).command, "Edit");
 }
 
 TEST(UndoJournal, RefusesWhenAnotherProcessChangedTheBytes) {
