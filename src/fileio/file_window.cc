@@ -78,11 +78,7 @@ void recordOnDisk(FileWindow& w, FileOffset offset, const void* source, std::uin
   const auto* from = static_cast<const std::uint8_t*>(source);
   const auto held = static_cast<std::uint32_t>(
       offset >= length ? 0 : std::min<std::uint64_t>(count, length - offset));
-  if (held > 0) {
-    std::vector<std::uint8_t> before(held);
-    if (!readFullyAt(w.handle, before.data(), held, offset)) return;
-    w.journal->record(offset, before.data(), from, held);
-  }
+  if (held > 0 && !w.journal->recordFromFile(w.handle, offset, from, held)) return;
   if (held < count) w.journal->recordGrowth(offset + held, from + held, count - held);
 }
 

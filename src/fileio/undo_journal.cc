@@ -120,6 +120,22 @@ void UndoJournal::record(FileOffset offset, const std::uint8_t* before, const st
   add(offset, before, after, count, false);
 }
 
+bool UndoJournal::recordFromFile(int fd, FileOffset offset, const std::uint8_t* after,
+                                 std::size_t count) {
+  // One buffer for every piece: a block read of gigabytes reads its old
+  // bytes without a fresh allocation (and its page faults) per piece.
+  readBuffer_.resize(std::min(count, kPiece));
+  while (count > 0) {
+    const std::size_t n = std::min(count, kPiece);
+    if (!readFullyAt(fd, readBuffer_.data(), n, offset)) return false;
+    add(offset, readBuffer_.data(), after, n, false);
+    offset += static_cast<FileOffset>(n);
+    after += n;
+    count -= n;
+  }
+  return true;
+}
+
 void UndoJournal::recordGrowth(FileOffset offset, const std::uint8_t* after, std::size_t count) {
   add(offset, after, after, count, true);
 }

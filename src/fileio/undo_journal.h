@@ -65,6 +65,10 @@ class UndoJournal {
   // before the write. Without an open entry it does nothing.
   void record(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
               std::size_t count);
+  // The same, with the bytes there now read from the file fd; false (and
+  // nothing recorded) when they cannot be read.
+  [[nodiscard]] bool recordFromFile(int fd, FileOffset offset, const std::uint8_t* after,
+                                    std::size_t count);
   // Records bytes the open entry is about to add past the file's end, which
   // is at offset now: taking the entry back cuts the file to offset again,
   // as long as the file still ends with exactly these bytes.
@@ -135,6 +139,7 @@ class UndoJournal {
   std::size_t memoryUsed_ = 0;
   int spillFd_ = -1;
   std::uint64_t spillEnd_ = 0;
+  std::vector<std::uint8_t> readBuffer_;  // one piece of old bytes read from the file
 };
 
 // The entry of one command for as long as the command runs: opened at the

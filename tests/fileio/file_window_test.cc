@@ -8,6 +8,7 @@
 #include <string>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "../support/plain_user.h"
 #include "file_fixture.h"
@@ -362,6 +363,30 @@ TEST_F(FileWindowTest, SparseTenGiBFileIsReachedWhole) {
   EXPECT_EQ(w.windowStart, k4G - 30720);
 }
 
+
+// A block device opened read-only shows its whole size. It needs a loop
+// device, which only root may set up: elsewhere the test is skipped.
+TEST_F(FileWindowTest, BlockDeviceShowsItsSize) {
+  constexpr FileOffset kSize = 5ull << 20;
+  TempFile f({1, 2, 3});
+  f.truncateTo(kSize);
+  f.poke(kSize - 1, 0x5A);
+  std::string device;
+  const std::string attach = "losetup -f --show -r " + f.path() + " 2>/dev/null";
+  if (std::FILE* out = ::popen(attach.c_str(), "r")) {
+    char line[128] = {};
+    if (std::fgets(line, sizeof line, out)) device = line;
+    ::pclose(out);
+  }
+  while (!device.empty() && device.back() == '\n') device.pop_back();
+  if (device.rfind("/dev/", 0) != 0) GTEST_SKIP() << "no loop device to be had";
+  openFileWindow(device, w);
+  EXPECT_EQ(w.fileSize, kSize);
+  EXPECT_EQ(*bytePointer(kSize - 1, w), 0x5A);
+  EXPECT_EQ(*bytePointer(2, w), 3);
+  closeFileWindow(w);
+  EXPECT_EQ(std::system(("losetup -d " + device).c_str()), 0);
+}
 
 TEST_F(FileWindowTest, RecentreOnTopSeesTheFilesNewLength) {
   auto bytes = patterned(1000);

@@ -118,6 +118,32 @@ TEST(StructureView, GoToPromptsKeepToTheirLimits) {
   }
 }
 
+// A structure laid out past 4 GiB of a sparse file: its file offsets are
+// shown and typed in the file's digits, its local ones as in any file.
+TEST(StructureView, LaidOutPastFourGiB) {
+  constexpr FileOffset kBase = 0x140000000;
+  StructureFixture f({"/S", "U8 16 a", "U16 8 b"}, counting(0x40));
+  f.file.truncateTo(6ull << 30);
+  f.file.poke(kBase + 5, 0x77);
+  openFileWindow(f.program.viewedName, f.program.viewedFile);
+  ASSERT_TRUE(f.layOut(kBase));
+  f.look([&] { EXPECT_EQ(f.paneLine(0).substr(0, 11), " 140000000:") << f.paneLine(0); });
+  f.fake.keys("F5 '140000005' ENTER");
+  f.look([&] {
+    EXPECT_EQ(f.row(0).currentElement, 5u);
+    EXPECT_EQ(f.program.viewedFile.cursor, kBase + 5);
+    EXPECT_NE(f.paneLine(0).find("119"), std::string::npos) << f.paneLine(0);  // 0x77
+  });
+  f.fake.keys("F5 '140000020' ENTER SPACE ESCAPE");  // the structure's end: refused
+  f.fake.keys("CTRLF1 F5 '14' ENTER");
+  f.look([&] {
+    EXPECT_EQ(f.row(1).currentElement, 2u);
+    EXPECT_EQ(f.paneLine(1).substr(0, 10), " 00000010:") << f.paneLine(1);
+  });
+  f.run("");
+  EXPECT_EQ(f.view().currentRow, 1);
+}
+
 TEST(StructureView, RefusedGoToSaysValueOutOfRange) {
   StructureFixture f({"/S", "U8 16 a"}, counting(0x20));
   ASSERT_TRUE(f.layOut());
