@@ -35,8 +35,10 @@ void tell(FileNotices* notices, MessageCode code) {
 FileOffset currentLength(FileWindow& w) {
   struct stat st;
   std::uint64_t deviceSize = 0;
-  if (::fstat(w.handle, &st) == 0 && S_ISBLK(st.st_mode) &&
-      ::ioctl(w.handle, BLKGETSIZE64, &deviceSize) == 0 && deviceSize > 0)
+  const bool known = ::fstat(w.handle, &st) == 0;
+  if (known && S_ISREG(st.st_mode)) return static_cast<FileOffset>(std::max<off_t>(st.st_size, 0));
+  if (known && S_ISBLK(st.st_mode) && ::ioctl(w.handle, BLKGETSIZE64, &deviceSize) == 0 &&
+      deviceSize > 0)
     return std::min<std::uint64_t>(deviceSize, kMaxFileSize);
   off_t end = ::lseek(w.handle, 0, SEEK_END);
   if (end < 0) end = 0;
@@ -192,8 +194,9 @@ void reloadWindow(FileWindow& w) {
   std::size_t count = w.bufferSize;
   ssize_t got = 0;
   if (w.handle >= 0) {
-    ::lseek(w.handle, static_cast<off_t>(w.windowStart), SEEK_SET);
-    got = readFully(w.handle, w.buffer.data(), count);
+    // One positioned read and one status call a load: a search moves the
+    // window thousands of times a second.
+    got = readUpToAt(w.handle, w.buffer.data(), count, w.windowStart);
     if (got < 0) fail(w.notices, msg::ReadError, fileFailure(w.name, errno));
   }
   // What the read did not fill reads as zeros; the rest is overwritten.

@@ -32,6 +32,23 @@ bool writeFully(int fd, const void* from, std::size_t count) {
   return true;
 }
 
+ssize_t readUpToAt(int fd, void* to, std::size_t count, std::uint64_t offset) {
+  auto* out = static_cast<std::uint8_t*>(to);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::pread(fd, out + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == ESPIPE && done == 0) {
+      ::lseek(fd, static_cast<off_t>(offset), SEEK_SET);
+      return readFully(fd, to, count);
+    }
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
 bool readFullyAt(int fd, void* to, std::size_t count, std::uint64_t offset) {
   auto* out = static_cast<std::uint8_t*>(to);
   while (count > 0) {

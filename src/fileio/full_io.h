@@ -12,6 +12,10 @@ namespace bwx {
 // Reads until count bytes, the end of the file, or an error; the bytes read,
 // or -1 on an error.
 ssize_t readFully(int fd, void* to, std::size_t count);
+// Reads at offset, leaving the file position alone, until count bytes, the
+// end of the file, or an error; the bytes read, or -1 on an error. A file
+// that cannot be read at an offset (a terminal, a pipe) is read after a seek.
+ssize_t readUpToAt(int fd, void* to, std::size_t count, std::uint64_t offset);
 // The same at offset, leaving the file position alone: false unless all
 // count bytes arrive.
 bool readFullyAt(int fd, void* to, std::size_t count, std::uint64_t offset);
