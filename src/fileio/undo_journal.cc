@@ -146,17 +146,24 @@ void UndoJournal::add(FileOffset offset, const std::uint8_t* before, const std::
     if (!started_) start();
     std::size_t n = std::min(count, kPiece);
     Entry& e = entries_.back();
+    if (joinLast(e, offset, before, after, n, grown)) {
+      offset += static_cast<FileOffset>(n);
+      before += n;
+      after += n;
+      count -= n;
+      continue;
+    }
     Range r;
     r.offset = offset;
     r.count = n;
     r.grown = grown;
-    bool kept = grown || keep(e, before, n, r.old);
+    bool kept = grown || keep(e, Side::Old, before, n, r.old);
     // Bytes added past the end keep themselves: a write that stopped half
     // way leaves only some of them, which a hash of all could not check.
     if (n >= kHashedRange && !grown)
       r.freshHash = bytesHash(after, n);
     else
-      kept = kept && keep(e, after, n, r.fresh);
+      kept = kept && keep(e, Side::New, after, n, r.fresh);
     if (!kept) {
       // Nothing of this command can be taken back, and older entries may
       // overlap what it writes unrecorded: the journal starts over empty.
@@ -171,10 +178,29 @@ void UndoJournal::add(FileOffset offset, const std::uint8_t* before, const std::
   }
 }
 
-bool UndoJournal::keep(Entry& e, const std::uint8_t* bytes, std::size_t count, Place& place) {
+bool UndoJournal::joinLast(Entry& e, FileOffset offset, const std::uint8_t* before,
+                           const std::uint8_t* after, std::size_t count, bool grown) {
+  if (e.ranges.empty() || grown) return false;
+  Range& last = e.ranges.back();
+  const bool joins = !last.grown && last.offset + last.count == offset &&
+                     last.count + count < kHashedRange && last.old.kept && last.old.inMemory &&
+                     last.old.at + last.count == e.oldBytes.size() && last.fresh.kept &&
+                     last.fresh.inMemory && last.fresh.at + last.count == e.newBytes.size() &&
+                     memoryUsed_ + 2 * count <= memoryLimit_;
+  if (!joins) return false;
+  e.oldBytes.insert(e.oldBytes.end(), before, before + count);
+  e.newBytes.insert(e.newBytes.end(), after, after + count);
+  memoryUsed_ += 2 * count;
+  last.count += count;
+  return true;
+}
+
+bool UndoJournal::keep(Entry& e, Side side, const std::uint8_t* bytes, std::size_t count,
+                       Place& place) {
+  std::vector<std::uint8_t>& kept = side == Side::Old ? e.oldBytes : e.newBytes;
   if (memoryUsed_ + count <= memoryLimit_) {
-    place = {true, true, e.bytes.size()};
-    e.bytes.insert(e.bytes.end(), bytes, bytes + count);
+    place = {true, true, kept.size()};
+    kept.insert(kept.end(), bytes, bytes + count);
     memoryUsed_ += count;
     return true;
   }
@@ -186,12 +212,13 @@ bool UndoJournal::keep(Entry& e, const std::uint8_t* bytes, std::size_t count, P
   return true;
 }
 
-bool UndoJournal::load(const Entry& e, const Place& place, std::size_t count,
+bool UndoJournal::load(const Entry& e, Side side, const Place& place, std::size_t count,
                        std::vector<std::uint8_t>& out) const {
   out.resize(count);
   if (!place.kept) return false;
   if (place.inMemory) {
-    std::memcpy(out.data(), e.bytes.data() + place.at, count);
+    const std::vector<std::uint8_t>& kept = side == Side::Old ? e.oldBytes : e.newBytes;
+    std::memcpy(out.data(), kept.data() + place.at, count);
     return true;
   }
   return readFullyAt(spillFd_, out.data(), count, place.at);
@@ -213,7 +240,8 @@ void UndoJournal::finish(std::uint64_t changes, std::string_view command) {
 
 void UndoJournal::dropFrom(std::size_t first) {
   if (first >= entries_.size()) return;
-  for (std::size_t i = first; i < entries_.size(); ++i) memoryUsed_ -= entries_[i].bytes.size();
+  for (std::size_t i = first; i < entries_.size(); ++i)
+    memoryUsed_ -= entries_[i].oldBytes.size() + entries_[i].newBytes.size();
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(first), entries_.end());
   // Beyond the bytes the kept entries have there, the temporary file holds
   // only the dropped entries' bytes.
@@ -271,8 +299,8 @@ JournalReport UndoJournal::apply(JournalTarget& file, Entry& entry, Direction di
     if (present == 0) continue;
     now.resize(present);
     if (!file.read(r.offset, now.data(), present) ||
-        (r.old.kept && !load(entry, r.old, r.count, old)) ||
-        (r.fresh.kept && !load(entry, r.fresh, r.count, fresh)) || (!back && !r.fresh.kept)) {
+        (r.old.kept && !load(entry, Side::Old, r.old, r.count, old)) ||
+        (r.fresh.kept && !load(entry, Side::New, r.fresh, r.count, fresh)) || (!back && !r.fresh.kept)) {
       report.outcome = JournalOutcome::ReadFailed;
       return report;
     }
@@ -302,13 +330,13 @@ JournalReport UndoJournal::apply(JournalTarget& file, Entry& entry, Direction di
         report.outcome = JournalOutcome::ReadFailed;
         return report;
       }
-      if (!keep(entry, now.data(), r.count, r.fresh)) {
+      if (!keep(entry, Side::New, now.data(), r.count, r.fresh)) {
         report.outcome = JournalOutcome::WriteFailed;
         return report;
       }
     }
     if (back && r.grown) continue;  // the cut below takes them away
-    if (!load(entry, back ? r.old : r.fresh, r.count, old) ||
+    if (!load(entry, back ? Side::Old : Side::New, back ? r.old : r.fresh, r.count, old) ||
         !file.write(r.offset, old.data(), r.count)) {
       report.outcome = JournalOutcome::WriteFailed;
       return report;

@@ -89,6 +89,13 @@ class UndoJournal {
   [[nodiscard]] bool canRedo() const { return done_ < entries_.size(); }
   // Saved bytes held in memory, and whether any went to the temporary file.
   [[nodiscard]] std::size_t bytesInMemory() const { return memoryUsed_; }
+  // How many ranges the journal keeps: what its bookkeeping costs beside
+  // the bytes.
+  [[nodiscard]] std::size_t rangeCount() const {
+    std::size_t n = 0;
+    for (const Entry& e : entries_) n += e.ranges.size();
+    return n;
+  }
   [[nodiscard]] bool spilled() const { return spillFd_ >= 0 && spillEnd_ > 0; }
 
  private:
@@ -97,8 +104,9 @@ class UndoJournal {
   struct Place {
     bool kept = false;
     bool inMemory = true;
-    std::uint64_t at = 0;  // in memory: index into Entry::bytes; else file position
+    std::uint64_t at = 0;  // in memory: index into the entry's bytes; else file position
   };
+  enum class Side { Old, New };
   // One written range. A large range keeps only its old bytes and a hash of
   // the new ones: undo checks the file against the hash, and keeps the bytes
   // it finds for a redo then. That halves what a block read of gigabytes
@@ -114,7 +122,9 @@ class UndoJournal {
     std::string command;
     std::uint64_t changes = 0;
     std::vector<Range> ranges;
-    std::vector<std::uint8_t> bytes;
+    // Old and new bytes kept in memory, apart, so that a range that goes
+    // on where the last one ended (the hits of a dense Replace All) joins it.
+    std::vector<std::uint8_t> oldBytes, newBytes;
     std::uint64_t spillHigh = 0;  // where its bytes in the temporary file end
   };
   enum class Direction { Back, Again };
@@ -122,8 +132,11 @@ class UndoJournal {
   void start();
   void add(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
            std::size_t count, bool grown);
-  [[nodiscard]] bool keep(Entry& e, const std::uint8_t* bytes, std::size_t count, Place& place);
-  [[nodiscard]] bool load(const Entry& e, const Place& place, std::size_t count,
+  [[nodiscard]] bool joinLast(Entry& e, FileOffset offset, const std::uint8_t* before,
+                              const std::uint8_t* after, std::size_t count, bool grown);
+  [[nodiscard]] bool keep(Entry& e, Side side, const std::uint8_t* bytes, std::size_t count,
+                          Place& place);
+  [[nodiscard]] bool load(const Entry& e, Side side, const Place& place, std::size_t count,
                           std::vector<std::uint8_t>& out) const;
   JournalReport apply(JournalTarget& file, Entry& entry, Direction direction);
   void dropFrom(std::size_t first);

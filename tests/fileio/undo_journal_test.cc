@@ -221,6 +221,25 @@ TEST(UndoJournal, ALargeRangeIsCheckedByItsHash) {
   EXPECT_TRUE(f.bytes == base);
 }
 
+// The hits of a dense Replace All follow one another: they join into one
+// range, so the journal's bookkeeping does not grow with the hits.
+TEST(UndoJournal, NeighbouringRangesJoin) {
+  MemoryFile f(std::string(5000, 'a'));
+  UndoJournal j;
+  j.begin("Replace All");
+  for (FileOffset at = 0; at < 3000; ++at) command(j, f, at, "b");
+  command(j, f, 4000, "cc");
+  command(j, f, 3999, "dd");  // overlaps the one before: a range of its own
+  j.finish(3002);
+  EXPECT_EQ(j.rangeCount(), 3u);
+  EXPECT_EQ(j.bytesInMemory(), 2u * 3004u);
+  ASSERT_EQ(j.undo(f).outcome, JournalOutcome::Done);
+  EXPECT_EQ(f.bytes, std::string(5000, 'a'));
+  ASSERT_EQ(j.redo(f).outcome, JournalOutcome::Done);
+  EXPECT_EQ(f.bytes.substr(2998, 4), "bbaa");
+  EXPECT_EQ(f.bytes.substr(3998, 4), "addc");
+}
+
 TEST(UndoJournal, DroppedRedoEntriesGiveTheirMemoryBack) {
   MemoryFile f(std::string(100, 'x'));
   UndoJournal j(60);
