@@ -85,7 +85,8 @@ void editorKey(DefEditing& p, KeyCode key) {
       break;
     default:
       if (auto way = undoKeyWay(key)) {
-        (void)undoLastCommand(p.viewedFile, p.undo, *way);  // the outcome has been shown
+        // The outcome has been shown, over the dump of what came back.
+        (void)undoLastCommand(p.viewedFile, p.undo, *way, [&] { p.frame.repaint(); });
         break;
       }
       if (defSearchKey(p, key)) break;

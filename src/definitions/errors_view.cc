@@ -96,7 +96,8 @@ void ErrorsViewer::command(KeyCode k) {
     default: break;
   }
   if (auto way = undoKeyWay(k)) {
-    (void)undoLastCommand(viewedFile_, undo_, *way);  // the outcome has been shown
+    // The outcome has been shown, over the dump of what came back.
+    (void)undoLastCommand(viewedFile_, undo_, *way, [&] { frame_.repaint(); });
     return;
   }
   if (isViewSwitchKey(k)) frame_.switchView(ViewMode::ErrorsView, k);

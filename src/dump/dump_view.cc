@@ -121,7 +121,13 @@ void carryOut(DumpViewing& p, ViewMode mode, KeyCode k) {
     case DumpKeyResult::NotMine: break;
   }
   if (auto way = undoKeyWay(k)) {
-    (void)undoLastCommand(p.viewedFile, p.undo, *way);  // the outcome has been shown
+    FileWindow& f = p.viewedFile;
+    // The outcome has been shown; the dump stands on what came back.
+    (void)undoLastCommand(f, p.undo, *way, [&] {
+      f.markStart = f.cursor;
+      f.markLength = 1;
+      p.frame.repaint();
+    });
     return;
   }
   if (k == key::F3) {

@@ -29,7 +29,8 @@ std::string undoReportText(UndoWay way, const JournalReport& r) {
   return {};
 }
 
-bool undoLastCommand(FileWindow& f, UndoJournal& journal, UndoWay way) {
+bool undoLastCommand(FileWindow& f, UndoJournal& journal, UndoWay way,
+                     const std::function<void()>& showChange) {
   JournalFile file(f);
   // A large entry takes a while; the screen says the program is at work.
   const bool work = f.notices != nullptr && (way == UndoWay::Undo ? journal.canUndo() : journal.canRedo());
@@ -39,14 +40,16 @@ bool undoLastCommand(FileWindow& f, UndoJournal& journal, UndoWay way) {
   // Bytes may have reached the disk even when the commit then failed.
   if (r.outcome == JournalOutcome::Done || r.outcome == JournalOutcome::WriteFailed) reloadWindow(f);
   if (r.outcome == JournalOutcome::Done) f.cursor = std::min(r.firstOffset, f.lastOffset);
-  if (f.notices == nullptr) return r.outcome == JournalOutcome::Done;
+  const bool changed = r.outcome == JournalOutcome::Done || r.outcome == JournalOutcome::WriteFailed;
+  if (changed && showChange) showChange();
+  if (f.notices == nullptr) return changed;
   if (r.outcome == JournalOutcome::ReadFailed)
     f.notices->message(msg::ReadError);
   else if (r.outcome == JournalOutcome::WriteFailed)
     f.notices->message(msg::WriteError);
   else
     f.notices->messageText(undoReportText(way, r));
-  return r.outcome == JournalOutcome::Done || r.outcome == JournalOutcome::WriteFailed;
+  return changed;
 }
 
 }  // namespace bwx

@@ -3,6 +3,7 @@
 // carry them out: the journal's bytes written back, the outcome told, the
 // cursor put on what changed.
 
+#include <functional>
 #include <optional>
 
 #include "base/key_codes.h"
@@ -22,6 +23,9 @@ std::string undoReportText(UndoWay way, const JournalReport& report);
 // Takes back (or does again) the last command on f, tells what became of
 // it through f's notices, and on success reloads the window and puts the
 // cursor on the first byte it changed. True when the file changed.
-bool undoLastCommand(FileWindow& f, UndoJournal& journal, UndoWay way);
+// showChange, called once the file has changed and before the message, lets
+// the view draw what the file now holds, so the message stands over it.
+bool undoLastCommand(FileWindow& f, UndoJournal& journal, UndoWay way,
+                     const std::function<void()>& showChange = {});
 
 }  // namespace bwx

@@ -54,6 +54,11 @@ void Frame::redraw() {
   drawOtherPanes();
 }
 
+void Frame::repaint() {
+  view(modes_.currentMode).drawPane(PaneState::Active);
+  redraw();
+}
+
 std::string Frame::titleLineText() const {
   const unsigned long cursor = viewed_.cursor, size = viewed_.fileSize;
   // The fields are as wide as the file's offsets and size can get, so the

@@ -28,6 +28,9 @@ class Frame {
   // Call after drawing the current view's own pane. Adopts a pending
   // terminal resize first (then that pane is drawn again).
   void redraw();
+  // The current view's pane and then the rest, as the state stands: for a
+  // command that changed what the view shows before it tells about it.
+  void repaint();
 
   // Row 0: cursor offset, file size (and the structure view's counters).
   void drawTitleLine();

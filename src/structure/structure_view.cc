@@ -218,8 +218,13 @@ bool switchesView(KeyCode key) {
 
 void commandKey(StructureContext& p, KeyCode key) {
   if (auto way = undoKeyWay(key)) {
-    // Counts and lengths may depend on the bytes that came back.
-    if (undoLastCommand(p.viewedFile, p.undo, *way)) relayoutStructure(p);
+    // Counts and lengths may depend on the bytes that came back: laid out
+    // again before the message is shown over it.
+    (void)undoLastCommand(p.viewedFile, p.undo, *way, [&] {
+      relayoutStructure(p);
+      noteCurrentElement(p);
+      p.frame.repaint();
+    });
     return;
   }
   switch (key) {

@@ -42,6 +42,7 @@ TEST(DumpEdit, HexDigitsWrittenAtF9AndTakenBackAndDoneAgain) {
   r.finish();
   EXPECT_TRUE(r.showed(0, "30 41 42 33"));
   EXPECT_TRUE(r.showed(2, "Undone: Edit, 2 changes"));
+  EXPECT_TRUE(r.showed(2, "30 31 32 33"));  // the message stands over the bytes that came back
   EXPECT_TRUE(r.showed(3, "30 31 32 33"));
   EXPECT_TRUE(r.showed(4, "Redone: Edit, 2 changes"));
   EXPECT_TRUE(r.showed(6, "Nothing to undo"));
