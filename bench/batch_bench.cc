@@ -77,11 +77,12 @@ void BM_Records(benchmark::State& state) {
   std::FILE* sink = std::fopen("/dev/null", "w");
   const bool json = state.range(0) != 0;
   for (auto _ : state) {
-    if (runLayout("Record", file.path, defs.path, records, json, sink) != 0) state.SkipWithError("failed");
+    if (runLayout("Record", file.path, defs.path, records, json, sink) != 0)
+      state.SkipWithError("failed");
   }
   std::fclose(sink);
-  state.counters["rows/s"] =
-      benchmark::Counter(static_cast<double>(records * 5), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(records * 5),
+                                                benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Records)->Arg(0)->Arg(1)->ArgName("json")->Unit(benchmark::kMillisecond);
 
@@ -91,12 +92,17 @@ void BM_OneStructure(benchmark::State& state) {
   const TempFile file(randomBytes(1024), size > 1024 ? size : 0);
   std::FILE* sink = std::fopen("/dev/null", "w");
   for (auto _ : state) {
-    if (runLayout("Header", file.path, defs.path, 1, true, sink) != 0) state.SkipWithError("failed");
+    if (runLayout("Header", file.path, defs.path, 1, true, sink) != 0)
+      state.SkipWithError("failed");
   }
   std::fclose(sink);
 }
 // 1 KiB, and a sparse 10 GiB file of the same first kilobyte.
-BENCHMARK(BM_OneStructure)->Arg(1024)->Arg(std::int64_t{10} << 30)->ArgName("bytes")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneStructure)
+    ->Arg(1024)
+    ->Arg(std::int64_t{10} << 30)
+    ->ArgName("bytes")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace bwx

@@ -44,12 +44,14 @@ struct Fixture {
     for (std::size_t i = 80; i < text.size(); i += 81) text[i] = '\n';
     const std::uint64_t gap = kReplaceSize / kHits;
     for (int k = 0; k < kHits; ++k) text.replace(k * gap + 10, 6, "needle");
-    std::ofstream(replaceSource(), std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::ofstream(replaceSource(), std::ios::binary)
+        .write(text.data(), static_cast<std::streamsize>(text.size()));
     std::ofstream big(dir / "big.bin", std::ios::binary);
     std::vector<std::uint64_t> chunk(1 << 17);
     for (std::uint64_t done = 0; done < kBlockSize; done += chunk.size() * 8) {
       for (auto& v : chunk) v = rng();
-      big.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(chunk.size() * 8));
+      big.write(reinterpret_cast<const char*>(chunk.data()),
+                static_cast<std::streamsize>(chunk.size() * 8));
     }
   }
   ~Fixture() { fs::remove_all(dir); }
@@ -85,8 +87,8 @@ void BM_ReplaceAll(benchmark::State& state) {
 }
 
 void BM_PeerPerlReplace(benchmark::State& state) {
-  const std::string cmd = "perl -pe 's/needle/NEEDLE/g' " + fixture().replaceSource().string() + " > " +
-                          (fixture().dir / "perl.out").string() + " && sync -d " +
+  const std::string cmd = "perl -pe 's/needle/NEEDLE/g' " + fixture().replaceSource().string() +
+                          " > " + (fixture().dir / "perl.out").string() + " && sync -d " +
                           (fixture().dir / "perl.out").string();
   for (auto _ : state) shell(state, cmd);
 }
@@ -119,7 +121,8 @@ void BM_BlockRead(benchmark::State& state) {
   const fs::path target = fixture().dir / "target.bin";
   if (!fs::exists(target)) fs::copy_file(fixture().dir / "big.bin", target);
   for (auto _ : state)
-    runProgram(target, "* CTRLEND * CTRLHOME CTRLF2 '" + (fixture().dir / "big.bin").string() + "' ENTER ENTER");
+    runProgram(target, "* CTRLEND * CTRLHOME CTRLF2 '" + (fixture().dir / "big.bin").string() +
+                           "' ENTER ENTER");
 }
 
 void BM_PeerDdRead(benchmark::State& state) {

@@ -50,7 +50,8 @@ struct Opened {
     refreshGeometry(c);
     DumpRow row;
     for (int r = 0; r < 60; ++r) {
-      formatDumpRow(c, state.topOffset + static_cast<FileOffset>(r) * state.lineWidth, DumpColours{}, row);
+      formatDumpRow(c, state.topOffset + static_cast<FileOffset>(r) * state.lineWidth,
+                    DumpColours{}, row);
       benchmark::DoNotOptimize(row);
     }
   }

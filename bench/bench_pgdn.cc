@@ -223,7 +223,11 @@ void BM_HexDumpPgDnBytes(benchmark::State& st) {
   perKey(st, "sgr_bytes", static_cast<double>(sum.colourBytes));
   perKey(st, "other_bytes", static_cast<double>(sum.otherBytes));
 }
-BENCHMARK(BM_HexDumpPgDnBytes)->ArgName("offsets")->Arg(0)->Arg(1)->Iterations(1)
+BENCHMARK(BM_HexDumpPgDnBytes)
+    ->ArgName("offsets")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // A one-line scroll: Down on the last row of the zoomed hex dump. The
@@ -243,7 +247,11 @@ void BM_HexDumpOneLineScrollBytes(benchmark::State& st) {
   perKey(st, "move_bytes", static_cast<double>(sum.moveBytes));
   perKey(st, "other_bytes", static_cast<double>(sum.otherBytes));
 }
-BENCHMARK(BM_HexDumpOneLineScrollBytes)->ArgName("offsets")->Arg(0)->Arg(1)->Iterations(1)
+BENCHMARK(BM_HexDumpOneLineScrollBytes)
+    ->ArgName("offsets")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // CPU per key of the whole key loop: refresh, full redraw, render.
@@ -259,7 +267,11 @@ void BM_HexDumpPgDnCpu(benchmark::State& st) {
   perKey(st, "cpu_us", cpu * 1e6);
   perKey(st, "bytes", static_cast<double>(bytes));
 }
-BENCHMARK(BM_HexDumpPgDnCpu)->ArgName("offsets")->Arg(0)->Arg(1)->Iterations(5)
+BENCHMARK(BM_HexDumpPgDnCpu)
+    ->ArgName("offsets")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -48,7 +48,8 @@ struct Files {
     std::vector<std::uint8_t> bytes(1 << 20);
     for (std::uint64_t done = 0; done < kSize; done += bytes.size()) {
       for (auto& b : bytes) b = static_cast<std::uint8_t>(1 + rng() % 255);
-      if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+      if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        std::abort();
     }
     ::close(fd);
   }
@@ -76,8 +77,8 @@ void searchFile(benchmark::State& state, const std::string& name, bool backward,
   SearchArea area{0, w.fileSize};
   for (auto _ : state) {
     FileWindowSource src(w, nullptr);
-    ScanOutcome out = backward ? scanBackward(p, area, w.lastOffset, src)
-                               : scanForward(p, area, 0, src);
+    ScanOutcome out =
+        backward ? scanBackward(p, area, w.lastOffset, src) : scanForward(p, area, 0, src);
     if (out.result != search::NotFound) state.SkipWithError("unexpected hit");
     benchmark::DoNotOptimize(out);
   }
@@ -91,11 +92,21 @@ void textSearch(benchmark::State& s, const std::string& name, bool backward, Cas
   searchFile(s, name, backward, rule, kText, static_cast<int>(s.range(0)));
 }
 
-void BM_SparseForwardText(benchmark::State& s) { textSearch(s, files().sparse, false, CaseRule::IgnoreCase); }
-void BM_SparseBackwardHex(benchmark::State& s) { textSearch(s, files().sparse, true, CaseRule::Exact); }
-void BM_RandomForwardText(benchmark::State& s) { textSearch(s, files().random, false, CaseRule::IgnoreCase); }
-void BM_RandomForwardHex(benchmark::State& s) { textSearch(s, files().random, false, CaseRule::Exact); }
-void BM_RandomBackwardText(benchmark::State& s) { textSearch(s, files().random, true, CaseRule::IgnoreCase); }
+void BM_SparseForwardText(benchmark::State& s) {
+  textSearch(s, files().sparse, false, CaseRule::IgnoreCase);
+}
+void BM_SparseBackwardHex(benchmark::State& s) {
+  textSearch(s, files().sparse, true, CaseRule::Exact);
+}
+void BM_RandomForwardText(benchmark::State& s) {
+  textSearch(s, files().random, false, CaseRule::IgnoreCase);
+}
+void BM_RandomForwardHex(benchmark::State& s) {
+  textSearch(s, files().random, false, CaseRule::Exact);
+}
+void BM_RandomBackwardText(benchmark::State& s) {
+  textSearch(s, files().random, true, CaseRule::IgnoreCase);
+}
 
 // The worst case for a scan that skips: one byte, looked for everywhere.
 void BM_NoZeroForwardHex00(benchmark::State& s) {

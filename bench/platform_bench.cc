@@ -21,7 +21,8 @@ void BM_RenderFullScreen(benchmark::State& state) {
   for (auto _ : state) {
     for (int y = 0; y < 76; ++y) {
       for (int x = 0; x < 132; ++x)
-        row[x] = {static_cast<std::uint8_t>(x + y + frame), static_cast<std::uint8_t>(0x17 + (x / 8) % 3)};
+        row[x] = {static_cast<std::uint8_t>(x + y + frame),
+                  static_cast<std::uint8_t>(0x17 + (x / 8) % 3)};
       r.write(y, 0, row.data(), 132);
     }
     out.clear();

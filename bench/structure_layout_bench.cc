@@ -50,9 +50,10 @@ struct LayoutBench {
 void BM_LayoutCutTableToItsEnd(benchmark::State& state) {
   std::vector<std::uint8_t> bytes;
   for (int i = 0; i < 200000; ++i) bytes.insert(bytes.end(), {2, 'a', 'b', 0x34, 0x12});
-  LayoutBench b("BWX 3.10\r\n/Table\r\n* 200000 Entry\r\n/Entry\r\nn: U8 1\r\nC n name\r\n"
-                "W 1 word\r\n",
-                bytes);
+  LayoutBench b(
+      "BWX 3.10\r\n/Table\r\n* 200000 Entry\r\n/Entry\r\nn: U8 1\r\nC n name\r\n"
+      "W 1 word\r\n",
+      bytes);
   for (auto _ : state) benchmark::DoNotOptimize(b.lay());
   if (!b.s.cut || !b.s.sizeKnown || b.s.end != bytes.size()) state.SkipWithError("wrong layout");
 }

@@ -32,7 +32,8 @@ std::string writeFile(std::size_t size, std::uint8_t fill) {
 
 // A program with the structure view current over the file.
 struct Bench {
-  Bench(const std::string& defs, const std::string& file) : fake(25, 80), program(fake), path(file) {
+  Bench(const std::string& defs, const std::string& file)
+      : fake(25, 80), program(fake), path(file) {
     Program& p = program;
     p.console.screen.consoleStart();
     initLayout(p.layout, p.console);
@@ -57,9 +58,10 @@ struct Bench {
 };
 
 void BM_StructurePaneMixedRecord(benchmark::State& state) {
-  Bench b("BWX 3.10\r\n/Record\r\nU8 20 bytes\r\nR a remark\r\nW 4 words\r\nI32 3 ints\r\n"
-          "F64 2 doubles\r\nT16 4C parts\r\nP32 2 pointers\r\nTU 1 time\r\nC 40 name\r\n",
-          writeFile(1 << 16, 0x41));
+  Bench b(
+      "BWX 3.10\r\n/Record\r\nU8 20 bytes\r\nR a remark\r\nW 4 words\r\nI32 3 ints\r\n"
+      "F64 2 doubles\r\nT16 4C parts\r\nP32 2 pointers\r\nTU 1 time\r\nC 40 name\r\n",
+      writeFile(1 << 16, 0x41));
   for (auto _ : state) b.program.structureViewer.drawPane(PaneState::Active);
   benchmark::DoNotOptimize(b.fake.cell(20, 40));
 }

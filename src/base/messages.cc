@@ -73,9 +73,8 @@ std::string_view MessageTable::text(MessageCode code) const {
 void MessageTable::setSlot(std::string_view text) { slot_ = text.substr(0, 30); }
 
 std::string_view bannerText() {
-  static const std::string banner =
-      std::string("bwx ") + BWX_VERSION + " - binary file viewer and structure editor, built " +
-      __DATE__;
+  static const std::string banner = std::string("bwx ") + BWX_VERSION +
+                                    " - binary file viewer and structure editor, built " + __DATE__;
   return banner;
 }
 

@@ -15,8 +15,7 @@ int readRadixPrefix(std::string_view text, std::size_t& i, int radix) {
   return (i < text.size() && text[i] == '0') ? 8 : 10;
 }
 
-std::uint64_t readDigits(std::string_view text, std::size_t& i, int radix,
-                         std::uint64_t ceiling) {
+std::uint64_t readDigits(std::string_view text, std::size_t& i, int radix, std::uint64_t ceiling) {
   const auto r = static_cast<std::uint64_t>(radix);
   std::uint64_t value = 0;
   for (; i < text.size() && digitValue(text[i]) < radix; ++i) {

@@ -26,7 +26,6 @@ int readRadixPrefix(std::string_view text, std::size_t& i, int radix = 0);
 // The digits of radix at i (i moves past them). The value stops growing
 // at ceiling, so a caller that tests for "above its largest value" with a
 // ceiling just beyond it never sees the number wrap round into range.
-std::uint64_t readDigits(std::string_view text, std::size_t& i, int radix,
-                         std::uint64_t ceiling);
+std::uint64_t readDigits(std::string_view text, std::size_t& i, int radix, std::uint64_t ceiling);
 
 }  // namespace bwx

@@ -42,10 +42,8 @@ std::string expandTabs(std::string_view text, std::size_t limit) {
   out.reserve(std::min(text.size(), limit));
   for (char c : text) {
     if (out.size() >= limit) break;
-    if (c == '\t')
-      out.append(std::min(kTabStop - out.size() % kTabStop, limit - out.size()), ' ');
-    else
-      out.push_back(c);
+    if (c == '\t') out.append(std::min(kTabStop - out.size() % kTabStop, limit - out.size()), ' ');
+    else out.push_back(c);
   }
   return out;
 }

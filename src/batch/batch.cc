@@ -21,9 +21,7 @@ int runBatch(const BatchRequest& request, const std::string& exePath, std::FILE*
       case BatchAction::Check:
         status = checkDefinitions(*dt, output) > 0 ? kBatchFaultsFound : kBatchDone;
         break;
-      case BatchAction::List:
-        listStructures(*dt, output, glyphs);
-        break;
+      case BatchAction::List: listStructures(*dt, output, glyphs); break;
       case BatchAction::Layout:
         compileOrFault(*dt);
         printLayout(request, *dt, output, err, glyphs);
@@ -51,7 +49,8 @@ GlyphSet localeGlyphs() {
   std::setlocale(LC_CTYPE, previous.c_str());
   std::string plain;
   for (char c : codeset)
-    if (c != '-' && c != '_') plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c != '-' && c != '_')
+      plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return plain == "utf8" ? GlyphSet::Utf8 : GlyphSet::Ascii;
 }
 

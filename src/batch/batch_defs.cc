@@ -4,16 +4,17 @@
 
 #include <cstring>
 
+#include "base/messages.h"
 #include "batch/batch_request.h"
 #include "batch/row_output.h"
-#include "base/messages.h"
 #include "definitions/def_compiler.h"
 #include "definitions/def_file.h"
 #include "definitions/def_text.h"
 
 namespace bwx {
 
-std::unique_ptr<DefText> loadBatchDefinitions(const BatchRequest& request, const std::string& exePath) {
+std::unique_ptr<DefText> loadBatchDefinitions(const BatchRequest& request,
+                                              const std::string& exePath) {
   auto dt = std::make_unique<DefText>();
   dt->nameGiven = !request.defFile.empty();
   if (dt->nameGiven) dt->fileName = request.defFile;

@@ -16,7 +16,8 @@ struct DefText;
 // The definition text named by the request, or found as the program finds
 // it (BWX.DEF in the current directory, then beside the program). A file
 // that cannot be found or read is a fault.
-std::unique_ptr<DefText> loadBatchDefinitions(const BatchRequest& request, const std::string& exePath);
+std::unique_ptr<DefText> loadBatchDefinitions(const BatchRequest& request,
+                                              const std::string& exePath);
 
 // Compiles the text; faults in it end the run with the first one
 // ("DEF-FILE:LINE: message").

@@ -25,7 +25,8 @@ void BatchOutput::flush() {
   if (!text.empty() && std::fwrite(text.data(), 1, text.size(), to_) != text.size())
     throw BatchFault{std::string("standard output: ") + std::strerror(errno)};
   text.clear();
-  if (std::fflush(to_) != 0) throw BatchFault{std::string("standard output: ") + std::strerror(errno)};
+  if (std::fflush(to_) != 0)
+    throw BatchFault{std::string("standard output: ") + std::strerror(errno)};
 }
 
 }  // namespace bwx

@@ -21,7 +21,8 @@ class BatchNotices : public FileNotices {
       : file_(file), name_(printableName(file)), err_(err) {}
   void message(MessageCode code) override { messageText(messages_.text(code)); }
   void messageText(std::string_view text) override {
-    std::fprintf(err_, "bwx: %s: %.*s\n", name_.c_str(), static_cast<int>(text.size()), text.data());
+    std::fprintf(err_, "bwx: %s: %.*s\n", name_.c_str(), static_cast<int>(text.size()),
+                 text.data());
   }
   void showStatus(MessageCode) override {}
   void closeStatus() override {}
@@ -43,7 +44,8 @@ class BatchNotices : public FileNotices {
 // The text lines or the JSON document, written as the records come.
 class RecordPrinter {
  public:
-  RecordPrinter(const BatchRequest& request, BatchOutput& out, GlyphSet glyphs, const StructDef& def)
+  RecordPrinter(const BatchRequest& request, BatchOutput& out, GlyphSet glyphs,
+                const StructDef& def)
       : json_(request.json), out_(out), glyphs_(glyphs) {
     if (!json_) return;
     out_.text += "{\"file\":";
@@ -120,7 +122,8 @@ void printLayout(const BatchRequest& request, DefText& dt, BatchOutput& out, std
   try {
     // The offsets a layout may start at are those go-to takes: up to the
     // file's last one.
-    if (request.at > file.lastOffset) throw BatchFault{offsetFault(name, request.at, msg::OutOfRange)};
+    if (request.at > file.lastOffset)
+      throw BatchFault{offsetFault(name, request.at, msg::OutOfRange)};
     FileOffset at = request.at;
     bool cutSaid = false;
     for (std::uint64_t k = 0; k < request.count; ++k) {

@@ -15,11 +15,11 @@ enum class BatchAction {
 
 struct BatchRequest {
   BatchAction action = BatchAction::Layout;
-  std::string title;          // Layout: the structure, compared ignoring case
-  std::uint64_t at = 0;       // Layout: where the first record starts
-  std::uint64_t count = 1;    // Layout: records one after the other
-  bool json = false;          // Layout: one JSON document instead of text lines
-  std::string file;           // Layout: the file laid out (only ever read)
+  std::string title;        // Layout: the structure, compared ignoring case
+  std::uint64_t at = 0;     // Layout: where the first record starts
+  std::uint64_t count = 1;  // Layout: records one after the other
+  bool json = false;        // Layout: one JSON document instead of text lines
+  std::string file;         // Layout: the file laid out (only ever read)
   // The definition file; empty: looked for as the program does.
   std::string defFile;
 };

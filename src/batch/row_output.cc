@@ -44,7 +44,8 @@ void appendTextRow(std::string& out, const RowSource& src, const LayoutRow& row,
   g.offsetDigits = offsetDigits(src.file.lastOffset);
   RowLine line = layoutRowLine(g, src, unscrolled, RowWidth::Whole);
   std::string_view cells = line.cells;
-  if (!(row.flags & typeflag::remarkRow) && static_cast<int>(line.cells.size()) > g.markerColumn()) {
+  if (!(row.flags & typeflag::remarkRow) &&
+      static_cast<int>(line.cells.size()) > g.markerColumn()) {
     // Nothing lies beyond either edge, so the markers would only say so.
     line.cells[static_cast<std::size_t>(g.markerColumn())] = ' ';
     cells = std::string_view(line.cells).substr(0, line.cells.size() - 1);
@@ -61,8 +62,12 @@ JsonValueKind jsonValueKind(int type) {
   // Each family of types shows its value one way, whatever its size and
   // byte order; the family is the keyword's first letter.
   switch (std::toupper(static_cast<unsigned char>(t.name().empty() ? ' ' : t.name()[0]))) {
-    case 'B': case 'W': case 'D': case 'Q': return JsonValueKind::Hex;
-    case 'I': case 'U': return JsonValueKind::Decimal;
+    case 'B':
+    case 'W':
+    case 'D':
+    case 'Q': return JsonValueKind::Hex;
+    case 'I':
+    case 'U': return JsonValueKind::Decimal;
     case 'F': return JsonValueKind::Floating;
     default: return JsonValueKind::Shown;
   }
@@ -103,8 +108,7 @@ void appendJsonValue(std::string& out, JsonValueKind kind, std::string_view show
       break;
     }
     case JsonValueKind::Characters:
-    case JsonValueKind::Shown:
-      break;
+    case JsonValueKind::Shown: break;
   }
   appendJsonString(out, text);
 }
@@ -127,8 +131,9 @@ void appendValues(BatchOutput& out, const RowSource& src, const LayoutRow& row) 
     for (std::size_t i = 0; i + 1 < split.columns.size() && i < row.count; ++i) {
       if (i > 0) out.text += ',';
       const std::size_t from = std::min<std::size_t>(split.columns[i], split.text.size());
-      appendJsonValue(out.text, kind,
-                      std::string_view(split.text).substr(from, split.columns[i + 1] - split.columns[i]));
+      appendJsonValue(
+          out.text, kind,
+          std::string_view(split.text).substr(from, split.columns[i + 1] - split.columns[i]));
     }
     return;
   }

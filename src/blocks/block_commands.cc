@@ -18,10 +18,7 @@ void closeProcessing(FileWindow& f) {
   if (f.notices) f.notices->closeStatus();
 }
 
-namespace {
-
-}  // namespace
-
+namespace {}  // namespace
 
 void writeRange(BlockTarget t, FileOffset first, FileOffset last) {
   const std::int64_t offset = blockDialog(t.console, t.fileName, kWriteBlockTitle, first, last,
@@ -59,12 +56,12 @@ void readBlock(BlockTarget t) {
 bool dumpBlockKey(BlockTarget t, KeyCode k) {
   switch (k) {
     case '*': toggleBlockMark(t.viewed, t.console.bars); return true;
-    case '[': case ']': gotoBlockEnd(t.viewed, k); return true;
+    case '[':
+    case ']': gotoBlockEnd(t.viewed, k); return true;
     case key::F2: writeBlock(t); return true;
     case key::CTRLF2: readBlock(t); return true;
     default: return false;
   }
 }
-
 
 }  // namespace bwx

@@ -20,7 +20,6 @@ void tell(FileWindow& viewed, MessageCode code) {
   if (viewed.notices) viewed.notices->message(code);
 }
 
-
 // Copies go in pieces of this size: large enough that the calls cost
 // nothing beside the bytes, small enough to stay in the cache.
 constexpr std::uint32_t kCopyPiece = 1u << 20;
@@ -185,8 +184,8 @@ void getRange(FileWindow& viewed, const std::string& viewedName, const std::stri
   struct stat st;
   // A device tells no length: it is read to see.
   bool sourceEnded = false;
-  const bool sourceHasBytes = ::fstat(fd, &st) == 0 &&
-                              (!S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(offset));
+  const bool sourceHasBytes =
+      ::fstat(fd, &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(offset));
   if (!fileTakesChange(viewed, destination, length, WriteReach::MayLengthen)) {
     tell(viewed, msg::FoundEndOfFile);
   } else if (!sourceHasBytes) {

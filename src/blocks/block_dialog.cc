@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "base/number_text.h"
-
 #include "console/console.h"
 #include "console/line_editor.h"
 

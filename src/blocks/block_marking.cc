@@ -24,7 +24,8 @@ void toggleBlockMark(FileWindow& f, KeyBars& bars) {
   if (f.blockState == kNoBlock) f.blockBegin = f.cursor;
   f.blockState = static_cast<std::uint16_t>((f.blockState + 1) % 3);
   setBlockKeys(bars, f.blockState == kBlockMarked ? 1 : 0);
-  if (f.blockState == kBlockMarked && f.blockBegin > f.blockEnd) std::swap(f.blockBegin, f.blockEnd);
+  if (f.blockState == kBlockMarked && f.blockBegin > f.blockEnd)
+    std::swap(f.blockBegin, f.blockEnd);
 }
 
 void gotoBlockEnd(FileWindow& f, KeyCode k) {

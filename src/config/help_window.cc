@@ -4,8 +4,8 @@
 #include <string>
 
 #include "config/help_file.h"
-#include "console/dialogs.h"
 #include "console/console.h"
+#include "console/dialogs.h"
 
 namespace bwx {
 namespace {

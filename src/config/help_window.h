@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "config/help_file.h"
 #include "base/view_mode.h"
+#include "config/help_file.h"
 
 namespace bwx {
 

@@ -1,9 +1,10 @@
 #include "config/ini_line_reader.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include "console/alloc.h"
 #include "fileio/file_descriptor.h"

@@ -2,11 +2,12 @@
 // IniLineReader: hands out the lines of the initialisation file one at a
 // time through one fixed buffer, counting every line from 1.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "fileio/file_descriptor.h"
@@ -44,7 +45,7 @@ class IniLineReader {
   off_t bufferPos_ = 0;   // file position of buffer_[0]
   std::size_t next_ = 0;  // start of the next line in buffer_
   std::size_t count_ = 0;
-  bool atEnd_ = false;    // the buffer holds the end of the file
+  bool atEnd_ = false;  // the buffer holds the end of the file
   unsigned lineNumber_ = 0;
 };
 

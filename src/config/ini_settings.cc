@@ -17,15 +17,16 @@ constexpr std::array<IniWord, 2> kFirstView{{{0xF038, 0}, {0x22FC, 3}}};
 // Offset-display words: OFFSETNONE, OFFSETGLOBAL (file offsets), OFFSETLOCAL.
 constexpr std::array<IniWord, 3> kOffsetDisplay{{{0x09F4, 0}, {0x8BF9, 1}, {0x06B0, 2}}};
 
-constexpr std::array<std::uint16_t, 6> kAsciiColours{0x0C8F, 0x75C0, 0x9F85, 0xC510, 0x9A9E, 0x0544};
+constexpr std::array<std::uint16_t, 6> kAsciiColours{0x0C8F, 0x75C0, 0x9F85,
+                                                     0xC510, 0x9A9E, 0x0544};
 constexpr std::array<std::uint16_t, 6> kHexColours{0xD4F0, 0x83DF, 0x2F7A, 0x292F, 0x2A61, 0xE97B};
 constexpr std::array<std::uint16_t, 4> kDefColours{0x60F5, 0xEEDE, 0x4771, 0xF32D};
 constexpr std::array<std::uint16_t, 4> kStructColours{0x8BD8, 0x9415, 0x912A, 0x06BB};
 constexpr std::uint16_t kStructEditColour = 0x89AE;
 constexpr std::array<std::uint16_t, 4> kErrorColours{0xDEDF, 0x4154, 0x3B24, 0xAC38};
-constexpr std::array<std::uint16_t, 15> kGlobalColours{
-    0x572F, 0x1BC1, 0xC761, 0x45BD, 0x5FD0, 0x4E2E, 0x1FDB, 0xA41B,
-    0x1A95, 0x893E, 0x1B39, 0x14AC, 0x897B, 0x5B28, 0x54BD};
+constexpr std::array<std::uint16_t, 15> kGlobalColours{0x572F, 0x1BC1, 0xC761, 0x45BD, 0x5FD0,
+                                                       0x4E2E, 0x1FDB, 0xA41B, 0x1A95, 0x893E,
+                                                       0x1B39, 0x14AC, 0x897B, 0x5B28, 0x54BD};
 
 bool isKeywordChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -114,10 +115,10 @@ std::vector<IniSetting> iniSettingTable(Program& p) {
   t.push_back(choice(0xBDFD, kSwitch, [&p](std::uint32_t v) {  // HEXSHOWOFFSET
     p.hexView.showOffsets = low16(v) != 0;
   }));
-  t.push_back(choice(0x95EA, kSwitch, [&p](std::uint32_t v) { p.defText.testMode = low16(v) != 0; }));
-  t.push_back(choice(0x33D6, kOffsetDisplay, [&p](std::uint32_t v) {
-    p.settings.structureOffsets = low16(v);
-  }));
+  t.push_back(
+      choice(0x95EA, kSwitch, [&p](std::uint32_t v) { p.defText.testMode = low16(v) != 0; }));
+  t.push_back(choice(0x33D6, kOffsetDisplay,
+                     [&p](std::uint32_t v) { p.settings.structureOffsets = low16(v); }));
   t.push_back(choice(0x34AF, kSwitch, [&p](std::uint32_t v) { p.settings.showHidden = low16(v); }));
   t.push_back(number(0x217F, IniKind::Word, 36, [&p](std::uint32_t v) {  // CAPTIONCHARSSHOWMAX
     p.settings.captionWidth = static_cast<std::uint16_t>(v);

@@ -60,8 +60,8 @@ int findListItem(const ListItem* items, int count, int from, std::string_view te
 // Returns the chosen item's value, -1 for Esc, or per keyMode the function
 // key's index or code. top and selection are the caller's list position.
 int listBox(Console& c, const ListBoxArgs& args, std::int16_t& top, std::int16_t& selection);
-std::int16_t moveListCursor(KeyCode key, std::int16_t& top, std::int16_t selection,
-                            int count, int visibleRows);
+std::int16_t moveListCursor(KeyCode key, std::int16_t& top, std::int16_t selection, int count,
+                            int visibleRows);
 int widestItem(const ListItem* items, int count);
 void sortItems(ListItem* items, int count);
 

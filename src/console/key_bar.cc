@@ -34,17 +34,23 @@ KeyBar makeBar(std::initializer_list<Label> labels, std::initializer_list<int> d
 }
 
 constexpr Label kHelp{1, "Help  "};
-constexpr Label kAscii{1, "Ascii "}, kHex{2, "Hex   "}, kDefFil{3, "DefFil"},
-    kStruct{4, "Struct"}, kCut1Up{5, "Cut1Up"}, kCut1Dn{6, "Cut1Dn"}, kCut2Up{7, "Cut2Up"},
-    kCut2Dn{8, "Cut2Dn"}, kZoom{9, "Zoom  "};
+constexpr Label kAscii{1, "Ascii "}, kHex{2, "Hex   "}, kDefFil{3, "DefFil"}, kStruct{4, "Struct"},
+    kCut1Up{5, "Cut1Up"}, kCut1Dn{6, "Cut1Dn"}, kCut2Up{7, "Cut2Up"}, kCut2Dn{8, "Cut2Dn"},
+    kZoom{9, "Zoom  "};
 
 KeyBarSet dumpSet(std::string_view offsetLabel, int ownAltKey) {
   KeyBarSet s;
-  s.plain = makeBar({kHelp, {2, "PutBlk"}, {3, "Edit  "}, {4, "LnLine"}, {5, "Goto  "},
-                     {6, "Top   "}, {7, "Search"},
-                     {10, "Quit  "}}, {2});
-  s.ctrl = makeBar({{1, offsetLabel}, {2, "GetBlk"}, {3, "Replac"}, {4, "LnShft"},
-                    {7, "NextSr"}}, {2});
+  s.plain = makeBar({kHelp,
+                     {2, "PutBlk"},
+                     {3, "Edit  "},
+                     {4, "LnLine"},
+                     {5, "Goto  "},
+                     {6, "Top   "},
+                     {7, "Search"},
+                     {10, "Quit  "}},
+                    {2});
+  s.ctrl =
+      makeBar({{1, offsetLabel}, {2, "GetBlk"}, {3, "Replac"}, {4, "LnShft"}, {7, "NextSr"}}, {2});
   s.alt = makeBar({kAscii, kHex, kDefFil, kStruct, kCut2Up, kCut2Dn, kZoom}, {ownAltKey});
   return s;
 }
@@ -62,17 +68,29 @@ KeyBarSet dialogSet(std::initializer_list<Label> labels, std::initializer_list<i
 KeyBars::KeyBars() {
   asciiDump = dumpSet("OfsOn ", 1);
   hexDump = dumpSet("OfsOff", 2);
-  defFile.plain = makeBar({kHelp, {2, "List  "}, {3, "Edit  "}, {5, "Goto  "}, {6, "NextEr"},
-                           {7, "Search"}, {9, "Save  "}, {10, "Quit  "}}, {9});
-  defFile.ctrl = makeBar({{2, "Hid---"}, {5, "TopErr"}, {6, "PrevEr"}, {7, "NextSr"},
-                          {9, "Tst---"}});
-  defFile.alt = makeBar({kAscii, kHex, kDefFil, kStruct, kCut1Up, kCut1Dn, kCut2Up, kCut2Dn,
-                         kZoom}, {3});
+  defFile.plain = makeBar({kHelp,
+                           {2, "List  "},
+                           {3, "Edit  "},
+                           {5, "Goto  "},
+                           {6, "NextEr"},
+                           {7, "Search"},
+                           {9, "Save  "},
+                           {10, "Quit  "}},
+                          {9});
+  defFile.ctrl =
+      makeBar({{2, "Hid---"}, {5, "TopErr"}, {6, "PrevEr"}, {7, "NextSr"}, {9, "Tst---"}});
+  defFile.alt =
+      makeBar({kAscii, kHex, kDefFil, kStruct, kCut1Up, kCut1Dn, kCut2Up, kCut2Dn, kZoom}, {3});
   errors.plain = makeBar({kHelp, {3, "Corect"}, {10, "Quit  "}});
   errors.ctrl = makeBar({});
   errors.alt = makeBar({kAscii, kHex, kDefFil, kStruct, kCut1Up, kCut1Dn, kZoom});
-  structure.plain = makeBar({kHelp, {2, "PutStr"}, {3, "Edit  "}, {4, "GoLine"}, {5, "Goto  "},
-                             {6, "GoNum "}, {10, "Quit  "}});
+  structure.plain = makeBar({kHelp,
+                             {2, "PutStr"},
+                             {3, "Edit  "},
+                             {4, "GoLine"},
+                             {5, "Goto  "},
+                             {6, "GoNum "},
+                             {10, "Quit  "}});
   structure.ctrl = makeBar({{1, "Ofs___"}, {2, "GetStr"}});
   structure.alt = makeBar({kAscii, kHex, kDefFil, kStruct, kCut1Up, kCut1Dn, kZoom}, {4});
   structureEdit = dialogSet({kHelp, {9, "Save  "}, {10, "Null  "}}, {10});
@@ -141,7 +159,7 @@ std::optional<KeyCode> waitKeyOrResize(Console& console, const KeyBarSet* set, b
   const KeyBar* shown = &bars.plain;
   while (!kb.keyWaiting() || (!takesText && kb.dropPaste())) {
     const unsigned state = platform.shiftState();
-    const KeyBar* wanted = (state & kShiftCtrl) ? &bars.ctrl
+    const KeyBar* wanted = (state & kShiftCtrl)  ? &bars.ctrl
                            : (state & kShiftAlt) ? &bars.alt
                                                  : &bars.plain;
     if (wanted != shown) {

@@ -29,8 +29,12 @@ LineEdit::Outcome LineEdit::apply(KeyCode k) {
     case key::ESCAPE: return Outcome::Cancelled;
     case key::HOME: cursor_ = 0; break;
     case key::END: cursor_ = length; break;
-    case key::LEFT: if (cursor_ > 0) --cursor_; break;
-    case key::RIGHT: if (cursor_ < length) ++cursor_; break;
+    case key::LEFT:
+      if (cursor_ > 0) --cursor_;
+      break;
+    case key::RIGHT:
+      if (cursor_ < length) ++cursor_;
+      break;
     case key::BACKSPACE:
       if (cursor_ > 0) text_.erase(static_cast<std::size_t>(--cursor_), 1);
       break;
@@ -38,11 +42,13 @@ LineEdit::Outcome LineEdit::apply(KeyCode k) {
       if (cursor_ < length) text_.erase(static_cast<std::size_t>(cursor_), 1);
       break;
     case key::INS: insert_ = !insert_; break;
-    case key::PGUP: case key::PGDOWN:
+    case key::PGUP:
+    case key::PGDOWN:
       text_.clear();
       cursor_ = 0;
       break;
-    case key::CTRLEND: case key::ALTX:
+    case key::CTRLEND:
+    case key::ALTX:
       if (cursor_ < length) text_.resize(static_cast<std::size_t>(cursor_));
       break;
     case key::TAB: break;
@@ -76,8 +82,8 @@ void LineEdit::typeCharacter(KeyCode k, bool first) {
   ++cursor_;
 }
 
-int editLine(Console& c, int row, int col, std::string& text, int width,
-             std::string_view allowed, std::uint8_t editColour, std::uint8_t doneColour) {
+int editLine(Console& c, int row, int col, std::string& text, int width, std::string_view allowed,
+             std::uint8_t editColour, std::uint8_t doneColour) {
   drawKeyBar(c, c.bars.blank.plain);
   LineEdit edit(std::move(text), width, allowed);
   LineEdit::Outcome outcome = LineEdit::Outcome::Editing;

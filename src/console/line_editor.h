@@ -46,8 +46,8 @@ class LineEdit {
 
 // Edits text (at most width characters) at (row, col). allowed empty means
 // every character. Returns 1 on ENTER, 0 on ESCAPE; text keeps the edit.
-int editLine(Console& c, int row, int col, std::string& text, int width,
-             std::string_view allowed, std::uint8_t editColour, std::uint8_t doneColour);
+int editLine(Console& c, int row, int col, std::string& text, int width, std::string_view allowed,
+             std::uint8_t editColour, std::uint8_t doneColour);
 
 struct NumberPrompt {
   // printf format with %14s for the value text and two conversions taking

@@ -1,12 +1,11 @@
 // The list box and the list-cursor rule (declared in dialogs.h).
-#include "console/dialogs.h"
-
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "base/text_helpers.h"
 #include "console/console.h"
+#include "console/dialogs.h"
 #include "console/key_bar.h"
 
 namespace bwx {
@@ -44,10 +43,10 @@ void drawEntries(Console& c, const ListBoxArgs& a, int top, int selection) {
 }
 
 void openBox(Console& c, const ListBoxArgs& a, std::string_view bottom) {
-  c.screen.openWindow(a.visibleRows, a.innerWidth,
-                      c.screen.buildBox(a.visibleRows, a.innerWidth, a.title, 'C', bottom, 'C',
-                                        0, nullptr, 'C'),
-                      a.windowColour, 0);
+  c.screen.openWindow(
+      a.visibleRows, a.innerWidth,
+      c.screen.buildBox(a.visibleRows, a.innerWidth, a.title, 'C', bottom, 'C', 0, nullptr, 'C'),
+      a.windowColour, 0);
 }
 
 std::size_t findPosition(std::string_view text, std::string_view part) {
@@ -67,8 +66,8 @@ bool isFindCharacter(KeyCode k) { return !isExtendedKey(k) && k >= 0x20 && k != 
 // A typed character or Backspace: the find text and the selection follow,
 // and the box is opened again with the text on its bottom line. A
 // character that finds nothing is refused with a beep.
-void findKey(Console& c, const ListBoxArgs& a, std::string& found, KeyCode k,
-             std::int16_t& top, std::int16_t& selection) {
+void findKey(Console& c, const ListBoxArgs& a, std::string& found, KeyCode k, std::int16_t& top,
+             std::int16_t& selection) {
   std::string text = found;
   if (k == key::BACKSPACE) {
     if (text.empty()) return;
@@ -128,8 +127,12 @@ int listBox(Console& c, const ListBoxArgs& a, std::int16_t& top, std::int16_t& s
       continue;
     }
     switch (k) {
-      case key::HOME: case key::UP: case key::PGUP:
-      case key::END: case key::DOWN: case key::PGDOWN:
+      case key::HOME:
+      case key::UP:
+      case key::PGUP:
+      case key::END:
+      case key::DOWN:
+      case key::PGDOWN:
         selection = moveListCursor(k, top, selection, a.count, a.visibleRows);
         break;
       case key::ENTER:
@@ -150,7 +153,10 @@ std::int16_t moveListCursor(KeyCode key, std::int16_t& top, std::int16_t selecti
   if (count <= 0 && key != key::HOME && key != key::UP) return selection;
   int result = sel;
   switch (key) {
-    case key::HOME: t = 0; result = 0; break;
+    case key::HOME:
+      t = 0;
+      result = 0;
+      break;
     case key::END:
       t = count - 1 >= v ? count - v : 0;
       result = count - 1;
@@ -166,7 +172,10 @@ std::int16_t moveListCursor(KeyCode key, std::int16_t& top, std::int16_t selecti
       result = sel + 1;
       break;
     case key::PGDOWN:
-      if (v >= count) { result = count - 1; break; }
+      if (v >= count) {
+        result = count - 1;
+        break;
+      }
       t = std::min(t + v, count - v);
       result = t + v - 1;
       break;

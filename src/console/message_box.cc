@@ -1,11 +1,10 @@
 // Message boxes, yes/no questions and status notices (declared in dialogs.h).
-#include "console/dialogs.h"
-
 #include <algorithm>
 #include <string>
 
 #include "base/exit.h"
 #include "console/console.h"
+#include "console/dialogs.h"
 
 namespace bwx {
 namespace {

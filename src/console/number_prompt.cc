@@ -1,6 +1,4 @@
 // promptNumber and the number reading behind it (declared in line_editor.h).
-#include "console/line_editor.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -9,6 +7,7 @@
 #include "base/text_helpers.h"
 #include "console/console.h"
 #include "console/dialogs.h"
+#include "console/line_editor.h"
 
 namespace bwx {
 namespace {
@@ -81,8 +80,14 @@ std::optional<std::uint64_t> promptNumber(Console& c, const NumberPrompt& p) {
     if (status == 0) break;
     switch (judge(p, text, value)) {
       case Verdict::Accepted: break;
-      case Verdict::Invalid: status = -9; showMessage(c, msg::InvalidValue); break;
-      case Verdict::OutOfRange: status = -8; showMessage(c, msg::OutOfRange); break;
+      case Verdict::Invalid:
+        status = -9;
+        showMessage(c, msg::InvalidValue);
+        break;
+      case Verdict::OutOfRange:
+        status = -8;
+        showMessage(c, msg::OutOfRange);
+        break;
     }
   }
   c.screen.closeWindow();

@@ -14,14 +14,17 @@ namespace {
 constexpr std::uint8_t kShadowKeep = 0x87;  // dark foreground on black, blink kept
 
 // The frame characters of a box (code page 437).
-constexpr std::uint8_t kHorizontal = 0xCD, kVertical = 0xBA, kTopLeft = 0xC9,
-                       kTopRight = 0xBB, kBottomLeft = 0xC8, kBottomRight = 0xBC;
+constexpr std::uint8_t kHorizontal = 0xCD, kVertical = 0xBA, kTopLeft = 0xC9, kTopRight = 0xBB,
+                       kBottomLeft = 0xC8, kBottomRight = 0xBC;
 
 int alignedColumn(char align, int boxWidth, int length) {
   switch (align) {
-    case 'C': case 'c': return (boxWidth - length) / 2;
-    case 'L': case 'l': return 4;
-    case 'R': case 'r': return boxWidth - 4 - length;
+    case 'C':
+    case 'c': return (boxWidth - length) / 2;
+    case 'L':
+    case 'l': return 4;
+    case 'R':
+    case 'r': return boxWidth - 4 - length;
     default: return 0;
   }
 }
@@ -152,8 +155,8 @@ void Screen::putLine(int row, int col, std::string_view text, int width, std::ui
   flushCells(row, col, width);
 }
 
-void Screen::putPadded(int row, int col, const char* text, int count, int width,
-                       std::uint8_t fill, std::uint8_t attr) {
+void Screen::putPadded(int row, int col, const char* text, int count, int width, std::uint8_t fill,
+                       std::uint8_t attr) {
   storeField(row, col, text, count, attr);
   int padCol = col + count, pad = width - count;
   if (clipRun(row, padCol, pad)) std::fill_n(&buf_[row * cols_ + padCol], pad, Cell{fill, attr});
@@ -181,11 +184,10 @@ void Screen::hideCursor() { platform_.setCursorVisible(false); }
 
 void Screen::setCursorShape(CursorShape shape) { platform_.setCursorShape(shape); }
 
-std::vector<std::uint8_t> Screen::buildBox(int innerHeight, int innerWidth,
-                                           std::string_view title, char titleAlign,
-                                           std::string_view bottom, char bottomAlign,
-                                           int lineCount, const std::string_view* lines,
-                                           char linesAlign) const {
+std::vector<std::uint8_t> Screen::buildBox(int innerHeight, int innerWidth, std::string_view title,
+                                           char titleAlign, std::string_view bottom,
+                                           char bottomAlign, int lineCount,
+                                           const std::string_view* lines, char linesAlign) const {
   const int h = innerHeight + 4, w = innerWidth + 8;
   std::vector<std::uint8_t> image;
   try {
@@ -230,7 +232,10 @@ void Screen::openWindow(int innerHeight, int innerWidth, std::vector<std::uint8_
   // Cells off the screen are neither saved nor drawn; a zero stands in for
   // them in the save buffer so its layout stays the same.
   auto shade = [&](int r, int c) {
-    if (!onScreen(r, c)) { w.saved.push_back(0); return; }
+    if (!onScreen(r, c)) {
+      w.saved.push_back(0);
+      return;
+    }
     Cell& cell = buf_[r * cols_ + c];
     w.saved.push_back(cell.attr);
     cell.attr &= kShadowKeep;
@@ -242,7 +247,11 @@ void Screen::openWindow(int innerHeight, int innerWidth, std::vector<std::uint8_
   for (int c = w.col + 2; c < w.col + w.width; ++c) shade(w.row + w.height, c);
   for (int r = 0; r < w.height; ++r) {
     for (int c = 0; c < w.width; ++c) {
-      if (!onScreen(w.row + r, w.col + c)) { w.saved.push_back(0); w.saved.push_back(0); continue; }
+      if (!onScreen(w.row + r, w.col + c)) {
+        w.saved.push_back(0);
+        w.saved.push_back(0);
+        continue;
+      }
       Cell& cell = buf_[(w.row + r) * cols_ + w.col + c];
       w.saved.push_back(cell.ch);
       w.saved.push_back(cell.attr);

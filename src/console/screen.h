@@ -55,10 +55,9 @@ class Screen {
   void putField(int row, int col, const char* text, int count, std::uint8_t attr);
   void putLine(int row, int col, std::string_view text, int width, std::uint8_t fill,
                std::uint8_t attr);
-  void putPadded(int row, int col, const char* text, int count, int width,
-                 std::uint8_t fill, std::uint8_t attr);
-  void putCells(int row, int col, const std::uint8_t* text, int count,
-                const std::uint8_t* attrs);
+  void putPadded(int row, int col, const char* text, int count, int width, std::uint8_t fill,
+                 std::uint8_t attr);
+  void putCells(int row, int col, const std::uint8_t* text, int count, const std::uint8_t* attrs);
 
   void setCursor(int row, int col);
   void hideCursor();

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
+#include "base/messages.h"
 #include "batch/batch.h"
 #include "batch/batch_fault.h"
-#include "base/messages.h"
 #include "core/startup.h"
 
 namespace bwx {
@@ -92,15 +92,18 @@ CommandLine parseCommandLineOptions(const std::vector<std::string>& args) {
       return !clash;
     };
     if (name == "--layout") {
-      if (!setMode(Mode::Layout)) return misuse("only one of --layout, --check and --list at a time");
+      if (!setMode(Mode::Layout))
+        return misuse("only one of --layout, --check and --list at a time");
       rq.title = value;
     } else if (name == "--check") {
-      if (!setMode(Mode::Check)) return misuse("only one of --layout, --check and --list at a time");
+      if (!setMode(Mode::Check))
+        return misuse("only one of --layout, --check and --list at a time");
     } else if (name == "--list") {
       if (!setMode(Mode::List)) return misuse("only one of --layout, --check and --list at a time");
     } else if (name == "--at" || name == "--count") {
       const std::optional<std::uint64_t> n = parseOptionNumber(value);
-      if (!n) return misuse(name + " needs a decimal or 0x hexadecimal number, not \"" + value + "\"");
+      if (!n)
+        return misuse(name + " needs a decimal or 0x hexadecimal number, not \"" + value + "\"");
       (name == "--at" ? rq.at : rq.count) = *n;
       layoutOptions = true;
     } else if (name == "--json") {
@@ -111,7 +114,8 @@ CommandLine parseCommandLineOptions(const std::vector<std::string>& args) {
     }
   }
 
-  if (layoutOptions && mode != Mode::Layout) return misuse("--at, --count and --json go with --layout");
+  if (layoutOptions && mode != Mode::Layout)
+    return misuse("--at, --count and --json go with --layout");
   switch (mode) {
     case Mode::None:
       c.programArgs.insert(c.programArgs.end(), words.begin(), words.end());
@@ -152,7 +156,9 @@ std::string usageText(const std::string& exePath) {
          "  FILE              the file to view; nothing is written to it until you\n"
          "                    change a value\n"
          "  DEF-FILE          the structure definitions; without it BWX.DEF in the\n"
-         "                    current directory, then " + def + "\n"
+         "                    current directory, then " +
+         def +
+         "\n"
          "  --layout TITLE    print the structure TITLE laid over FILE, one line per row,\n"
          "                    without the full screen\n"
          "  --at OFFSET       where the first record starts (decimal or 0x hex; default 0)\n"
@@ -164,9 +170,15 @@ std::string usageText(const std::string& exePath) {
          "  --version         the program's version\n"
          "  --                the end of the options: a file named like one may follow\n"
          "\n"
-         "Settings:    " + ini + " (switches, pane heights, colours), if present;\n"
-         "             " + ini + ".sample lists every setting with its default\n"
-         "Help texts:  " + hlp + "\n"
+         "Settings:    " +
+         ini +
+         " (switches, pane heights, colours), if present;\n"
+         "             " +
+         ini +
+         ".sample lists every setting with its default\n"
+         "Help texts:  " +
+         hlp +
+         "\n"
          "\n"
          "First steps: Enter in the dump lays a structure over the file (pick it in the\n"
          "menu); type a new value on a field and press F9 to write it; Tab walks dump,\n"
@@ -184,14 +196,12 @@ int runStartAction(const CommandLine& command, const std::string& exePath) {
       std::fprintf(stderr, "bwx: %s (bwx --help lists the options)\n",
                    printableName(command.problem).c_str());
       return kBatchFailed;
-    case StartAction::Help:
-      std::fputs(usageText(exePath).c_str(), stdout);
-      break;
+    case StartAction::Help: std::fputs(usageText(exePath).c_str(), stdout); break;
     case StartAction::Version:
-      std::fprintf(stdout, "%.*s\n", static_cast<int>(productLabel().size()), productLabel().data());
+      std::fprintf(stdout, "%.*s\n", static_cast<int>(productLabel().size()),
+                   productLabel().data());
       break;
-    case StartAction::FullScreen:
-      return 0;
+    case StartAction::FullScreen: return 0;
   }
   if (std::fflush(stdout) != 0) {
     std::fprintf(stderr, "bwx: standard output: %s\n", std::strerror(errno));

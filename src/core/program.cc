@@ -35,8 +35,7 @@ void shutDown(Program& p) {
     // Offers to save a changed definition text, then forgets it.
     unloadDefText(p.defText, p.console);
   } catch (const ProgramExit&) {
-  } catch (const std::bad_alloc&) {
-  }
+  } catch (const std::bad_alloc&) {}
   p.console.screen.consoleRestore();
 }
 
@@ -79,7 +78,8 @@ int Program::run(const std::vector<std::string>& args, const std::string& progra
     throw;
   }
   shutDown(*this);
-  lastLine = std::string(console.messages.text(status > 0 ? static_cast<MessageCode>(status) : msg::Banner));
+  lastLine = std::string(
+      console.messages.text(status > 0 ? static_cast<MessageCode>(status) : msg::Banner));
   return status;
 }
 

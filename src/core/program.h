@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/view_mode.h"
 #include "config/help_window.h"
 #include "config/settings.h"
 #include "console/console.h"
-#include "base/view_mode.h"
 #include "definitions/def_editor_view.h"
 #include "definitions/def_text.h"
 #include "definitions/errors_view.h"
@@ -17,8 +17,8 @@
 #include "dump/dump_view.h"
 #include "fileio/console_file_notices.h"
 #include "fileio/file_window.h"
-#include "layout/frame.h"
 #include "fileio/undo_journal.h"
+#include "layout/frame.h"
 #include "layout/layout.h"
 #include "search/search_spec.h"
 #include "structure/structure_layout.h"
@@ -74,10 +74,10 @@ class Program {
   HelpWindow help{console, fileNotices};
 
   Frame frame{console, layout, modes, viewedFile};
-  DumpViewing dumpViewing{console,  layout,   frame,      modes,           help,
-                          viewedFile, viewedName, blockFileName, undo,       dump,
-                          asciiView, hexView,  dumpSearch, searchHitPending, defText,
-                          structureViewer};
+  DumpViewing dumpViewing{
+      console,    layout,           frame,   modes,          help,      viewedFile,
+      viewedName, blockFileName,    undo,    dump,           asciiView, hexView,
+      dumpSearch, searchHitPending, defText, structureViewer};
   DumpViewer asciiViewer{dumpViewing, ViewMode::AsciiDump};
   DumpViewer hexViewer{dumpViewing, ViewMode::HexDump};
   DefinitionViewer definitionViewer{

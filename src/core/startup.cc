@@ -45,7 +45,8 @@ void initialise(Program& p, const std::vector<std::string>& args, const std::str
   readIniFile(p, p.iniPath);
   initLayout(p.layout, p.console);
   // A line width of 0 (none configured) is the screen's width.
-  if (p.dump.lineWidth == 0) p.dump.lineWidth = static_cast<std::uint32_t>(p.console.screen.columns());
+  if (p.dump.lineWidth == 0)
+    p.dump.lineWidth = static_cast<std::uint32_t>(p.console.screen.columns());
   applyViewSettings(p.structView, p.settings);
   // The initialisation file has been read by now: its menu setting applies.
   p.defText.menu.showHidden = p.settings.showHidden != 0;

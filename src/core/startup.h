@@ -23,7 +23,6 @@ void allocateWorkingBuffers(Program& program);
 
 // Brings the program up in its fixed order, up to and including opening
 // the viewed file. Ends the program (exitProgram) on any start-up failure.
-void initialise(Program& program, const std::vector<std::string>& args,
-                const std::string& exePath);
+void initialise(Program& program, const std::vector<std::string>& args, const std::string& exePath);
 
 }  // namespace bwx

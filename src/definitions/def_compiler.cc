@@ -55,7 +55,9 @@ int checkLines(DefText& dt) {
     if (kind == LineKind::Empty || kind == LineKind::Remark) continue;
     if (kind == LineKind::Title) {
       std::string title = normaliseTitle(text.substr(1));
-      if (!defs.structList.empty()) defs.structList.back().lineCount = static_cast<std::uint16_t>(i - defs.structList.back().bodyStart);
+      if (!defs.structList.empty())
+        defs.structList.back().lineCount =
+            static_cast<std::uint16_t>(i - defs.structList.back().bodyStart);
       if (findStructByTitle(defs, title)) dt.errors.addError(i, E::RedefineStructure, title);
       defs.structList.push_back({static_cast<std::uint16_t>(i + 1), 0, 0, std::move(title)});
       ++result;
@@ -116,7 +118,8 @@ int compileDefinitions(DefText& dt) {
   result = checkLines(dt);
   if (dt.errors.errorCount == 0 && result > 0) {
     CompiledDefs& defs = dt.compiled;
-    defs.structList.back().lineCount = static_cast<std::uint16_t>(dt.lineCount - defs.structList.back().bodyStart);
+    defs.structList.back().lineCount =
+        static_cast<std::uint16_t>(dt.lineCount - defs.structList.back().bodyStart);
     result = checkEmbedding(dt, result);
     if (result >= 0)
       for (StructDef& def : defs.structList) defs.structArray.push_back(&def);

@@ -1,7 +1,7 @@
 #include "definitions/def_editor.h"
 
-#include <optional>
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,18 +9,17 @@
 #include "config/help_window.h"
 #include "console/dialogs.h"
 #include "console/line_editor.h"
-#include "config/help_window.h"
-#include "definitions/def_editor.h"
-#include "definitions/def_text.h"
-#include "fileio/undo_journal.h"
-#include "layout/frame.h"
-#include "search/search_spec.h"
 #include "definitions/def_compiler.h"
+#include "definitions/def_editor.h"
 #include "definitions/def_file.h"
 #include "definitions/def_lines.h"
 #include "definitions/def_pane.h"
+#include "definitions/def_text.h"
 #include "definitions/structure_menu.h"
 #include "definitions/type_table.h"
+#include "fileio/undo_journal.h"
+#include "layout/frame.h"
+#include "search/search_spec.h"
 
 namespace bwx {
 namespace {
@@ -92,7 +91,8 @@ InsertResult insertAndEditLine(DefEditing& p, int n) {
 
 void editCurrentLine(DefEditing& p) {
   DefText& dt = p.defText;
-  if (editDefLine(p, dt.currentLine) != LineEditResult::Stored || dt.currentLine + 1 >= dt.lineCount)
+  if (editDefLine(p, dt.currentLine) != LineEditResult::Stored ||
+      dt.currentLine + 1 >= dt.lineCount)
     return;
   // Read back last pushed first: Down, then the next edit.
   p.console.keyboard.pushKey(key::F3);
@@ -104,7 +104,8 @@ void insertLineAfterCurrent(DefEditing& p) {
   const int n = dt.lineCount == 0 ? 0 : dt.currentLine + 1;
   switch (insertAndEditLine(p, n)) {
     case InsertResult::Added: p.console.keyboard.pushKey(key::INS); break;
-    case InsertResult::Refused: break;  // the current line stays
+    case InsertResult::Refused:
+      break;  // the current line stays
     // The line after the old current one, or the last line when the new
     // line was to be appended.
     case InsertResult::Cancelled: setCurrentLine(dt, n); break;
@@ -156,14 +157,13 @@ void goToDefLine(DefEditing& p) {
   const std::optional<std::uint64_t> answer = promptNumber(p.console, np);
   if (!answer) return;
   const auto n = static_cast<std::uint32_t>(*answer);
-  setCurrentLine(dt, centreOnLine(dt, p.layout.pane(ViewMode::DefFile).height, static_cast<int>(n) - 1));
+  setCurrentLine(
+      dt, centreOnLine(dt, p.layout.pane(ViewMode::DefFile).height, static_cast<int>(n) - 1));
 }
 
 void saveDefinitions(DefEditing& p) {
-  if (p.defText.changed)
-    saveDefText(p.defText, p.console);
-  else
-    p.console.keyboard.beep();
+  if (p.defText.changed) saveDefText(p.defText, p.console);
+  else p.console.keyboard.beep();
 }
 
 }  // namespace bwx

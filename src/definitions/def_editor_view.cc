@@ -5,18 +5,15 @@
 #include "config/help_window.h"
 #include "console/dialogs.h"
 #include "console/key_bar.h"
-#include "config/help_window.h"
-#include "definitions/def_editor.h"
-#include "definitions/def_text.h"
-#include "fileio/undo_journal.h"
-#include "layout/frame.h"
-#include "search/search_spec.h"
-#include "fileio/undo_command.h"
 #include "definitions/def_editor.h"
 #include "definitions/def_pane.h"
 #include "definitions/def_search.h"
+#include "definitions/def_text.h"
 #include "definitions/errors_view.h"
+#include "fileio/undo_command.h"
+#include "fileio/undo_journal.h"
 #include "layout/frame.h"
+#include "search/search_spec.h"
 
 namespace bwx {
 namespace {
@@ -57,7 +54,10 @@ void editorKey(DefEditing& p, KeyCode key) {
   DefText& dt = p.defText;
   ErrorList& errors = dt.errors;
   switch (key) {
-    case key::UP: case key::DOWN: case key::PGUP: case key::PGDOWN: moveCursor(p, key); break;
+    case key::UP:
+    case key::DOWN:
+    case key::PGUP:
+    case key::PGDOWN: moveCursor(p, key); break;
     case key::CTRLHOME:
       dt.currentLine = 0;
       p.defSearch.hitOffset = 0;
@@ -79,10 +79,13 @@ void editorKey(DefEditing& p, KeyCode key) {
     case key::F9: saveDefinitions(p); break;
     case key::CTRLF2: dt.menu.showHidden = !dt.menu.showHidden; break;
     case key::CTRLF9: dt.testMode = !dt.testMode; break;
-    case key::ALTH: case key::F1: p.help.show(helpSectionName(ViewMode::DefFile)); break;
-    case key::ALTF5: case key::ALTF6: case key::ALTF7: case key::ALTF8: case key::ALTF9:
-      p.frame.layoutCommand(ViewMode::DefFile, key);
-      break;
+    case key::ALTH:
+    case key::F1: p.help.show(helpSectionName(ViewMode::DefFile)); break;
+    case key::ALTF5:
+    case key::ALTF6:
+    case key::ALTF7:
+    case key::ALTF8:
+    case key::ALTF9: p.frame.layoutCommand(ViewMode::DefFile, key); break;
     default:
       if (auto way = undoKeyWay(key)) {
         // The outcome has been shown, over the dump of what came back.

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "console/screen.h"
 #include "base/text_helpers.h"
+#include "console/screen.h"
 #include "definitions/def_text.h"
 #include "layout/frame.h"
 
@@ -36,8 +36,7 @@ void drawSideFields(Screen& s, const Pane& pane, PaneState state, const DefText&
                 dt.version / 100u, dt.version % 100u);
   const char mark = "!|*/"[(dt.testMode ? 0 : 2) + (dt.changed ? 0 : 1)];
   const unsigned shown = dt.lineCount == 0 ? 0u : static_cast<unsigned>(current) + 1u;
-  std::snprintf(right, sizeof right, "%5u%c%-5u", shown, mark,
-                static_cast<unsigned>(dt.lineCount));
+  std::snprintf(right, sizeof right, "%5u%c%-5u", shown, mark, static_cast<unsigned>(dt.lineCount));
   drawPaneSideFields(s, pane, state, left, right);
 }
 

@@ -4,12 +4,12 @@
 
 #include "config/help_window.h"
 #include "definitions/def_editor.h"
+#include "definitions/def_pane.h"
 #include "definitions/def_text.h"
 #include "fileio/undo_journal.h"
 #include "layout/frame.h"
-#include "search/search_spec.h"
-#include "definitions/def_pane.h"
 #include "search/search_commands.h"
+#include "search/search_spec.h"
 
 namespace bwx {
 namespace {
@@ -20,7 +20,8 @@ namespace {
 // cannot be replaced by the file's old contents.
 FileWindow textWindow(const DefText& dt) {
   FileWindow w;
-  const std::uint32_t length = static_cast<std::uint32_t>(std::min<std::size_t>(dt.length, dt.text.size()));
+  const std::uint32_t length =
+      static_cast<std::uint32_t>(std::min<std::size_t>(dt.length, dt.text.size()));
   w.buffer.assign(dt.text.begin(), dt.text.begin() + length);
   w.buffer.resize(length + 16, 0);
   w.bufferSize = static_cast<std::uint16_t>(std::max<std::uint32_t>(length, 1));
@@ -51,7 +52,8 @@ bool defSearchKey(DefEditing& p, KeyCode k) {
   }
   if (result == search::Found)
     dt.currentLine = static_cast<std::int16_t>(
-        centreOnLine(dt, p.layout.pane(ViewMode::DefFile).height, lineAtOffset(dt, static_cast<std::uint32_t>(p.defSearch.hitOffset))));
+        centreOnLine(dt, p.layout.pane(ViewMode::DefFile).height,
+                     lineAtOffset(dt, static_cast<std::uint32_t>(p.defSearch.hitOffset))));
   return true;
 }
 

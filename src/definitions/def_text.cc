@@ -48,7 +48,8 @@ std::uint16_t checkSignature(DefText& dt) {
     while (p < s.size() && isWhite(s[p])) ++p;
     if (p < s.size() && s[p] == '+') ++p;
     std::size_t start = p;
-    for (v = 0; p < s.size() && s[p] >= '0' && s[p] <= '9'; ++p) v = std::min<std::uint64_t>(v * 10 + (s[p] - '0'), 1u << 20);
+    for (v = 0; p < s.size() && s[p] >= '0' && s[p] <= '9'; ++p)
+      v = std::min<std::uint64_t>(v * 10 + (s[p] - '0'), 1u << 20);
     return p > start;
   };
   std::uint64_t major = 0, minor = 0;

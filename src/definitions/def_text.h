@@ -37,8 +37,8 @@ struct DefText {
   explicit DefText(Unallocated) {}
 
   std::string fileName = "BWX.DEF";
-  std::vector<char> text;               // kDefTextCapacity + 16 bytes
-  std::uint32_t length = 0;             // bytes of text, terminators included
+  std::vector<char> text;                 // kDefTextCapacity + 16 bytes
+  std::uint32_t length = 0;               // bytes of text, terminators included
   std::vector<std::uint32_t> lineStarts;  // kMaxDefLines + 1 entries
   std::uint16_t lineCount = 0;
   std::uint16_t version = 0;
@@ -54,7 +54,7 @@ struct DefText {
   // Raised by every change to the lines (an edit, an insert, a delete, a
   // load), so that what was read from the text can tell it is out of date.
   std::uint32_t revision = 0;
-  int handle = -1;        // the open definition file; -1 when none
+  int handle = -1;  // the open definition file; -1 when none
 
   CompiledDefs compiled;
   ErrorList errors;

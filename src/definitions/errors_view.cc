@@ -8,8 +8,8 @@
 #include "console/key_bar.h"
 #include "definitions/def_pane.h"
 #include "definitions/def_text.h"
-#include "layout/frame.h"
 #include "fileio/undo_command.h"
+#include "layout/frame.h"
 
 namespace bwx {
 namespace {
@@ -41,9 +41,12 @@ int selectedErrorLine(const ErrorList& e) {
 
 bool isMovementKey(KeyCode k) {
   switch (k) {
-    case key::HOME: case key::UP: case key::PGUP: case key::END: case key::DOWN:
-    case key::PGDOWN:
-      return true;
+    case key::HOME:
+    case key::UP:
+    case key::PGUP:
+    case key::END:
+    case key::DOWN:
+    case key::PGDOWN: return true;
     default: return false;
   }
 }
@@ -64,17 +67,16 @@ void ErrorsViewer::select(int entry) {
   keepSelectionInView(e, layout.pane(ViewMode::ErrorsView).height);
   const int defHeight = layout.pane(ViewMode::DefFile).height;
   const int line = selectedErrorLine(e);
-  if (line >= 0)
-    selectDefLine(defText_, defHeight, line);
-  else
-    keepDefLineInView(defText_, defHeight);
+  if (line >= 0) selectDefLine(defText_, defHeight, line);
+  else keepDefLineInView(defText_, defHeight);
 }
 
 void ErrorsViewer::command(KeyCode k) {
   ErrorList& e = defText_.errors;
   const int height = frame_.layout().pane(ViewMode::ErrorsView).height;
   if (isMovementKey(k)) {
-    if (e.errorCount > 0) select(moveListCursor(k, e.errorTop, e.currentError, e.errorCount, height));
+    if (e.errorCount > 0)
+      select(moveListCursor(k, e.errorTop, e.currentError, e.errorCount, height));
     return;
   }
   switch (k) {
@@ -82,17 +84,20 @@ void ErrorsViewer::command(KeyCode k) {
     case key::CTRLEND:
       if (e.errorCount > 0) select(e.errorCount - 1);
       return;
-    case key::ENTER: case key::F3:
+    case key::ENTER:
+    case key::F3:
       // The editor starts on the entry's line, made its current line when
       // the entry was selected, and edits it at once.
       frame_.modes().currentMode = ViewMode::DefFile;
       frame_.console().keyboard.pushKey(key::F3);
       return;
-    case key::ALTF5: case key::ALTF6: case key::ALTF9:
-      frame_.layoutCommand(ViewMode::ErrorsView, k);
-      return;
-    case key::ALTH: case key::F1: help_.show(helpSectionName(ViewMode::ErrorsView)); return;
-    case key::BACKTAB: case key::CTRLBACKSPACE: return;
+    case key::ALTF5:
+    case key::ALTF6:
+    case key::ALTF9: frame_.layoutCommand(ViewMode::ErrorsView, k); return;
+    case key::ALTH:
+    case key::F1: help_.show(helpSectionName(ViewMode::ErrorsView)); return;
+    case key::BACKTAB:
+    case key::CTRLBACKSPACE: return;
     default: break;
   }
   if (auto way = undoKeyWay(k)) {
@@ -118,11 +123,9 @@ void ErrorsViewer::drawPane(PaneState state) const {
       s.fillCells(row, 0, width, ' ', pane.colour(PaneRole::Text));
       continue;
     }
-    const bool selected =
-        i == e.currentError && (active || e.entries[i].line == dt.currentLine);
+    const bool selected = i == e.currentError && (active || e.entries[i].line == dt.currentLine);
     const std::string text = errorEntryText(e.entries[i], width);
-    s.putLine(row, 0, text, width, ' ',
-              pane.colour(selected ? PaneRole::Cursor : PaneRole::Text));
+    s.putLine(row, 0, text, width, ' ', pane.colour(selected ? PaneRole::Cursor : PaneRole::Text));
   }
   drawSideFields(s, pane, state, e);
 }

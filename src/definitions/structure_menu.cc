@@ -62,8 +62,7 @@ MenuSize menuSize(const std::vector<ListItem>& items, int screenCols, int screen
   return {width, height};
 }
 
-int showStructureMenu(DefText& dt, Console& c, int structCount,
-                      const std::function<void()>& help) {
+int showStructureMenu(DefText& dt, Console& c, int structCount, const std::function<void()>& help) {
   if (structCount <= 0) {
     showMessage(c, msg::MissingStructures);
     return -1;
@@ -106,7 +105,8 @@ int showStructureMenu(DefText& dt, Console& c, int structCount,
       continue;
     }
     if (result >= 0 && result < static_cast<int>(dt.compiled.structArray.size())) {
-      dt.currentLine = dt.topLine = static_cast<std::int16_t>(dt.compiled.structArray[result]->bodyStart - 1);
+      dt.currentLine = dt.topLine =
+          static_cast<std::int16_t>(dt.compiled.structArray[result]->bodyStart - 1);
       return result;
     }
     return -1;

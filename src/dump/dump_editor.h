@@ -45,5 +45,4 @@ class DumpEditor {
   int digit_ = 0;
 };
 
-
 }  // namespace bwx

@@ -13,7 +13,8 @@ namespace {
 std::uint32_t visibleBytes(const DumpContext& c) {
   int cells = c.columns - (c.view.showOffsets ? offsetCells(c.file) : 0);
   int perByte = std::max<int>(1, c.view.cellsPerByte);
-  return std::min<std::uint32_t>(c.state.lineWidth, static_cast<std::uint32_t>(std::max(0, cells / perByte)));
+  return std::min<std::uint32_t>(c.state.lineWidth,
+                                 static_cast<std::uint32_t>(std::max(0, cells / perByte)));
 }
 
 void keepCursorOnScreen(DumpContext& c) {
@@ -25,8 +26,7 @@ void keepCursorOnScreen(DumpContext& c) {
     s.topOffset = lineStart(s, cur);
     return;
   }
-  if (biased(s, cur) < biased(s, s.topOffset))
-    s.topOffset = lineStart(s, cur);
+  if (biased(s, cur) < biased(s, s.topOffset)) s.topOffset = lineStart(s, cur);
   else if (biased(s, s.topOffset) + s.screenBytes <= biased(s, cur))
     s.topOffset = lineStart(s, cur) - s.screenBytes + s.lineWidth;
 }
@@ -107,7 +107,8 @@ void refreshGeometry(DumpContext& c) {
   if (s.lineWidth <= s.lineShift) s.lineShift = 0;
   std::uint32_t rows = static_cast<std::uint32_t>(std::max(0, c.rows));
   s.screenBytes =
-      static_cast<std::uint32_t>(std::min<FileOffset>(rows, f.lastOffset / s.lineWidth + 1)) * s.lineWidth;
+      static_cast<std::uint32_t>(std::min<FileOffset>(rows, f.lastOffset / s.lineWidth + 1)) *
+      s.lineWidth;
   c.view.visibleBytes = static_cast<std::int16_t>(visibleBytes(c));
   keepCursorOnScreen(c);
   s.cursorLineStart = lineStart(s, f.cursor);
@@ -152,10 +153,8 @@ void formatDumpRow(DumpContext& c, FileOffset a, const DumpColours& colours, Dum
   count = std::min<std::uint32_t>(count, static_cast<std::uint32_t>(room));
   if (first >= end) count = 0;
   else if (end - first < count) count = static_cast<std::uint32_t>(end - first);
-  if (c.view.cellsPerByte == 3)
-    formatHex(c, start, a + h, count, colours, row);
-  else
-    formatAscii(c, start, a + h, count, colours, row);
+  if (c.view.cellsPerByte == 3) formatHex(c, start, a + h, count, colours, row);
+  else formatAscii(c, start, a + h, count, colours, row);
   // A zero byte is an empty cell.
   for (auto& ch : row.ch)
     if (ch == 0) ch = ' ';
@@ -189,8 +188,7 @@ void centreOn(DumpContext& c, FileOffset a) {
   FileOffset ls = lineStart(s, a);
   if (biased(s, ls) > s.lineShift + (rows * s.lineWidth) / 2)
     s.topOffset = ls - (rows / 2) * s.lineWidth;
-  else
-    s.topOffset = FileOffset{0} - s.lineShift;
+  else s.topOffset = FileOffset{0} - s.lineShift;
   std::uint32_t v = static_cast<std::uint16_t>(c.view.visibleBytes);
   std::uint32_t col = column(s, a);
   c.view.firstColumn = static_cast<std::int16_t>(col + v < s.lineWidth ? col : s.lineWidth - v);

@@ -23,7 +23,6 @@ struct DumpColours {
   std::uint8_t text = 0x1B, cursor = 0x4E, block = 0x5F, highlight = 0x78;
 };
 
-
 // One text row: a character and an attribute per cell.
 struct DumpRow {
   std::array<std::uint8_t, kDumpRowCells> ch{};

@@ -18,9 +18,18 @@ struct Nums {
   const FileOffset LS;
   int rows, columns;
   explicit Nums(DumpContext& c)
-      : s(c.state), v(c.view), f(c.file), C(c.file.cursor), L(c.file.lastOffset),
-        S(c.file.fileSize), W(c.state.lineWidth), SB(std::max(c.state.screenBytes, c.state.lineWidth)),
-        CC(c.state.cursorColumn), LS(c.state.cursorLineStart), rows(c.rows), columns(c.columns) {}
+      : s(c.state),
+        v(c.view),
+        f(c.file),
+        C(c.file.cursor),
+        L(c.file.lastOffset),
+        S(c.file.fileSize),
+        W(c.state.lineWidth),
+        SB(std::max(c.state.screenBytes, c.state.lineWidth)),
+        CC(c.state.cursorColumn),
+        LS(c.state.cursorLineStart),
+        rows(c.rows),
+        columns(c.columns) {}
   std::uint64_t b(FileOffset a) const { return biased(s, a); }
   FileOffset& T() { return s.topOffset; }
   std::uint32_t H() const { return static_cast<std::uint16_t>(v.firstColumn); }
@@ -72,10 +81,8 @@ void end(Nums& n, int cellsPerByte) {
 }
 
 void pageUp(Nums& n) {
-  if (n.b(n.T()) >= n.SB + n.s.lineShift)
-    n.T() -= n.SB;
-  else
-    n.T() = FileOffset{0} - n.s.lineShift;
+  if (n.b(n.T()) >= n.SB + n.s.lineShift) n.T() -= n.SB;
+  else n.T() = FileOffset{0} - n.s.lineShift;
   n.C = n.T() + n.CC;
   if (beforeZero(n.s, n.C)) n.C += n.W;
 }
@@ -209,8 +216,10 @@ DumpKeyResult navigateDump(DumpContext& c, KeyCode key, FileOffset& hitOffset) {
     case key::CTRLRIGHT: return byteRight(n);
     case '(': return windowLeft(n);
     case ')': return windowRight(n);
-    case '<': case ',': shiftLater(n); break;
-    case '>': case '.': shiftEarlier(n); break;
+    case '<':
+    case ',': shiftLater(n); break;
+    case '>':
+    case '.': shiftEarlier(n); break;
     case '+': setLineWidth(c, widerLine(c.state.lineWidth)); break;
     case '-': setLineWidth(c, narrowerLine(c.state.lineWidth)); break;
     case key::F6: cursorToTop(n); break;

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "console/key_bar.h"
 #include "config/help_window.h"
 #include "console/console.h"
+#include "console/key_bar.h"
 #include "dump/dump_state.h"
 #include "dump/dump_viewing.h"
 #include "fileio/file_window.h"
 #include "fileio/undo_journal.h"
-#include "layout/frame.h"
 #include "layout/frame.h"
 
 namespace bwx {
@@ -31,15 +30,14 @@ void drawRows(DumpViewing& p, ViewMode mode, DumpContext& c) {
   DumpRow row;
   const std::uint64_t end = biased(c.state, c.file.fileSize);
   for (int r = 0; r < c.rows; ++r) {
-    const std::uint64_t line = biased(c.state, c.state.topOffset) +
-                               static_cast<std::uint64_t>(r) * c.state.lineWidth;
+    const std::uint64_t line =
+        biased(c.state, c.state.topOffset) + static_cast<std::uint64_t>(r) * c.state.lineWidth;
     // Rows below the end of the file stay blank, also where the line start
     // would wrap past 4 GiB to the start of the file.
-    if (line >= end)
-      blankDumpRow(colours, row);
+    if (line >= end) blankDumpRow(colours, row);
     else
-      formatDumpRow(c, c.state.topOffset + static_cast<FileOffset>(r) * c.state.lineWidth,
-                    colours, row);
+      formatDumpRow(c, c.state.topOffset + static_cast<FileOffset>(r) * c.state.lineWidth, colours,
+                    row);
     screen.putCells(pane.top + 1 + r, 0, row.ch.data(), width, row.attr.data());
   }
 }
@@ -78,6 +76,5 @@ void refreshDumpView(DumpViewing& p, ViewMode mode, LabelUpdate label) {
     setKeyLabel(bars->ctrl, 1, c.view.showOffsets ? "OfsOff" : "OfsOn ", 1);
   }
 }
-
 
 }  // namespace bwx

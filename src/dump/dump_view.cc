@@ -8,27 +8,25 @@
 
 #include "blocks/block_commands.h"
 #include "config/help_window.h"
+#include "console/console.h"
 #include "console/dialogs.h"
 #include "console/key_bar.h"
 #include "console/line_editor.h"
-#include "config/help_window.h"
-#include "console/console.h"
-#include "dump/dump_state.h"
-#include "dump/dump_viewing.h"
-#include "fileio/file_window.h"
-#include "fileio/undo_journal.h"
-#include "layout/frame.h"
-#include "search/search_spec.h"
-#include "structure/structure_view.h"
 #include "definitions/def_compiler.h"
 #include "definitions/structure_menu.h"
 #include "dump/dump_edit.h"
 #include "dump/dump_navigation.h"
 #include "dump/dump_render.h"
+#include "dump/dump_state.h"
+#include "dump/dump_viewing.h"
+#include "fileio/file_window.h"
 #include "fileio/offset_text.h"
 #include "fileio/undo_command.h"
+#include "fileio/undo_journal.h"
+#include "layout/frame.h"
 #include "layout/layout.h"
 #include "search/dump_search.h"
+#include "search/search_spec.h"
 #include "structure/structure_view.h"
 
 namespace bwx {
@@ -60,7 +58,8 @@ bool askSetting(DumpViewing& p, std::string_view label, std::uint32_t initial, s
 bool askOffset(DumpViewing& p, FileOffset& value) {
   NumberPrompt prompt;
   prompt.fieldWidth = offsetFieldWidth(p.viewedFile.lastOffset);
-  const std::string format = "Goto(Hex): %" + std::to_string(prompt.fieldWidth) + "s (%8.8lX - %8.8lX)";
+  const std::string format =
+      "Goto(Hex): %" + std::to_string(prompt.fieldWidth) + "s (%8.8lX - %8.8lX)";
   prompt.format = format.c_str();
   prompt.initial = p.viewedFile.cursor;
   prompt.showRadix = 16;
@@ -86,8 +85,8 @@ void enterStructure(DumpViewing& p) {
     p.modes.currentMode = ViewMode::DefFile;
     return;
   }
-  int index = showStructureMenu(p.defText, p.console, count,
-                                [&p] { p.help.show(kStructureMenuHelp); });
+  int index =
+      showStructureMenu(p.defText, p.console, count, [&p] { p.help.show(kStructureMenuHelp); });
   if (index < 0) return;
   openStructureView(p.structureViewer.context(), index);
 }
@@ -136,16 +135,11 @@ void carryOut(DumpViewing& p, ViewMode mode, KeyCode k) {
   }
   if (dumpBlockKey(BlockTarget{p.console, p.viewedFile, p.viewedName, p.blockFileName}, k)) return;
   if (dumpSearchKey(p, mode, k)) return;
-  if (k == key::F4 || k == key::CTRLF4 || k == key::F5)
-    promptCommand(p, mode, k);
-  else if (k == key::ENTER)
-    enterStructure(p);
-  else if (k == key::ALTF7 || k == key::ALTF8 || k == key::ALTF9)
-    p.frame.layoutCommand(mode, k);
-  else if (isViewSwitchKey(k))
-    p.frame.switchView(mode, k);
-  else if (k == key::ALTH || k == key::F1)
-    p.help.show(helpSectionName(mode));
+  if (k == key::F4 || k == key::CTRLF4 || k == key::F5) promptCommand(p, mode, k);
+  else if (k == key::ENTER) enterStructure(p);
+  else if (k == key::ALTF7 || k == key::ALTF8 || k == key::ALTF9) p.frame.layoutCommand(mode, k);
+  else if (isViewSwitchKey(k)) p.frame.switchView(mode, k);
+  else if (k == key::ALTH || k == key::F1) p.help.show(helpSectionName(mode));
   // Every other key is ignored without a beep.
 }
 

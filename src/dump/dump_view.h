@@ -9,7 +9,6 @@
 
 namespace bwx {
 
-
 class DumpViewer final : public View {
  public:
   // mode is AsciiDump or HexDump.

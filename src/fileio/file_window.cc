@@ -209,7 +209,8 @@ void reloadWindow(FileWindow& w) {
 
 void changeWindow(FileWindow& w, FileOffset offset, const void* source, std::uint32_t count) {
   std::uint8_t* at = bytePointer(offset, w);
-  if (w.journal != nullptr) w.journal->record(offset, at, static_cast<const std::uint8_t*>(source), count);
+  if (w.journal != nullptr)
+    w.journal->record(offset, at, static_cast<const std::uint8_t*>(source), count);
   std::memmove(at, source, count);
   markChanged(w, offset, count);
 }
@@ -239,7 +240,8 @@ bool writeBack(FileWindow& w) {
   const FileOffset length = currentFileLength(w);
   bool ok = true, wrote = false, cut = false;
   for (const ChangedSpan& c : w.changes) {
-    if (c.offset < w.loadedAt || !lengthTakesChange(length, c.offset, c.count, WriteReach::InsideFile) ||
+    if (c.offset < w.loadedAt ||
+        !lengthTakesChange(length, c.offset, c.count, WriteReach::InsideFile) ||
         std::uint64_t{c.offset} + c.count > std::uint64_t{w.loadedAt} + w.bytesInBuffer) {
       ok = false;
       cut = true;
@@ -282,7 +284,8 @@ FileOffset recentredStart(FileOffset offset, std::uint16_t halfWindow, std::uint
 std::uint8_t* bytePointer(FileOffset offset, FileWindow& w) {
   // The end of the window counts as inside only where the file ended at the
   // last load; behind a full window it is a real byte that must be read.
-  bool atEnd = offset == w.windowEnd && (w.bytesInBuffer < w.bufferSize || w.windowEnd >= w.fileSize);
+  bool atEnd =
+      offset == w.windowEnd && (w.bytesInBuffer < w.bufferSize || w.windowEnd >= w.fileSize);
   if (offset < w.windowStart || (offset >= w.windowEnd && !atEnd)) {
     w.windowStart = recentredStart(offset, w.halfWindow, w.bufferSize, w.fileSize);
     reloadWindow(w);
@@ -308,9 +311,8 @@ void recentreOnTop(FileWindow& w, FileOffset topOffset) {
   FileOffset length = w.handle >= 0 ? currentLength(w) : 0;
   // A view that starts before offset 0 (a line shift) has a wrapped top.
   if (topOffset >= length) topOffset = 0;
-  w.windowStart = length > w.bufferSize
-                      ? recentredStart(topOffset, w.halfWindow, w.bufferSize, length)
-                      : 0;
+  w.windowStart =
+      length > w.bufferSize ? recentredStart(topOffset, w.halfWindow, w.bufferSize, length) : 0;
   reloadWindow(w);
 }
 

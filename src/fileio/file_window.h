@@ -76,7 +76,7 @@ struct FileWindow {
   FileOffset blockBegin = 0;
   FileOffset blockEnd = 0;
   std::uint16_t openMode = 0;  // kNotOpen, kReadOnly, kReadWrite
-  std::uint16_t dirty = 0;  // set while changes holds spans
+  std::uint16_t dirty = 0;     // set while changes holds spans
   std::vector<ChangedSpan> changes;
   // Set by a write back that did not get every change committed; the
   // command that made the changes clears it.
@@ -86,8 +86,8 @@ struct FileWindow {
   bool commitAtEnd = false;
   bool uncommitted = false;
   std::uint16_t blockState = kNoBlock;
-  int handle = -1;               // POSIX descriptor; -1 means none
-  std::string name;              // as opened, for the reason of a failure
+  int handle = -1;   // POSIX descriptor; -1 means none
+  std::string name;  // as opened, for the reason of a failure
   // Grows with every write this program makes to the file, so that what
   // was worked out from its bytes can be kept until it changes.
   std::uint32_t revision = 0;
@@ -132,8 +132,7 @@ enum class ChangeResult { Written, BeyondEnd, ReadOnly, Failed };
 bool fileTakesChange(FileWindow& w, FileOffset offset, FileOffset count, WriteReach reach);
 // The same rule for a file of length bytes (a run of changes asks the
 // length once).
-bool lengthTakesChange(std::uint64_t length, FileOffset offset, FileOffset count,
-                       WriteReach reach);
+bool lengthTakesChange(std::uint64_t length, FileOffset offset, FileOffset count, WriteReach reach);
 
 // Every change a command makes to the viewed file goes through here. A
 // change the file no longer takes shows "Found end of file" and writes
@@ -161,9 +160,9 @@ void reloadWindow(FileWindow& w);
 void markChanged(FileWindow& w, FileOffset offset, std::uint32_t count);
 // Writes exactly the changed spans, no other byte of the buffer, and
 // commits them with one fsync (or leaves that to commitWrites). Spans the
-// file no longer reaches (another process shortened it) are not written. False, with writeFailed set, when
-// some change is not on the disk ("Write error" or "Flush buffer failure"
-// shown where a write failed).
+// file no longer reaches (another process shortened it) are not written. False, with writeFailed
+// set, when some change is not on the disk ("Write error" or "Flush buffer failure" shown where a
+// write failed).
 bool writeBack(FileWindow& w);
 // Commits what write backs under commitAtEnd and changes with
 // Commit::Later left uncommitted, and clears commitAtEnd; false (with

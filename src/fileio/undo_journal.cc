@@ -1,7 +1,5 @@
 #include "fileio/undo_journal.h"
 
-#include "fileio/full_io.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +10,8 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+
+#include "fileio/full_io.h"
 
 namespace bwx {
 
@@ -160,10 +160,8 @@ void UndoJournal::add(FileOffset offset, const std::uint8_t* before, const std::
     bool kept = grown || keep(e, Side::Old, before, n, r.old);
     // Bytes added past the end keep themselves: a write that stopped half
     // way leaves only some of them, which a hash of all could not check.
-    if (n >= kHashedRange && !grown)
-      r.freshHash = bytesHash(after, n);
-    else
-      kept = kept && keep(e, Side::New, after, n, r.fresh);
+    if (n >= kHashedRange && !grown) r.freshHash = bytesHash(after, n);
+    else kept = kept && keep(e, Side::New, after, n, r.fresh);
     if (!kept) {
       // Nothing of this command can be taken back, and older entries may
       // overlap what it writes unrecorded: the journal starts over empty.
@@ -295,12 +293,14 @@ JournalReport UndoJournal::apply(JournalTarget& file, Entry& entry, Direction di
     report.firstOffset = std::min(report.firstOffset, r.offset);
     if (!back && r.grown) continue;  // not in the file until it is written again
     std::size_t present = r.count;
-    if (r.grown) present = r.offset >= length ? 0 : std::min<std::uint64_t>(r.count, length - r.offset);
+    if (r.grown)
+      present = r.offset >= length ? 0 : std::min<std::uint64_t>(r.count, length - r.offset);
     if (present == 0) continue;
     now.resize(present);
     if (!file.read(r.offset, now.data(), present) ||
         (r.old.kept && !load(entry, Side::Old, r.old, r.count, old)) ||
-        (r.fresh.kept && !load(entry, Side::New, r.fresh, r.count, fresh)) || (!back && !r.fresh.kept)) {
+        (r.fresh.kept && !load(entry, Side::New, r.fresh, r.count, fresh)) ||
+        (!back && !r.fresh.kept)) {
       report.outcome = JournalOutcome::ReadFailed;
       return report;
     }
@@ -379,7 +379,8 @@ std::uint64_t JournalFile::length() {
 }
 
 bool JournalFile::cut(std::uint64_t length) {
-  return window_.openMode == kReadWrite && ::ftruncate(window_.handle, static_cast<off_t>(length)) == 0;
+  return window_.openMode == kReadWrite &&
+         ::ftruncate(window_.handle, static_cast<off_t>(length)) == 0;
 }
 
 bool JournalFile::commit() { return window_.handle >= 0 && ::fdatasync(window_.handle) == 0; }

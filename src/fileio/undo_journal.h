@@ -21,7 +21,8 @@ class JournalTarget {
   virtual ~JournalTarget() = default;
   // Reads count bytes at offset; false when fewer arrive.
   [[nodiscard]] virtual bool read(FileOffset offset, std::uint8_t* to, std::size_t count) = 0;
-  [[nodiscard]] virtual bool write(FileOffset offset, const std::uint8_t* from, std::size_t count) = 0;
+  [[nodiscard]] virtual bool write(FileOffset offset, const std::uint8_t* from,
+                                   std::size_t count) = 0;
   // The file's length now, and cutting it to a shorter one.
   [[nodiscard]] virtual std::uint64_t length() = 0;
   [[nodiscard]] virtual bool cut(std::uint64_t length) = 0;
@@ -40,8 +41,8 @@ enum class JournalOutcome {
 // What one undo or redo did, for the message and the cursor.
 struct JournalReport {
   JournalOutcome outcome = JournalOutcome::Nothing;
-  std::string command;        // "Replace All", "Edit", ...
-  std::uint64_t changes = 0;  // as the command counted them
+  std::string command;         // "Replace All", "Edit", ...
+  std::uint64_t changes = 0;   // as the command counted them
   FileOffset firstOffset = 0;  // the lowest offset the entry touches
 };
 

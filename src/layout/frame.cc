@@ -10,8 +10,8 @@ namespace bwx {
 namespace {
 
 constexpr std::uint8_t kTitleFill = 0xB1;  // ▒
-constexpr char kActiveRule = '\xCD';      // ═
-constexpr char kInactiveRule = '\xC4';    // ─
+constexpr char kActiveRule = '\xCD';       // ═
+constexpr char kInactiveRule = '\xC4';     // ─
 constexpr int kSideWidth = 11;
 
 bool isDump(ViewMode m) { return m == ViewMode::AsciiDump || m == ViewMode::HexDump; }
@@ -46,8 +46,7 @@ void Frame::drawOtherPanes() {
 
 void Frame::redraw() {
   // The view drew its pane into the screen of the old size: draw it again.
-  if (adoptPendingResize(console_, layout_))
-    view(modes_.currentMode).drawPane(PaneState::Active);
+  if (adoptPendingResize(console_, layout_)) view(modes_.currentMode).drawPane(PaneState::Active);
   drawTitleLine();
   drawPaneTitles();
   if (layout_.zoomed()) return;
@@ -78,8 +77,8 @@ std::string Frame::titleLineText() const {
                     t.partInfo.c_str(), digits, cursor, local, sizeField, size);
     else
       std::snprintf(text, sizeof text, "%9lu/%-9lu      %0*lX(%8.8lX)%*lu",
-                    static_cast<unsigned long>(t.element) + 1,
-                    static_cast<unsigned long>(t.count), digits, cursor, local, sizeField, size);
+                    static_cast<unsigned long>(t.element) + 1, static_cast<unsigned long>(t.count),
+                    digits, cursor, local, sizeField, size);
   } else {
     std::snprintf(text, sizeof text, "%25s%0*lX%10s%*lu", "", digits, cursor, "", sizeField, size);
   }
@@ -106,8 +105,7 @@ void Frame::drawPaneTitles() {
   if (cur == ViewMode::ErrorsView ||
       (cur == ViewMode::DefFile && editorBottomPane() == ViewMode::ErrorsView))
     drawPaneTitle(ViewMode::ErrorsView, state(cur == ViewMode::ErrorsView));
-  else
-    drawPaneTitle(ViewMode::StructureView, state(cur == ViewMode::StructureView));
+  else drawPaneTitle(ViewMode::StructureView, state(cur == ViewMode::StructureView));
 }
 
 void Frame::drawPaneTitle(ViewMode mode, PaneState state) {
@@ -132,10 +130,8 @@ void Frame::drawPaneTitle(ViewMode mode, PaneState state) {
 KeyCode Frame::waitKey(const KeyBarSet* bars, bool takesText, TypeAhead typeAhead) {
   for (;;) {
     if (std::optional<KeyCode> k = waitKeyOrResize(console_, bars, takesText, typeAhead)) return *k;
-    if (console_.screen.windowCount() == 0)
-      redraw();
-    else
-      console_.screen.flushScreen();
+    if (console_.screen.windowCount() == 0) redraw();
+    else console_.screen.flushScreen();
   }
 }
 
@@ -149,8 +145,8 @@ void drawPaneSideFields(Screen& s, const Pane& pane, PaneState state, std::strin
     return f;
   };
   s.putPadded(pane.top, 0, field(left).c_str(), kSideWidth, kSideWidth, ' ', colour);
-  s.putPadded(pane.top, s.columns() - kSideWidth, field(right).c_str(), kSideWidth, kSideWidth,
-              ' ', colour);
+  s.putPadded(pane.top, s.columns() - kSideWidth, field(right).c_str(), kSideWidth, kSideWidth, ' ',
+              colour);
 }
 
 }  // namespace bwx

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
 #include "base/view_mode.h"
+#include "console/console.h"
 #include "layout/layout.h"
 #include "layout/view.h"
 #include "layout/view_switch.h"
@@ -45,7 +45,9 @@ class Frame {
     modes_.currentMode = nextViewMode(layout_, modes_, console_.keyboard, mode, key);
   }
   // ALTF5..ALTF9 in mode's view.
-  void layoutCommand(ViewMode mode, KeyCode key) { bwx::layoutCommand(layout_, console_, mode, key); }
+  void layoutCommand(ViewMode mode, KeyCode key) {
+    bwx::layoutCommand(layout_, console_, mode, key);
+  }
   // A view's wait for a key. A resize meanwhile repaints the screen at
   // once: the full redraw, or, while a pop-up window is open, the screen as
   // it stands (the window included) with the new layout waiting.

@@ -1,7 +1,7 @@
 #include "layout/layout.h"
 
-#include "console/dialogs.h"
 #include "console/console.h"
+#include "console/dialogs.h"
 #include "layout/view_switch.h"
 
 namespace bwx {

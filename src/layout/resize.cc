@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/key_codes.h"
 #include "base/exit.h"
+#include "base/key_codes.h"
 #include "console/console.h"
 #include "layout/layout.h"
 

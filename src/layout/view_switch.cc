@@ -11,16 +11,16 @@ using enum ViewMode;
 //                       F10   ESCAPE    TAB            BACKTAB        BACKSPACE
 //                       CTRLBACKSPACE   ALTF1      ALTF2    ALTF3    ALTF4
 constexpr std::array<KeyMap, kViewCount> kKeyMaps = {{
-    {Quit, Quit, DefFile, StructureView, HexDump,
-     HexDump, AsciiDump, HexDump, DefFile, StructureView},  // AsciiDump
-    {Quit, LastDump, StructureView, LastDump, ErrorsView,
-     ToggleDump, AsciiDump, HexDump, DefFile, StructureView},  // DefFile
-    {Quit, LastDump, LastDump, DefFile, ToggleDump,
-     ToggleDump, AsciiDump, HexDump, DefFile, StructureView},  // StructureView
-    {Quit, Quit, DefFile, StructureView, AsciiDump,
-     AsciiDump, AsciiDump, HexDump, DefFile, StructureView},  // HexDump
-    {Quit, LastDump, LastDump, DefFile, DefFile,
-     ToggleDump, AsciiDump, HexDump, DefFile, StructureView},  // ErrorsView
+    {Quit, Quit, DefFile, StructureView, HexDump, HexDump, AsciiDump, HexDump, DefFile,
+     StructureView},  // AsciiDump
+    {Quit, LastDump, StructureView, LastDump, ErrorsView, ToggleDump, AsciiDump, HexDump, DefFile,
+     StructureView},  // DefFile
+    {Quit, LastDump, LastDump, DefFile, ToggleDump, ToggleDump, AsciiDump, HexDump, DefFile,
+     StructureView},  // StructureView
+    {Quit, Quit, DefFile, StructureView, AsciiDump, AsciiDump, AsciiDump, HexDump, DefFile,
+     StructureView},  // HexDump
+    {Quit, LastDump, LastDump, DefFile, DefFile, ToggleDump, AsciiDump, HexDump, DefFile,
+     StructureView},  // ErrorsView
 }};
 
 }  // namespace

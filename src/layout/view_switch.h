@@ -21,8 +21,8 @@ struct ViewSelection {
 
 // The view-switch keys, in the order of the entries of every KeyMap.
 inline constexpr std::array<KeyCode, 10> kViewSwitchKeys = {
-    key::F10, key::ESCAPE, key::TAB, key::BACKTAB, key::BACKSPACE,
-    key::CTRLBACKSPACE, key::ALTF1, key::ALTF2, key::ALTF3, key::ALTF4};
+    key::F10,           key::ESCAPE, key::TAB,   key::BACKTAB, key::BACKSPACE,
+    key::CTRLBACKSPACE, key::ALTF1,  key::ALTF2, key::ALTF3,   key::ALTF4};
 
 // Position of k among kViewSwitchKeys, or -1.
 int viewSwitchIndex(KeyCode k);

@@ -190,12 +190,17 @@ void CellRenderer::applyScroll(std::string& out, const Scroll& s) {
   out += 'r';
   posKnown_ = false;
   moveTo(out, s.by > 0 ? bottom : top, 0);
-  for (int i = 0; i < k; ++i) out += s.by > 0 ? "\x1b" "D" : "\x1b" "M";
+  for (int i = 0; i < k; ++i)
+    out += s.by > 0 ? "\x1b"
+                      "D"
+                    : "\x1b"
+                      "M";
   out += "\x1b[r";
   posKnown_ = false;
 
   const auto copyRow = [this](int to, int from) {
-    const std::size_t t = static_cast<std::size_t>(to) * cols_, f = static_cast<std::size_t>(from) * cols_;
+    const std::size_t t = static_cast<std::size_t>(to) * cols_,
+                      f = static_cast<std::size_t>(from) * cols_;
     for (int c = 0; c < cols_; ++c) {
       shown_[t + c] = shown_[f + c];
       known_[t + c] = known_[f + c];
@@ -286,10 +291,8 @@ void CellRenderer::moveTo(std::string& out, int row, int col) {
 void CellRenderer::renderCursor(std::string& out) {
   if (!shapeKnown_ || termShape_ != wantShape_) {
     bool block = wantShape_ == CursorShape::Block;
-    if (cursorCodes_ == CursorCodes::LinuxConsole)
-      out += block ? "\x1b[?6c" : "\x1b[?2c";
-    else
-      out += block ? "\x1b[2 q" : "\x1b[4 q";
+    if (cursorCodes_ == CursorCodes::LinuxConsole) out += block ? "\x1b[?6c" : "\x1b[?2c";
+    else out += block ? "\x1b[2 q" : "\x1b[4 q";
     termShape_ = wantShape_;
     shapeKnown_ = true;
   }

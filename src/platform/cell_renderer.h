@@ -73,7 +73,7 @@ class CellRenderer {
   int rows_ = 0, cols_ = 0;
   std::vector<Cell> want_;
   std::vector<Cell> shown_;
-  std::vector<bool> known_;  // shown_ is what the terminal shows
+  std::vector<bool> known_;     // shown_ is what the terminal shows
   std::vector<bool> rowDirty_;  // rows written to since the last render
   // Row hashes for the scroll search; a shown row with an unknown cell
   // has none (kUnknownRow).

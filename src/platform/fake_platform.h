@@ -107,7 +107,7 @@ class FakePlatform : public Platform {
   bool cursorVisible_ = true;
   CursorShape cursorShape_ = CursorShape::Underline;
   bool saved_ = false;
-  bool resized_ = false;  // a resize no wait has reported yet
+  bool resized_ = false;   // a resize no wait has reported yet
   bool released_ = false;  // the head key was released by a wait
 };
 

@@ -17,8 +17,23 @@ constexpr unsigned kModLocks = 64 | 128;  // Caps Lock and Num Lock never matter
 
 // The keys that are not characters. F1..F12 follow each other.
 enum class Named : std::uint8_t {
-  None, Up, Down, Right, Left, Home, End, Ins, Del, PgUp, PgDn,
-  Tab, Enter, Backspace, Escape, F1, F12 = F1 + 11,
+  None,
+  Up,
+  Down,
+  Right,
+  Left,
+  Home,
+  End,
+  Ins,
+  Del,
+  PgUp,
+  PgDn,
+  Tab,
+  Enter,
+  Backspace,
+  Escape,
+  F1,
+  F12 = F1 + 11,
 };
 
 constexpr Named fkey(int n) { return static_cast<Named>(static_cast<int>(Named::F1) + n - 1); }
@@ -87,8 +102,7 @@ KeyCode altCharCode(char32_t ch) {
 
 KeyCode ctrlCharCode(char32_t ch) {
   if (ch >= 'A' && ch <= 'Z') ch += 0x20;
-  if ((ch >= 'a' && ch <= 'z') || (ch >= '[' && ch <= '_'))
-    return static_cast<KeyCode>(ch & 0x1F);
+  if ((ch >= 'a' && ch <= 'z') || (ch >= '[' && ch <= '_')) return static_cast<KeyCode>(ch & 0x1F);
   return 0;
 }
 
@@ -119,15 +133,15 @@ struct TildeRow {
 };
 
 constexpr TildeRow kTildeRows[] = {
-    {1, Named::Home, 0},        {2, Named::Ins, 0},         {3, Named::Del, 0},
-    {4, Named::End, 0},         {5, Named::PgUp, 0},        {6, Named::PgDn, 0},
-    {7, Named::Home, 0},        {8, Named::End, 0},         {11, fkey(1), 0},
-    {12, fkey(2), 0},           {13, fkey(3), 0},           {14, fkey(4), 0},
-    {15, fkey(5), 0},           {17, fkey(6), 0},           {18, fkey(7), 0},
-    {19, fkey(8), 0},           {20, fkey(9), 0},           {21, fkey(10), 0},
-    {23, fkey(11), 0},          {24, fkey(12), 0},          {25, fkey(3), kModShift},
-    {26, fkey(4), kModShift},   {28, fkey(5), kModShift},   {29, fkey(6), kModShift},
-    {31, fkey(7), kModShift},   {32, fkey(8), kModShift},   {33, fkey(9), kModShift},
+    {1, Named::Home, 0},       {2, Named::Ins, 0},       {3, Named::Del, 0},
+    {4, Named::End, 0},        {5, Named::PgUp, 0},      {6, Named::PgDn, 0},
+    {7, Named::Home, 0},       {8, Named::End, 0},       {11, fkey(1), 0},
+    {12, fkey(2), 0},          {13, fkey(3), 0},         {14, fkey(4), 0},
+    {15, fkey(5), 0},          {17, fkey(6), 0},         {18, fkey(7), 0},
+    {19, fkey(8), 0},          {20, fkey(9), 0},         {21, fkey(10), 0},
+    {23, fkey(11), 0},         {24, fkey(12), 0},        {25, fkey(3), kModShift},
+    {26, fkey(4), kModShift},  {28, fkey(5), kModShift}, {29, fkey(6), kModShift},
+    {31, fkey(7), kModShift},  {32, fkey(8), kModShift}, {33, fkey(9), kModShift},
     {34, fkey(10), kModShift},
 };
 
@@ -202,7 +216,14 @@ struct KeyDecoder::Parsed {
   enum Status { Complete, Incomplete } status = Complete;
   std::size_t length = 0;
   enum Kind {
-    Nothing, Key, KittyFlags, DeviceAttributes, PasteStart, PasteEnd, CursorStyle, CursorReport
+    Nothing,
+    Key,
+    KittyFlags,
+    DeviceAttributes,
+    PasteStart,
+    PasteEnd,
+    CursorStyle,
+    CursorReport
   } kind = Nothing;
   Press press;
   int value = 0;  // the number a CursorStyle or CursorReport answer carries
@@ -267,7 +288,8 @@ void KeyDecoder::feed(std::string_view bytes, std::uint64_t nowMs) {
   auto due = deadline();
   if (due && nowMs >= *due) resolveTimedOut();
   // The rest of a dropped sequence comes at once; after a pause it never will.
-  if (overlong_ != Overlong::None && nowMs - lastByteMs_ >= std::uint64_t(options_.sequenceTimeoutMs))
+  if (overlong_ != Overlong::None &&
+      nowMs - lastByteMs_ >= std::uint64_t(options_.sequenceTimeoutMs))
     overlong_ = Overlong::None;
   if (bytes.empty()) return;
   buffer_.append(bytes);
@@ -332,8 +354,8 @@ void KeyDecoder::parseBuffer(std::uint64_t nowMs) {
 std::size_t KeyDecoder::skipOverlong(std::size_t pos) {
   while (overlong_ != Overlong::None && pos < buffer_.size()) {
     const unsigned char c = static_cast<unsigned char>(buffer_[pos]);
-    const bool parameter = overlong_ == Overlong::Csi ? c >= 0x20 && c <= 0x3F
-                                                      : (c >= '0' && c <= '9') || c == ';';
+    const bool parameter =
+        overlong_ == Overlong::Csi ? c >= 0x20 && c <= 0x3F : (c >= '0' && c <= '9') || c == ';';
     if (parameter) {
       ++pos;
       continue;
@@ -384,7 +406,9 @@ KeyDecoder::Parsed KeyDecoder::parseEsc(std::size_t pos) const {
   if (next == 'P') {
     // A status report (ESC P 0/1 $ r ...) is told from Alt+Shift+P by its
     // next two bytes.
-    const auto at = [&](std::size_t i) { return pos + i < buffer_.size() ? buffer_[pos + i] : '\0'; };
+    const auto at = [&](std::size_t i) {
+      return pos + i < buffer_.size() ? buffer_[pos + i] : '\0';
+    };
     if (at(2) == '\0' || ((at(2) == '0' || at(2) == '1') && at(3) == '\0'))
       return Parsed::incomplete();
     if ((at(2) == '0' || at(2) == '1') && at(3) == '$') return parseDcs(pos);
@@ -456,8 +480,7 @@ KeyDecoder::Parsed KeyDecoder::parseCsi(std::size_t start, std::size_t p) const 
       return tildeKey(final, number, press, length);
     case '^':
     case '@':
-    case '$':
-      return tildeKey(final, number, press, length);
+    case '$': return tildeKey(final, number, press, length);
     case 'u':
       press.text = static_cast<char32_t>(params.get(2, 0, 0));
       return kittyKey(number, press, length);
@@ -465,7 +488,10 @@ KeyDecoder::Parsed KeyDecoder::parseCsi(std::size_t start, std::size_t p) const 
       press.named = Named::Tab;
       press.mods |= kModShift;
       return Parsed::key(length, press);
-    case 'a': case 'b': case 'c': case 'd':  // rxvt Shift+arrows
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':  // rxvt Shift+arrows
       press.named = letterNamed(static_cast<char>(final - 0x20));
       press.mods = kModShift;
       return Parsed::key(length, press);

@@ -94,7 +94,7 @@ class KeyDecoder {
     bool pasted;
   };
   std::deque<Queued> keys_;
-  bool pasting_ = false;  // between the start and the end mark of a paste
+  bool pasting_ = false;               // between the start and the end mark of a paste
   bool ctrlKeys_[2] = {false, false};  // left, right
   bool altKeys_[2] = {false, false};
   bool modifierChanged_ = false;

@@ -50,10 +50,10 @@ std::atomic<EmergencyRestore*> activeRestore{nullptr};
 // The first ones are always caught; the hang-up also ends a wait on a
 // terminal that went away. The others end the program only when nobody
 // told it to ignore them, so an inherited SIG_IGN is kept.
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT,
-                                  SIGBUS, SIGFPE, SIGILL,
-                                  SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ,
-                                  SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP, SIGPWR, SIGSTKFLT};
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGINT,   SIGQUIT,   SIGSEGV, SIGABRT,
+                                  SIGBUS,  SIGFPE,  SIGILL,   SIGUSR1,   SIGUSR2, SIGALRM,
+                                  SIGPIPE, SIGXCPU, SIGXFSZ,  SIGVTALRM, SIGPROF, SIGSYS,
+                                  SIGTRAP, SIGPWR,  SIGSTKFLT};
 constexpr int kEndingCount = sizeof(kEndingSignals) / sizeof(kEndingSignals[0]);
 constexpr int kAlwaysCaught = 9;
 
@@ -83,7 +83,8 @@ constexpr int kShiftPollMs = 50;
 std::uint64_t monotonicMs() {
   timespec ts{};
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::uint64_t>(ts.tv_sec) * 1000 + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000;
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000 +
+         static_cast<std::uint64_t>(ts.tv_nsec) / 1000000;
 }
 
 void writeAll(int fd, const char* data, std::size_t n) {
@@ -142,14 +143,13 @@ void readLocale(GlyphSet& glyphs, InputEncoding& encoding) {
   const char* current = std::setlocale(LC_CTYPE, nullptr);
   std::string previous = current ? current : "C";
   std::string codeset;
-  if (std::setlocale(LC_CTYPE, "") != nullptr)
-    codeset = ::nl_langinfo(CODESET);
-  else
-    codeset = codesetOfLocaleName();
+  if (std::setlocale(LC_CTYPE, "") != nullptr) codeset = ::nl_langinfo(CODESET);
+  else codeset = codesetOfLocaleName();
   std::setlocale(LC_CTYPE, previous.c_str());
   std::string lower;
   for (char c : codeset) {
-    if (c != '-' && c != '_') lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c != '-' && c != '_')
+      lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   glyphs = lower == "utf8" ? GlyphSet::Utf8 : GlyphSet::Ascii;
   // Terminals send UTF-8 today whatever the locale says; only a locale that
@@ -300,8 +300,8 @@ void TerminalPlatform::saveConsole() {
   s.signalFd = ::signalfd(-1, &deferred, SFD_NONBLOCK | SFD_CLOEXEC);
 
   enterTerminalModes();
-  s.renderer = CellRenderer(s.glyphs, s.linuxConsole ? CursorCodes::LinuxConsole
-                                                     : CursorCodes::Decscusr);
+  s.renderer =
+      CellRenderer(s.glyphs, s.linuxConsole ? CursorCodes::LinuxConsole : CursorCodes::Decscusr);
   TermSize ts = size();
   s.renderer.resize(ts.rows, ts.cols);
 }
@@ -575,8 +575,6 @@ void TerminalPlatform::bell() {
   s.out.clear();
 }
 
-std::uint32_t TerminalPlatform::nowSeconds() {
-  return static_cast<std::uint32_t>(::time(nullptr));
-}
+std::uint32_t TerminalPlatform::nowSeconds() { return static_cast<std::uint32_t>(::time(nullptr)); }
 
 }  // namespace bwx

@@ -127,7 +127,8 @@ bool hasAvx2() {
 
 }  // namespace
 
-BytePattern::BytePattern(const std::uint8_t* pattern, int length, const std::array<std::uint8_t, 256>& fold)
+BytePattern::BytePattern(const std::uint8_t* pattern, int length,
+                         const std::array<std::uint8_t, 256>& fold)
     : pattern_(pattern), length_(length), exact_(true), fold_(fold) {
   for (int b = 0; b < 256; ++b)
     if (fold[b] != b) exact_ = false;
@@ -172,7 +173,9 @@ int BytePattern::vectorWidth() { return hasAvx2() ? Avx2::kWidth : Sse2::kWidth;
 
 std::int64_t BytePattern::findFirst(const std::uint8_t* bytes, std::size_t last, int width) const {
   if (impossible) return -1;
-  if (probed_) return width == Avx2::kWidth && hasAvx2() ? avx2::scan<true>(*this, bytes, last) : sse2::scan<true>(*this, bytes, last);
+  if (probed_)
+    return width == Avx2::kWidth && hasAvx2() ? avx2::scan<true>(*this, bytes, last)
+                                              : sse2::scan<true>(*this, bytes, last);
   for (std::size_t i = 0; i <= last; ++i)
     if (matchesAt(bytes + i)) return static_cast<std::int64_t>(i);
   return -1;
@@ -180,7 +183,9 @@ std::int64_t BytePattern::findFirst(const std::uint8_t* bytes, std::size_t last,
 
 std::int64_t BytePattern::findLast(const std::uint8_t* bytes, std::size_t last, int width) const {
   if (impossible) return -1;
-  if (probed_) return width == Avx2::kWidth && hasAvx2() ? avx2::scan<false>(*this, bytes, last) : sse2::scan<false>(*this, bytes, last);
+  if (probed_)
+    return width == Avx2::kWidth && hasAvx2() ? avx2::scan<false>(*this, bytes, last)
+                                              : sse2::scan<false>(*this, bytes, last);
   for (std::size_t i = last + 1; i-- > 0;)
     if (matchesAt(bytes + i)) return static_cast<std::int64_t>(i);
   return -1;

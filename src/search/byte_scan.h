@@ -18,9 +18,11 @@ class BytePattern {
   // The lowest start in [0, last] where the pattern matches bytes, or -1.
   // bytes must hold last + length bytes. width: the vector width, 16 or
   // 32; 32 only where the processor has it.
-  std::int64_t findFirst(const std::uint8_t* bytes, std::size_t last, int width = vectorWidth()) const;
+  std::int64_t findFirst(const std::uint8_t* bytes, std::size_t last,
+                         int width = vectorWidth()) const;
   // The highest such start, or -1.
-  std::int64_t findLast(const std::uint8_t* bytes, std::size_t last, int width = vectorWidth()) const;
+  std::int64_t findLast(const std::uint8_t* bytes, std::size_t last,
+                        int width = vectorWidth()) const;
 
   // The widest vector this processor has: 16 or 32.
   static int vectorWidth();

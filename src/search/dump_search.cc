@@ -1,16 +1,16 @@
 #include "search/dump_search.h"
 
 #include "console/console.h"
+#include "dump/dump_engine.h"
+#include "dump/dump_render.h"
 #include "dump/dump_state.h"
 #include "dump/dump_viewing.h"
 #include "fileio/file_window.h"
 #include "fileio/undo_journal.h"
 #include "layout/frame.h"
-#include "search/search_spec.h"
-#include "dump/dump_engine.h"
-#include "dump/dump_render.h"
 #include "search/replace.h"
 #include "search/search_commands.h"
+#include "search/search_spec.h"
 
 namespace bwx {
 

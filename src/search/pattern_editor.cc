@@ -26,7 +26,9 @@ struct EditState {
   int keys = 0;
 };
 
-bool isHexKey(KeyCode k) { return k < 0x100 && kHexKeys.find(static_cast<char>(k)) != kHexKeys.npos; }
+bool isHexKey(KeyCode k) {
+  return k < 0x100 && kHexKeys.find(static_cast<char>(k)) != kHexKeys.npos;
+}
 
 void showSettings(Console& c, const SearchSpec& spec, int row, int col) {
   const std::uint8_t attr = c.colours[Role::Dialog];
@@ -37,10 +39,8 @@ void showSettings(Console& c, const SearchSpec& spec, int row, int col) {
 }
 
 void placeCursor(Console& c, const SearchSpec& spec, const EditState& s, int row, int col) {
-  if (spec.hexInput)
-    c.screen.setCursor(row + 2, col + 3 * s.pos);
-  else
-    c.screen.setCursor(row, col + s.pos);
+  if (spec.hexInput) c.screen.setCursor(row + 2, col + 3 * s.pos);
+  else c.screen.setCursor(row, col + s.pos);
   c.screen.setCursorShape(editCursorShape(s.insert));
 }
 
@@ -80,7 +80,8 @@ int readHexByte(Console& c, const EditState& s, int row, int col, KeyCode high) 
   c.screen.setCursor(line, cell + 1);
   for (;;) {
     KeyCode k = c.keyboard.readKey();
-    if (isHexKey(k)) return 16 * digitValue(static_cast<char>(high)) + digitValue(static_cast<char>(k));
+    if (isHexKey(k))
+      return 16 * digitValue(static_cast<char>(high)) + digitValue(static_cast<char>(k));
     if (k == key::ESCAPE || k == key::TAB || k == key::UP || k == key::DOWN) {
       c.keyboard.pushKey(k);
       return -1;
@@ -110,22 +111,38 @@ Step apply(Console& c, SearchSpec& spec, EditState& s, int row, int col, KeyCode
     case key::ESCAPE: return Step::Cancel;
     case key::F2: spec.backward = static_cast<std::int16_t>(~spec.backward); break;
     case key::F4: spec.inBlock ^= 1; break;
-    case key::TAB: case key::UP: case key::DOWN:
+    case key::TAB:
+    case key::UP:
+    case key::DOWN:
       spec.hexInput = static_cast<std::int16_t>(~spec.hexInput);
       return Step::Go;  // not counted: typing after it still replaces
     case key::HOME: s.pos = 0; break;
     case key::END: s.pos = len; break;
-    case key::LEFT: if (s.pos > 0) --s.pos; break;
-    case key::RIGHT: if (s.pos < len) ++s.pos; break;
+    case key::LEFT:
+      if (s.pos > 0) --s.pos;
+      break;
+    case key::RIGHT:
+      if (s.pos < len) ++s.pos;
+      break;
     case key::INS: s.insert = !s.insert; break;
     case key::BACKSPACE:
       if (s.pos > 0) removeAt(s, --s.pos);
       break;
-    case key::DEL: if (s.pos < len) removeAt(s, s.pos); break;
-    case key::ALTX: case key::CTRLEND: len = static_cast<std::int16_t>(s.pos); break;
-    case key::PGUP: case key::PGDOWN: len = 0; s.pos = 0; break;
+    case key::DEL:
+      if (s.pos < len) removeAt(s, s.pos);
+      break;
+    case key::ALTX:
+    case key::CTRLEND: len = static_cast<std::int16_t>(s.pos); break;
+    case key::PGUP:
+    case key::PGDOWN:
+      len = 0;
+      s.pos = 0;
+      break;
     default:
-      if (s.keys == 0) { len = 0; s.pos = 0; }
+      if (s.keys == 0) {
+        len = 0;
+        s.pos = 0;
+      }
       takeByte(c, spec, s, row, col, k);
   }
   if (s.pos > len) len = static_cast<std::int16_t>(s.pos);
@@ -153,8 +170,8 @@ int editPattern(Console& c, SearchSpec& spec, int row, int col, PatternField fie
   return step == Step::Accept ? field.length : 0;
 }
 
-void showPattern(Console& c, const SearchSpec& spec, int row, int col,
-                 const std::uint8_t* bytes, int count, Dimmed dimmed) {
+void showPattern(Console& c, const SearchSpec& spec, int row, int col, const std::uint8_t* bytes,
+                 int count, Dimmed dimmed) {
   count = std::clamp(count, 0, kMaxPattern);
   const std::uint8_t dialog = c.colours[Role::Dialog];
   const std::uint8_t input = dimmed == Dimmed::Yes ? dialog : c.colours[Role::InputField];
@@ -167,7 +184,8 @@ void showPattern(Console& c, const SearchSpec& spec, int row, int col,
     hex[3 * i + 2] = ' ';
   }
   c.screen.putPadded(row, col, text, count, kMaxPattern, kShade, spec.hexInput ? dialog : input);
-  c.screen.putPadded(row + 2, col, hex, 3 * count, kHexCells, kShade, spec.hexInput ? input : dialog);
+  c.screen.putPadded(row + 2, col, hex, 3 * count, kHexCells, kShade,
+                     spec.hexInput ? input : dialog);
 }
 
 }  // namespace bwx

@@ -27,7 +27,7 @@ int editPattern(Console& c, SearchSpec& spec, int row, int col, PatternField fie
                 int frameDistance);
 // Draws both lines of count bytes; the line being edited (spec's input
 // mode) in the input colour unless dimmed.
-void showPattern(Console& c, const SearchSpec& spec, int row, int col,
-                 const std::uint8_t* bytes, int count, Dimmed dimmed);
+void showPattern(Console& c, const SearchSpec& spec, int row, int col, const std::uint8_t* bytes,
+                 int count, Dimmed dimmed);
 
 }  // namespace bwx

@@ -8,17 +8,15 @@
 
 #include "console/console.h"
 #include "console/dialogs.h"
-#include "console/console.h"
+#include "dump/dump_engine.h"
+#include "dump/dump_render.h"
 #include "dump/dump_state.h"
 #include "dump/dump_viewing.h"
 #include "fileio/file_window.h"
 #include "fileio/undo_journal.h"
 #include "layout/frame.h"
-#include "search/search_spec.h"
-#include "dump/dump_engine.h"
-#include "fileio/undo_journal.h"
-#include "dump/dump_render.h"
 #include "search/pattern_editor.h"
+#include "search/search_spec.h"
 
 namespace bwx {
 
@@ -142,7 +140,8 @@ MessageCode replaceCommand(DumpViewing& p, ViewMode mode) {
   if (replaceDialog(p.console, p.dumpSearch) == 0) return search::Cancelled;
   SearchTarget t = targetOf(p);
   SavedPlace saved = beginSearchRun(t);
-  MessageCode result = searchFirst(t, p.viewedFile.cursor, p.viewedFile.cursor + p.dump.screenBytes);
+  MessageCode result =
+      searchFirst(t, p.viewedFile.cursor, p.viewedFile.cursor + p.dump.screenBytes);
   bool all = false;
   std::uint32_t count = 0;
   JournalCommand undoEntry(p.viewedFile.journal, "Replace");

@@ -68,10 +68,10 @@ MessageCode searchNext(SearchTarget t, StatusBox status) {
   if (status == StatusBox::Shown) saved = beginSearchRun(t);
   const FileWindow& f = t.file;
   MessageCode result;
-  if ((s.inBlock & 1) && !(blockMarked(f) && f.blockBegin <= s.hitOffset && s.hitOffset <= f.blockEnd))
+  if ((s.inBlock & 1) &&
+      !(blockMarked(f) && f.blockBegin <= s.hitOffset && s.hitOffset <= f.blockEnd))
     result = search::OutOfBlock;
-  else if (!s.backward)
-    result = searchForward(t, s.hitOffset + 1);
+  else if (!s.backward) result = searchForward(t, s.hitOffset + 1);
   else  // nothing lies before offset 0
     result = s.hitOffset == 0 ? search::NotFound : searchBackward(t, s.hitOffset - 1);
   if (status == StatusBox::Shown) endSearchRun(t, saved, result);
@@ -93,8 +93,8 @@ SavedPlace beginSearchRun(SearchTarget t) {
   // Another process may have shortened or grown the file since the window
   // was loaded; bytes cut off must not be found.
   if (f.handle >= 0 && currentFileLength(f) != f.fileSize) reloadWindow(f);
-  SavedPlace s{f.windowStart, f.cursor, f.markStart, f.markLength, f.blockBegin, f.blockEnd,
-               f.blockState};
+  SavedPlace s{f.windowStart, f.cursor,   f.markStart, f.markLength,
+               f.blockBegin,  f.blockEnd, f.blockState};
   showStatus(t.console, 0);
   return s;
 }
@@ -122,8 +122,8 @@ int searchDialog(Console& c, SearchSpec& spec) {
                       c.screen.buildBox(3, kDialogWidth, kDialogTitle, 'L', "", 'C', 3, lines, 'L'),
                       c.colours[Role::Dialog], 0);
   PatternField field{spec.pattern, spec.patternLength};
-  int length = editPattern(c, spec, c.screen.centreRow(3), c.screen.centreCol(kDialogWidth) + 7,
-                           field, 1);
+  int length =
+      editPattern(c, spec, c.screen.centreRow(3), c.screen.centreCol(kDialogWidth) + 7, field, 1);
   c.screen.closeWindow();
   fillUpperPattern(spec);
   return length;

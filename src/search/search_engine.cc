@@ -45,7 +45,8 @@ ScanOutcome scanForward(const ScanPattern& p, SearchArea area, FileOffset from, 
     // Every start from a to the last one whose match ends inside this load.
     const std::uint64_t last = std::min<std::uint64_t>(w.end, limit) - len - a;
     const std::int64_t at = pattern.findFirst(w.bytes + (a - w.start), last);
-    if (at >= 0) return {search::Found, static_cast<FileOffset>(a + static_cast<std::uint64_t>(at))};
+    if (at >= 0)
+      return {search::Found, static_cast<FileOffset>(a + static_cast<std::uint64_t>(at))};
     // The next candidate runs past this load; the next load starts with it.
     a += last + 1;
     if (a + len > limit) return {search::NotFound, 0};
@@ -54,7 +55,8 @@ ScanOutcome scanForward(const ScanPattern& p, SearchArea area, FileOffset from, 
   }
 }
 
-ScanOutcome scanBackward(const ScanPattern& p, SearchArea area, FileOffset from, SearchSource& src) {
+ScanOutcome scanBackward(const ScanPattern& p, SearchArea area, FileOffset from,
+                         SearchSource& src) {
   const std::int64_t len = std::max(p.length, 0);
   const std::int64_t limit = area.end;
   const std::int64_t size = src.windowSize();

@@ -30,9 +30,9 @@ struct SearchSpec {
   FileOffset hitOffset = 0;
   std::int16_t patternLength = 0;
   std::int16_t replacementLength = 0;
-  std::int16_t backward = 0;   // nonzero: backward
-  std::uint16_t inBlock = 0;   // 1: the marked block only
-  std::int16_t hexInput = 0;   // nonzero: hex line edited, case kept when matching
+  std::int16_t backward = 0;  // nonzero: backward
+  std::uint16_t inBlock = 0;  // 1: the marked block only
+  std::int16_t hexInput = 0;  // nonzero: hex line edited, case kept when matching
   std::array<std::uint8_t, kMaxPattern + 1> pattern{};
   std::array<std::uint8_t, kMaxPattern + 1> upperPattern{};
   std::array<std::uint8_t, kMaxPattern + 1> replacement{};

@@ -151,8 +151,8 @@ constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 std::string calendarText(const char* weekday, const char* month, unsigned day, unsigned hour,
                          unsigned minute, unsigned second, unsigned long long year) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.3s %.3s %2u %02u:%02u:%02u %04llu", weekday, month, day,
-                hour, minute, second, year);
+  std::snprintf(text, sizeof text, "%.3s %.3s %2u %02u:%02u:%02u %04llu", weekday, month, day, hour,
+                minute, second, year);
   return text;
 }
 
@@ -168,7 +168,8 @@ std::string formatPackedDate(std::uint16_t time, std::uint16_t date) {
   // All terms stay positive for years from 1980 on, so truncation is floor.
   int y = static_cast<int>(year), m = static_cast<int>(month), d = static_cast<int>(day);
   int weekday = (3 * y - (7 * (y + (m + 9) / 12)) / 4 + (23 * m) / 9 + d + 17 -
-                 ((y - (m < 3 ? 1 : 0)) / 100 + 1) * 3 / 4) % 7;
+                 ((y - (m < 3 ? 1 : 0)) / 100 + 1) * 3 / 4) %
+                7;
   return calendarText(kWeekdays[weekday], kMonths[month - 1], day, hour, minute, second, year);
 }
 
@@ -371,35 +372,35 @@ std::string formatValueText(int typeNumber, const std::uint8_t* bytes, std::stri
 }
 
 const std::array<TypeOps, kTypeCount> kTypeOps = {{
-    {1, formatChar, acceptAnyCharacter, nullptr},                  // C
-    {3, formatHexValue<1>, acceptHex, storeHexNumber},             // B
-    {5, formatHexValue<2>, acceptHex, storeHexNumber},             // W
-    {9, formatHexValue<4>, acceptHex, storeHexNumber},             // D
-    {5, formatSigned<1>, acceptSigned, storeSigned},               // I8
-    {7, formatSigned<2>, acceptSigned, storeSigned},               // I16
-    {12, formatSigned<4>, acceptSigned, storeSigned},              // I32
-    {4, formatUnsigned<1>, acceptUnsigned, storeUnsigned},         // U8
-    {6, formatUnsigned<2>, acceptUnsigned, storeUnsigned},         // U16
-    {12, formatUnsigned<4>, acceptUnsigned, storeUnsigned},        // U32
-    {1, formatSplitField<1>, acceptSplit, storeSplit},             // T8
-    {1, formatSplitField<2>, acceptSplit, storeSplit},             // T16
-    {1, formatSplitField<4>, acceptSplit, storeSplit},             // T32
-    {10, formatPointer, acceptPointer, storePointer},              // P32
-    {1, formatChar, acceptAnyCharacter, nullptr},                  // SP
-    {1, formatChar, acceptAnyCharacter, nullptr},                  // SC
-    {1, nullptr, nullptr, nullptr},                                // *
-    {1, nullptr, nullptr, nullptr},                                // .
-    {1, nullptr, nullptr, nullptr},                                // +
-    {1, nullptr, nullptr, nullptr},                                // -
-    {30, formatF32, acceptFloat, storeF32},                        // F32
-    {30, formatF64, acceptFloat, storeF64},                        // F64
-    {30, formatF80, acceptFloat, storeF80},                        // F80
-    {3, formatHexBytes<1>, acceptHex, storeHexBytes},              // M8
-    {5, formatHexBytes<2>, acceptHex, storeHexBytes},              // M16
-    {9, formatHexBytes<4>, acceptHex, storeHexBytes},              // M32
-    {25, formatTD, nullptr, nullptr},                              // TD
-    {25, formatTU, nullptr, nullptr},                              // TU
-    {1, nullptr, nullptr, nullptr},                                // R
+    {1, formatChar, acceptAnyCharacter, nullptr},                                         // C
+    {3, formatHexValue<1>, acceptHex, storeHexNumber},                                    // B
+    {5, formatHexValue<2>, acceptHex, storeHexNumber},                                    // W
+    {9, formatHexValue<4>, acceptHex, storeHexNumber},                                    // D
+    {5, formatSigned<1>, acceptSigned, storeSigned},                                      // I8
+    {7, formatSigned<2>, acceptSigned, storeSigned},                                      // I16
+    {12, formatSigned<4>, acceptSigned, storeSigned},                                     // I32
+    {4, formatUnsigned<1>, acceptUnsigned, storeUnsigned},                                // U8
+    {6, formatUnsigned<2>, acceptUnsigned, storeUnsigned},                                // U16
+    {12, formatUnsigned<4>, acceptUnsigned, storeUnsigned},                               // U32
+    {1, formatSplitField<1>, acceptSplit, storeSplit},                                    // T8
+    {1, formatSplitField<2>, acceptSplit, storeSplit},                                    // T16
+    {1, formatSplitField<4>, acceptSplit, storeSplit},                                    // T32
+    {10, formatPointer, acceptPointer, storePointer},                                     // P32
+    {1, formatChar, acceptAnyCharacter, nullptr},                                         // SP
+    {1, formatChar, acceptAnyCharacter, nullptr},                                         // SC
+    {1, nullptr, nullptr, nullptr},                                                       // *
+    {1, nullptr, nullptr, nullptr},                                                       // .
+    {1, nullptr, nullptr, nullptr},                                                       // +
+    {1, nullptr, nullptr, nullptr},                                                       // -
+    {30, formatF32, acceptFloat, storeF32},                                               // F32
+    {30, formatF64, acceptFloat, storeF64},                                               // F64
+    {30, formatF80, acceptFloat, storeF80},                                               // F80
+    {3, formatHexBytes<1>, acceptHex, storeHexBytes},                                     // M8
+    {5, formatHexBytes<2>, acceptHex, storeHexBytes},                                     // M16
+    {9, formatHexBytes<4>, acceptHex, storeHexBytes},                                     // M32
+    {25, formatTD, nullptr, nullptr},                                                     // TD
+    {25, formatTU, nullptr, nullptr},                                                     // TU
+    {1, nullptr, nullptr, nullptr},                                                       // R
     {5, formatReversed<formatHexValue<2>, 2>, acceptHex, storeReversed<storeHexNumber>},  // WBE
     {9, formatReversed<formatHexValue<4>, 4>, acceptHex, storeReversed<storeHexNumber>},  // DBE
     {7, formatReversed<formatSigned<2>, 2>, acceptSigned, storeReversed<storeSigned>},    // I16BE
@@ -407,23 +408,22 @@ const std::array<TypeOps, kTypeCount> kTypeOps = {{
     {6, formatReversed<formatUnsigned<2>, 2>, acceptUnsigned,
      storeReversed<storeUnsigned>},  // U16BE
     {12, formatReversed<formatUnsigned<4>, 4>, acceptUnsigned,
-     storeReversed<storeUnsigned>},  // U32BE
-    {1, formatReversed<formatSplitField<2>, 2>, acceptSplit, storeReversed<storeSplit>},  // T16BE
-    {1, formatReversed<formatSplitField<4>, 4>, acceptSplit, storeReversed<storeSplit>},  // T32BE
-    {30, formatReversed<formatF32, 4>, acceptFloat, storeReversed<storeF32>},             // F32BE
-    {30, formatReversed<formatF64, 8>, acceptFloat, storeReversed<storeF64>},             // F64BE
-    {25, formatReversed<formatTU, 4>, nullptr, nullptr},                                  // TUBE
-    {10, formatReversed<formatPointer, 4>, acceptPointer,
-     storeReversed<storePointer>},                                  // P32BE
-    {17, formatHexValue<8>, acceptHex, storeHexNumber},            // Q
-    {21, formatSigned<8>, acceptSigned, storeSigned},              // I64
-    {21, formatUnsigned<8>, acceptUnsigned, storeUnsigned},        // U64
+     storeReversed<storeUnsigned>},                                                        // U32BE
+    {1, formatReversed<formatSplitField<2>, 2>, acceptSplit, storeReversed<storeSplit>},   // T16BE
+    {1, formatReversed<formatSplitField<4>, 4>, acceptSplit, storeReversed<storeSplit>},   // T32BE
+    {30, formatReversed<formatF32, 4>, acceptFloat, storeReversed<storeF32>},              // F32BE
+    {30, formatReversed<formatF64, 8>, acceptFloat, storeReversed<storeF64>},              // F64BE
+    {25, formatReversed<formatTU, 4>, nullptr, nullptr},                                   // TUBE
+    {10, formatReversed<formatPointer, 4>, acceptPointer, storeReversed<storePointer>},    // P32BE
+    {17, formatHexValue<8>, acceptHex, storeHexNumber},                                    // Q
+    {21, formatSigned<8>, acceptSigned, storeSigned},                                      // I64
+    {21, formatUnsigned<8>, acceptUnsigned, storeUnsigned},                                // U64
     {17, formatReversed<formatHexValue<8>, 8>, acceptHex, storeReversed<storeHexNumber>},  // QBE
     {21, formatReversed<formatSigned<8>, 8>, acceptSigned, storeReversed<storeSigned>},    // I64BE
     {21, formatReversed<formatUnsigned<8>, 8>, acceptUnsigned,
-     storeReversed<storeUnsigned>},                                 // U64BE
-    {33, formatTU64, nullptr, nullptr},                             // TU64
-    {33, formatReversed<formatTU64, 8>, nullptr, nullptr},          // TU64BE
+     storeReversed<storeUnsigned>},                         // U64BE
+    {33, formatTU64, nullptr, nullptr},                     // TU64
+    {33, formatReversed<formatTU64, 8>, nullptr, nullptr},  // TU64BE
 }};
 
 }  // namespace bwx

@@ -29,8 +29,8 @@ using FormatValueOp = int (*)(char* dest, const std::uint8_t* bytes, std::string
 // keysSoFar counts the keys the edit handled before this one; spec is the
 // split specification of a split field (may be null for other types).
 using AcceptKeyOp = std::uint32_t (*)(char* text, std::uint32_t cursor, std::uint32_t length,
-                                      std::uint32_t maxLength, KeyCode key,
-                                      std::uint32_t keysSoFar, const char* spec);
+                                      std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
+                                      const char* spec);
 
 // Turns the edited text into the element's size bytes; part is the current
 // part of a split field. No range is checked: numbers keep their low bytes.

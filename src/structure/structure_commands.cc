@@ -2,9 +2,11 @@
 
 #include <string>
 
-#include "console/dialogs.h"
 #include "config/help_window.h"
 #include "console/console.h"
+#include "console/dialogs.h"
+#include "definitions/def_compiler.h"
+#include "definitions/def_pane.h"
 #include "definitions/def_text.h"
 #include "dump/dump_state.h"
 #include "fileio/file_window.h"
@@ -13,9 +15,6 @@
 #include "structure/structure_context.h"
 #include "structure/structure_layout.h"
 #include "structure/structure_view_state.h"
-#include "definitions/def_compiler.h"
-#include "definitions/def_pane.h"
-#include "structure/structure_layout.h"
 
 namespace bwx {
 namespace {
@@ -42,15 +41,9 @@ StructDef* structureAt(StructureContext& program, int index) {
 
 void step(StructureContext& program, const StepResult& r) {
   switch (r.outcome) {
-    case StepOutcome::LaidOut:
-      finishLayout(program, r.layout);
-      break;
-    case StepOutcome::Refused:
-      program.console.keyboard.beep();
-      break;
-    case StepOutcome::VariableSize:
-      showMessage(program.console, msg::VariableSize);
-      break;
+    case StepOutcome::LaidOut: finishLayout(program, r.layout); break;
+    case StepOutcome::Refused: program.console.keyboard.beep(); break;
+    case StepOutcome::VariableSize: showMessage(program.console, msg::VariableSize); break;
   }
 }
 
@@ -74,9 +67,9 @@ bool selectStructure(StructureContext& program, int index) {
   StructDef* def = structureAt(program, index);
   if (def == nullptr) return false;
   program.structure.structIndex = static_cast<std::int16_t>(index);
-  LayoutResult r = layoutStructure(program.structure, program.defText, *def,
-                                   program.viewedFile.cursor, program.viewedFile,
-                                   KeepPositions::No);
+  LayoutResult r =
+      layoutStructure(program.structure, program.defText, *def, program.viewedFile.cursor,
+                      program.viewedFile, KeepPositions::No);
   finishLayout(program, r);
   return r.error == 0;
 }
@@ -84,9 +77,8 @@ bool selectStructure(StructureContext& program, int index) {
 void relayoutStructure(StructureContext& program) {
   StructDef* def = structureAt(program, program.structure.structIndex);
   if (def == nullptr) return;
-  LayoutResult r = layoutStructure(program.structure, program.defText, *def,
-                                   program.structure.base, program.viewedFile,
-                                   KeepPositions::Yes);
+  LayoutResult r = layoutStructure(program.structure, program.defText, *def, program.structure.base,
+                                   program.viewedFile, KeepPositions::Yes);
   r.cut = false;  // said when the record was first laid out
   finishLayout(program, r);
 }

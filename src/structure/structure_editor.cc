@@ -5,24 +5,21 @@
 #include <new>
 
 #include "config/help_window.h"
-#include "console/dialogs.h"
-#include "config/help_window.h"
 #include "console/console.h"
+#include "console/dialogs.h"
 #include "definitions/def_text.h"
 #include "dump/dump_state.h"
 #include "fileio/file_window.h"
 #include "fileio/undo_journal.h"
 #include "layout/frame.h"
-#include "structure/structure_context.h"
-#include "structure/structure_layout.h"
-#include "structure/structure_view_state.h"
-#include "fileio/undo_journal.h"
-#include "structure/data_types.h"
 #include "layout/view_switch.h"
-#include "layout/frame.h"
+#include "structure/data_types.h"
+#include "structure/structure_context.h"
 #include "structure/structure_editor_state.h"
+#include "structure/structure_layout.h"
 #include "structure/structure_view.h"
 #include "structure/structure_view_data.h"
+#include "structure/structure_view_state.h"
 
 namespace bwx {
 namespace {
@@ -42,7 +39,9 @@ void setEditorBars(StructureContext& p, const StructureEdit& e) {
 }
 
 // Screen column of the current element in its row's line.
-int valueColumn(StructureContext& p) { return structureRowLine(p, p.structView.currentRow).valueColumn; }
+int valueColumn(StructureContext& p) {
+  return structureRowLine(p, p.structView.currentRow).valueColumn;
+}
 
 // A character row: the whole text, read from the file itself.
 bool prepareCharacters(StructureContext& p, const LayoutRow& row, StructureEdit& e) {
@@ -59,9 +58,10 @@ bool prepareCharacters(StructureContext& p, const LayoutRow& row, StructureEdit&
   e.byteCount = e.length = e.maxLength = row.count;
   const int avail = std::max(structureGeometry(p).avail(), 1);
   e.fieldWidth = static_cast<std::int16_t>(std::min<std::uint32_t>(row.count, avail));
-  e.screenColumn = static_cast<std::int16_t>(valueColumn(p) -
-                                             (row.currentElement - row.firstShown));
-  readAt(p.viewedFile.notices, p.viewedFile.handle, e.text.data(), e.offset, e.byteCount, msg::Reading);
+  e.screenColumn =
+      static_cast<std::int16_t>(valueColumn(p) - (row.currentElement - row.firstShown));
+  readAt(p.viewedFile.notices, p.viewedFile.handle, e.text.data(), e.offset, e.byteCount,
+         msg::Reading);
   return true;
 }
 
@@ -188,7 +188,7 @@ EditResult editStructureRow(StructureContext& p, LayoutRow& row, KeyCode firstKe
                        static_cast<std::uint32_t>(elements * size), WriteReach::InsideFile)) {
     if (p.viewedFile.notices) p.viewedFile.notices->message(msg::FoundEndOfFile);
     return currentFileLength(p.viewedFile) == p.viewedFile.fileSize ? EditResult::NotWritten
-                                                                   : EditResult::FileChanged;
+                                                                    : EditResult::FileChanged;
   }
 
   StructureEdit e;
@@ -200,7 +200,8 @@ EditResult editStructureRow(StructureContext& p, LayoutRow& row, KeyCode firstKe
   }
   e.flags = row.flags;
   const Pane& pane = p.layout.panes[index(ViewMode::StructureView)];
-  e.screenRow = static_cast<std::int16_t>(pane.top + 1 + p.structView.currentRow - p.structView.topRow);
+  e.screenRow =
+      static_cast<std::int16_t>(pane.top + 1 + p.structView.currentRow - p.structView.topRow);
 
   // A text the user left as it was is not stored again: its round trip
   // through the type's rules need not give back the same bytes (a

@@ -14,10 +14,10 @@ struct LayoutRow;
 
 // How an edit ended.
 enum class EditResult {
-  NotWritten = 0,  // refused or cancelled: the file is as it was
-  Written = 1,     // saved (a failed write has said so)
-  WrittenMoveOn = 2,  // saved with Enter: the view moves to the next element
-  FileChanged = 3,    // refused: the file's length changed since the last load
+  NotWritten = 0,       // refused or cancelled: the file is as it was
+  Written = 1,          // saved (a failed write has said so)
+  WrittenMoveOn = 2,    // saved with Enter: the view moves to the next element
+  FileChanged = 3,      // refused: the file's length changed since the last load
   UnchangedMoveOn = 4,  // Enter on a text nobody changed: nothing written, next element
 };
 

@@ -7,9 +7,7 @@
 
 namespace bwx {
 
-void StructureEdit::clearText(std::size_t n) {
-  text.assign(std::max(n, kTextArea) + 1, '\0');
-}
+void StructureEdit::clearText(std::size_t n) { text.assign(std::max(n, kTextArea) + 1, '\0'); }
 
 std::uint32_t StructureEdit::textLength() const {
   const auto end = std::find(text.begin(), text.end(), '\0');
@@ -35,8 +33,12 @@ EditStep moveOrType(StructureEdit& e, KeyCode key, const AcceptKeyFn& accept) {
   switch (key) {
     case key::HOME: e.cursor = 0; break;
     case key::END: e.cursor = e.length; break;
-    case key::LEFT: if (e.cursor > 0) --e.cursor; break;
-    case key::RIGHT: if (e.cursor < e.length) ++e.cursor; break;
+    case key::LEFT:
+      if (e.cursor > 0) --e.cursor;
+      break;
+    case key::RIGHT:
+      if (e.cursor < e.length) ++e.cursor;
+      break;
     case key::TAB: break;
     default:
       if (isExtendedKey(key) || !accept) break;
@@ -52,7 +54,8 @@ EditStep moveOrType(StructureEdit& e, KeyCode key, const AcceptKeyFn& accept) {
 EditStep editorKey(StructureEdit& e, KeyCode key, const AcceptKeyFn& accept) {
   EditStep step = EditStep::Continue;
   switch (key) {
-    case key::ALTH: case key::F1: step = EditStep::Help; break;
+    case key::ALTH:
+    case key::F1: step = EditStep::Help; break;
     case key::F9: step = EditStep::Save; break;
     case key::ENTER:
       step = e.kind == EditKind::Characters ? EditStep::Save : EditStep::SaveMoveOn;

@@ -15,10 +15,9 @@ namespace bwx {
 
 // A type's input rule: what one typed key does to the edit text; returns
 // the new cursor (the shape of a DataType's acceptKey).
-using AcceptKeyFn =
-    std::function<std::uint32_t(char* text, std::uint32_t cursor, std::uint32_t length,
-                                std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
-                                const char* specification)>;
+using AcceptKeyFn = std::function<std::uint32_t(
+    char* text, std::uint32_t cursor, std::uint32_t length, std::uint32_t maxLength, KeyCode key,
+    std::uint32_t keysSoFar, const char* specification)>;
 
 // Whether the edit covers one element or the whole text of a character row.
 enum class EditKind { Value, Characters };

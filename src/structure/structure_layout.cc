@@ -102,11 +102,8 @@ Position Walker::layoutBody(StructDef& def, Position p) {
     LineStep step = readLine(def, i, p);
     const DataType& t = dataType(step.type < 0 ? kTypeR : step.type);
     switch (step.kind) {
-      case LineStep::Kind::Skip:
-        break;
-      case LineStep::Kind::Remark:
-        addRow(kTypeR, p, 1, i);
-        break;
+      case LineStep::Kind::Skip: break;
+      case LineStep::Kind::Remark: addRow(kTypeR, p, 1, i); break;
       case LineStep::Kind::Embed:
         if (step.embedded != nullptr) p = repeatBody(*step.embedded, step.count, p);
         break;
@@ -241,7 +238,8 @@ std::uint32_t Walker::terminatedLength(Position p) {
     }
     q += avail;
   }
-  return static_cast<std::uint32_t>(std::min<Position>(std::min<Position>(q, file_.fileSize) - p, kLongest));
+  return static_cast<std::uint32_t>(
+      std::min<Position>(std::min<Position>(q, file_.fileSize) - p, kLongest));
 }
 
 std::uint8_t Walker::byteAt(Position p) {

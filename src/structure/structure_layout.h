@@ -21,8 +21,8 @@ inline constexpr std::size_t kLayoutTitleMax = 131;
 
 // LayoutRow: one field or remark row of the current layout.
 struct LayoutRow {
-  FileOffset offset = 0;  // first element (behind an SP's length byte)
-  std::uint32_t count = 0;   // elements; parts of a split field; 1 for a remark
+  FileOffset offset = 0;    // first element (behind an SP's length byte)
+  std::uint32_t count = 0;  // elements; parts of a split field; 1 for a remark
   std::uint32_t firstShown = 0;
   std::uint32_t currentElement = 0;
   std::uint16_t line = 0;  // the definition line the row comes from
@@ -61,8 +61,8 @@ struct StructureLayout {
   explicit StructureLayout(Unallocated) : rows() {}
 
   std::vector<LayoutRow> rows = std::vector<LayoutRow>(kMaxLayoutRows);
-  FileOffset base = 0;   // where the structure shown was laid out
-  FileOffset end = 0;    // position after its last line
+  FileOffset base = 0;  // where the structure shown was laid out
+  FileOffset end = 0;   // position after its last line
   std::int16_t rowCount = 0;
   std::int16_t layoutError = -1;  // -1 before the first layout
   std::int16_t structIndex = -1;  // index in structArray; -1 none selected
@@ -72,8 +72,8 @@ struct StructureLayout {
   // before reaching it, and end is then where it stopped.
   bool cut = false;
   bool sizeKnown = true;
-  std::string title;              // the structure's title, at most 131 characters
-  std::string fullTitle;          // the whole title, to find the structure again
+  std::string title;               // the structure's title, at most 131 characters
+  std::string fullTitle;           // the whole title, to find the structure again
   std::uint32_t textRevision = 0;  // the definition text's revision it was laid out from
 };
 

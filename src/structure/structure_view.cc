@@ -3,31 +3,29 @@
 
 #include "structure/structure_view.h"
 
-#include <optional>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "blocks/block_commands.h"
 #include "config/help_window.h"
+#include "console/console.h"
 #include "console/dialogs.h"
 #include "console/line_editor.h"
-#include "config/help_window.h"
-#include "console/console.h"
 #include "definitions/def_text.h"
+#include "definitions/type_table.h"
 #include "dump/dump_state.h"
 #include "fileio/file_window.h"
-#include "fileio/undo_journal.h"
-#include "layout/frame.h"
-#include "structure/structure_context.h"
-#include "structure/structure_layout.h"
-#include "structure/structure_view_state.h"
 #include "fileio/offset_text.h"
 #include "fileio/undo_command.h"
-#include "definitions/type_table.h"
+#include "fileio/undo_journal.h"
 #include "layout/frame.h"
-#include "structure/structure_editor.h"
-#include "structure/structure_view_data.h"
 #include "structure/structure_commands.h"
+#include "structure/structure_context.h"
+#include "structure/structure_editor.h"
+#include "structure/structure_layout.h"
+#include "structure/structure_view_data.h"
+#include "structure/structure_view_state.h"
 
 namespace bwx {
 namespace {
@@ -35,7 +33,9 @@ namespace {
 constexpr const char* kOffsetLabels[] = {"OfsGlo", "OfsLoc", "OfsNo "};
 
 // A layout that stopped with an error shows no rows, and nothing acts on them.
-bool hasRows(const StructureContext& p) { return p.structure.rowCount > 0 && p.structure.layoutError == 0; }
+bool hasRows(const StructureContext& p) {
+  return p.structure.rowCount > 0 && p.structure.layoutError == 0;
+}
 
 LayoutRow* currentRowPtr(StructureContext& p) {
   StructureLayout& s = p.structure;
@@ -179,14 +179,23 @@ ViewKeyResult structureNavigationKey(StructureContext& p, KeyCode key) {
   const Pane& pane = p.layout.panes[index(ViewMode::StructureView)];
   LayoutRow* row = currentRowPtr(p);
   switch (key) {
-    case key::UP: case key::DOWN: case key::PGUP: case key::PGDOWN:
+    case key::UP:
+    case key::DOWN:
+    case key::PGUP:
+    case key::PGDOWN:
       v.currentRow = moveListCursor(key, v.topRow, v.currentRow, s.rowCount, pane.height);
       break;
     case key::CTRLHOME: v.currentRow = 0; break;
     case key::CTRLEND: v.currentRow = static_cast<std::int16_t>(std::max(s.rowCount - 1, 0)); break;
-    case key::LEFT: if (row && row->currentElement > 0) --row->currentElement; break;
-    case key::RIGHT: if (row && row->currentElement + 1 < row->count) ++row->currentElement; break;
-    case key::HOME: if (row) row->currentElement = row->firstShown = 0; break;
+    case key::LEFT:
+      if (row && row->currentElement > 0) --row->currentElement;
+      break;
+    case key::RIGHT:
+      if (row && row->currentElement + 1 < row->count) ++row->currentElement;
+      break;
+    case key::HOME:
+      if (row) row->currentElement = row->firstShown = 0;
+      break;
     case key::END:
       if (!row) break;
       row->firstShown = 0;
@@ -196,7 +205,8 @@ ViewKeyResult structureNavigationKey(StructureContext& p, KeyCode key) {
       v.offsetMode = static_cast<OffsetMode>((static_cast<int>(v.offsetMode) + 1) % 3);
       break;
     case key::CTRLLEFT:
-      if (v.captionWidth > 0) --v.captionWidth; else p.console.keyboard.beep();
+      if (v.captionWidth > 0) --v.captionWidth;
+      else p.console.keyboard.beep();
       break;
     case key::CTRLRIGHT:
       if (v.captionWidth < p.console.screen.columns() - 44) ++v.captionWidth;
@@ -209,9 +219,15 @@ ViewKeyResult structureNavigationKey(StructureContext& p, KeyCode key) {
 
 bool switchesView(KeyCode key) {
   switch (key) {
-    case key::ESCAPE: case key::F10: case key::TAB: case key::BACKTAB: case key::BACKSPACE:
-    case key::CTRLBACKSPACE: case key::ALTF1: case key::ALTF2: case key::ALTF3:
-      return true;
+    case key::ESCAPE:
+    case key::F10:
+    case key::TAB:
+    case key::BACKTAB:
+    case key::BACKSPACE:
+    case key::CTRLBACKSPACE:
+    case key::ALTF1:
+    case key::ALTF2:
+    case key::ALTF3: return true;
     default: return false;
   }
 }
@@ -228,19 +244,24 @@ void commandKey(StructureContext& p, KeyCode key) {
     return;
   }
   switch (key) {
-    case key::ENTER: case key::F3:
+    case key::ENTER:
+    case key::F3:
       if (canEdit(p)) runEditor(p);
       return;
-    case key::F2: case key::CTRLF2: if (hasRows(p)) structureBlockKey(p, key); return;
+    case key::F2:
+    case key::CTRLF2:
+      if (hasRows(p)) structureBlockKey(p, key);
+      return;
     case key::F4: goToRow(p); return;
     case key::F5: goToOffset(p); return;
     case key::F6: goToElement(p); return;
-    case key::ALTH: case key::F1: p.help.show(helpSectionName(ViewMode::StructureView)); return;
+    case key::ALTH:
+    case key::F1: p.help.show(helpSectionName(ViewMode::StructureView)); return;
     case key::CTRLPGDOWN: nextStructure(p); return;
     case key::CTRLPGUP: previousStructure(p); return;
-    case key::ALTF5: case key::ALTF6: case key::ALTF9:
-      p.frame.layoutCommand(ViewMode::StructureView, key);
-      return;
+    case key::ALTF5:
+    case key::ALTF6:
+    case key::ALTF9: p.frame.layoutCommand(ViewMode::StructureView, key); return;
     default: break;
   }
   if (switchesView(key)) {

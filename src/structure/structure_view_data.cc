@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "definitions/def_text.h"
 #include "definitions/def_lines.h"
+#include "definitions/def_text.h"
 #include "definitions/type_table.h"
 #include "structure/data_types.h"
 #include "structure/structure_layout.h"
@@ -123,7 +123,6 @@ bool ElementSource::format(std::uint32_t i, char* dest) {
   return true;
 }
 
-
 namespace {
 
 // Elements of a row that lie in the file at all: past the end there is
@@ -131,17 +130,20 @@ namespace {
 std::uint32_t elementsInFile(const LayoutRow& row, FileOffset fileSize) {
   const std::uint32_t size = std::max<std::uint32_t>(dataType(row.type).size, 1);
   if (row.offset >= fileSize) return 0;
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(row.count, (fileSize - row.offset) / size));
+  return static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(row.count, (fileSize - row.offset) / size));
 }
 
 }  // namespace
 
-RowLine layoutRowLine(const RowGeometry& screen, const RowSource& src, LayoutRow& row, RowWidth width) {
+RowLine layoutRowLine(const RowGeometry& screen, const RowSource& src, LayoutRow& row,
+                      RowWidth width) {
   const bool whole = width == RowWidth::Whole;
   RowGeometry g = screen;
   if (row.flags & typeflag::remarkRow) {
     const std::string text = remarkText(src.defs, row);
-    if (whole) g.columns = std::max<int>(static_cast<int>(expandTabsTo(text, std::string::npos).size()), 1);
+    if (whole)
+      g.columns = std::max<int>(static_cast<int>(expandTabsTo(text, std::string::npos).size()), 1);
     return remarkRowLine(text, g.columns);
   }
   const FileOffset shown = g.offsetMode == OffsetMode::Local ? row.offset - src.base : row.offset;
@@ -156,8 +158,9 @@ RowLine layoutRowLine(const RowGeometry& screen, const RowSource& src, LayoutRow
   }
   const int w = std::max<int>(typeWidth(row.type), 1);
   if (whole) {
-    const std::uint64_t columns = std::uint64_t(g.markerColumn()) + 2 +
-                                  std::uint64_t{elementsInFile(row, src.file.fileSize)} * unsigned(w);
+    const std::uint64_t columns =
+        std::uint64_t(g.markerColumn()) + 2 +
+        std::uint64_t{elementsInFile(row, src.file.fileSize)} * unsigned(w);
     g.columns = static_cast<int>(std::min<std::uint64_t>(columns, 0x7FFFFFFF));
   }
   ElementSource source(src.file, row);

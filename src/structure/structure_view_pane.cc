@@ -1,28 +1,26 @@
 // Drawing the structure pane, and what the dump pane and the title line
 // take from the structure view.
 
-#include "structure/structure_view.h"
-
 #include <algorithm>
 #include <cstdio>
 
 #include "config/help_window.h"
 #include "config/settings.h"
 #include "console/console.h"
+#include "definitions/def_lines.h"
+#include "definitions/def_pane.h"
 #include "definitions/def_text.h"
 #include "dump/dump_state.h"
 #include "fileio/file_window.h"
+#include "fileio/offset_text.h"
 #include "fileio/undo_journal.h"
 #include "layout/frame.h"
+#include "structure/data_types.h"
 #include "structure/structure_context.h"
 #include "structure/structure_layout.h"
-#include "structure/structure_view_state.h"
-#include "fileio/offset_text.h"
-#include "structure/data_types.h"
-#include "definitions/def_lines.h"
-#include "definitions/def_pane.h"
-#include "layout/frame.h"
+#include "structure/structure_view.h"
 #include "structure/structure_view_data.h"
+#include "structure/structure_view_state.h"
 
 namespace bwx {
 
@@ -98,7 +96,8 @@ void StructureViewer::drawPane(PaneState state) const {
     screen.putField(screenRow, 0, line.cells.data(), screen.columns(), text);
     if (r != v.currentRow) continue;
     const int width = std::min(line.cursorWidth, screen.columns() - line.valueColumn);
-    if (width > 0) screen.setAttr(screenRow, line.valueColumn, width, pane.colour(PaneRole::Cursor));
+    if (width > 0)
+      screen.setAttr(screenRow, line.valueColumn, width, pane.colour(PaneRole::Cursor));
   }
   drawSideFields(p, state);
 }
@@ -143,13 +142,12 @@ void followCurrentElement(StructureContext& p) {
     layoutRowLine(structureGeometry(p), rowSource(p), p.structure.rows[v.currentRow]);
     markCurrentElement(p);
   }
-  if (laidOut(p))
-    selectDefLine(p.defText, defHeight, p.structure.rows[v.currentRow].line);
-  else
-    keepDefLineInView(p.defText, defHeight);
+  if (laidOut(p)) selectDefLine(p.defText, defHeight, p.structure.rows[v.currentRow].line);
+  else keepDefLineInView(p.defText, defHeight);
 }
 
-std::string partInfo(std::string_view specification, std::uint32_t currentPart, std::uint32_t bits) {
+std::string partInfo(std::string_view specification, std::uint32_t currentPart,
+                     std::uint32_t bits) {
   char text[32];
   if (!specification.empty() && specification[0] == '0') {
     std::snprintf(text, sizeof text, "%2u/%u", bits, bits - 1 - currentPart);
@@ -160,7 +158,9 @@ std::string partInfo(std::string_view specification, std::uint32_t currentPart, 
   for (std::uint32_t i = 0; i < currentPart && i < specification.size(); ++i)
     high -= static_cast<std::uint32_t>(splitWidth(specification[i]));
   const std::uint32_t width =
-      currentPart < specification.size() ? static_cast<std::uint32_t>(splitWidth(specification[currentPart])) : 1;
+      currentPart < specification.size()
+          ? static_cast<std::uint32_t>(splitWidth(specification[currentPart]))
+          : 1;
   std::snprintf(text, sizeof text, "%2u/%2u-%-2u", bits, high + 1 - width, high);
   return text;
 }
@@ -184,7 +184,8 @@ std::optional<StructureTitle> StructureViewer::titleFields() const {
   t.count = row.count;
   t.splitField = (row.flags & typeflag::splitField) != 0;
   if (t.splitField)
-    t.partInfo = partInfo(splitSpecification(p.defText, row), t.element, dataType(row.type).size * 8u);
+    t.partInfo =
+        partInfo(splitSpecification(p.defText, row), t.element, dataType(row.type).size * 8u);
   return t;
 }
 

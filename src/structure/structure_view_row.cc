@@ -50,7 +50,8 @@ std::string rowPrefix(const RowGeometry& g, FileOffset shownOffset, std::string_
   std::string out;
   if (g.offsetMode != OffsetMode::None) {
     char buf[24];
-    std::snprintf(buf, sizeof buf, " %0*lX:", g.offsetDigits, static_cast<unsigned long>(shownOffset));
+    std::snprintf(buf, sizeof buf, " %0*lX:", g.offsetDigits,
+                  static_cast<unsigned long>(shownOffset));
     out = buf;
   }
   if (g.captionWidth > 0) {
@@ -69,7 +70,8 @@ RowLine elementRowLine(const RowGeometry& g, std::string prefix, RowScroll s, in
   const int marker = g.markerColumn();
   const int first = marker + 1;
   const std::uint32_t w = static_cast<std::uint32_t>(std::max(width, 1));
-  const std::uint32_t n = std::max<std::uint32_t>(static_cast<std::uint32_t>(std::max(g.avail(), 0)) / w, 1);
+  const std::uint32_t n =
+      std::max<std::uint32_t>(static_cast<std::uint32_t>(std::max(g.avail(), 0)) / w, 1);
 
   s.firstShown = std::min(s.firstShown, s.currentElement);
   if (n < s.count && s.currentElement >= s.firstShown + n) s.firstShown = s.currentElement - n + 1;
@@ -78,7 +80,8 @@ RowLine elementRowLine(const RowGeometry& g, std::string prefix, RowScroll s, in
   char text[kElementTextRoom + 1];
   std::uint32_t i = s.firstShown;
   int column = first;
-  for (; i < s.count && column + static_cast<int>(w) < g.columns; ++i, column += static_cast<int>(w)) {
+  for (; i < s.count && column + static_cast<int>(w) < g.columns;
+       ++i, column += static_cast<int>(w)) {
     text[0] = '\0';
     if (!format(i, text)) continue;
     text[kElementTextRoom] = '\0';
@@ -91,7 +94,8 @@ RowLine elementRowLine(const RowGeometry& g, std::string prefix, RowScroll s, in
   return r;
 }
 
-RowLine splitRowLine(const RowGeometry& g, std::string prefix, RowScroll s, const SplitText& split) {
+RowLine splitRowLine(const RowGeometry& g, std::string prefix, RowScroll s,
+                     const SplitText& split) {
   RowLine r;
   r.cells = blankLine(g.columns);
   place(r.cells, 0, prefix);

@@ -36,7 +36,9 @@ struct NumericRule {
 
 char keyChar(KeyCode key) { return static_cast<char>(key & 0xFF); }
 
-bool inSet(std::string_view set, char c) { return c != '\0' && set.find(c) != std::string_view::npos; }
+bool inSet(std::string_view set, char c) {
+  return c != '\0' && set.find(c) != std::string_view::npos;
+}
 
 bool hasRoom(std::uint32_t cursor, std::uint32_t maxLength, Room room) {
   return room == Room::Full ? cursor < maxLength : cursor + 1 < maxLength;
@@ -69,7 +71,8 @@ std::uint32_t acceptNumeric(const NumericRule& rule, char* text, std::uint32_t c
 const char* readHex(const char* p, std::uint64_t& value) {
   if (digitValue(*p) >= 16) return nullptr;
   value = 0;
-  for (; digitValue(*p) < 16; ++p) value = (value << 4) | static_cast<std::uint64_t>(digitValue(*p));
+  for (; digitValue(*p) < 16; ++p)
+    value = (value << 4) | static_cast<std::uint64_t>(digitValue(*p));
   return p;
 }
 
@@ -85,8 +88,7 @@ std::uint64_t readDecimal(const char* p) {
 std::uint32_t acceptHex(char* text, std::uint32_t cursor, std::uint32_t length,
                         std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
                         const char*) {
-  return acceptNumeric({kHexSet, Mode::Overwrite}, text, cursor, length, maxLength, key,
-                       keysSoFar);
+  return acceptNumeric({kHexSet, Mode::Overwrite}, text, cursor, length, maxLength, key, keysSoFar);
 }
 
 std::uint32_t acceptSigned(char* text, std::uint32_t cursor, std::uint32_t length,
@@ -99,15 +101,13 @@ std::uint32_t acceptSigned(char* text, std::uint32_t cursor, std::uint32_t lengt
 std::uint32_t acceptUnsigned(char* text, std::uint32_t cursor, std::uint32_t length,
                              std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
                              const char*) {
-  return acceptNumeric({kDigitSet, Mode::Replace}, text, cursor, length, maxLength, key,
-                       keysSoFar);
+  return acceptNumeric({kDigitSet, Mode::Replace}, text, cursor, length, maxLength, key, keysSoFar);
 }
 
 std::uint32_t acceptFloat(char* text, std::uint32_t cursor, std::uint32_t length,
                           std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
                           const char*) {
-  return acceptNumeric({kFloatSet, Mode::Replace}, text, cursor, length, maxLength, key,
-                       keysSoFar);
+  return acceptNumeric({kFloatSet, Mode::Replace}, text, cursor, length, maxLength, key, keysSoFar);
 }
 
 // The colon between segment and offset is never typed over: ":" jumps
@@ -120,8 +120,7 @@ std::uint32_t acceptPointer(char* text, std::uint32_t cursor, std::uint32_t leng
   if (cursor == kColon && inSet(kHexSet, keyChar(key)) && !isExtendedKey(key)) {
     cursor = kColon + 1;
   }
-  return acceptNumeric({kHexSet, Mode::Overwrite}, text, cursor, length, maxLength, key,
-                       keysSoFar);
+  return acceptNumeric({kHexSet, Mode::Overwrite}, text, cursor, length, maxLength, key, keysSoFar);
 }
 
 std::uint32_t acceptSplit(char* text, std::uint32_t cursor, std::uint32_t length,
@@ -134,8 +133,7 @@ std::uint32_t acceptSplit(char* text, std::uint32_t cursor, std::uint32_t length
 }
 
 std::uint32_t acceptAnyCharacter(char* text, std::uint32_t cursor, std::uint32_t,
-                                 std::uint32_t maxLength, KeyCode key, std::uint32_t,
-                                 const char*) {
+                                 std::uint32_t maxLength, KeyCode key, std::uint32_t, const char*) {
   if (isExtendedKey(key)) return cursor;
   if (key == kBackspaceKey) return cursor > 0 ? cursor - 1 : 0;
   if (cursor >= maxLength) return cursor;  // the editor keeps it inside; never write past

@@ -40,8 +40,8 @@ std::uint32_t acceptAnyCharacter(char* text, std::uint32_t cursor, std::uint32_t
                                  std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
                                  const char* spec);
 
-void storeHexNumber(const char* text, std::uint8_t* bytes, std::uint32_t size,
-                    std::uint32_t part, std::string_view spec);
+void storeHexNumber(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+                    std::string_view spec);
 void storeHexBytes(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
                    std::string_view spec);
 void storeSigned(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,

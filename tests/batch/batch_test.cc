@@ -72,42 +72,22 @@ std::string sampleBytes() {
   b += bytes({0, 0, 0, 0, 0, 0, 0xF0, 0x7F});  // F64 infinity
   // At 0x3E the values of "Wide".
   b += bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});  // U64 2^64 - 1
-  b += bytes({0, 0, 0, 0, 0, 0, 0, 0x80});                      // I64 -2^63
-  b += bytes({1, 0, 0, 0, 0, 0, 0x20, 0});                      // Q 2^53 + 1
-  b += bytes({0, 0, 0, 0, 0, 0, 0x20, 0});                      // Q 2^53
-  b += bytes({0x12, 0x34});                                     // U16BE 0x1234
-  b += bytes({0, 0, 0, 0, 0, 0, 0, 0x80, 0xFE, 0x7F});          // F80 beyond a double
+  b += bytes({0, 0, 0, 0, 0, 0, 0, 0x80});                       // I64 -2^63
+  b += bytes({1, 0, 0, 0, 0, 0, 0x20, 0});                       // Q 2^53 + 1
+  b += bytes({0, 0, 0, 0, 0, 0, 0x20, 0});                       // Q 2^53
+  b += bytes({0x12, 0x34});                                      // U16BE 0x1234
+  b += bytes({0, 0, 0, 0, 0, 0, 0, 0x80, 0xFE, 0x7F});           // F80 beyond a double
   return b;
 }
 
 const std::vector<std::string> kDefinitions = {
-    "BWX 3.10",
-    "/Rec",
-    "R --- a record ---",
-    "n: U8 1 Length",
-    "C n Name",
-    "W 1 Word",
-    "T8 44 Nibbles",
-    "SC 0 Zero text",
-    "I16 1 Signed",
-    "/_Hidden",
-    "U8 1 x",
-    "/Kinds",
-    "F32 1 Float",
-    "M16 1 Bytes",
-    "P32 1 Pointer",
-    "U32 1 Unsigned",
-    "D 1 Hex",
-    "TU 1 Time",
-    "F64 1 Infinite",
-    "/Loop",
+    "BWX 3.10",       "/Rec",           "R --- a record ---", "n: U8 1 Length", "C n Name",
+    "W 1 Word",       "T8 44 Nibbles",  "SC 0 Zero text",     "I16 1 Signed",   "/_Hidden",
+    "U8 1 x",         "/Kinds",         "F32 1 Float",        "M16 1 Bytes",    "P32 1 Pointer",
+    "U32 1 Unsigned", "D 1 Hex",        "TU 1 Time",          "F64 1 Infinite", "/Loop",
     "U8 1 a",
     "* 1 Loop",  // line 22
-    "/Wide",
-    "U64 1 Unsigned",
-    "I64 1 Signed",
-    "Q 2 Hex",
-    "U16BE 1 Big",
+    "/Wide",          "U64 1 Unsigned", "I64 1 Signed",       "Q 2 Hex",        "U16BE 1 Big",
     "F80 1 Huge",
 };
 
@@ -151,16 +131,17 @@ TEST_F(BatchTest, TextIsThePaneLinesOfEveryRecord) {
   EXPECT_EQ(r.err, "");
   // The file holds two records; the walk stops where the second one ends.
   EXPECT_EQ(r.out, " --- a record ---\n" + row(0, "Length", "2") + row(1, "Name", "AB") +
-                       row(3, "Word", "1234") + row(5, "Nibbles", "10 5") + row(6, "Zero text", "hi") +
-                       row(9, "Signed", "-2") +
-                       " --- a record ---\n" + row(11, "Length", "1") + row(12, "Name", "C") +
-                       row(13, "Word", "0000") + row(15, "Nibbles", "0  15") +
-                       row(16, "Zero text", "") + row(17, "Signed", "1"));
+                       row(3, "Word", "1234") + row(5, "Nibbles", "10 5") +
+                       row(6, "Zero text", "hi") + row(9, "Signed", "-2") + " --- a record ---\n" +
+                       row(11, "Length", "1") + row(12, "Name", "C") + row(13, "Word", "0000") +
+                       row(15, "Nibbles", "0  15") + row(16, "Zero text", "") +
+                       row(17, "Signed", "1"));
 
   const Result at = run({"--layout", "Kinds", "--at", "0x20", data, def});
   EXPECT_EQ(at.out, row(0x20, "Float", "1.5") + row(0x24, "Bytes", "FEFF") +
                         row(0x26, "Pointer", "B800:1234") + row(0x2A, "Unsigned", "4294967295") +
-                        row(0x2E, "Hex", "DEADBEEF") + row(0x32, "Time", "Thu Jan  1 00:00:00 1970") +
+                        row(0x2E, "Hex", "DEADBEEF") +
+                        row(0x32, "Time", "Thu Jan  1 00:00:00 1970") +
                         row(0x36, "Infinite", "inf"));
 }
 
@@ -215,12 +196,9 @@ TEST_F(BatchTest, JsonDocumentOfRecords) {
     std::vector<std::int64_t> numbers;  // empty: one string
     const char* text;
   } expected[] = {
-      {"Length", "U8", 0, 1, {2}, nullptr},
-      {"Name", "C", 1, 2, {}, "AB"},
-      {"Word", "W", 3, 2, {0x1234}, nullptr},
-      {"Nibbles", "T8", 5, 1, {10, 5}, nullptr},
-      {"Zero text", "SC", 6, 3, {}, "hi"},
-      {"Signed", "I16", 9, 2, {-2}, nullptr},
+      {"Length", "U8", 0, 1, {2}, nullptr},   {"Name", "C", 1, 2, {}, "AB"},
+      {"Word", "W", 3, 2, {0x1234}, nullptr}, {"Nibbles", "T8", 5, 1, {10, 5}, nullptr},
+      {"Zero text", "SC", 6, 3, {}, "hi"},    {"Signed", "I16", 9, 2, {-2}, nullptr},
   };
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     const Expected& e = expected[i];
@@ -282,7 +260,8 @@ TEST_F(BatchTest, LongRowsComeWhole) {
   std::string blob;
   for (int i = 0; i < 300000; ++i) blob += static_cast<char>(i * 7 % 256);
   const std::string file = dir.write("blob.bin", blob);
-  const std::string defs = dir.write("blob.def", crlf({"BWX 3.10", "/Blob", "C 200000 text", "U8 100000 bytes"}));
+  const std::string defs =
+      dir.write("blob.def", crlf({"BWX 3.10", "/Blob", "C 200000 text", "U8 100000 bytes"}));
   const Result r = run({"--layout", "Blob", "--json", file, defs});
   ASSERT_EQ(r.status, kBatchDone) << r.err;
   const JsonValue doc = JsonReader::parse(r.out);
@@ -340,7 +319,8 @@ TEST_F(BatchTest, RecordCutByTheEndOfTheFile) {
 }
 
 TEST_F(BatchTest, ARecordThatCoversNoBytesIsPrintedOnce) {
-  const std::string notes = dir.write("notes.def", crlf({"BWX 3.10", "/Note", "R a remark", "/Back", "U8 1 b", "- 2"}));
+  const std::string notes =
+      dir.write("notes.def", crlf({"BWX 3.10", "/Note", "R a remark", "/Back", "U8 1 b", "- 2"}));
   const Result r = run({"--layout", "Note", "--count", "1000", data, notes});
   EXPECT_EQ(r.status, kBatchDone);
   EXPECT_EQ(r.out, " a remark\n");
@@ -349,7 +329,8 @@ TEST_F(BatchTest, ARecordThatCoversNoBytesIsPrintedOnce) {
 }
 
 TEST_F(BatchTest, AStructureTooLongForTheTableIsCutWithOneNotice) {
-  const std::string many = dir.write("many.def", crlf({"BWX 3.10", "/Many", "* 3000 One", "/One", "U8 1 b"}));
+  const std::string many =
+      dir.write("many.def", crlf({"BWX 3.10", "/Many", "* 3000 One", "/One", "U8 1 b"}));
   const std::string bytes = dir.write("bytes.bin", std::string(7000, '\x07'));
   const Result r = run({"--layout", "Many", "--count", "2", "--json", bytes, many});
   EXPECT_EQ(r.status, kBatchDone);
@@ -357,7 +338,8 @@ TEST_F(BatchTest, AStructureTooLongForTheTableIsCutWithOneNotice) {
   const JsonValue doc = JsonReader::parse(r.out);
   ASSERT_EQ(doc["records"].size(), 2u);
   EXPECT_EQ(doc["records"][0]["rows"].size(), 2048u);
-  EXPECT_EQ(doc["records"][1]["offset"].integer(), 3000) << "the next record starts behind the whole one";
+  EXPECT_EQ(doc["records"][1]["offset"].integer(), 3000)
+      << "the next record starts behind the whole one";
 }
 
 TEST_F(BatchTest, CheckListsEveryFaultWithItsLine) {
@@ -397,8 +379,10 @@ TEST_F(BatchTest, FaultsEndWithOneLineAndStatusTwo) {
       {{"--layout", "Rec", "--at", "1000", data, def}, data + " at 0x3E8: Value out of range"},
       {{"--layout", "Rec", dir.file("missing.bin"), def},
        dir.file("missing.bin") + ": Open error: No such file or directory"},
-      {{"--layout", "Rec", dir.file("folder"), def}, dir.file("folder") + ": Read error: Is a directory"},
-      {{"--layout", "A", data, faulty}, faulty + ":3: Missing follower (1 more: bwx --check " + faulty + ")"},
+      {{"--layout", "Rec", dir.file("folder"), def},
+       dir.file("folder") + ": Read error: Is a directory"},
+      {{"--layout", "A", data, faulty},
+       faulty + ":3: Missing follower (1 more: bwx --check " + faulty + ")"},
       {{"--list", faulty}, faulty + ":3: Missing follower (1 more: bwx --check " + faulty + ")"},
       {{"--list", dir.file("none.def")}, dir.file("none.def") + ": Can't open def-file"},
       {{"--check", dir.file("folder")}, dir.file("folder") + ": Read error: Is a directory"},
@@ -436,7 +420,8 @@ TEST_F(BatchTest, DefinitionsAreLookedForAsTheProgramDoes) {
   EXPECT_EQ(local.out, "Here\n");
   EXPECT_EQ(named.out, "Rec\n_Hidden  (hidden)\nKinds\nLoop\nWide\n");
   EXPECT_EQ(none.status, kBatchFailed);
-  EXPECT_EQ(none.err, "bwx: Can't open def-file (looked for BWX.DEF here and " + dir.file("bwx.DEF") + ")\n");
+  EXPECT_EQ(none.err,
+            "bwx: Can't open def-file (looked for BWX.DEF here and " + dir.file("bwx.DEF") + ")\n");
 }
 
 TEST_F(BatchTest, TheLaidOutFileIsOnlyRead) {

@@ -70,7 +70,10 @@ TEST_F(BlockCopyTest, PutCreatesANewFileWithTheUmasksPermissions) {
 
 TEST_F(BlockCopyTest, PutReplacesExactlyTheBytesAtTheOffsetOrAppends) {
   const std::vector<std::uint8_t> old(20, 0xEE);
-  struct Case { FileOffset offset; std::vector<std::uint8_t> expected; };
+  struct Case {
+    FileOffset offset;
+    std::vector<std::uint8_t> expected;
+  };
   view(patterned(64));
   const std::vector<std::uint8_t> block = slice(viewedBytes, 4, 6);
   std::vector<std::uint8_t> at3 = old, at0 = old, append = old, beyond = old;
@@ -79,7 +82,8 @@ TEST_F(BlockCopyTest, PutReplacesExactlyTheBytesAtTheOffsetOrAppends) {
   append.insert(append.end(), block.begin(), block.end());
   beyond.resize(30, 0);
   beyond.insert(beyond.end(), block.begin(), block.end());
-  for (const Case& c : {Case{3, at3}, Case{0, at0}, Case{kAppendOffset, append}, Case{30, beyond}}) {
+  for (const Case& c :
+       {Case{3, at3}, Case{0, at0}, Case{kAppendOffset, append}, Case{30, beyond}}) {
     writeOther(old);
     putRange(w, other(), c.offset, 4, 9);
     EXPECT_EQ(readOther(), c.expected) << c.offset;

@@ -41,7 +41,8 @@ class BlockFifoTest : public ::testing::Test {
   // The descriptors open now: a copy that leaves one behind adds to them.
   static int openDescriptors() {
     int n = 0;
-    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) n += !e.is_directory();
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+      n += !e.is_directory();
     return n;
   }
 

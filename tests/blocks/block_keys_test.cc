@@ -46,7 +46,10 @@ TEST(BlockKeys, BlockAcrossFourGiBWrittenAndReadBack) {
   v.seekg(static_cast<std::streamoff>(k4G + 99));
   std::string back(12, '\0');
   v.read(back.data(), 12);
-  EXPECT_EQ(back, std::string("\0" "0123456789" "\0", 12));
+  EXPECT_EQ(back, std::string("\0"
+                              "0123456789"
+                              "\0",
+                              12));
   EXPECT_EQ(std::filesystem::file_size(viewed), k4G + 4096);
 }
 

@@ -49,8 +49,14 @@ TEST(HelpExample, CompilesAndLaysOutOverARecordFile) {
 
   // "ARCH", two entries, version byte, two bytes skipped; then per entry a
   // name length, the name, a size and a packed date.
-  const std::string entry1 = std::string("\x03" "abc") + std::string("\xE8\x03\0\0\0\0\x21\0", 8);
-  const std::string entry2 = std::string("\x01" "z") + std::string("\x07\0\0\0\x01\0\x21\0", 8);
+  const std::string entry1 = std::string(
+                                 "\x03"
+                                 "abc") +
+                             std::string("\xE8\x03\0\0\0\0\x21\0", 8);
+  const std::string entry2 = std::string(
+                                 "\x01"
+                                 "z") +
+                             std::string("\x07\0\0\0\x01\0\x21\0", 8);
   const std::string bytes = std::string("ARCH\x02\xA5\xEE\xEE", 8) + entry1 + entry2;
   test::TempDir dir;
   FileWindow file;

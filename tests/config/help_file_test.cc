@@ -81,8 +81,7 @@ std::vector<std::string> sectionText(const HelpFile& h, std::string_view name) {
   std::vector<std::string> out;
   if (std::optional<std::size_t> k = findHelpSection(h, name))
     for (const char* line : helpSectionLines(h, *k).lines) out.emplace_back(line);
-  else
-    out.emplace_back("<not found>");
+  else out.emplace_back("<not found>");
   return out;
 }
 

@@ -129,7 +129,10 @@ TEST(HelpWindow, TheFirstAnswerAboutTheFileStaysForTheRun) {
 }
 
 TEST(HelpWindow, ControlBytesOfTheFileReachTheTerminalAsGlyphs) {
-  Helping h(crlf({"[BwxHelp 3.94]", "[Hex dump]", "A\x1b]2;title\x07\x9b" "B", "[End]"}));
+  Helping h(crlf({"[BwxHelp 3.94]", "[Hex dump]",
+                  "A\x1b]2;title\x07\x9b"
+                  "B",
+                  "[End]"}));
   std::string out;
   h.fake.call([&] {
     CellRenderer renderer;
@@ -154,9 +157,9 @@ TEST(HelpWindow, ControlBytesOfTheFileReachTheTerminalAsGlyphs) {
 // (here from the dump through the definition editor to the errors view).
 TEST(HelpWindow, AltHInTheDumpViewRunsTheChosenKey) {
   ProgramRun r;
-  r.dir.write("bwx.HLP", crlf({"[BwxHelp 3.94]", "[Ascii dump]", "Tab  Definition editor",
-                               "[DefFile]", "Backspace  Errors view", "[Errors view]",
-                               "F10  Quit", "[End]"}));
+  r.dir.write("bwx.HLP",
+              crlf({"[BwxHelp 3.94]", "[Ascii dump]", "Tab  Definition editor", "[DefFile]",
+                    "Backspace  Errors view", "[Errors view]", "F10  Quit", "[End]"}));
   r.fake.keys("ALTH ENTER ALTH ENTER ALTH ENTER");
   EXPECT_EQ(r.run(), 0);
   EXPECT_TRUE(r.fake.scriptDone());
@@ -209,7 +212,8 @@ TEST(HelpWindow, TheStructureMenuRunsAKeyChosenInItsHelp) {
   ProgramRun r;
   r.dir.write("rec.bin", "x");
   r.dir.write("bwx.DEF", crlf({"BWX 3.10", "/Zeta", "U8 1 z", "/Alpha", "U8 1 a"}));
-  r.dir.write("bwx.HLP", crlf({"[BwxHelp 3.94]", "[Structure menu]", "F3  Sort by title", "[End]"}));
+  r.dir.write("bwx.HLP",
+              crlf({"[BwxHelp 3.94]", "[Structure menu]", "F3  Sort by title", "[End]"}));
   std::string menu;
   r.fake.keys("ENTER F1 ENTER");
   r.fake.call([&] { menu = r.screen(); });

@@ -20,8 +20,8 @@ TEST(KeywordHash, KnownValues) {
     std::uint16_t hash;
   };
   for (Case c : {Case{"", 0}, Case{"ON", 0x4E4F}, Case{"OFF", 0xA361}, Case{"BEEP", 0x72E4},
-                 Case{"HEX", 0x22FC}, Case{"DUMPWIDTH", 0x1762},
-                 Case{"STRUCTURELINES", 0xE785}, Case{"COLORHELPTEXT", 0x5B28}}) {
+                 Case{"HEX", 0x22FC}, Case{"DUMPWIDTH", 0x1762}, Case{"STRUCTURELINES", 0xE785},
+                 Case{"COLORHELPTEXT", 0x5B28}}) {
     EXPECT_EQ(keywordHash(c.text), c.hash) << c.text;
   }
 }
@@ -118,17 +118,18 @@ struct Reading {
 
 TEST(IniFile, ErrorsAreReportedWithTheirLineNumbersAndSkipped) {
   TempDir dir;
-  const std::string path = dir.write("bwx.INI", crlf({
-      "",
-      "[BwxIni 3.94] ; the signature may carry a comment",
-      "NOSUCHKEY=1",
-      "",
-      "DUMPLINES=21",
-      "; a comment line",
-      ":an empty line",
-      "DUMPWIDTH=16",
-      "COLORTITLE = 0x1E   ; with a comment",
-  }));
+  const std::string path =
+      dir.write("bwx.INI", crlf({
+                               "",
+                               "[BwxIni 3.94] ; the signature may carry a comment",
+                               "NOSUCHKEY=1",
+                               "",
+                               "DUMPLINES=21",
+                               "; a comment line",
+                               ":an empty line",
+                               "DUMPWIDTH=16",
+                               "COLORTITLE = 0x1E   ; with a comment",
+                           }));
   Reading r;
   r.expectBoxes(2);
   readIniFile(r.program, path);
@@ -143,7 +144,8 @@ TEST(IniFile, ErrorsAreReportedWithTheirLineNumbersAndSkipped) {
 
 TEST(IniFile, WrongSignatureAppliesNothing) {
   TempDir dir;
-  const std::string path = dir.write("bwx.INI", crlf({"; comment first", "[bwxini 3.94]", "DUMPWIDTH=16"}));
+  const std::string path =
+      dir.write("bwx.INI", crlf({"; comment first", "[bwxini 3.94]", "DUMPWIDTH=16"}));
   Reading r;
   r.expectBoxes(1);
   readIniFile(r.program, path);
@@ -162,9 +164,10 @@ TEST(IniFile, LineEndsAndTheLongLineLimit) {
     std::uint32_t width;
     std::int16_t height;
   };
-  for (const Case& c : {Case{"[BwxIni 3.94]\nDUMPWIDTH=16\nDUMPLINES=3", 16, 3},
-                        Case{crlf({"[BwxIni 3.94]", "DUMPWIDTH=16", longLine, "DUMPLINES=3"}), 16, -1},
-                        Case{crlf({"[BwxIni 3.94]", longLine.substr(0, 4094), "DUMPWIDTH=16"}), 16, 1}}) {
+  for (const Case& c :
+       {Case{"[BwxIni 3.94]\nDUMPWIDTH=16\nDUMPLINES=3", 16, 3},
+        Case{crlf({"[BwxIni 3.94]", "DUMPWIDTH=16", longLine, "DUMPLINES=3"}), 16, -1},
+        Case{crlf({"[BwxIni 3.94]", longLine.substr(0, 4094), "DUMPWIDTH=16"}), 16, 1}}) {
     const std::string path = dir.write("bwx.INI", c.text);
     Reading r;
     readIniFile(r.program, path);
@@ -178,7 +181,8 @@ TEST(IniFile, LineEndsAndTheLongLineLimit) {
 TEST(IniFile, MissingFileOrFifoChangesNothing) {
   TempDir dir;
   ASSERT_EQ(::mkfifo(dir.file("bwx.INI").c_str(), 0600), 0);
-  for (const std::string& path : {std::string("/nonexistent-bwx-test-dir/bwx.INI"), dir.file("bwx.INI")}) {
+  for (const std::string& path :
+       {std::string("/nonexistent-bwx-test-dir/bwx.INI"), dir.file("bwx.INI")}) {
     Reading r;
     readIniFile(r.program, path);
     EXPECT_TRUE(r.program.console.keyboard.beepOn) << path;
@@ -190,7 +194,7 @@ TEST(IniFile, MissingFileOrFifoChangesNothing) {
 TEST(IniFile, StartUpReadsItBesideTheProgram) {
   ProgramRun r;
   r.dir.write("bwx.INI", crlf({"[BwxIni 3.94]", "STARTDUMPMODE=HEX", "BEEP=OFF", "COLORTITLE=0x1E",
-                             "DUMPLINES=5", "STRUCTURELINES=5"}));
+                               "DUMPLINES=5", "STRUCTURELINES=5"}));
   ViewMode first = ViewMode::Quit;
   r.fake.call([&] { first = r.program.modes.currentMode; });
   r.fake.keys("F10");

@@ -27,7 +27,10 @@ class DialogTest : public ::testing::Test {
 };
 
 TEST_F(DialogTest, MessageBoxReducesTheKey) {
-  struct Case { const char* key; std::uint16_t answer; };
+  struct Case {
+    const char* key;
+    std::uint16_t answer;
+  };
   for (Case c : {Case{"y", 'Y'}, Case{"Y", 'Y'}, Case{"a", 'A'}, Case{"n", 'N'},
                  Case{"ESCAPE", 0x1B}, Case{"ENTER", 0x0D}, Case{"0xE0", 0x40}}) {
     platform.keys(c.key);
@@ -77,22 +80,26 @@ TEST_F(DialogTest, StatusBoxStaysUntilClosedAndDefaultsToProcessing) {
 }
 
 TEST(MoveListCursor, Table) {
-  struct Case { KeyCode key; int top, sel, count, visible, wantTop, wantSel; };
+  struct Case {
+    KeyCode key;
+    int top, sel, count, visible, wantTop, wantSel;
+  };
   const Case cases[] = {
-      {key::END, 0, 0, 10, 4, 6, 9},     {key::PGUP, 6, 9, 10, 4, 2, 2},
-      {key::HOME, 2, 2, 10, 4, 0, 0},    {key::END, 0, 0, 3, 4, 0, 2},
-      {key::PGDOWN, 0, 1, 3, 4, 0, 2},   {key::PGDOWN, 0, 0, 10, 4, 4, 7},
-      {key::PGDOWN, 4, 7, 10, 4, 6, 9},  {key::PGUP, 1, 2, 10, 4, 0, 0},
-      {key::DOWN, 6, 9, 10, 4, 6, 9},    {key::DOWN, 0, 3, 10, 4, 1, 4},
-      {key::DOWN, 0, 2, 10, 4, 0, 3},    {key::UP, 0, 0, 10, 4, 0, 0},
-      {key::UP, 3, 3, 10, 4, 2, 2},      {key::UP, 2, 4, 10, 4, 2, 3},
-      {key::END, 0, 0, 0, 4, 0, 0},      {key::DOWN, 0, 0, 0, 4, 0, 0},
-      {key::PGDOWN, 0, 0, 0, 4, 0, 0},   {key::PGUP, 0, 0, 0, 4, 0, 0},
+      {key::END, 0, 0, 10, 4, 6, 9},    {key::PGUP, 6, 9, 10, 4, 2, 2},
+      {key::HOME, 2, 2, 10, 4, 0, 0},   {key::END, 0, 0, 3, 4, 0, 2},
+      {key::PGDOWN, 0, 1, 3, 4, 0, 2},  {key::PGDOWN, 0, 0, 10, 4, 4, 7},
+      {key::PGDOWN, 4, 7, 10, 4, 6, 9}, {key::PGUP, 1, 2, 10, 4, 0, 0},
+      {key::DOWN, 6, 9, 10, 4, 6, 9},   {key::DOWN, 0, 3, 10, 4, 1, 4},
+      {key::DOWN, 0, 2, 10, 4, 0, 3},   {key::UP, 0, 0, 10, 4, 0, 0},
+      {key::UP, 3, 3, 10, 4, 2, 2},     {key::UP, 2, 4, 10, 4, 2, 3},
+      {key::END, 0, 0, 0, 4, 0, 0},     {key::DOWN, 0, 0, 0, 4, 0, 0},
+      {key::PGDOWN, 0, 0, 0, 4, 0, 0},  {key::PGUP, 0, 0, 0, 4, 0, 0},
       {key::ENTER, 3, 5, 10, 4, 3, 5},
   };
   for (const Case& c : cases) {
     std::int16_t top = static_cast<std::int16_t>(c.top);
-    const int sel = moveListCursor(c.key, top, static_cast<std::int16_t>(c.sel), c.count, c.visible);
+    const int sel =
+        moveListCursor(c.key, top, static_cast<std::int16_t>(c.sel), c.count, c.visible);
     EXPECT_EQ(top, c.wantTop) << std::hex << c.key << std::dec << " from " << c.top << "/" << c.sel;
     EXPECT_EQ(sel, c.wantSel) << std::hex << c.key << std::dec << " from " << c.top << "/" << c.sel;
   }

@@ -1,8 +1,8 @@
 #include "console/line_editor.h"
 
-#include <optional>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,15 +15,21 @@ namespace {
 
 TEST(LineEdit, KeysTable) {
   const std::string full = "0123456789abcd";  // 14 characters
-  struct Case { std::string text; std::string_view allowed; const char* keys; std::string want; int cursor; };
+  struct Case {
+    std::string text;
+    std::string_view allowed;
+    const char* keys;
+    std::string want;
+    int cursor;
+  };
   const Case cases[] = {
-      {"1f4", kAllowedAll, "2", "2", 1},             // a character first replaces the text
-      {"1f4", kAllowedAll, "END 2", "1f42", 4},       // an editing key first keeps it
-      {"1f4", kAllowedAll, "F5", "1f4", 0},           // an ignored first key: cursor home
-      {"1f4", kAllowedAll, "F5 z", "1f4", 0},         // z is not allowed either
-      {"1f4", kAllowedAll, "F5 b", "bf4", 1},         // then overwrite from the start
+      {"1f4", kAllowedAll, "2", "2", 1},         // a character first replaces the text
+      {"1f4", kAllowedAll, "END 2", "1f42", 4},  // an editing key first keeps it
+      {"1f4", kAllowedAll, "F5", "1f4", 0},      // an ignored first key: cursor home
+      {"1f4", kAllowedAll, "F5 z", "1f4", 0},    // z is not allowed either
+      {"1f4", kAllowedAll, "F5 b", "bf4", 1},    // then overwrite from the start
       {"1f4", kAllowedHex, "g", "1f4", 0},
-      {"1f4", "", "g h", "gh", 2},                    // no set: every character
+      {"1f4", "", "g h", "gh", 2},  // no set: every character
       {"1f4", kAllowedAll, "HOME BACKSPACE", "1f4", 0},
       {"1f4", kAllowedAll, "DEL", "1f4", 3},
       {"1f4", kAllowedAll, "LEFT DEL", "1f", 2},
@@ -36,9 +42,9 @@ TEST(LineEdit, KeysTable) {
       {"abcdef", "", "HOME RIGHT RIGHT ALTX", "ab", 2},
       {"abcdef", "", "HOME RIGHT CTRLEND", "a", 1},
       {"1f4", kAllowedAll, "END TAB", "1f4", 3},
-      {full, kAllowedAll, "INS f", full, 13},                     // insert into a full field: no
+      {full, kAllowedAll, "INS f", full, 13},                      // insert into a full field: no
       {full, kAllowedAll, "END f", full.substr(0, 13) + "f", 13},  // overwrite the last cell
-      {full, kAllowedAll, "END BACKSPACE", "0123456789abd", 12},   // the cursor sat on the last cell
+      {full, kAllowedAll, "END BACKSPACE", "0123456789abd", 12},  // the cursor sat on the last cell
   };
   for (const Case& c : cases) {
     LineEdit e(c.text, 14, c.allowed);
@@ -60,7 +66,13 @@ class EditorScreenTest : public ::testing::Test {
 
 TEST_F(EditorScreenTest, EditLineDrawsTheFieldAndTheCursor) {
   std::string text = "ab";
-  struct Seen { std::string field; std::uint8_t attr; int col; CursorShape shape; bool visible; };
+  struct Seen {
+    std::string field;
+    std::uint8_t attr;
+    int col;
+    CursorShape shape;
+    bool visible;
+  };
   std::vector<Seen> seen;
   auto look = [&] {
     platform.call([&] {
@@ -94,13 +106,29 @@ TEST_F(EditorScreenTest, EditLineDrawsTheFieldAndTheCursor) {
 }
 
 TEST(ParsePromptNumber, Table) {
-  struct Case { const char* text; int radix; std::optional<std::int64_t> want; };
+  struct Case {
+    const char* text;
+    int radix;
+    std::optional<std::int64_t> want;
+  };
   const Case cases[] = {
-      {"0x1F", 0, 31},     {"017", 0, 15},      {"12a", 0, std::nullopt}, {"19", 0, 19},
-      {"0", 0, 0},         {"08", 0, std::nullopt}, {"0x", 0, std::nullopt},
-      {"", 16, 0},         {"+", 16, std::nullopt}, {"-10", 16, -16},      {"+10", 10, 10},
-      {"1f4", 16, 500},    {"1F4", 16, 500},    {"1f4", 10, std::nullopt}, {"ffffffff", 16, 0xFFFFFFFFLL},
-      {"17fffffff", 16, 0x17FFFFFFFLL},  {"7ffffffffffffffe", 16, 0x7FFFFFFFFFFFFFFELL},
+      {"0x1F", 0, 31},
+      {"017", 0, 15},
+      {"12a", 0, std::nullopt},
+      {"19", 0, 19},
+      {"0", 0, 0},
+      {"08", 0, std::nullopt},
+      {"0x", 0, std::nullopt},
+      {"", 16, 0},
+      {"+", 16, std::nullopt},
+      {"-10", 16, -16},
+      {"+10", 10, 10},
+      {"1f4", 16, 500},
+      {"1F4", 16, 500},
+      {"1f4", 10, std::nullopt},
+      {"ffffffff", 16, 0xFFFFFFFFLL},
+      {"17fffffff", 16, 0x17FFFFFFFLL},
+      {"7ffffffffffffffe", 16, 0x7FFFFFFFFFFFFFFELL},
       {"ffffffffffffffffffff", 16, INT64_MAX},  // saturated, past every file offset
       {"-ffffffffffffffffffff", 16, -INT64_MAX},
   };
@@ -162,7 +190,10 @@ TEST_F(NumberPromptTest, PromptLineAndFieldLieOverEachOther) {
 }
 
 TEST_F(NumberPromptTest, RelativeAndAbsoluteEntries) {
-  struct Case { const char* keys; std::uint32_t want; };
+  struct Case {
+    const char* keys;
+    std::uint32_t want;
+  };
   for (Case c : {Case{"'+10' ENTER", 0x110}, Case{"'-10' ENTER", 0xF0}, Case{"'abc' ENTER", 0xABC},
                  Case{"ENTER", 0x100}, Case{"END '0' ENTER", 0x1000}, Case{"PGUP ENTER", 0}}) {
     platform.keys(c.keys);
@@ -170,9 +201,12 @@ TEST_F(NumberPromptTest, RelativeAndAbsoluteEntries) {
     EXPECT_EQ(ask(hexGoto(), status), c.want) << c.keys;
     EXPECT_EQ(status, 1) << c.keys;
   }
-  struct DecCase { const char* keys; std::uint32_t want; };
-  for (DecCase c : {DecCase{"'0x1F' ENTER", 31}, DecCase{"'017' ENTER", 15},
-                    DecCase{"'+3' ENTER", 10}}) {
+  struct DecCase {
+    const char* keys;
+    std::uint32_t want;
+  };
+  for (DecCase c :
+       {DecCase{"'0x1F' ENTER", 31}, DecCase{"'017' ENTER", 15}, DecCase{"'+3' ENTER", 10}}) {
     platform.keys(c.keys);
     int status = -5;
     EXPECT_EQ(ask(decimal(), status), c.want) << c.keys;
@@ -184,7 +218,12 @@ TEST_F(NumberPromptTest, RelativeAndAbsoluteEntries) {
 // absolutely and relatively; one past the last offset is out of range, as is
 // a relative entry that would pass 63 bits.
 TEST_F(NumberPromptTest, WideOffsets) {
-  struct Case { std::uint64_t initial, max; const char* keys; std::uint64_t want; int status; };
+  struct Case {
+    std::uint64_t initial, max;
+    const char* keys;
+    std::uint64_t want;
+    int status;
+  };
   const Case cases[] = {
       {0x100, 0x17FFFFFFF, "'14000007b' ENTER", 0x14000007B, 1},
       {0xFFFFFFFF, 0x17FFFFFFF, "'+1' ENTER", 0x100000000, 1},

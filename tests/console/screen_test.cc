@@ -49,11 +49,14 @@ class ScreenTest : public ::testing::Test {
 };
 
 TEST(ScreenStart, SizesBelowMinimumFailAndLargerOnesAreClamped) {
-  struct Case { int rows, cols; bool ok; int usedRows, usedCols; };
+  struct Case {
+    int rows, cols;
+    bool ok;
+    int usedRows, usedCols;
+  };
   for (Case c : {Case{25, 80, true, 25, 80}, Case{24, 80, true, 24, 80}, Case{23, 80, false, 0, 0},
-                 Case{24, 79, false, 0, 0},
-                 Case{76, 132, true, 76, 132}, Case{100, 200, true, 76, 132},
-                 Case{30, 200, true, 30, 132}}) {
+                 Case{24, 79, false, 0, 0}, Case{76, 132, true, 76, 132},
+                 Case{100, 200, true, 76, 132}, Case{30, 200, true, 30, 132}}) {
     FakePlatform p(c.rows, c.cols);
     Screen s(p);
     EXPECT_EQ(s.consoleStart(), c.ok) << c.rows << "x" << c.cols;

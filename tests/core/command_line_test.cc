@@ -60,14 +60,38 @@ TEST(CommandLine, BatchRequests) {
     std::uint64_t at, count;
     bool json;
   } cases[] = {
-      {{"--layout", "ELF64 file header", "/bin/ls"}, BatchAction::Layout, "ELF64 file header", "/bin/ls",
-       "", 0, 1, false},
-      {{"--layout=Hdr", "--at", "0x1F", "--count=100000", "--json", "f", "d.def"}, BatchAction::Layout,
-       "Hdr", "f", "d.def", 31, 100000, true},
-      {{"f", "--at", "4096", "--layout", "Hdr", "d.def"}, BatchAction::Layout, "Hdr", "f", "d.def", 4096,
-       1, false},
-      {{"--at", "0XffffFFFFffffFFFF", "--layout", "-T-", "--", "--help"}, BatchAction::Layout, "-T-",
-       "--help", "", UINT64_MAX, 1, false},
+      {{"--layout", "ELF64 file header", "/bin/ls"},
+       BatchAction::Layout,
+       "ELF64 file header",
+       "/bin/ls",
+       "",
+       0,
+       1,
+       false},
+      {{"--layout=Hdr", "--at", "0x1F", "--count=100000", "--json", "f", "d.def"},
+       BatchAction::Layout,
+       "Hdr",
+       "f",
+       "d.def",
+       31,
+       100000,
+       true},
+      {{"f", "--at", "4096", "--layout", "Hdr", "d.def"},
+       BatchAction::Layout,
+       "Hdr",
+       "f",
+       "d.def",
+       4096,
+       1,
+       false},
+      {{"--at", "0XffffFFFFffffFFFF", "--layout", "-T-", "--", "--help"},
+       BatchAction::Layout,
+       "-T-",
+       "--help",
+       "",
+       UINT64_MAX,
+       1,
+       false},
       {{"--layout", "H", "--at", "010", "f"}, BatchAction::Layout, "H", "f", "", 10, 1, false},
       {{"--check", "d.def"}, BatchAction::Check, "", "", "d.def", 0, 1, false},
       {{"--list"}, BatchAction::List, "", "", "", 0, 1, false},
@@ -89,22 +113,22 @@ TEST(CommandLine, BatchRequests) {
 
 TEST(CommandLine, OptionsThatDoNotFitAreMisuse) {
   const Words cases[] = {
-      {"--layout"},                                // no title
-      {"--layout", "H"},                           // no file
-      {"--layout", "H", "f", "d", "e"},            // three names
-      {"--layout", "H", "--check", "f"},           // two actions
+      {"--layout"},                       // no title
+      {"--layout", "H"},                  // no file
+      {"--layout", "H", "f", "d", "e"},   // three names
+      {"--layout", "H", "--check", "f"},  // two actions
       {"--list", "--list"},
-      {"--check"},                                 // no definition file
+      {"--check"},  // no definition file
       {"--check", "a", "b"},
       {"--list", "a", "b"},
-      {"--json", "f"},                             // a layout option without --layout
+      {"--json", "f"},  // a layout option without --layout
       {"--list", "--count", "2"},
-      {"--layout", "H", "--at", "-1", "f"},        // not a number
+      {"--layout", "H", "--at", "-1", "f"},  // not a number
       {"--layout", "H", "--at", "0x", "f"},
       {"--layout", "H", "--at", "12a", "f"},
       {"--layout", "H", "--count", "18446744073709551616", "f"},  // beyond 64 bits
-      {"--layout", "H", "--at"},                   // a value missing at the end
-      {"--json=1", "--layout", "H", "f"},          // a switch given a value
+      {"--layout", "H", "--at"},                                  // a value missing at the end
+      {"--json=1", "--layout", "H", "f"},                         // a switch given a value
   };
   for (const Words& words : cases) {
     SCOPED_TRACE(::testing::PrintToString(words));
@@ -116,9 +140,10 @@ TEST(CommandLine, OptionsThatDoNotFitAreMisuse) {
 
 TEST(CommandLine, UsageNamesTheFilesBesideTheProgram) {
   const std::string text = usageText("/opt/tools/bwx");
-  for (const char* part : {"/opt/tools/bwx.INI", "/opt/tools/bwx.INI.sample", "/opt/tools/bwx.HLP", "/opt/tools/bwx.DEF", "BWX.DEF",
-                           "--layout TITLE", "--at OFFSET", "--count N", "--json", "--check DEF-FILE",
-                           "--list", "--version", "--help"})
+  for (const char* part :
+       {"/opt/tools/bwx.INI", "/opt/tools/bwx.INI.sample", "/opt/tools/bwx.HLP",
+        "/opt/tools/bwx.DEF", "BWX.DEF", "--layout TITLE", "--at OFFSET", "--count N", "--json",
+        "--check DEF-FILE", "--list", "--version", "--help"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
   std::size_t start = 0;
   while (start < text.size()) {

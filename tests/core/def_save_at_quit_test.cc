@@ -13,8 +13,7 @@ namespace {
 TEST(DefSaveAtQuit, AFailedSaveKeepsTheProgramRunning) {
   test::ProgramRun run;
   std::filesystem::create_directory(run.dir.file("defs"));
-  const std::string def =
-      run.dir.write("defs/t.DEF", test::crlf({"BWX 3.10", "/A", "U8 1 x"}));
+  const std::string def = run.dir.write("defs/t.DEF", test::crlf({"BWX 3.10", "/A", "U8 1 x"}));
   const std::string data = run.dir.write("d.bin", std::string(16, 'A'));
   ViewMode afterFailedQuit = ViewMode::Quit;
   bool stillChanged = false;

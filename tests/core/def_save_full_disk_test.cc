@@ -18,7 +18,8 @@ TEST(DefSaveFullDisk, AFailedSaveLeavesTheOldFileWhole) {
   // Nearly one page of text: in place, the longer new one would fill the
   // page and then find the disk full, cut off mid-line.
   std::vector<std::string> lines = {"BWX 3.10", "/A"};
-  for (int i = 0; i < 60; ++i) lines.push_back("U8 1 field" + std::to_string(100 + i) + std::string(50, ' ') + ";");
+  for (int i = 0; i < 60; ++i)
+    lines.push_back("U8 1 field" + std::to_string(100 + i) + std::string(50, ' ') + ";");
   const std::string old = test::crlf(lines);
   ASSERT_LT(old.size(), 4096u);
   const std::string def = fs.file("t.DEF");

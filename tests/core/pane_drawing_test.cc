@@ -16,11 +16,16 @@ using test::StructureFixture;
 // What the views keep, as drawing could disturb it.
 struct Kept {
   explicit Kept(const Program& p)
-      : currentLine(p.defText.currentLine), topLine(p.defText.topLine),
-        currentError(p.defText.errors.currentError), errorTop(p.defText.errors.errorTop),
-        topRow(p.structView.topRow), currentRow(p.structView.currentRow),
-        firstShown(p.structure.rows[0].firstShown), cursor(p.viewedFile.cursor),
-        markStart(p.viewedFile.markStart), markLength(p.viewedFile.markLength) {}
+      : currentLine(p.defText.currentLine),
+        topLine(p.defText.topLine),
+        currentError(p.defText.errors.currentError),
+        errorTop(p.defText.errors.errorTop),
+        topRow(p.structView.topRow),
+        currentRow(p.structView.currentRow),
+        firstShown(p.structure.rows[0].firstShown),
+        cursor(p.viewedFile.cursor),
+        markStart(p.viewedFile.markStart),
+        markLength(p.viewedFile.markLength) {}
   bool operator==(const Kept&) const = default;
   int currentLine, topLine, currentError, errorTop, topRow, currentRow;
   std::uint32_t firstShown;
@@ -30,10 +35,10 @@ struct Kept {
 TEST(PaneDrawing, LeavesEveryViewsStateAsItWas) {
   std::vector<std::string> def{"/Rec", "U8 40 bytes"};
   for (int i = 0; i < 20; ++i) def.push_back("U8 1 b" + std::to_string(i));
-  StructureFixture f(def, bytesOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
-                                   19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,
-                                   35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50,
-                                   51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62}));
+  StructureFixture f(def, bytesOf({1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                                   17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32,
+                                   33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48,
+                                   49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62}));
   ASSERT_TRUE(f.layOut());
   Program& p = f.program;
   for (int i = 0; i < 30; ++i) p.defText.errors.addError(i % 20, CompileError::InvalidId);
@@ -50,8 +55,8 @@ TEST(PaneDrawing, LeavesEveryViewsStateAsItWas) {
   p.viewedFile.markStart = 7;
   p.viewedFile.markLength = 2;
   const Kept before(p);
-  for (ViewMode current : {ViewMode::AsciiDump, ViewMode::DefFile, ViewMode::StructureView,
-                           ViewMode::ErrorsView}) {
+  for (ViewMode current :
+       {ViewMode::AsciiDump, ViewMode::DefFile, ViewMode::StructureView, ViewMode::ErrorsView}) {
     p.modes.currentMode = current;
     for (ViewMode m : {ViewMode::AsciiDump, ViewMode::HexDump, ViewMode::DefFile,
                        ViewMode::StructureView, ViewMode::ErrorsView})

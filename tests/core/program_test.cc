@@ -29,9 +29,9 @@ TEST(Program, CommandLineFillsTheNames) {
     std::string viewed, def;
     bool named;
   };
-  for (const Case& c : {Case{{"bwx"}, "", "BWX.DEF", false},
-                        Case{{"bwx", "f.bin"}, "f.bin", "BWX.DEF", false},
-                        Case{{"bwx", "f.bin", "my.def"}, "f.bin", "my.def", true}}) {
+  for (const Case& c :
+       {Case{{"bwx"}, "", "BWX.DEF", false}, Case{{"bwx", "f.bin"}, "f.bin", "BWX.DEF", false},
+        Case{{"bwx", "f.bin", "my.def"}, "f.bin", "my.def", true}}) {
     FakePlatform fake;
     Program p(fake);
     parseCommandLine(p, c.args);
@@ -46,8 +46,8 @@ TEST(Program, ScreenSizeLimits) {
     int rows, cols, status;
   };
   // Bigger terminals than 132 x 76 are used in part, never refused.
-  for (Case c : {Case{25, 80, 0}, Case{76, 132, 0}, Case{77, 133, 0}, Case{24, 80, 0}, Case{23, 80, 3},
-                 Case{24, 79, 3}}) {
+  for (Case c : {Case{25, 80, 0}, Case{76, 132, 0}, Case{77, 133, 0}, Case{24, 80, 0},
+                 Case{23, 80, 3}, Case{24, 79, 3}}) {
     ProgramRun r(c.rows, c.cols);
     r.fake.keys("F10");
     SCOPED_TRACE(testing::Message() << c.rows << " x " << c.cols);
@@ -132,19 +132,21 @@ TEST(Program, AFileThatCannotBeOpenedIsFatal) {
   EXPECT_NE(box.find("Open error"), std::string::npos);
   EXPECT_EQ(r.lastLine(), bannerText());
   EXPECT_FALSE(r.fake.consoleSaved());
-  EXPECT_EQ(r.program.failureLine, "bwx: " + r.dir.file("missing.bin") + ": No such file or directory");
+  EXPECT_EQ(r.program.failureLine,
+            "bwx: " + r.dir.file("missing.bin") + ": No such file or directory");
 }
 
 // Each failure that ends the program leaves a line naming the file and
 // the reason; a normal end leaves none.
 TEST(Program, AFatalFailureNamesTheFileAndTheReason) {
   struct Case {
-    const char* viewed;  // made as a FIFO when it ends in ".fifo"
+    const char* viewed;   // made as a FIFO when it ends in ".fifo"
     const char* defFile;  // made as a folder when it ends in "/"
     const char* box;
     const char* reason;  // after "bwx: " and the file's path
   } cases[] = {
-      {"pipe.fifo", nullptr, "Open error", ": not a file that can be read at an offset (a pipe or socket)"},
+      {"pipe.fifo", nullptr, "Open error",
+       ": not a file that can be read at an offset (a pipe or socket)"},
       {"data.bin", "defs/", "Read error", ": Is a directory"},
       {"data.bin", nullptr, nullptr, nullptr},
   };
@@ -152,10 +154,8 @@ TEST(Program, AFatalFailureNamesTheFileAndTheReason) {
     SCOPED_TRACE(c.viewed);
     ProgramRun r;
     const std::string viewed = r.dir.file(c.viewed);
-    if (std::string(c.viewed).ends_with(".fifo"))
-      ASSERT_EQ(::mkfifo(viewed.c_str(), 0600), 0);
-    else
-      r.dir.write(c.viewed, "abc");
+    if (std::string(c.viewed).ends_with(".fifo")) ASSERT_EQ(::mkfifo(viewed.c_str(), 0600), 0);
+    else r.dir.write(c.viewed, "abc");
     std::vector<std::string> args{viewed};
     std::string failed = viewed;
     if (c.defFile) {

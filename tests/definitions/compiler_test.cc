@@ -1,9 +1,8 @@
-#include "definitions/def_compiler.h"
-
 #include <gtest/gtest.h>
 
 #include "console/console.h"
 #include "def_fixture.h"
+#include "definitions/def_compiler.h"
 #include "platform/fake_platform.h"
 
 namespace bwx {
@@ -57,7 +56,8 @@ TEST(Compiler, WorkedExampleGivesThreeStructuresInTextOrder) {
     int bodyStart, lineCount;
     bool hidden;
   };
-  const Want want[] = {{"Archive header", 3, 8, false}, {"Entry", 12, 3, false}, {"_Scratch", 16, 1, true}};
+  const Want want[] = {
+      {"Archive header", 3, 8, false}, {"Entry", 12, 3, false}, {"_Scratch", 16, 1, true}};
   ASSERT_EQ(dt.compiled.structArray.size(), 3u);
   for (int i = 0; i < 3; ++i) {
     const StructDef& s = *dt.compiled.structArray[i];
@@ -91,11 +91,12 @@ TEST(Compiler, FaultsOfTheWorkedExample) {
       {5, "Q8 1", {{5, E::InvalidId, "Q8"}}},
       {5, "U61 1", {{5, E::InvalidId, "U61"}}},
       {5, "count:", {}},
-      {5, "Reserved: X 1", {}},  // a remark line
+      {5, "Reserved: X 1", {}},                              // a remark line
       {5, "Rev: U8 12a", {{5, E::InvalidFollower, "12a"}}},  // an R label makes a field line
-      {5, "Rn: R text", {}},  // R is no type for a field: a remark
+      {5, "Rn: R text", {}},                                 // R is no type for a field: a remark
       {4, "sig: U16 1", {{4, E::DoubleLabel, "sig"}, {9, E::LabelNotFound, "n"}}},
-      {4, "SIG: X 1",
+      {4,
+       "SIG: X 1",
        {{4, E::DoubleLabel, "SIG"}, {4, E::InvalidId, "X"}, {9, E::LabelNotFound, "n"}}},
       {15, "/entry", {{15, E::RedefineStructure, "entry"}}},
       {9, "* n Entries", {{9, E::StructureNotFound, "Entries"}}},
@@ -110,10 +111,13 @@ TEST(Compiler, FaultsOfTheWorkedExample) {
       {5, "T8 " + std::string(300, '0'), {}},
       {5, "T8 " + std::string(255, '1') + "1", {{5, E::InvalidSplitByte, std::string(132, '1')}}},
       // A label over 62 characters is a fault of its own line.
-      {6, longLabel + ": U8 1",
+      {6,
+       longLabel + ": U8 1",
        {{6, E::LabelTooLong, longLabel.substr(0, 62)}, {7, E::LabelNotFound, longLabel}}},
       {6, std::string(62, 'l') + ": U8 1", {{7, E::LabelNotFound, longLabel}}},
-      {5, std::string(505, ' ') + "U8 12345", {{5, E::InvalidFollower, "123"}}},  // as far as the line is read
+      {5,
+       std::string(505, ' ') + "U8 12345",
+       {{5, E::InvalidFollower, "123"}}},  // as far as the line is read
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));
@@ -144,7 +148,8 @@ TEST(Compiler, EmbeddedTitlesAreCheckedOnlyWhenAllElseIsRight) {
   EXPECT_EQ(errorsOf(dt), (std::vector<ErrorEntry>{{5, E::MissingFollower}}));
 
   // An embedded title cut by the line limit must not find a shorter title.
-  compileLines(dt, {"BWX 3.10", "/Ent", "U8 1", "/Entry", "U8 1", "/X", std::string(504, ' ') + "* 1 Entry"});
+  compileLines(dt, {"BWX 3.10", "/Ent", "U8 1", "/Entry", "U8 1", "/X",
+                    std::string(504, ' ') + "* 1 Entry"});
   EXPECT_EQ(errorsOf(dt), (std::vector<ErrorEntry>{{6, E::StructureNotFound, "Ent"}}));
 }
 
@@ -242,11 +247,14 @@ TEST(Compiler, FaultTextsNameTheWordWithinTheWidth) {
       {{4, E::InvalidId, "U61"}, 80, " Line    5: Invalid ID \"U61\""},
       {{11, E::InvalidFollower, "12a"}, 80, " Line   12: Invalid follower \"12a\""},
       {{0, E::InvalidSignature, ""}, 80, " Line    1: Invalid signature"},
-      {{9, E::LabelNotFound, std::string(70, 'n')}, 80,
+      {{9, E::LabelNotFound, std::string(70, 'n')},
+       80,
        " Line   10: Label not found \"" + std::string(48, 'n') + "..\""},
-      {{9, E::LabelNotFound, std::string(50, 'n')}, 80,  // exactly the width
+      {{9, E::LabelNotFound, std::string(50, 'n')},
+       80,  // exactly the width
        " Line   10: Label not found \"" + std::string(50, 'n') + "\""},
-      {{9, E::LabelNotFound, std::string(70, 'n')}, 132,
+      {{9, E::LabelNotFound, std::string(70, 'n')},
+       132,
        " Line   10: Label not found \"" + std::string(70, 'n') + "\""},
   };
   for (const Case& c : cases) {

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "../support/plain_user.h"
 #include "base/exit.h"
 #include "console/console.h"
-#include "../support/plain_user.h"
 #include "def_fixture.h"
 #include "definitions/def_compiler.h"
 #include "platform/fake_platform.h"
@@ -113,12 +113,24 @@ TEST(DefFileLoad, SignatureForms) {
     int version;
   };
   const Case cases[] = {
-      {"BWX 3.10", 310},  {"   BWX 3.10", 310}, {"BWX    3.10", 310}, {"BWX\t3.10", 0},
-      {"bwx 3.10", 0},    {"BWX 3.1", 301},    {"BWX 3", 300},       {"BWX", 0},
-      {"BWX x", 0},       {"BWX 655.46", 65535}, {"BWX 0.0", 0},
+      {"BWX 3.10", 310},
+      {"   BWX 3.10", 310},
+      {"BWX    3.10", 310},
+      {"BWX\t3.10", 0},
+      {"bwx 3.10", 0},
+      {"BWX 3.1", 301},
+      {"BWX 3", 300},
+      {"BWX", 0},
+      {"BWX x", 0},
+      {"BWX 655.46", 65535},
+      {"BWX 0.0", 0},
       // Read as "%u.%u" reads: blanks and a plus sign before each number.
-      {"BWX 3. 10", 310}, {"BWX +3.10", 310},  {"BWX 3.+10", 310},   {"BWX 3.\t 10", 310},
-      {"BWX + 3.10", 0},  {"BWX 3 .10", 300},
+      {"BWX 3. 10", 310},
+      {"BWX +3.10", 310},
+      {"BWX 3.+10", 310},
+      {"BWX 3.\t 10", 310},
+      {"BWX + 3.10", 0},
+      {"BWX 3 .10", 300},
   };
   for (const auto& c : cases) {
     DefText dt;
@@ -279,7 +291,8 @@ TEST(DefTextEdit, ReplaceInsertRemoveKeepTheLineTable) {
   EXPECT_EQ(replaceLine(dt, 1, "/Alpha beta"), 0);
   EXPECT_EQ(insertEmptyLine(dt, 3), 0);  // appended
   EXPECT_EQ(insertEmptyLine(dt, 0), 0);
-  EXPECT_EQ(test::linesOf(dt), (std::vector<std::string>{"", "BWX 3.10", "/Alpha beta", "U8 1", ""}));
+  EXPECT_EQ(test::linesOf(dt),
+            (std::vector<std::string>{"", "BWX 3.10", "/Alpha beta", "U8 1", ""}));
   removeLine(dt, 0);
   EXPECT_EQ(dt.length, 10u + 13 + 6 + 2);
   EXPECT_EQ(lineAtOffset(dt, 0), 0);
@@ -292,7 +305,8 @@ TEST(DefTextEdit, ReplaceInsertRemoveKeepTheLineTable) {
   EXPECT_EQ(dt.lineCount, 4);
   // A line taken from the text itself, which the move would overwrite.
   EXPECT_EQ(replaceLine(dt, 0, dt.line(1)), 0);
-  EXPECT_EQ(test::linesOf(dt), (std::vector<std::string>{"/Alpha beta", "/Alpha beta", "U8 2", ""}));
+  EXPECT_EQ(test::linesOf(dt),
+            (std::vector<std::string>{"/Alpha beta", "/Alpha beta", "U8 2", ""}));
 }
 
 TEST(DefTextEdit, LimitsRefuseAndKeepTheText) {

@@ -124,11 +124,22 @@ TEST(Counts, NumbersInThreeRadixes) {
     std::optional<std::uint32_t> value;
   };
   const Case cases[] = {
-      {"0", 0u},          {"31", 31u},       {"0x1F", 31u},         {"0X1f", 31u},
-      {"010", 8u},        {"4294967295", 0xFFFFFFFFu},             {"0xFFFFFFFF", 0xFFFFFFFFu},
-      {"1e3", {}},        {"12a", {}},       {"08", {}},            {"0x", {}},
-      {"0x1G", {}},       {"4294967296", {}}, {"99999999999999999999999", {}},
-      {"n", {}},          {"", {}},
+      {"0", 0u},
+      {"31", 31u},
+      {"0x1F", 31u},
+      {"0X1f", 31u},
+      {"010", 8u},
+      {"4294967295", 0xFFFFFFFFu},
+      {"0xFFFFFFFF", 0xFFFFFFFFu},
+      {"1e3", {}},
+      {"12a", {}},
+      {"08", {}},
+      {"0x", {}},
+      {"0x1G", {}},
+      {"4294967296", {}},
+      {"99999999999999999999999", {}},
+      {"n", {}},
+      {"", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(parseCountNumber(c.word), c.value) << c.word;
 }
@@ -141,11 +152,11 @@ TEST(SplitSpec, ChecksWidthsAgainstTheTypeSize) {
     int parts;
   };
   const Case cases[] = {
-      {"0", 1, true, 8},     {"0abc", 1, true, 8},  {"0", 4, true, 32},   {"44", 1, true, 2},
-      {"35", 1, true, 2},    {"36", 1, false, 0},   {"80", 1, false, 0},  {"8", 1, true, 1},
-      {"9", 1, false, 0},    {"529", 2, true, 3},   {"G", 2, true, 1},    {"H", 2, false, 0},
-      {"W", 4, true, 1},     {"w", 4, true, 1},     {"WA", 4, false, 0},  {"1-1", 1, false, 0},
-      {"", 1, false, 0},     {"11111111", 1, true, 8},
+      {"0", 1, true, 8},  {"0abc", 1, true, 8},     {"0", 4, true, 32},  {"44", 1, true, 2},
+      {"35", 1, true, 2}, {"36", 1, false, 0},      {"80", 1, false, 0}, {"8", 1, true, 1},
+      {"9", 1, false, 0}, {"529", 2, true, 3},      {"G", 2, true, 1},   {"H", 2, false, 0},
+      {"W", 4, true, 1},  {"w", 4, true, 1},        {"WA", 4, false, 0}, {"1-1", 1, false, 0},
+      {"", 1, false, 0},  {"11111111", 1, true, 8},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(checkSplitSpec(c.spec, c.size), c.valid) << c.spec << " size " << c.size;
@@ -187,13 +198,13 @@ TEST(Titles, NormalisedAndComparedIgnoringCase) {
 TEST(Labels, FoundOnEarlierLinesOfTheSameBody) {
   DefText dt;
   test::setText(dt, test::crlf({"BWX 3.10", "/A", "n: U8 1", "Rest: remark", "U8 1",
-                                     "long" + std::string(70, 'g') + ": U8 1", "/B", "m: U8 1",
-                                     "\t Tab: U8 1", "semi;colon: U8 1", ":colon: U8 1"}));
+                                "long" + std::string(70, 'g') + ": U8 1", "/B", "m: U8 1",
+                                "\t Tab: U8 1", "semi;colon: U8 1", ":colon: U8 1"}));
   StructDef a{2, 5, 0, "A"};
   EXPECT_EQ(findLabelLine(dt, "N", a, 5), 2);
-  EXPECT_EQ(findLabelLine(dt, "n", a, 2), -1);       // not before its own line
-  EXPECT_EQ(findLabelLine(dt, "rest", a, 5), 3);     // remark lines label too
-  EXPECT_EQ(findLabelLine(dt, "m", a, 6), -1);       // another structure's label
+  EXPECT_EQ(findLabelLine(dt, "n", a, 2), -1);    // not before its own line
+  EXPECT_EQ(findLabelLine(dt, "rest", a, 5), 3);  // remark lines label too
+  EXPECT_EQ(findLabelLine(dt, "m", a, 6), -1);    // another structure's label
   std::string cutLabel = "long" + std::string(58, 'g');
   EXPECT_EQ(findLabelLine(dt, cutLabel, a, 7), -1);  // a cut label labels nothing
   EXPECT_EQ(findLabelLine(dt, "", a, 7), -1);

@@ -15,8 +15,8 @@ int rowContaining(const FakePlatform& fake, const std::string& text) {
 
 TEST(DefinitionPane, ShowsTheTextWithTabsExpandedAndTheCurrentLineInItsColour) {
   test::ProgramRun run;
-  const std::string def = run.dir.write(
-      "mine.DEF", test::crlf({"BWX 3.10", "/Header", "U8\t1\tVersion"}));
+  const std::string def =
+      run.dir.write("mine.DEF", test::crlf({"BWX 3.10", "/Header", "U8\t1\tVersion"}));
   const std::string file = run.dir.write("data.bin", std::string("\x01\x02", 2));
   int title = -1;
   std::string first, second, sides;
@@ -35,7 +35,8 @@ TEST(DefinitionPane, ShowsTheTextWithTabsExpandedAndTheCurrentLineInItsColour) {
   ASSERT_GE(title, 0);
   EXPECT_EQ(first.rfind("BWX 3.10", 0), 0u);
   EXPECT_EQ(second.rfind("U8      1       Version", 0), 0u);
-  // Length in bytes (each line with its two-byte end) and version on the left; line 1 of 3, unchanged, on the right.
+  // Length in bytes (each line with its two-byte end) and version on the left; line 1 of 3,
+  // unchanged, on the right.
   EXPECT_EQ(sides.rfind("   33 3.10", 0), 0u) << sides;
   EXPECT_NE(sides.find("    1/3"), std::string::npos) << sides;
   EXPECT_NE(currentAttr, otherAttr);

@@ -73,8 +73,7 @@ TEST(ErrorsView, EnterEditsTheSelectedFaultsLine) {
   EXPECT_EQ(first.rfind(" Line    3: Invalid ID", 0), 0u) << first;
   EXPECT_EQ(title.substr(69), "    2/2    ");
   EXPECT_EQ(editorLine, 4);
-  EXPECT_EQ(readFile(run.defPath),
-            crlf({"BWX 3.10", "/A", "X 1 a", "U8 1 b", "U8 2 c", "U8 1 d"}));
+  EXPECT_EQ(readFile(run.defPath), crlf({"BWX 3.10", "/A", "X 1 a", "U8 1 b", "U8 2 c", "U8 1 d"}));
 }
 
 // Under the editor, the entry at or after the current line is selected, and

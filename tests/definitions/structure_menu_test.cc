@@ -35,11 +35,13 @@ class MenuItemsTest : public ::testing::Test {
 TEST_F(MenuItemsTest, HiddenStructuresAndSorting) {
   compile({"Archive header", "_Scratch", "Entry", "_", " _Shown", "Zeta", "alpha"});
   MenuItems m = buildMenuItems(dt_.compiled, false, false);
-  EXPECT_EQ(texts(m), (std::vector<std::string>{"Archive header", "Entry", " _Shown", "Zeta", "alpha"}));
+  EXPECT_EQ(texts(m),
+            (std::vector<std::string>{"Archive header", "Entry", " _Shown", "Zeta", "alpha"}));
   EXPECT_EQ(m.hidden, 2);
   EXPECT_EQ(m.items[1].value, 2);  // the index in structArray
   m = buildMenuItems(dt_.compiled, true, true);
-  EXPECT_EQ(texts(m), (std::vector<std::string>{" _Shown", "Archive header", "Entry", "Zeta", "_", "_Scratch", "alpha"}));
+  EXPECT_EQ(texts(m), (std::vector<std::string>{" _Shown", "Archive header", "Entry", "Zeta", "_",
+                                                "_Scratch", "alpha"}));
   EXPECT_EQ(m.hidden, 0);
   EXPECT_EQ(m.items[1].value, 0);
 }
@@ -80,8 +82,8 @@ class MenuLoopTest : public ::testing::Test {
     ASSERT_TRUE(console.screen.consoleStart());
     define({"/Archive header", "sig:  D 1 Signature", "n:    U16 1 Entries", "T8 35 Version",
             "len:  U8 1 Comment length", "C len Comment", "+ 2", "* n Entry",
-            "R --- end of header ---", "/Entry", "SC 0 Name", "size: U32 1 Size",
-            "TD 1 Changed", "/_Scratch", "U8 16 Bytes"});
+            "R --- end of header ---", "/Entry", "SC 0 Name", "size: U32 1 Size", "TD 1 Changed",
+            "/_Scratch", "U8 16 Bytes"});
   }
   // The text behind the signature line and a comment line, compiled.
   void define(const std::vector<std::string>& lines) {
@@ -95,7 +97,9 @@ class MenuLoopTest : public ::testing::Test {
   // What the open menu shows: its frame's title and bottom rows, its
   // entries and the selected one.
   struct Shown {
-    bool hasTitle(const std::string& t) const { return top.find("\xCD" + t + "\xCD") != std::string::npos; }
+    bool hasTitle(const std::string& t) const {
+      return top.find("\xCD" + t + "\xCD") != std::string::npos;
+    }
     bool hasBottom(const std::string& b) const { return bottom.find(b) != std::string::npos; }
     std::string top, bottom;
     std::vector<std::string> entries;
@@ -175,7 +179,7 @@ TEST_F(MenuLoopTest, EnterPicksAndMovesTheEditorEscapeGivesMinusOne) {
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(dt.currentLine, 5);  // nothing chosen, the editor stays
   platform.keys("ENTER");
-  EXPECT_EQ(run(), 1);  // the remembered selection: Entry
+  EXPECT_EQ(run(), 1);            // the remembered selection: Entry
   EXPECT_EQ(dt.currentLine, 11);  // its title line
   EXPECT_EQ(dt.topLine, 11);
   platform.keys("F2 DOWN DOWN ENTER");
@@ -208,17 +212,19 @@ TEST_F(MenuLoopTest, TheSelectionIsRememberedUntilAFunctionKeyOrARecompilation) 
 }
 
 TEST(StructureMenu, FindByTypedTextStartsWithThenContains) {
-  const std::vector<ListItem> items = {{"ELF64 file header", 0}, {"PNG chunk", 1},
-                                       {"elf section", 2},      {"GIF header", 3},
+  const std::vector<ListItem> items = {{"ELF64 file header", 0},
+                                       {"PNG chunk", 1},
+                                       {"elf section", 2},
+                                       {"GIF header", 3},
                                        {"Zip entry", 4}};
   struct Case {
     int from;
     const char* text;
     int found;
   } const cases[] = {
-      {0, "e", 0},     {1, "e", 2},   {3, "E", 0},      {0, "elf s", 2}, {0, "png", 1},
-      {0, "header", 0}, {1, "HEADER", 3}, {0, "entry", 4}, {2, "z", 4},   {0, "xyz", -1},
-      {0, "", 0},      {9, "zip", 4},
+      {0, "e", 0},   {1, "e", 2},      {3, "E", 0},      {0, "elf s", 2},
+      {0, "png", 1}, {0, "header", 0}, {1, "HEADER", 3}, {0, "entry", 4},
+      {2, "z", 4},   {0, "xyz", -1},   {0, "", 0},       {9, "zip", 4},
   };
   for (const Case& c : cases)
     EXPECT_EQ(findListItem(items.data(), static_cast<int>(items.size()), c.from, c.text), c.found)

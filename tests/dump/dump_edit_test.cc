@@ -3,8 +3,8 @@
 
 #include "dump/dump_edit.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
@@ -32,12 +32,12 @@ TEST(DumpEdit, HexDigitsWrittenAtF9AndTakenBackAndDoneAgain) {
   const std::string original = "0123456789abcdef-0123456789abcdef";
   EditRun r(original);
   r.keys("BACKSPACE RIGHT F3 4 1 4 2");  // 0: typed, not yet written
-  r.keys("F9");                         // 1: written
-  r.keys("ALTBACKSPACE");               // 2: undone, the message shows
-  r.keys("SPACE");                      // 3
-  r.keys("ALTSHIFTBACKSPACE");          // 4: done again
-  r.keys("SPACE 0x001A");               // 5: and Ctrl-Z takes it back once more
-  r.keys("SPACE 0x001A");               // 6: nothing left
+  r.keys("F9");                          // 1: written
+  r.keys("ALTBACKSPACE");                // 2: undone, the message shows
+  r.keys("SPACE");                       // 3
+  r.keys("ALTSHIFTBACKSPACE");           // 4: done again
+  r.keys("SPACE 0x001A");                // 5: and Ctrl-Z takes it back once more
+  r.keys("SPACE 0x001A");                // 6: nothing left
   r.keys("SPACE");
   r.finish();
   EXPECT_TRUE(r.showed(0, "30 41 42 33"));
@@ -52,9 +52,9 @@ TEST(DumpEdit, HexDigitsWrittenAtF9AndTakenBackAndDoneAgain) {
 
 TEST(DumpEdit, TheFileChangesOnlyWhenTheTypedBytesAreWritten) {
   EditRun r("abcdefgh");
-  r.keys("F3 'XY'");     // 0: the ASCII dump takes characters
+  r.keys("F3 'XY'");  // 0: the ASCII dump takes characters
   r.fake.call([&] { EXPECT_EQ(r.file(), "abcdefgh"); });
-  r.keys("ESCAPE");      // 1: dropped
+  r.keys("ESCAPE");             // 1: dropped
   r.keys("HOME F3 'Q' ENTER");  // 2: written
   r.finish();
   EXPECT_TRUE(r.showed(0, "XYcdefgh")) << r.screens[0];
@@ -71,9 +71,9 @@ TEST(DumpEdit, F10AsksAndWritesBeforeTheProgramEnds) {
 
 TEST(DumpEdit, UndoRefusesWhenTheBytesChangedOutside) {
   EditRun r("abcdefgh");
-  r.keys("F3 'XY' F9");      // 0
+  r.keys("F3 'XY' F9");  // 0
   r.writeBehind(1, "!");
-  r.keys("ALTBACKSPACE");    // 1: refused
+  r.keys("ALTBACKSPACE");  // 1: refused
   r.keys("SPACE");
   r.finish();
   EXPECT_TRUE(r.showed(1, "Not undone: Edit"));
@@ -82,7 +82,8 @@ TEST(DumpEdit, UndoRefusesWhenTheBytesChangedOutside) {
 
 TEST(DumpEdit, ReplaceAllOfAThousandHitsIsTakenBackWhole) {
   std::string original;
-  for (int i = 0; i < 1000; ++i) original += "ab" + std::string(static_cast<std::size_t>(i % 97), '.');
+  for (int i = 0; i < 1000; ++i)
+    original += "ab" + std::string(static_cast<std::size_t>(i % 97), '.');
   EditRun r(original);
   r.keys("CTRLF3 'ab' ENTER 'XY' ENTER A");  // 0: the total shows
   r.keys("SPACE");

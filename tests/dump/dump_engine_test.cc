@@ -27,8 +27,8 @@ TEST(DumpRender, ShiftedFirstLineShowsNegativeOffsetAndBlankLead) {
   h.state.topOffset = FileOffset{0} - 4;
   h.view.showOffsets = true;
   h.refresh();
-  EXPECT_EQ(h.text(0), "-00000004:" + blanks(12) + " 41 42 43 44 45 46 47 48 49 4A 4B 4C" +
-                           blanks(80 - 58));
+  EXPECT_EQ(h.text(0),
+            "-00000004:" + blanks(12) + " 41 42 43 44 45 46 47 48 49 4A 4B 4C" + blanks(80 - 58));
   EXPECT_EQ(h.text(1).substr(0, 16), " 0000000C: 4D 4E");
 }
 
@@ -190,7 +190,11 @@ TEST(DumpRender, TenGiBSparseFileShowsItsFirstScreenInNineDigits) {
 // The offset column takes as many digits as the file's last offset needs,
 // never fewer than 8, and the bytes move right by as many cells.
 TEST(DumpRender, OffsetColumnGrowsWithTheFile) {
-  struct Case { FileOffset length; FileOffset top; const char* head; };
+  struct Case {
+    FileOffset length;
+    FileOffset top;
+    const char* head;
+  };
   const Case cases[] = {
       {1ull << 32, (1ull << 32) - 16, " FFFFFFE0: 00 00"},
       {(1ull << 40) - 48, (1ull << 40) - 64, " FFFFFFFFC0: 00 00"},

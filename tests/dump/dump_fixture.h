@@ -14,7 +14,8 @@ namespace bwx::test {
 enum class Kind { Ascii, Hex };
 
 struct DumpHarness {
-  DumpHarness(std::vector<std::uint8_t> bytes, Kind kind, int screenRows = 9, int screenColumns = 80)
+  DumpHarness(std::vector<std::uint8_t> bytes, Kind kind, int screenRows = 9,
+              int screenColumns = 80)
       : temp(bytes), rows(screenRows), columns(screenColumns) {
     initFileWindow(file, kViewedBufferSize, kViewedHalfWindow, &notices);
     openFileWindow(temp.path(), file);

@@ -42,15 +42,11 @@ TEST(DumpNavigation, ShiftFourWidthSixteen) {
     KeyCode key;
     FileOffset to;
   } cases[] = {
-      {14, key::UP, 14},    // second line, but nothing lies 16 bytes before
-      {16, key::UP, 0},
-      {12, key::HOME, 12},  // the second line starts at 12
-      {13, key::END, 27},
-      {92, key::END, 99},   // the short last line ends at the last byte
-      {83, key::DOWN, 99},
-      {84, key::DOWN, 84},  // beyond the short last line
-      {99, key::RIGHT, 99},
-      {0, key::LEFT, 0},
+      {14, key::UP, 14},                          // second line, but nothing lies 16 bytes before
+      {16, key::UP, 0},     {12, key::HOME, 12},  // the second line starts at 12
+      {13, key::END, 27},   {92, key::END, 99},   // the short last line ends at the last byte
+      {83, key::DOWN, 99},  {84, key::DOWN, 84},  // beyond the short last line
+      {99, key::RIGHT, 99}, {0, key::LEFT, 0},
   };
   for (const Case& c : cases) {
     d.file.cursor = c.from;
@@ -89,7 +85,7 @@ TEST(DumpNavigation, PageDownNearTheEnd) {
   } cases[] = {
       {1000, 10, 864, 986},  // column 10 lies beyond the last byte: one line up
       {1000, 3, 864, 995},
-      {1008, 3, 880, 995},   // the empty line after the file is on the bottom row
+      {1008, 3, 880, 995},  // the empty line after the file is on the bottom row
   };
   for (const Case& c : cases) {
     DumpHarness d(letters(c.size), Kind::Hex);
@@ -126,10 +122,10 @@ TEST(DumpNavigation, ScrollingByOneLine) {
     FileOffset newTop, newCursor;
   } cases[] = {
       {0, 50, key::CTRLPGDOWN, 16, 50},
-      {0, 5, key::CTRLPGDOWN, 16, 21},     // on the top row the cursor goes along
-      {16, 146, key::CTRLPGUP, 0, 130},    // on the bottom row likewise
+      {0, 5, key::CTRLPGDOWN, 16, 21},   // on the top row the cursor goes along
+      {16, 146, key::CTRLPGUP, 0, 130},  // on the bottom row likewise
       {16, 50, key::CTRLPGUP, 0, 50},
-      {0, 130, key::CTRLPGUP, 0, 114},     // at the first line: as UP
+      {0, 130, key::CTRLPGUP, 0, 114},        // at the first line: as UP
       {864, 990, key::CTRLPGDOWN, 864, 990},  // at the end: as DOWN, which cannot
   };
   for (const Case& c : cases) {
@@ -259,7 +255,8 @@ TEST(DumpNavigation, GoToCentresAndSetsTheSearchStart) {
 // wrap the view or the cursor back to the start of the file, with or
 // without a shift. The window is given the file's length.
 TEST(DumpNavigation, EndOfLongFilesNeverWrapsToTheStart) {
-  for (FileOffset length : {FileOffset{(1ull << 32) + 1000}, FileOffset{(1ull << 40) + 3}, kMaxFileSize}) {
+  for (FileOffset length :
+       {FileOffset{(1ull << 32) + 1000}, FileOffset{(1ull << 40) + 3}, kMaxFileSize}) {
     for (std::uint32_t shift : {0u, 5u}) {
       DumpHarness d({}, Kind::Hex);
       d.giveLength(length);
@@ -314,9 +311,9 @@ TEST(DumpNavigation, GoToPastFourGiB) {
 // Whatever the pane's height (a zoomed neighbour leaves the dump none), no
 // key takes the cursor outside the file.
 TEST(DumpNavigation, CursorStaysInTheFileAtEveryPaneHeight) {
-  const KeyCode keys[] = {key::PGUP,     key::PGDOWN,   key::DOWN,       key::RIGHT,
+  const KeyCode keys[] = {key::PGUP,     key::PGDOWN,     key::DOWN,    key::RIGHT,
                           key::CTRLPGUP, key::CTRLPGDOWN, key::CTRLEND, key::END,
-                          key::UP,       key::LEFT,     key::HOME,       key::CTRLHOME};
+                          key::UP,       key::LEFT,       key::HOME,    key::CTRLHOME};
   for (int rows : {0, 1, 2, 9}) {
     for (FileOffset size : {1u, 15u, 16u, 100u}) {
       test::DumpHarness h(test::letters(size), test::Kind::Hex, rows);

@@ -124,8 +124,8 @@ TEST(DumpView, LineWidthKeysAndPrompt) {
 // Each prompt names what it asks for, and its field lies right after the
 // label, over the value.
 TEST(DumpView, TheWidthAndShiftPromptsSayWhatTheyAsk) {
-  for (auto [key, field] : {std::pair{"F4", "Bytes per line: 80\xB0"},
-                            std::pair{"CTRLF4", "Line shift: 0\xB0"}}) {
+  for (auto [key, field] :
+       {std::pair{"F4", "Bytes per line: 80\xB0"}, std::pair{"CTRLF4", "Line shift: 0\xB0"}}) {
     DumpRun d(300);
     std::string screen;
     d.keys(key);

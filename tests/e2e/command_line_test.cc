@@ -41,7 +41,8 @@ TEST(CommandLine, HelpAndVersionLeaveTheTerminalUntouched) {
     EXPECT_TRUE(s.exited) << c.option;
     EXPECT_EQ(s.code, 0) << c.option;
     EXPECT_EQ(t.output().compare(0, c.start.size(), c.start), 0) << c.option << "\n" << t.output();
-    EXPECT_EQ(t.output().find('\x1b'), std::string::npos) << c.option << ": the terminal was touched";
+    EXPECT_EQ(t.output().find('\x1b'), std::string::npos)
+        << c.option << ": the terminal was touched";
   }
 }
 
@@ -149,11 +150,13 @@ TEST(CommandLine, JsonOfTheElfHeaderAgreesWithReadelf) {
 
   auto re = readelfHeader(elf, dir);
   std::string magic;  // "7f 45 4c 46 02 …": its first four bytes
-  for (char c : re["Magic"]) if (c != ' ') magic += c;
+  for (char c : re["Magic"])
+    if (c != ' ') magic += c;
   EXPECT_EQ(h.hexBytes("EI_MAG"), magic.substr(0, 8));
   EXPECT_EQ(re["Class"], h("EI_CLASS") == 2 ? "ELF64" : "ELF32");
   EXPECT_NE(re["Data"].find(h("EI_DATA") == 1 ? "little endian" : "big endian"), std::string::npos);
-  const std::map<std::uint64_t, std::string> types = {{1, "REL"}, {2, "EXEC"}, {3, "DYN"}, {4, "CORE"}};
+  const std::map<std::uint64_t, std::string> types = {
+      {1, "REL"}, {2, "EXEC"}, {3, "DYN"}, {4, "CORE"}};
   EXPECT_EQ(re["Type"].substr(0, re["Type"].find(' ')), types.at(h("e_type")));
   EXPECT_EQ(std::stoull(re["Entry point address"], nullptr, 16), h("e_entry"));
   EXPECT_EQ(std::stoull(re["Start of program headers"]), h("e_phoff"));

@@ -80,7 +80,8 @@ TEST(DefEditorSearch, FindsAndFindsAgainInTheRealTerminal) {
   const std::string embedding = lineHolding(before, "wav fmt", std::stoi(title));
   ASSERT_FALSE(title.empty());
   ASSERT_FALSE(embedding.empty());
-  EXPECT_EQ(lineHolding(before, "wav fmt", std::stoi(embedding)), "") << "a third line would be found";
+  EXPECT_EQ(lineHolding(before, "wav fmt", std::stoi(embedding)), "")
+      << "a third line would be found";
   EXPECT_EQ(found, title);
   EXPECT_EQ(again, embedding);  // "* 1 WAV fmt chunk"
   EXPECT_EQ(third, embedding);

@@ -61,16 +61,36 @@ int onSetTermProp(VTermProp prop, VTermValue* val, void* user) {
 const std::map<std::string, std::string>& keyTable() {
   static const std::map<std::string, std::string> table = [] {
     std::map<std::string, std::string> t = {
-        {"F1", "\x1bOP"},           {"F2", "\x1bOQ"},         {"F3", "\x1bOR"},
-        {"F4", "\x1bOS"},           {"TAB", "\t"},            {"BACKTAB", "\x1b[Z"},
-        {"ENTER", "\r"},            {"CTRLENTER", "\n"},      {"ESCAPE", "\x1b"},
-        {"UP", "\x1b[A"},           {"DOWN", "\x1b[B"},       {"RIGHT", "\x1b[C"},
-        {"LEFT", "\x1b[D"},         {"HOME", "\x1b[H"},       {"END", "\x1b[F"},
-        {"PGUP", "\x1b[5~"},        {"PGDOWN", "\x1b[6~"},    {"INS", "\x1b[2~"},
-        {"DEL", "\x1b[3~"},         {"CTRLPGUP", "\x1b[5;5~"}, {"CTRLPGDOWN", "\x1b[6;5~"},
-        {"CTRLHOME", "\x1b[1;5H"},  {"CTRLEND", "\x1b[1;5F"}, {"CTRLLEFT", "\x1b[1;5D"},
-        {"CTRLRIGHT", "\x1b[1;5C"}, {"BACKSPACE", "\x7f"},    {"CTRLBACKSPACE", "\x08"},
-        {"SPACE", " "},             {"ALTH", "\x1bh"},        {"ALTX", "\x1bx"},
+        {"F1", "\x1bOP"},
+        {"F2", "\x1bOQ"},
+        {"F3", "\x1bOR"},
+        {"F4", "\x1bOS"},
+        {"TAB", "\t"},
+        {"BACKTAB", "\x1b[Z"},
+        {"ENTER", "\r"},
+        {"CTRLENTER", "\n"},
+        {"ESCAPE", "\x1b"},
+        {"UP", "\x1b[A"},
+        {"DOWN", "\x1b[B"},
+        {"RIGHT", "\x1b[C"},
+        {"LEFT", "\x1b[D"},
+        {"HOME", "\x1b[H"},
+        {"END", "\x1b[F"},
+        {"PGUP", "\x1b[5~"},
+        {"PGDOWN", "\x1b[6~"},
+        {"INS", "\x1b[2~"},
+        {"DEL", "\x1b[3~"},
+        {"CTRLPGUP", "\x1b[5;5~"},
+        {"CTRLPGDOWN", "\x1b[6;5~"},
+        {"CTRLHOME", "\x1b[1;5H"},
+        {"CTRLEND", "\x1b[1;5F"},
+        {"CTRLLEFT", "\x1b[1;5D"},
+        {"CTRLRIGHT", "\x1b[1;5C"},
+        {"BACKSPACE", "\x7f"},
+        {"CTRLBACKSPACE", "\x08"},
+        {"SPACE", " "},
+        {"ALTH", "\x1bh"},
+        {"ALTX", "\x1bx"},
         {"SHIFTF7", "\x1b[18;2~"},
     };
     const char* letters = "PQRS";
@@ -117,10 +137,8 @@ TerminalSession::TerminalSession(SessionOptions options)
       {"PATH", "/usr/bin:/bin"}, {"HOME", "/tmp"}, {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}};
   for (const std::string& e : options_.env) {
     auto eq = e.find('=');
-    if (eq == std::string::npos)
-      env.erase(e);
-    else
-      env[e.substr(0, eq)] = e.substr(eq + 1);
+    if (eq == std::string::npos) env.erase(e);
+    else env[e.substr(0, eq)] = e.substr(eq + 1);
   }
   std::vector<std::string> envStrings;
   for (auto& [k, v] : env) envStrings.push_back(k + "=" + v);
@@ -323,8 +341,7 @@ ExitStatus TerminalSession::waitExit(int timeoutMs) {
     }
     readOnce(10);
   }
-  while (!eof_ && readOnce(50)) {
-  }
+  while (!eof_ && readOnce(50)) {}
   ExitStatus s;
   if (WIFEXITED(rawStatus_)) {
     s.exited = true;
@@ -344,7 +361,8 @@ std::string TerminalSession::rowText(int row) const {
       s += ' ';
       continue;
     }
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) s += utf8(cell.chars[i]);
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
+      s += utf8(cell.chars[i]);
   }
   return s;
 }

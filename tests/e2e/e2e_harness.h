@@ -26,7 +26,7 @@ struct TerminalProps {
 struct ExitStatus {
   bool exited = false;  // ended through exit(); code is valid
   int code = -1;
-  int signal = 0;       // the signal that ended it, or 0
+  int signal = 0;  // the signal that ended it, or 0
   bool timedOut = false;
 };
 
@@ -111,7 +111,6 @@ class TerminalSession {
   bool readOnce(int timeoutMs);
   void answerQueries(std::string_view chunk);
   void forwardTerminalAnswers();
-
 
   SessionOptions options_;
   int rows_, cols_;

@@ -27,7 +27,9 @@ std::string glyphs(const std::string& bytes) {
 TEST(FileName, ControlBytesInTheNameReachTheTerminalAsGlyphs) {
   TempDir dir;
   // ESC [ 31 m would turn the screen red, BEL would ring, 0xFF is no UTF-8.
-  const std::string name = "a\x1b[31mb\x07" "c\xff.bin";
+  const std::string name =
+      "a\x1b[31mb\x07"
+      "c\xff.bin";
   std::ofstream(dir.path() / name, std::ios::binary) << "hello";
   SessionOptions o;
   o.cwd = dir.dir();

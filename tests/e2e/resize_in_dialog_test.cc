@@ -39,9 +39,14 @@ TEST(ResizeInDialog, AtANewSizeTheDialogsStayOnScreenAndTheLayoutFollows) {
   for (auto [rows, cols] : {std::pair{30, 100}, std::pair{24, 80}}) {
     t.drawAsOther("\x1b[H\x1b[2J");  // a terminal may clear on the way
     t.resize(rows, cols);
-    EXPECT_TRUE(t.waitFor([&] { return t.screenText().find("ab") != std::string::npos &&
-                                       t.screenText().find("\u2554") != std::string::npos; }, 3000))
-        << rows << "x" << cols << "\n" << t.screenText();
+    EXPECT_TRUE(t.waitFor(
+        [&] {
+          return t.screenText().find("ab") != std::string::npos &&
+                 t.screenText().find("\u2554") != std::string::npos;
+        },
+        3000))
+        << rows << "x" << cols << "\n"
+        << t.screenText();
   }
   t.sendKeys("ESCAPE");
   EXPECT_TRUE(t.waitFor([&] { return t.rowText(23).find("10Quit") != std::string::npos; }, 3000))

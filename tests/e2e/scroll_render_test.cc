@@ -56,8 +56,11 @@ class Emulator {
 // one emulator, and judged against a fresh renderer drawing it whole.
 class Terminal {
  public:
-  Terminal(int rows, int cols) : rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows) * cols),
-                                 shown_(rows, cols) {
+  Terminal(int rows, int cols)
+      : rows_(rows),
+        cols_(cols),
+        cells_(static_cast<std::size_t>(rows) * cols),
+        shown_(rows, cols) {
     renderer_.resize(rows, cols);
   }
   Cell& at(int r, int c) { return cells_[static_cast<std::size_t>(r) * cols_ + c]; }
@@ -108,7 +111,8 @@ TEST(ScrollRender, EveryScrolledFrameEqualsAFreshDraw) {
     for (int frame = 0; frame < 300; ++frame) {
       const bool whole = frame % 3 == 0;
       const int top = whole ? 0 : static_cast<int>(rng() % (size.rows - 2));
-      const int bottom = whole ? size.rows - 1 : top + 1 + static_cast<int>(rng() % (size.rows - top - 1));
+      const int bottom =
+          whole ? size.rows - 1 : top + 1 + static_cast<int>(rng() % (size.rows - top - 1));
       const int height = bottom - top + 1;
       const int by = 1 + static_cast<int>(rng() % (frame % 5 == 0 ? height : 2));
       const bool up = rng() % 2;
@@ -126,7 +130,8 @@ TEST(ScrollRender, EveryScrolledFrameEqualsAFreshDraw) {
         }
       }
       for (int k = static_cast<int>(rng() % 4); k > 0; --k)
-        t.at(static_cast<int>(rng() % size.rows), static_cast<int>(rng() % size.cols)) = randomCell(rng);
+        t.at(static_cast<int>(rng() % size.rows), static_cast<int>(rng() % size.cols)) =
+            randomCell(rng);
       t.update();
       ASSERT_EQ(t.differenceFromAFreshDraw(), "")
           << size.cols << "x" << size.rows << " frame " << frame << " rows " << top << "-" << bottom
@@ -140,7 +145,8 @@ TEST(ScrollRender, AOneRowScrollSendsTheNewRowAndAFewBytes) {
   Terminal t(24, 80);
   std::mt19937 rng(5);
   for (int r = 0; r < 24; ++r)
-    for (int c = 0; c < 80; ++c) t.at(r, c) = Cell{static_cast<std::uint8_t>('A' + (r + c) % 26), 0x17};
+    for (int c = 0; c < 80; ++c)
+      t.at(r, c) = Cell{static_cast<std::uint8_t>('A' + (r + c) % 26), 0x17};
   t.update();
   for (int r = 2; r < 20; ++r)
     for (int c = 0; c < 80; ++c) t.at(r, c) = t.at(r + 1, c);
@@ -165,7 +171,8 @@ class EmulatedPlatform : public FakePlatform {
       for (int c = 0; c < cols(); ++c) terminal.at(r, c) = cell(r, c);
     terminal.update();
     std::string d = terminal.differenceFromAFreshDraw();
-    if (!d.empty() && firstDifference.empty()) firstDifference = d + " after " + std::to_string(frames) + " frames";
+    if (!d.empty() && firstDifference.empty())
+      firstDifference = d + " after " + std::to_string(frames) + " frames";
     ++frames;
   }
   int rows() { return size().rows; }
@@ -185,7 +192,8 @@ TEST(ScrollRender, TheProgramsScrollsShowExactlyItsScreen) {
   };
   std::string down, up;
   for (int i = 0; i < 40; ++i) down += " DOWN", up += " UP";
-  const std::string dumps = "CTRLEND CTRLHOME" + down + up + " BACKSPACE" + down + " ALTF9" + down + up;
+  const std::string dumps =
+      "CTRLEND CTRLHOME" + down + up + " BACKSPACE" + down + " ALTF9" + down + up;
   const std::string editor = " ALTF3" + down + up + " F1" + down + up + " ESCAPE";
   const std::string structure = " ALTF1 CTRLHOME ENTER ENTER" + down + up;
   for (const Run& run : {Run{24, 80, ""}, Run{76, 132, ""}}) {

@@ -98,7 +98,8 @@ TEST(SessionFiles, RepeatedEditsAndDefinitionSavesKeepOneHandleEach) {
   ASSERT_TRUE(t.waitForText("[ELF64 file header]")) << t.screenText();
   // The version field, written three times over.
   for (int i = 0; i < 11; ++i) t.sendKeys("DOWN");
-  for (const char* digit : {"5", "6", "7"}) t.sendKeys(std::string("ENTER BACKSPACE ") + digit + " F9");
+  for (const char* digit : {"5", "6", "7"})
+    t.sendKeys(std::string("ENTER BACKSPACE ") + digit + " F9");
   // The definition text changed and saved twice: a blank added to the end
   // of the first comment line, then of the second.
   t.sendKeys("ALTF3 CTRLHOME DOWN");

@@ -19,7 +19,8 @@ namespace {
 TEST(ShrunkFile, AnEditPastTheNewEndWritesNothing) {
   const test::TempDir dir;
   dir.write("s.DEF", "BWX 3.10\r\n/Record\r\nU8 4 head\r\nU32 1 tail\r\n");
-  const std::string data = dir.write("data.bin", std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8));
+  const std::string data =
+      dir.write("data.bin", std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8));
   {
     SessionOptions o;
     o.args = {"data.bin", "s.DEF"};

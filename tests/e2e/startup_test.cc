@@ -93,7 +93,8 @@ TEST(Startup, ShowsKeyRulerAndPaneTitlesAndQuitsWithF10) {
   ASSERT_GE(after.size(), 3u);
   EXPECT_EQ(after.substr(after.size() - 2), "\r\n");
   EXPECT_EQ(after.find("\r\n"), after.size() - 2) << after;
-  EXPECT_NE(t.rowText(0).find_first_not_of(' '), std::string::npos) << "banner on the normal screen";
+  EXPECT_NE(t.rowText(0).find_first_not_of(' '), std::string::npos)
+      << "banner on the normal screen";
 }
 
 // The first row showing text, or -1.
@@ -164,9 +165,9 @@ TEST(Startup, ViewSwitchKeysChangeTheKeyBar) {
     const char* keys;
     const char* label;
   } steps[] = {
-      {"", "PutBlk"},      {"TAB", "List"},     {"TAB", "PutStr"},  {"TAB", "PutBlk"},
+      {"", "PutBlk"},        {"TAB", "List"},     {"TAB", "PutStr"},     {"TAB", "PutBlk"},
       {"BACKTAB", "PutStr"}, {"BACKTAB", "List"}, {"BACKTAB", "PutBlk"}, {"ALTF4", "PutStr"},
-      {"ALTF3", "List"},   {"ALTF2", "PutBlk"}, {"ALTF3", "List"},  {"ALTF1", "PutBlk"},
+      {"ALTF3", "List"},     {"ALTF2", "PutBlk"}, {"ALTF3", "List"},     {"ALTF1", "PutBlk"},
   };
   for (const Step& s : steps) {
     t.sendKeys(s.keys);

@@ -53,7 +53,9 @@ TEST(StructureRoad, EditAFieldOfTheBundledSampleAndFindItOnDisk) {
   SampleCopy sample;
   const std::string before = readFile(sample.path);
   ASSERT_GT(before.size(), 0x20u);
-  ASSERT_EQ(before.substr(0, 4), "\x7F" "ELF");
+  ASSERT_EQ(before.substr(0, 4),
+            "\x7F"
+            "ELF");
 
   SessionOptions o;
   o.args = {sample.path, std::string(BWX_SOURCE_DIR) + "/data/bwx.DEF"};
@@ -78,7 +80,9 @@ TEST(StructureRoad, EditAFieldOfTheBundledSampleAndFindItOnDisk) {
     paneShowsIt = dumpShowsIt = false;
     for (int r = 0; r < t.rows(); ++r) {
       const std::string row = t.rowText(r);
-      if (row.find("e_type\u2502" "3 ") != std::string::npos) paneShowsIt = true;
+      if (row.find("e_type\u2502"
+                   "3 ") != std::string::npos)
+        paneShowsIt = true;
       if (row.find("03 00 3E 00") != std::string::npos) dumpShowsIt = true;
     }
     return paneShowsIt && dumpShowsIt;
@@ -103,9 +107,9 @@ TEST(StructureRoad, EditAFieldOfTheBundledSampleAndFindItOnDisk) {
 // among them.
 TEST(StructureRoad, UntypedSavesLeaveTheFileAsItWas) {
   const std::string bytes(
-      "\x01\x00\x80\x7F"                    // F32 signalling NaN
-      "\x00\x00\xC0\x3F"                    // F32 1.5
-      "\xEF\xCD\xAB\x89\x67\x45\xF2\x7F"    // F64 NaN with a payload
+      "\x01\x00\x80\x7F"                           // F32 signalling NaN
+      "\x00\x00\xC0\x3F"                           // F32 1.5
+      "\xEF\xCD\xAB\x89\x67\x45\xF2\x7F"           // F64 NaN with a payload
       "\x01\x02\x03\x04\x05\x06\x07\x40\xFF\x3F",  // F80 unnormal
       26);
   const FileWithDefs f("floats", bytes,
@@ -140,15 +144,30 @@ TEST(StructureRoad, TheLayoutFollowsAnEditedDefinitionText) {
       if (t.rowText(r).find(text) != std::string::npos) return r;
     return -1;
   };
-  ASSERT_GE(rowWith("first\u2502" "1 "), 0) << t.screenText();
+  ASSERT_GE(rowWith("first\u2502"
+                    "1 "),
+            0)
+      << t.screenText();
 
   // To the editor, a comment line above the title, saved; back again.
   t.sendKeys("BACKTAB CTRLHOME INS ';note' ENTER ESCAPE F9 TAB");
   t.settle();
-  EXPECT_GE(rowWith("first\u2502" "1 "), 0) << t.screenText();
-  EXPECT_GE(rowWith("second\u2502" "2 "), 0) << t.screenText();
-  EXPECT_GE(rowWith("third\u2502" "3 "), 0) << t.screenText();
-  EXPECT_LT(rowWith("\u2502" "5 "), 0) << t.screenText();
+  EXPECT_GE(rowWith("first\u2502"
+                    "1 "),
+            0)
+      << t.screenText();
+  EXPECT_GE(rowWith("second\u2502"
+                    "2 "),
+            0)
+      << t.screenText();
+  EXPECT_GE(rowWith("third\u2502"
+                    "3 "),
+            0)
+      << t.screenText();
+  EXPECT_LT(rowWith("\u2502"
+                    "5 "),
+            0)
+      << t.screenText();
 
   // A faulty field line added: the view says the text no longer compiles
   // and the errors view lists the fault.

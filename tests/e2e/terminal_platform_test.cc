@@ -67,10 +67,12 @@ TEST(TerminalPlatform, KeysArriveDecoded) {
     const char* bytes;
     const char* shown;
   } cases[] = {
-      {"\x1bOP", "key FF3B"},     {"\x1b[1;3S", "key FF6B"}, {"\x1b[18;2~", "key FF5A"},
-      {"\x1b[Z", "key FF0F"},     {"\x1bh", "key FF23"},     {"\xc3\xa9", "key 0082"},
-      {"\n", "key 000A"},         {"\r", "key 000D"},        {"\x7f", "key 0008"},
-      {"\x1b[27;5;13~", "key 000A"}, {"\x1b[[A", "key FF3B"}, {"\x1b[5;5~", "key FF84"},
+      {"\x1bOP", "key FF3B"},     {"\x1b[1;3S", "key FF6B"},
+      {"\x1b[18;2~", "key FF5A"}, {"\x1b[Z", "key FF0F"},
+      {"\x1bh", "key FF23"},      {"\xc3\xa9", "key 0082"},
+      {"\n", "key 000A"},         {"\r", "key 000D"},
+      {"\x7f", "key 0008"},       {"\x1b[27;5;13~", "key 000A"},
+      {"\x1b[[A", "key FF3B"},    {"\x1b[5;5~", "key FF84"},
   };
   for (const Case& c : cases) {
     t.send("z");  // something else first, so each case shows a change
@@ -191,9 +193,9 @@ TEST(TerminalPlatform, WithoutAnyLocaleTheTerminalTellsWhetherItSpeaksUtf8) {
     bool utf8Terminal;
     bool glyphs;
   } cases[] = {
-      {"TERM=xterm-256color", true, true},   // the probe character took one cell
+      {"TERM=xterm-256color", true, true},    // the probe character took one cell
       {"TERM=xterm-256color", false, false},  // it took two: not UTF-8
-      {"TERM=xterm-kitty", false, true},     // known by name, not probed
+      {"TERM=xterm-kitty", false, true},      // known by name, not probed
   };
   for (const Case& c : cases) {
     SessionOptions o = probe();

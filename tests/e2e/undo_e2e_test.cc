@@ -28,17 +28,24 @@ TEST(UndoE2E, TwoHexBytesWrittenThenTakenBack) {
   TerminalSession t(o);
   ASSERT_TRUE(t.waitForText("bytes.bin")) << t.screenText();
   t.sendKeys("BACKSPACE RIGHT F3 '00ff'");
-  ASSERT_TRUE(t.waitFor([&] { return t.rowText(2).rfind(" 61 00 FF 64", 0) == 0; })) << t.screenText();
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(2).rfind(" 61 00 FF 64", 0) == 0; }))
+      << t.screenText();
   EXPECT_EQ(readFile(file), original) << "nothing is written before F9";
   // The terminal's cursor waits on the high digit of the next byte.
   EXPECT_EQ(t.cursorRow(), 2);
   EXPECT_EQ(t.cursorCol(), 3 * 3 + 1);
   EXPECT_TRUE(t.cursorVisible());
   t.sendKeys("F9");
-  ASSERT_TRUE(t.waitFor([&] { return readFile(file).substr(0, 4) == std::string("a\0\xff" "d", 4); }));
+  ASSERT_TRUE(t.waitFor([&] {
+    return readFile(file).substr(0, 4) == std::string(
+                                              "a\0\xff"
+                                              "d",
+                                              4);
+  }));
   // Keys typed while the write is still going are type-ahead, which the
   // dump drops: the program must be waiting again first, with its own bar.
-  ASSERT_TRUE(t.waitFor([&] { return t.rowText(t.rows() - 1).find("3Edit") != std::string::npos; }));
+  ASSERT_TRUE(
+      t.waitFor([&] { return t.rowText(t.rows() - 1).find("3Edit") != std::string::npos; }));
   t.settle();
   t.send(kAltBackspace);
   ASSERT_TRUE(t.waitForText("Undone: Edit, 2 changes")) << t.screenText();

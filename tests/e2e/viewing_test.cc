@@ -37,7 +37,8 @@ std::string hexLetters(std::size_t from, std::size_t n) {
 
 // From column 25 of the title line: cursor offset and file size, in the
 // widths of a file under 4 GiB unless told.
-std::string titleFields(unsigned long cursor, unsigned long size, int digits = 8, int sizeField = 10) {
+std::string titleFields(unsigned long cursor, unsigned long size, int digits = 8,
+                        int sizeField = 10) {
   char text[64];
   std::snprintf(text, sizeof text, "%0*lX%10s%*lu", digits, cursor, "", sizeField, size);
   return text;
@@ -48,8 +49,8 @@ bool rowStartsWith(const TerminalSession& t, int row, const std::string& text) {
   return t.rowText(row).compare(0, text.size(), text) == 0;
 }
 
-bool titleShows(const TerminalSession& t, unsigned long cursor, unsigned long size,
-                int digits = 8, int sizeField = 10) {
+bool titleShows(const TerminalSession& t, unsigned long cursor, unsigned long size, int digits = 8,
+                int sizeField = 10) {
   const std::string fields = titleFields(cursor, size, digits, sizeField);
   return t.rowText(0).compare(25, fields.size(), fields) == 0;
 }
@@ -157,7 +158,8 @@ TEST(Viewing, SixGiBSparseFileIsReachedWhole) {
   EXPECT_NE(t.screenText().find("MARKER"), std::string::npos) << t.screenText();
 
   goTo("13fff0000");
-  EXPECT_TRUE(t.waitFor([&] { return titleShows(t, 0x13FFF0000ul, kSize, 9, 12); })) << t.rowText(0);
+  EXPECT_TRUE(t.waitFor([&] { return titleShows(t, 0x13FFF0000ul, kSize, 9, 12); }))
+      << t.rowText(0);
   t.sendKeys("F7");
   ASSERT_TRUE(t.waitForText("Forward")) << t.screenText();
   t.sendKeys("'MARKER' ENTER");

@@ -30,10 +30,10 @@ TEST(OpenFile, WhatEachKindOfFileGives) {
     FileUse use;
     int error;  // 0: opened
   } cases[] = {
-      {"plain", FileUse::Read, 0},       {"plain", FileUse::Copy, 0},
-      {"folder", FileUse::Read, 0},      {"folder", FileUse::Copy, EISDIR},
-      {"fifo", FileUse::Read, ESPIPE},   {"fifo", FileUse::Copy, ESPIPE},
-      {"folder", FileUse::Stream, 0},    {"fifo", FileUse::Stream, 0},
+      {"plain", FileUse::Read, 0},        {"plain", FileUse::Copy, 0},
+      {"folder", FileUse::Read, 0},       {"folder", FileUse::Copy, EISDIR},
+      {"fifo", FileUse::Read, ESPIPE},    {"fifo", FileUse::Copy, ESPIPE},
+      {"folder", FileUse::Stream, 0},     {"fifo", FileUse::Stream, 0},
       {"missing", FileUse::Read, ENOENT},
   };
   for (const Case& c : cases) {

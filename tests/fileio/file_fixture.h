@@ -22,7 +22,10 @@ class RecordingNotices : public FileNotices {
  public:
   void message(MessageCode code) override { messages.push_back(code); }
   void messageText(std::string_view text) override { texts.emplace_back(text); }
-  void showStatus(MessageCode code) override { statuses.push_back(code); ++open; }
+  void showStatus(MessageCode code) override {
+    statuses.push_back(code);
+    ++open;
+  }
   void closeStatus() override { --open; }
   [[noreturn]] void fatal(MessageCode code, const std::string&) override {
     messages.push_back(code);
@@ -76,7 +79,9 @@ class TempFile {
     ::close(fd);
     return value;
   }
-  void truncateTo(std::uint64_t length) const { ::truncate(path_.c_str(), static_cast<off_t>(length)); }
+  void truncateTo(std::uint64_t length) const {
+    ::truncate(path_.c_str(), static_cast<off_t>(length));
+  }
 
  private:
   std::string dir_, path_;

@@ -4,11 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <string>
-
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "../support/plain_user.h"
 #include "file_fixture.h"
@@ -37,8 +36,8 @@ TEST(RecentredStart, CentresAndPinsToTheFileEnds) {
       {1000, 200000, 0},         // pinned to the start
       {30720, 200000, 0},        // exactly halfWindow: still at the start
       {30721, 200000, 1},
-      {50000, 61440, 0},         // the file fits: always from 0
-      {70000, 20000, 0},         // shorter than the buffer, offset past its end
+      {50000, 61440, 0},  // the file fits: always from 0
+      {70000, 20000, 0},  // shorter than the buffer, offset past its end
       {0xFFFFFFFEu, 0xFFFFFFFFu, 0xFFFFFFFFu - 61440},
       // Past 32 and 40 bits, and at the end of the longest file there can
       // be (no file system here holds one: the rule is asked with its length).
@@ -146,7 +145,8 @@ TEST_F(FileWindowTest, MissingFileIsFatal) {
 
 TEST_F(FileWindowTest, AFifoIsRefusedInsteadOfWaitingForAWriter) {
   const std::string fifo =
-      (std::filesystem::temp_directory_path() / ("bwx-fifo-" + std::to_string(::getpid()))).string();
+      (std::filesystem::temp_directory_path() / ("bwx-fifo-" + std::to_string(::getpid())))
+          .string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_THROW(openFileWindow(fifo, w), ProgramExit);
   ::unlink(fifo.c_str());
@@ -362,7 +362,6 @@ TEST_F(FileWindowTest, SparseTenGiBFileIsReachedWhole) {
   recentreOnTop(w, k4G);
   EXPECT_EQ(w.windowStart, k4G - 30720);
 }
-
 
 // A block device opened read-only shows its whole size. It needs a loop
 // device, which only root may set up: elsewhere the test is skipped.

@@ -43,7 +43,9 @@ class MemoryFile : public JournalTarget {
   int commits = 0;
 };
 
-const std::uint8_t* u8(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
+const std::uint8_t* u8(const std::string& s) {
+  return reinterpret_cast<const std::uint8_t*>(s.data());
+}
 
 // What a command does: records the range, then writes it.
 void command(UndoJournal& j, MemoryFile& f, FileOffset at, const std::string& text) {

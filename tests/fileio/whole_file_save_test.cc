@@ -66,7 +66,8 @@ TEST(WholeFileSave, AFullDiskLeavesTheOldFileWhole) {
   const std::string name = fs.file("bwx.DEF");
   std::ofstream(name, std::ios::binary) << old;
   fs.fill("filler");
-  EXPECT_EQ(save(name, "BWX 3.10\r\n" + std::string(20000, 'n') + "\r\n"), SaveOutcome::WriteFailed);
+  EXPECT_EQ(save(name, "BWX 3.10\r\n" + std::string(20000, 'n') + "\r\n"),
+            SaveOutcome::WriteFailed);
   EXPECT_EQ(test::readFile(name), old);
   EXPECT_EQ(fs.names(), (std::vector<std::string>{"bwx.DEF", "filler"}));
 }
@@ -109,9 +110,8 @@ TEST(WholeFileSave, AWriteProtectedFileFollowsTheViewedFilesRule) {
   ::chmod(dir.dir().c_str(), 0777);
   const std::string name = dir.write("theirs.def", "old");
   ::chmod(name.c_str(), 0444);
-  EXPECT_TRUE(test::asPlainUser([&name] {
-    return test::check(save(name, "new") == SaveOutcome::ReadOnly, "refused");
-  }));
+  EXPECT_TRUE(test::asPlainUser(
+      [&name] { return test::check(save(name, "new") == SaveOutcome::ReadOnly, "refused"); }));
   EXPECT_EQ(test::readFile(name), "old");
 }
 

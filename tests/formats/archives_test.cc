@@ -41,7 +41,7 @@ TEST_F(Archives, ArMembersMatchArListing) {
     EXPECT_EQ(text("ar_size"), size);
     EXPECT_EQ(text("ar_uid") + "/" + text("ar_gid"), owner);
     EXPECT_EQ(std::stoul(text("ar_mode"), nullptr, 8) & 0777, permissions(mode));
-    EXPECT_EQ(value("ar_fmag"), "600A");   // "`\n"
+    EXPECT_EQ(value("ar_fmag"), "600A");  // "`\n"
     ++members;
   }
   EXPECT_EQ(members, 2);
@@ -138,14 +138,16 @@ TEST_F(Archives, XzStreamHeaderAndFooterMatchXzList) {
     const char* xzName;
     std::uint64_t id;
   };
-  for (const Case& c : {Case{"crc32", "CRC32", 1}, Case{"crc64", "CRC64", 4}, Case{"sha256", "SHA-256", 10}}) {
+  for (const Case& c :
+       {Case{"crc32", "CRC32", 1}, Case{"crc64", "CRC64", 4}, Case{"sha256", "SHA-256", 10}}) {
     SCOPED_TRACE(c.check);
     sh(std::string("xz -kf --check=") + c.check + " a.txt");
     // "stream 1 1 0 0 92 12 7.667 SHA-256 0" and "block 1 1 1 12 0 60 ..."
     const std::string robot = sh("xz --robot -lvv a.txt.xz");
     std::istringstream stream(test::grab(robot, "\nstream\t([^\n]+)"));
     std::string n, blocks, compOffset, uncompOffset, compSize, uncompSize, ratio, check;
-    ASSERT_TRUE(stream >> n >> blocks >> compOffset >> uncompOffset >> compSize >> uncompSize >> ratio >> check);
+    ASSERT_TRUE(stream >> n >> blocks >> compOffset >> uncompOffset >> compSize >> uncompSize >>
+                ratio >> check);
     EXPECT_EQ(check, c.xzName);
     std::istringstream block(test::grab(robot, "\nblock\t([^\n]+)"));
     std::string s, b, inFile, bCompOffset, bUncompOffset, totalSize;
@@ -160,7 +162,8 @@ TEST_F(Archives, XzStreamHeaderAndFooterMatchXzList) {
     EXPECT_EQ(num("Check ID"), c.id);
     EXPECT_EQ(text("Footer Magic"), "YZ");
     // The index lies between the last block and the footer.
-    EXPECT_EQ((num("Backward Size") + 1) * 4, std::stoull(compSize) - 12 - 12 - std::stoull(totalSize));
+    EXPECT_EQ((num("Backward Size") + 1) * 4,
+              std::stoull(compSize) - 12 - 12 - std::stoull(totalSize));
   }
 }
 
@@ -190,7 +193,8 @@ TEST_F(Archives, ZstdFrameHeaderMatchesZstdList) {
     // One byte of content size follows in a single-segment frame this small.
     EXPECT_EQ(single, "1");
     EXPECT_EQ(fcs, "0");
-    EXPECT_EQ(test::readFile(path("a.zst")).at(5), static_cast<char>(std::stoi(test::grab(list, R"(Decompressed Size: (\d+))"))));
+    EXPECT_EQ(test::readFile(path("a.zst")).at(5),
+              static_cast<char>(std::stoi(test::grab(list, R"(Decompressed Size: (\d+))"))));
   }
 }
 
@@ -202,8 +206,10 @@ TEST_F(Archives, ZipRecordsMatchZipinfo) {
   sh("zip -q z.zip a.txt b.txt");
   const std::string v = sh("zipinfo -v z.zip");
   const std::uint64_t cdSize = test::number(test::grab(v, R"(central directory is (\d+))"));
-  const std::uint64_t cdOffset = test::number(test::grab(v, R"(beginning of the zipfile\s+is (\d+))"));
-  const std::uint64_t eocd = test::number(test::grab(v, R"(Actual end-cent-dir record offset:\s+(\d+))"));
+  const std::uint64_t cdOffset =
+      test::number(test::grab(v, R"(beginning of the zipfile\s+is (\d+))"));
+  const std::uint64_t eocd =
+      test::number(test::grab(v, R"(Actual end-cent-dir record offset:\s+(\d+))"));
 
   // zipinfo's entries in order: name, local header offset, CRC, sizes.
   struct Entry {
@@ -211,7 +217,8 @@ TEST_F(Archives, ZipRecordsMatchZipinfo) {
     std::uint64_t local, crc, csize, usize;
   };
   std::vector<Entry> entries;
-  std::regex entry(R"(Central directory entry #\d+:\n-+\n\n  (\S+)\n\n  offset of local header from start of archive:\s+(\d+)[\s\S]*?32-bit CRC value \(hex\):\s+([0-9a-f]+)\n  compressed size:\s+(\d+)[\s\S]*?uncompressed size:\s+(\d+))");
+  std::regex entry(
+      R"(Central directory entry #\d+:\n-+\n\n  (\S+)\n\n  offset of local header from start of archive:\s+(\d+)[\s\S]*?32-bit CRC value \(hex\):\s+([0-9a-f]+)\n  compressed size:\s+(\d+)[\s\S]*?uncompressed size:\s+(\d+))");
   for (std::sregex_iterator it(v.begin(), v.end(), entry), end; it != end; ++it) {
     entries.push_back({(*it)[1], std::stoull((*it)[2]), std::stoull((*it)[3], nullptr, 16),
                        std::stoull((*it)[4]), std::stoull((*it)[5])});

@@ -16,7 +16,8 @@ class Captures : public test::FormatTest {
     std::string out;
     const std::uint32_t lengths[] = {60, 42, 74};
     for (std::uint32_t i = 0; i < 3; ++i) {
-      std::string frame = std::string(6, '\xff') + std::string("\x00\x11\x22\x33\x44\x55\x08\x06", 8);
+      std::string frame =
+          std::string(6, '\xff') + std::string("\x00\x11\x22\x33\x44\x55\x08\x06", 8);
       frame.resize(lengths[i], '\0');
       out += record(1709647642 + i, 123 + i, frame);
     }
@@ -31,14 +32,16 @@ class Captures : public test::FormatTest {
 
 TEST_F(Captures, PcapHeadersMatchTcpdump) {
   BWX_NEED_TOOLS("tcpdump", "file");
-  const std::string header = le32(0xA1B2C3D4) + std::string("\x02\x00\x04\x00", 4) + le32(0) + le32(0) +
-                             le32(65535) + le32(1);
-  tmp_.write("in.pcap", header + frames([](std::uint32_t s, std::uint32_t us, const std::string& f) {
-    const auto n = static_cast<std::uint32_t>(f.size());
-    return le32(s) + le32(us) + le32(n) + le32(n) + f;
-  }));
+  const std::string header = le32(0xA1B2C3D4) + std::string("\x02\x00\x04\x00", 4) + le32(0) +
+                             le32(0) + le32(65535) + le32(1);
+  tmp_.write("in.pcap",
+             header + frames([](std::uint32_t s, std::uint32_t us, const std::string& f) {
+               const auto n = static_cast<std::uint32_t>(f.size());
+               return le32(s) + le32(us) + le32(n) + le32(n) + f;
+             }));
   sh("tcpdump -r in.pcap -w out.pcap 2>/dev/null");
-  // "pcap capture file, microsecond ts (little-endian) - version 2.4 (Ethernet, capture length 65535)"
+  // "pcap capture file, microsecond ts (little-endian) - version 2.4 (Ethernet, capture length
+  // 65535)"
   const std::string f = sh("file -b out.pcap");
   lay("pcap file header", "out.pcap");
   EXPECT_EQ(layout_.end, 24u);
@@ -50,7 +53,8 @@ TEST_F(Captures, PcapHeadersMatchTcpdump) {
   EXPECT_EQ(num("network"), 1u);  // LINKTYPE_ETHERNET
   EXPECT_NE(f.find("(Ethernet"), std::string::npos);
 
-  // "1709647642.000123 00:11:22:33:44:55 > ff:ff:ff:ff:ff:ff, ethertype ARP (0x0806), length 60: ..."
+  // "1709647642.000123 00:11:22:33:44:55 > ff:ff:ff:ff:ff:ff, ethertype ARP (0x0806), length 60:
+  // ..."
   ::setenv("TZ", "UTC", 1);
   std::istringstream list(sh("tcpdump -r out.pcap -tt -n -e 2>/dev/null"));
   std::string line;
@@ -63,7 +67,8 @@ TEST_F(Captures, PcapHeadersMatchTcpdump) {
       next();
     }
     const std::string seconds = test::grab(line, R"(^(\d+)\.)");
-    EXPECT_EQ(value("ts_sec"), test::run("date -u -d @" + seconds + " '+%a %b %e %H:%M:%S %Y'").out.substr(0, 24));
+    EXPECT_EQ(value("ts_sec"),
+              test::run("date -u -d @" + seconds + " '+%a %b %e %H:%M:%S %Y'").out.substr(0, 24));
     EXPECT_EQ(num("ts_usec"), std::stoull(test::grab(line, R"(^\d+\.(\d+))")));
     EXPECT_EQ(num("orig_len"), std::stoull(test::grab(line, R"(, length (\d+):)")));
     EXPECT_EQ(num("incl_len"), num("orig_len"));
@@ -111,7 +116,8 @@ TEST_F(Captures, PcapngBlocksMatchTcpdump) {
   EXPECT_EQ(num("LinkType"), 1u);
   EXPECT_NE(r.find("link-type EN10MB"), std::string::npos);
   EXPECT_EQ(num("SnapLen"), std::stoull(test::grab(r, R"(snapshot length (\d+))")));
-  // "1709647642.000123 00:11:22:33:44:55 > ff:ff:ff:ff:ff:ff, ethertype ARP (0x0806), length 60: ..."
+  // "1709647642.000123 00:11:22:33:44:55 > ff:ff:ff:ff:ff:ff, ethertype ARP (0x0806), length 60:
+  // ..."
   std::regex packet(R"(\n(\d+)\.(\d+) [^\n]*, length (\d+):)");
   int i = 0;
   for (std::sregex_iterator it(r.begin(), r.end(), packet), end; it != end; ++it, ++i) {
@@ -143,7 +149,9 @@ TEST_F(Captures, SqliteHeaderMatchesSqlite3AndFile) {
   BWX_NEED_TOOLS("sqlite3", "file");
   sh("sqlite3 d.db 'PRAGMA user_version=7; PRAGMA application_id=1234; CREATE TABLE t(a,b); "
      "INSERT INTO t VALUES(1, 2);'");
-  auto pragma = [&](const std::string& name) { return std::stoull(sh("sqlite3 d.db 'PRAGMA " + name + "'")); };
+  auto pragma = [&](const std::string& name) {
+    return std::stoull(sh("sqlite3 d.db 'PRAGMA " + name + "'"));
+  };
   const std::string f = sh("file -b d.db");
   lay("SQLite database header", "d.db");
   EXPECT_EQ(layout_.end, 100u);

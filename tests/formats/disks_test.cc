@@ -30,7 +30,8 @@ TEST_F(Disks, MbrPartitionEntriesMatchSfdiskDump) {
   sh("truncate -s 4M mbr.img && printf 'label: dos\\nlabel-id: 0x12345678\\n"
      "start=2048, size=2048, type=83, bootable\\nstart=4096, size=1024, type=c\\n"
      "start=5120, size=1024, type=7\\nstart=6144, size=2048, type=83\\n' | sfdisk -q mbr.img");
-  // "label-id: 0x12345678" and "mbr.img1 : start=        2048, size=        2048, type=83, bootable"
+  // "label-id: 0x12345678" and "mbr.img1 : start=        2048, size=        2048, type=83,
+  // bootable"
   const std::string d = sh("sfdisk -d mbr.img");
   lay("MBR", "mbr.img");
   EXPECT_EQ(layout_.end, 512u);
@@ -58,19 +59,22 @@ TEST_F(Disks, FatBootSectorsMatchFileAndFsckFat) {
     const char* size;
     const char* title;
   };
-  for (const Case& c : {Case{12, "4M", "FAT12/16 boot sector"}, Case{16, "16M", "FAT12/16 boot sector"},
-                        Case{32, "40M", "FAT32 boot sector"}}) {
+  for (const Case& c :
+       {Case{12, "4M", "FAT12/16 boot sector"}, Case{16, "16M", "FAT12/16 boot sector"},
+        Case{32, "40M", "FAT32 boot sector"}}) {
     SCOPED_TRACE(c.bits);
     const std::string img = "fat" + std::to_string(c.bits) + ".img";
-    sh(std::string("truncate -s ") + c.size + " " + img + " && mkfs.vfat -F " + std::to_string(c.bits) +
-       " -i 1234ABCD -n VOL" + std::to_string(c.bits) + " " + img + " >/dev/null");
+    sh(std::string("truncate -s ") + c.size + " " + img + " && mkfs.vfat -F " +
+       std::to_string(c.bits) + " -i 1234ABCD -n VOL" + std::to_string(c.bits) + " " + img +
+       " >/dev/null");
     const std::string f = sh("file -b " + img);
     // "512 bytes per logical sector", "2 FATs, 16 bit entries", "81920 sectors total"
     const std::string v = sh("fsck.fat -nv " + img + " 2>&1");
     lay(c.title, img);
     EXPECT_EQ(layout_.end, 512u);
     EXPECT_EQ(text("BS_OEMName"), test::grab(f, "OEM-ID \"([^\"]+)\""));
-    EXPECT_EQ(num("BPB_BytsPerSec"), std::stoull(test::grab(v, R"((\d+) bytes per logical sector)")));
+    EXPECT_EQ(num("BPB_BytsPerSec"),
+              std::stoull(test::grab(v, R"((\d+) bytes per logical sector)")));
     EXPECT_EQ(num("BPB_BytsPerSec") * num("BPB_SecPerClus"),
               std::stoull(test::grab(v, R"((\d+) bytes per cluster)")));
     EXPECT_EQ(num("BPB_RsvdSecCnt"), std::stoull(test::grab(v, R"((\d+) reserved sectors?)")));
@@ -78,14 +82,16 @@ TEST_F(Disks, FatBootSectorsMatchFileAndFsckFat) {
     EXPECT_EQ(num("BPB_Media"), test::number(test::grab(f, R"(Media descriptor (0x[0-9a-f]+))")));
     EXPECT_EQ(num("BPB_SecPerTrk"), std::stoull(test::grab(v, R"((\d+) sectors/track)")));
     EXPECT_EQ(num("BPB_NumHeads"), std::stoull(test::grab(v, R"((\d+) heads)")));
-    const std::uint64_t total = num("BPB_TotSec16") != 0 ? num("BPB_TotSec16") : num("BPB_TotSec32");
+    const std::uint64_t total =
+        num("BPB_TotSec16") != 0 ? num("BPB_TotSec16") : num("BPB_TotSec32");
     EXPECT_EQ(total, std::stoull(test::grab(v, R"((\d+) sectors total)")));
     const std::uint64_t fatSize = c.bits == 32 ? num("BPB_FATSz32") : num("BPB_FATSz16");
     EXPECT_EQ(fatSize, std::stoull(test::grab(f, R"(sectors/FAT (\d+))")));
     if (c.bits != 32) {
       EXPECT_EQ(num("BPB_RootEntCnt"), std::stoull(test::grab(f, R"(root entries (\d+))")));
     } else {
-      EXPECT_EQ(num("BPB_RootClus"), std::stoull(test::grab(v, R"(Root directory start at cluster (\d+))")));
+      EXPECT_EQ(num("BPB_RootClus"),
+                std::stoull(test::grab(v, R"(Root directory start at cluster (\d+))")));
     }
     EXPECT_EQ(num("BS_VolID"), test::number(test::grab(f, R"(serial number (0x[0-9a-f]+))")));
     EXPECT_EQ(value("BS_VolLab"), test::grab(f, "label: \"([^\"]+)\""));
@@ -98,9 +104,12 @@ TEST_F(Disks, FatBootSectorsMatchFileAndFsckFat) {
 TEST_F(Disks, Ext4SuperblockMatchesDumpe2fs) {
   BWX_NEED_TOOLS("mkfs.ext4", "dumpe2fs", "truncate");
   ::setenv("TZ", "UTC", 1);
-  sh("truncate -s 8M e.img && mkfs.ext4 -q -F -L bwxvol -U 01234567-89ab-cdef-0123-456789abcdef e.img");
+  sh("truncate -s 8M e.img && mkfs.ext4 -q -F -L bwxvol -U 01234567-89ab-cdef-0123-456789abcdef "
+     "e.img");
   const std::string d = "\n" + sh("dumpe2fs -h e.img 2>/dev/null");
-  auto field = [&](const std::string& name) { return test::grab(d, "\n" + name + R"(:\s+([^\n]*\S))"); };
+  auto field = [&](const std::string& name) {
+    return test::grab(d, "\n" + name + R"(:\s+([^\n]*\S))");
+  };
   lay("ext2/3/4 superblock", "e.img", 1024);
   EXPECT_EQ(layout_.end - layout_.base, 0x164u);
   EXPECT_EQ(num("s_magic"), test::number(field("Filesystem magic number")));
@@ -113,7 +122,8 @@ TEST_F(Disks, Ext4SuperblockMatchesDumpe2fs) {
   EXPECT_EQ(1024u << num("s_log_block_size"), std::stoull(field("Block size")));
   EXPECT_EQ(num("s_blocks_per_grp"), std::stoull(field("Blocks per group")));
   EXPECT_EQ(num("s_inodes_per_grp"), std::stoull(field("Inodes per group")));
-  EXPECT_EQ(num("s_max_mnt_count"), static_cast<std::uint64_t>(std::stoll(field("Maximum mount count"))));
+  EXPECT_EQ(num("s_max_mnt_count"),
+            static_cast<std::uint64_t>(std::stoll(field("Maximum mount count"))));
   EXPECT_EQ(num("s_first_ino"), std::stoull(field("First inode")));
   EXPECT_EQ(num("s_inode_size"), std::stoull(field("Inode size")));
   EXPECT_EQ(num("s_journal_inum"), std::stoull(field("Journal inode")));
@@ -128,10 +138,12 @@ TEST_F(Disks, Ext4SuperblockMatchesDumpe2fs) {
 
 TEST_F(Disks, GptHeaderAndEntriesMatchSfdiskDump) {
   BWX_NEED_TOOLS("sfdisk", "truncate");
-  sh("truncate -s 4M g.img && printf 'label: gpt\\nlabel-id: 01234567-89AB-CDEF-0123-456789ABCDEF\\n"
+  sh("truncate -s 4M g.img && printf 'label: gpt\\nlabel-id: "
+     "01234567-89AB-CDEF-0123-456789ABCDEF\\n"
      "start=2048, size=2048, type=0FC63DAF-8483-4772-8E79-3D69D8477DE4, "
      "uuid=11111111-2222-3333-4444-555555555555, name=\"root\"\\n"
-     "start=4096, size=1024, type=C12A7328-F81F-11D2-BA4B-00A0C93EC93B, name=\"esp\"\\n' | sfdisk -q g.img");
+     "start=4096, size=1024, type=C12A7328-F81F-11D2-BA4B-00A0C93EC93B, name=\"esp\"\\n' | sfdisk "
+     "-q g.img");
   // "label-id: 0123...", "first-lba: 34", "last-lba: 8158", and per partition
   // "g.img1 : start= 2048, size= 2048, type=0FC6..., uuid=1111..., name="root""
   const std::string d = sh("sfdisk -d g.img");
@@ -175,7 +187,9 @@ TEST_F(Disks, Iso9660PrimaryVolumeDescriptorMatchesIsoinfo) {
      "genisoimage -quiet -V BWXVOL -sysid LINUX -publisher PUB -p PREP -A APP -o i.iso tree");
   // "System id: LINUX", "Volume size is: 175", "Logical block size is: 2048"
   const std::string d = "\n" + sh("isoinfo -d -i i.iso");
-  auto field = [&](const std::string& name) { return test::grab(d, "\n" + name + R"(: ?([^\n]*))"); };
+  auto field = [&](const std::string& name) {
+    return test::grab(d, "\n" + name + R"(: ?([^\n]*))");
+  };
   lay("ISO 9660 primary volume descriptor", "i.iso", 32768);
   EXPECT_EQ(layout_.end - layout_.base, 882u);
   EXPECT_EQ(num("Type"), 1u);
@@ -212,7 +226,9 @@ TEST_F(Disks, SquashfsSuperblockMatchesUnsquashfs) {
   // "Creation or last append time Tue Mar  5 14:07:22 2024", "Filesystem size 227 bytes",
   // "Compression gzip", "Block size 131072", "Number of fragments 1", ...
   const std::string s = sh("unsquashfs -s s.sqfs");
-  auto count = [&](const std::string& name) { return std::stoull(test::grab(s, name + R"( (\d+))")); };
+  auto count = [&](const std::string& name) {
+    return std::stoull(test::grab(s, name + R"( (\d+))"));
+  };
   lay("squashfs superblock", "s.sqfs");
   EXPECT_EQ(layout_.end, 96u);
   EXPECT_EQ(value("magic"), "hsqs");

@@ -66,7 +66,8 @@ void Executables::expectElfMatchesReadelf(const std::string& file, int bits) {
   std::istringstream sections(sh("readelf -S -W " + file + " | sed -n 's/^  \\[ *[0-9]*\\] //p'"));
   lay(prefix + "section header", file, static_cast<FileOffset>(shoff));
   const std::map<std::string, std::uint64_t> sectionTypes = {
-      {"NULL", 0}, {"PROGBITS", 1}, {"SYMTAB", 2}, {"STRTAB", 3}, {"RELA", 4}, {"NOTE", 7}, {"NOBITS", 8}};
+      {"NULL", 0}, {"PROGBITS", 1}, {"SYMTAB", 2}, {"STRTAB", 3},
+      {"RELA", 4}, {"NOTE", 7},     {"NOBITS", 8}};
   std::string line;
   std::uint64_t i = 0;
   for (; std::getline(sections, line); ++i) {
@@ -117,7 +118,8 @@ TEST_F(Executables, Elf64HeadersMatchReadelf) {
 void Executables::expectPeMatchesObjdump(const std::string& file, bool plus) {
   const std::string x = sh("objdump -x " + file);
   auto field = [&](const char* name) {
-    return std::stoull(test::grab(x, std::string("\\n") + name + R"(\s+([0-9a-fA-F]+))"), nullptr, 16);
+    return std::stoull(test::grab(x, std::string("\\n") + name + R"(\s+([0-9a-fA-F]+))"), nullptr,
+                       16);
   };
   lay("MS-DOS MZ header", file);
   EXPECT_EQ(value("e_magic"), "MZ");
@@ -126,7 +128,8 @@ void Executables::expectPeMatchesObjdump(const std::string& file, bool plus) {
 
   lay("PE file header", file, pe);
   EXPECT_EQ(num("Machine"), plus ? 0x8664u : 0x14Cu);
-  EXPECT_EQ(num("Characteristics"), std::stoull(test::grab(x, R"(Characteristics 0x([0-9a-f]+))"), nullptr, 16));
+  EXPECT_EQ(num("Characteristics"),
+            std::stoull(test::grab(x, R"(Characteristics 0x([0-9a-f]+))"), nullptr, 16));
   EXPECT_EQ(value("TimeDateStamp"), test::grab(x, R"(Time/Date\s+([^\n]+))"));
   const std::uint64_t sections = num("NumberOfSections");
   const std::uint64_t optSize = num("SizeOfOptHeader");
@@ -175,7 +178,8 @@ TEST_F(Executables, PeHeadersMatchObjdump) {
      "clang --target=i686-pc-windows-msvc -c p.c -o p32.obj && "
      "lld-link -entry:start -subsystem:console -nodefaultlib -out:p32.exe p32.obj >/dev/null && "
      "clang --target=x86_64-pc-windows-msvc -c p.c -o p64.obj && "
-     "lld-link -entry:start -subsystem:console -nodefaultlib -base:0x180000000 -out:p64.exe p64.obj >/dev/null");
+     "lld-link -entry:start -subsystem:console -nodefaultlib -base:0x180000000 -out:p64.exe "
+     "p64.obj >/dev/null");
   {
     SCOPED_TRACE("PE32");
     expectPeMatchesObjdump("p32.exe", false);
@@ -203,7 +207,8 @@ TEST_F(Executables, MachOHeaderAndLoadCommandsMatchLlvmReadobj) {
     EXPECT_EQ(layout_.end, c.headerSize);
     EXPECT_EQ(num("magic"), test::number(test::grab(h, R"(Magic: \S+ \((0x[0-9A-F]+)\))")));
     EXPECT_EQ(num("cputype"), test::number(test::grab(h, R"(CpuType: \S+ \((0x[0-9A-F]+)\))")));
-    EXPECT_EQ(num("cpusubtype"), test::number(test::grab(h, R"(CpuSubType: \S+ \((0x[0-9A-F]+)\))")));
+    EXPECT_EQ(num("cpusubtype"),
+              test::number(test::grab(h, R"(CpuSubType: \S+ \((0x[0-9A-F]+)\))")));
     EXPECT_EQ(num("filetype"), test::number(test::grab(h, R"(FileType: \S+ \((0x[0-9A-F]+)\))")));
     const std::uint64_t ncmds = num("ncmds");
     EXPECT_EQ(ncmds, test::number(test::grab(h, R"(NumOfLoadCommands: (\d+))")));
@@ -211,7 +216,8 @@ TEST_F(Executables, MachOHeaderAndLoadCommandsMatchLlvmReadobj) {
     EXPECT_EQ(sizeofcmds, test::number(test::grab(h, R"(SizeOfLoadCommands: (\d+))")));
     EXPECT_EQ(num("flags"), test::number(test::grab(h, R"(Flags \[ \((0x[0-9A-F]+)\))")));
 
-    std::istringstream cmds(sh("llvm-objdump --macho --private-headers m.o | grep -E '^ +cmdsize '"));
+    std::istringstream cmds(
+        sh("llvm-objdump --macho --private-headers m.o | grep -E '^ +cmdsize '"));
     lay("Mach-O load command", "m.o", c.headerSize);
     for (std::uint64_t i = 0; i < ncmds; ++i) {
       std::string word, size;
@@ -227,7 +233,9 @@ TEST_F(Executables, MachOHeaderAndLoadCommandsMatchLlvmReadobj) {
 // A class compiled by javac, against javap's reading of it.
 TEST_F(Executables, JavaClassHeaderMatchesJavap) {
   BWX_NEED_TOOLS("javac", "javap");
-  tmp_.write("Hello.java", "public class Hello { public static void main(String[] a) { System.out.println(\"hi\"); } }\n");
+  tmp_.write("Hello.java",
+             "public class Hello { public static void main(String[] a) { "
+             "System.out.println(\"hi\"); } }\n");
   sh("javac Hello.java");
   // "  minor version: 0", "  major version: 61", then "   #29 = Utf8  ..." as the last entry.
   const std::string v = sh("javap -v Hello.class");
@@ -249,14 +257,16 @@ TEST_F(Executables, JavaClassHeaderMatchesJavap) {
 // A module from wat2wasm: the header and each section, walked by size.
 TEST_F(Executables, WebAssemblySectionsMatchWasmObjdump) {
   BWX_NEED_TOOLS("wat2wasm", "wasm-objdump");
-  sh("printf '(module (func (export \"f\") (result i32) i32.const 7))' > w.wat && wat2wasm w.wat -o w.wasm");
+  sh("printf '(module (func (export \"f\") (result i32) i32.const 7))' > w.wat && wat2wasm w.wat "
+     "-o w.wasm");
   lay("WebAssembly module header", "w.wasm");
   EXPECT_EQ(value("magic"), "0061736D");
-  EXPECT_EQ(num("version"), test::number(test::grab(sh("wasm-objdump -h w.wasm"), R"(format wasm (0x\d+))")));
+  EXPECT_EQ(num("version"),
+            test::number(test::grab(sh("wasm-objdump -h w.wasm"), R"(format wasm (0x\d+))")));
   // "     Type start=0x0000000a end=0x0000000f (size=0x00000005) count: 1"
   std::istringstream list(sh("wasm-objdump -h w.wasm | grep start="));
-  const std::map<std::string, std::uint64_t> ids = {{"Type", 1}, {"Import", 2}, {"Function", 3},
-                                                    {"Export", 7}, {"Code", 10}, {"Data", 11}};
+  const std::map<std::string, std::uint64_t> ids = {{"Type", 1},   {"Import", 2}, {"Function", 3},
+                                                    {"Export", 7}, {"Code", 10},  {"Data", 11}};
   std::string line;
   for (int i = 0; std::getline(list, line); ++i) {
     SCOPED_TRACE(line);

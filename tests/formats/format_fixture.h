@@ -57,10 +57,10 @@ inline std::string missingTool(std::initializer_list<const char*> tools) {
 }
 
 // Skips the test, saying which program is missing, unless all are there.
-#define BWX_NEED_TOOLS(...)                                                             \
-  do {                                                                                  \
-    std::string missing_ = ::bwx::test::missingTool({__VA_ARGS__});                     \
-    if (!missing_.empty()) GTEST_SKIP() << missing_ << " is not installed";            \
+#define BWX_NEED_TOOLS(...)                                                 \
+  do {                                                                      \
+    std::string missing_ = ::bwx::test::missingTool({__VA_ARGS__});         \
+    if (!missing_.empty()) GTEST_SKIP() << missing_ << " is not installed"; \
   } while (0)
 
 // The first group of the first match of pattern in text; empty when none.
@@ -97,7 +97,8 @@ class FormatTest : public ::testing::Test {
     std::string text = readFile(BWX_SOURCE_DIR "/data/bwx.DEF");
     ASSERT_FALSE(text.empty());
     setText(dt_, text);
-    ASSERT_GT(compileDefinitions(dt_), 0) << "first fault on line " << dt_.errors.entries[0].line + 1;
+    ASSERT_GT(compileDefinitions(dt_), 0)
+        << "first fault on line " << dt_.errors.entries[0].line + 1;
   }
 
   // Runs a command in the temporary folder; the test fails when it does.

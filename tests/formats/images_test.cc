@@ -45,7 +45,7 @@ TEST_F(Images, BmpV3AndV5HeadersMatchFile) {
     std::uint64_t infoSize;
   };
   for (const Case& c : {Case{"BMP3:v3.bmp", "v3.bmp", "BMP info header", 40},
-                      Case{"-alpha on v5.bmp", "v5.bmp", "BMP V5 header", 124}}) {
+                        Case{"-alpha on v5.bmp", "v5.bmp", "BMP V5 header", 124}}) {
     SCOPED_TRACE(c.title);
     sh(std::string("convert r.png ") + c.convertTo);
     const std::string bmp = c.bmp;
@@ -114,7 +114,8 @@ TEST_F(Images, TiffLittleEndianIfdMatchesTiffdump) {
 
 TEST_F(Images, IconAndCursorDirectoriesMatchIcotool) {
   BWX_NEED_TOOLS("icotool");
-  sh("convert r.png -define icon:auto-resize=16,32 r.ico && icotool -c --cursor -X 1 -Y 2 -o r.cur r.png");
+  sh("convert r.png -define icon:auto-resize=16,32 r.ico && icotool -c --cursor -X 1 -Y 2 -o r.cur "
+     "r.png");
   struct Case {
     const char* file;
     std::uint64_t type;
@@ -157,7 +158,7 @@ TEST_F(Images, PngChunksMatchFileAndIdentify) {
   BWX_NEED_TOOLS("file", "identify");
   sh("convert r.png -define png:color-type=2 rgb.png");
   for (const std::string& png : {std::string("rgb.png"), std::string("r.png"),
-                                std::string(BWX_SOURCE_DIR "/samples/sample.png")}) {
+                                 std::string(BWX_SOURCE_DIR "/samples/sample.png")}) {
     SCOPED_TRACE(png);
     // "PNG image data, 5 x 4, 8-bit/color RGB, non-interlaced"
     const std::string f = sh("file -b " + png);
@@ -192,7 +193,8 @@ TEST_F(Images, PngChunksMatchFileAndIdentify) {
 // header match file.
 TEST_F(Images, JpegSegmentsMatchExiv2AndFile) {
   BWX_NEED_TOOLS("exiv2", "file");
-  sh("convert r.png -density 72 -units PixelsPerInch j.jpg && exiv2 -M'set Exif.Image.Make bwx' j.jpg");
+  sh("convert r.png -density 72 -units PixelsPerInch j.jpg && exiv2 -M'set Exif.Image.Make bwx' "
+     "j.jpg");
   // "JPEG image data, JFIF standard 1.01, resolution (DPI), density 72x72, segment length 16,
   // Exif Standard: [TIFF image data, little-endian, direntries=1], baseline, precision 8, 5x4,
   // components 3"
@@ -241,7 +243,8 @@ TEST_F(Images, JpegSegmentsMatchExiv2AndFile) {
 
   lay("JPEG SOF0 frame header", "j.jpg", sof);
   EXPECT_EQ(num("P"), std::stoull(test::grab(f, R"(precision (\d+))")));
-  EXPECT_EQ(std::to_string(num("X")) + "x" + std::to_string(num("Y")), test::grab(f, R"(, (\d+x\d+), components)"));
+  EXPECT_EQ(std::to_string(num("X")) + "x" + std::to_string(num("Y")),
+            test::grab(f, R"(, (\d+x\d+), components)"));
   EXPECT_EQ(num("Nf"), std::stoull(test::grab(f, R"(components (\d+))")));
   EXPECT_EQ(layout_.end - layout_.base, 2 + num("Lf"));
 }

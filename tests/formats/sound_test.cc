@@ -16,7 +16,9 @@ TEST_F(Sound, WavHeadersMatchSoxi) {
   sh("sox -n -r 8000 -c 2 -b 16 t.wav synth 0.01 sine 440");
   // "RIFF (little-endian) data, WAVE audio, Microsoft PCM, 16 bit, stereo 8000 Hz"
   const std::string f = sh("file -b t.wav");
-  auto soxi = [&](const char* option) { return std::stoull(sh(std::string("soxi ") + option + " t.wav")); };
+  auto soxi = [&](const char* option) {
+    return std::stoull(sh(std::string("soxi ") + option + " t.wav"));
+  };
   lay("WAV headers", "t.wav");
   EXPECT_EQ(value("ckID", 0), "RIFF");
   EXPECT_EQ(num("ckSize", 0) + 8, file_.fileSize);
@@ -42,7 +44,9 @@ TEST_F(Sound, WavHeadersMatchSoxi) {
 TEST_F(Sound, AiffChunksMatchSoxi) {
   BWX_NEED_TOOLS("sox", "soxi");
   sh("sox -n -r 8000 -c 2 -b 16 t.aiff synth 0.01 sine 440");
-  auto soxi = [&](const char* option) { return std::stoull(sh(std::string("soxi ") + option + " t.aiff")); };
+  auto soxi = [&](const char* option) {
+    return std::stoull(sh(std::string("soxi ") + option + " t.aiff"));
+  };
   lay("AIFF FORM header", "t.aiff");
   EXPECT_EQ(value("ckID"), "FORM");
   EXPECT_EQ(num("ckSize") + 8, file_.fileSize);
@@ -103,7 +107,9 @@ TEST_F(Sound, FlacStreaminfoMatchesMetaflac) {
   sh("sox -n -r 44100 -c 2 -b 16 t.wav synth 0.3 sine 440 && flac -s -f t.wav -o t.flac");
   // "minimum blocksize: 4096 samples", "sample_rate: 44100 Hz", "MD5 signature: 898c..."
   const std::string l = sh("metaflac --list --block-number=0 t.flac");
-  auto field = [&](const std::string& name) { return std::stoull(test::grab(l, name + R"(: (\d+))")); };
+  auto field = [&](const std::string& name) {
+    return std::stoull(test::grab(l, name + R"(: (\d+))"));
+  };
   lay("FLAC STREAMINFO", "t.flac");
   EXPECT_EQ(layout_.end, 4u + 4 + 34);
   EXPECT_EQ(value("fLaC"), "fLaC");
@@ -137,7 +143,8 @@ TEST_F(Sound, OggPagesMatchOgginfo) {
   EXPECT_EQ(num("stream_structure"), 0u);
   EXPECT_EQ(num("header_type_flag"), 2u);  // beginning of stream
   EXPECT_EQ(num("granule_position"), 0u);
-  EXPECT_EQ(num("bitstream_serial"), std::stoull(test::grab(info, R"(serial: ([0-9a-f]+))"), nullptr, 16));
+  EXPECT_EQ(num("bitstream_serial"),
+            std::stoull(test::grab(info, R"(serial: ([0-9a-f]+))"), nullptr, 16));
   EXPECT_EQ(num("bitstream_serial"), 12345u);
   EXPECT_EQ(num("page_sequence"), 0u);
   EXPECT_EQ(layout_.end - layout_.base, 27 + num("number_page_seg"));

@@ -107,8 +107,8 @@ TEST(TitleLine, EndsWithTheProductLabelAndFill) {
 TEST(PaneTitle, CentredAndCutFromTheLeft) {
   struct Case {
     std::size_t length;
-    int open;       // column of the opening bracket
-    char bracket;   // '[' or '<' when cut
+    int open;      // column of the opening bracket
+    char bracket;  // '[' or '<' when cut
     std::size_t shown;
   };
   for (Case c : {Case{0, 39, '[', 0}, Case{54, 12, '[', 54}, Case{55, 12, '<', 54},
@@ -229,8 +229,8 @@ TEST(Frame, AResizeWhileAViewWaitsRepaintsAtOnce) {
 
 TEST(Frame, AResizeWhileAWindowIsOpenWaitsForItToClose) {
   Framed f;
-  f.console.screen.openWindow(1, 10, f.console.screen.buildBox(1, 10, "", 'C', "", 'C', 0, nullptr, 'L'),
-                              0x70, 0);
+  f.console.screen.openWindow(
+      1, 10, f.console.screen.buildBox(1, 10, "", 'C', "", 'C', 0, nullptr, 'L'), 0x70, 0);
   f.fake.resize(30, 90);
   f.fake.key(key::ESCAPE);
   EXPECT_EQ(f.frame.waitKey(nullptr), key::ESCAPE);

@@ -22,8 +22,8 @@ TEST(Split, CheckedAndScaled) {
       {{-1, -1, -1}, 25, kDefaultSplit, {9, 5, 6}},
       {{-1, -1, -1}, 24, kDefaultSplit, {9, 5, 5}},  // 8, 4, 5 + 1 to the top and the middle
       {{10, -1, 4}, 24, SplitHeights{10, 6, 4}, {10, 6, 3}},  // 9, 5, 3 + 1 to the top two
-      {{-1, -1, -1}, 50, kDefaultSplit, {21, 11, 13}},  // 20, 11, 13 + 1 to the top
-      {{0, 20, 0}, 26, SplitHeights{0, 20, 0}, {1, 20, 0}},  // factor just below 1.05
+      {{-1, -1, -1}, 50, kDefaultSplit, {21, 11, 13}},        // 20, 11, 13 + 1 to the top
+      {{0, 20, 0}, 26, SplitHeights{0, 20, 0}, {1, 20, 0}},   // factor just below 1.05
       {{10, -1, 4}, 25, SplitHeights{10, 6, 4}, {10, 6, 4}},
       {{20, 0, 0}, 76, SplitHeights{20, 0, 0}, {71, 0, 0}},
       {{10, 10, 10}, 25, std::nullopt, {9, 5, 6}},
@@ -62,7 +62,7 @@ TEST(Split, AreasStackBelowTheTitleLine) {
 TEST(Split, InvalidConfiguredSplitIsReportedAtStart) {
   ProgramRun r;
   r.dir.write("bwx.INI", test::crlf({"[BwxIni 3.94]", "DUMPLINES=10", "DEFFILELINES=10",
-                                   "STRUCTURELINES=10"}));
+                                     "STRUCTURELINES=10"}));
   std::string box;
   r.fake.call([&] { box = r.screen(); });
   r.fake.keys("x F10");
@@ -84,7 +84,8 @@ struct Started {
 
 TEST(SplitCommand, MovesABoundaryUntilAPaneIsEmpty) {
   Started s;
-  for (int i = 0; i < 9; ++i) layoutCommand(s.program.layout, s.program.console, ViewMode::HexDump, key::ALTF7);
+  for (int i = 0; i < 9; ++i)
+    layoutCommand(s.program.layout, s.program.console, ViewMode::HexDump, key::ALTF7);
   EXPECT_EQ(s.layout().panes[0].height, 0);
   EXPECT_EQ(s.layout().panes[1].top, 2);
   EXPECT_EQ(s.layout().panes[1].height, 14);
@@ -137,7 +138,8 @@ TEST(Zoom, CoversTheScreenAndFollowsTheView) {
   EXPECT_EQ(std::string(alt.labels.data() + 48, 6), "UnZoom");
   EXPECT_EQ(alt.flags[6], 0);
 
-  layoutCommand(s.program.layout, s.program.console, ViewMode::StructureView, key::ALTF6);  // no splits while zoomed
+  layoutCommand(s.program.layout, s.program.console, ViewMode::StructureView,
+                key::ALTF6);  // no splits while zoomed
   EXPECT_EQ(s.fake.bells(), 1);
 
   followZoom(s.program.layout, s.program.console.screen.rows(), ViewMode::AsciiDump);
@@ -173,8 +175,7 @@ TEST(Zoom, ThroughTheRunningViews) {
   EXPECT_EQ(r.run(), 0);
   EXPECT_EQ(r.program.layout.zoomedMode(), ViewMode::AsciiDump);
   EXPECT_EQ(r.program.layout.panes[2].top, 17);
-  EXPECT_EQ(r.fake.row(1).substr(11, 58),
-            std::string(28, '\xCD') + "[]" + std::string(28, '\xCD'));
+  EXPECT_EQ(r.fake.row(1).substr(11, 58), std::string(28, '\xCD') + "[]" + std::string(28, '\xCD'));
   EXPECT_EQ(r.fake.row(11), std::string(80, ' ')) << "only the zoomed pane is drawn";
 }
 

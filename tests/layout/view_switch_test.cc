@@ -30,7 +30,7 @@ struct MapCase {
   const char* results;
 };
 constexpr MapCase kMaps[] = {
-    {ViewMode::AsciiDump, "QQDSHHAHDS"},  {ViewMode::DefFile, "QHSHETAHDS"},
+    {ViewMode::AsciiDump, "QQDSHHAHDS"},     {ViewMode::DefFile, "QHSHETAHDS"},
     {ViewMode::StructureView, "QHHDTTAHDS"}, {ViewMode::HexDump, "QQDSAAAHDS"},
     {ViewMode::ErrorsView, "QHHDDTAHDS"},
 };

@@ -35,9 +35,7 @@ void* allocate(std::size_t n) {
 
 }  // namespace
 
-FailAllocations::FailAllocations(AllocationFault fault) {
-  state() = FaultState{true, fault, 0};
-}
+FailAllocations::FailAllocations(AllocationFault fault) { state() = FaultState{true, fault, 0}; }
 
 FailAllocations::~FailAllocations() { state().armed = false; }
 

@@ -84,7 +84,8 @@ TEST(OutOfMemory, AWindowsMemoryEndsTheRunWithStatusSix) {
   Console console(fake);
   ASSERT_TRUE(console.screen.consoleStart());
   const std::string_view lines[] = {"line"};
-  std::vector<std::uint8_t> image = console.screen.buildBox(1, 20, " T ", 'C', "", 'C', 1, lines, 'L');
+  std::vector<std::uint8_t> image =
+      console.screen.buildBox(1, 20, " T ", 'C', "", 'C', 1, lines, 'L');
   for (int step : {0, 1}) {
     SCOPED_TRACE(step == 0 ? "the image" : "the save-under");
     std::optional<int> code;
@@ -110,7 +111,9 @@ TEST(OutOfMemory, TheStructureMenuSaysSoAndReturns) {
   Console console(fake);
   ASSERT_TRUE(console.screen.consoleStart());
   bool told = false;
-  fake.call([&] { told = fake.screenText().find("Sorry, no free memory for menu") != std::string::npos; });
+  fake.call([&] {
+    told = fake.screenText().find("Sorry, no free memory for menu") != std::string::npos;
+  });
   fake.keys("SPACE");
   int result = 0;
   {

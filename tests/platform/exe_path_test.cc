@@ -1,7 +1,6 @@
 #include "platform/exe_path.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 namespace bwx {

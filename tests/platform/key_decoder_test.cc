@@ -35,8 +35,7 @@ struct Case {
 void expectTable(const std::vector<Case>& table, KeyDecoderOptions options = {}) {
   for (const Case& c : table) {
     std::string printable;
-    for (char ch : c.bytes)
-      printable += ch == 0x1B ? std::string("ESC") : std::string(1, ch);
+    for (char ch : c.bytes) printable += ch == 0x1B ? std::string("ESC") : std::string(1, ch);
     EXPECT_EQ(decode(c.bytes, options), c.keys) << printable;
   }
 }
@@ -45,141 +44,242 @@ constexpr KeyCode SHIFTF3 = 0xFF56;
 
 TEST(KeyDecoder, XtermFamily) {
   expectTable({
-      {"\x1bOP", {key::F1}},          {"\x1bOQ", {key::F2}},
-      {"\x1bOR", {key::F3}},          {"\x1bOS", {key::F4}},
-      {"\x1b[15~", {key::F5}},        {"\x1b[17~", {key::F6}},
-      {"\x1b[21~", {key::F10}},       {"\x1b[23~", {key::F11}},
-      {"\x1b[24~", {key::F12}},       {"\x1b[A", {key::UP}},
-      {"\x1bOB", {key::DOWN}},        {"\x1b[C", {key::RIGHT}},
-      {"\x1bOD", {key::LEFT}},        {"\x1b[H", {key::HOME}},
-      {"\x1bOH", {key::HOME}},        {"\x1b[1~", {key::HOME}},
-      {"\x1b[F", {key::END}},         {"\x1bOF", {key::END}},
-      {"\x1b[4~", {key::END}},        {"\x1b[2~", {key::INS}},
-      {"\x1b[3~", {key::DEL}},        {"\x1b[5~", {key::PGUP}},
-      {"\x1b[6~", {key::PGDOWN}},     {"\x1b[Z", {key::BACKTAB}},
-      {"\x1b[1;5P", {key::CTRLF1}},   {"\x1b[1;5R", {key::CTRLF3}},
-      {"\x1b[15;5~", {key::CTRLF5}},  {"\x1b[21;5~", {key::CTRLF10}},
-      {"\x1b[1;3P", {key::ALTF1}},    {"\x1b[1;3Q", {key::ALTF2}},
-      {"\x1b[1;3S", {key::ALTF4}},    {"\x1b[21;3~", {key::ALTF10}},
-      {"\x1b[18;2~", {key::SHIFTF7}}, {"\x1b[5;5~", {key::CTRLPGUP}},
-      {"\x1b[6;5~", {key::CTRLPGDOWN}}, {"\x1b[1;5H", {key::CTRLHOME}},
-      {"\x1b[1;5F", {key::CTRLEND}},  {"\x1b[1;5D", {key::CTRLLEFT}},
-      {"\x1b[1;5C", {key::CTRLRIGHT}}, {"\x1b[1;2A", {key::UP}},
+      {"\x1bOP", {key::F1}},
+      {"\x1bOQ", {key::F2}},
+      {"\x1bOR", {key::F3}},
+      {"\x1bOS", {key::F4}},
+      {"\x1b[15~", {key::F5}},
+      {"\x1b[17~", {key::F6}},
+      {"\x1b[21~", {key::F10}},
+      {"\x1b[23~", {key::F11}},
+      {"\x1b[24~", {key::F12}},
+      {"\x1b[A", {key::UP}},
+      {"\x1bOB", {key::DOWN}},
+      {"\x1b[C", {key::RIGHT}},
+      {"\x1bOD", {key::LEFT}},
+      {"\x1b[H", {key::HOME}},
+      {"\x1bOH", {key::HOME}},
+      {"\x1b[1~", {key::HOME}},
+      {"\x1b[F", {key::END}},
+      {"\x1bOF", {key::END}},
+      {"\x1b[4~", {key::END}},
+      {"\x1b[2~", {key::INS}},
+      {"\x1b[3~", {key::DEL}},
+      {"\x1b[5~", {key::PGUP}},
+      {"\x1b[6~", {key::PGDOWN}},
+      {"\x1b[Z", {key::BACKTAB}},
+      {"\x1b[1;5P", {key::CTRLF1}},
+      {"\x1b[1;5R", {key::CTRLF3}},
+      {"\x1b[15;5~", {key::CTRLF5}},
+      {"\x1b[21;5~", {key::CTRLF10}},
+      {"\x1b[1;3P", {key::ALTF1}},
+      {"\x1b[1;3Q", {key::ALTF2}},
+      {"\x1b[1;3S", {key::ALTF4}},
+      {"\x1b[21;3~", {key::ALTF10}},
+      {"\x1b[18;2~", {key::SHIFTF7}},
+      {"\x1b[5;5~", {key::CTRLPGUP}},
+      {"\x1b[6;5~", {key::CTRLPGDOWN}},
+      {"\x1b[1;5H", {key::CTRLHOME}},
+      {"\x1b[1;5F", {key::CTRLEND}},
+      {"\x1b[1;5D", {key::CTRLLEFT}},
+      {"\x1b[1;5C", {key::CTRLRIGHT}},
+      {"\x1b[1;2A", {key::UP}},
       {"\x1b[1;6D", {key::CTRLLEFT}},
       // Combinations with no PC code, and sequences that are not keys.
-      {"\x1b[1;5A", {}}, {"\x1b[1;7P", {}}, {"\x1b[1;9P", {}}, {"\x1b[2;5~", {}},
-      {"\x1b[I", {}}, {"\x1b[O", {}}, {"\x1b[E", {}}, {"\x1bOE", {}}, {"\x1b[99~", {}},
-      {"\x1b[>1;2c", {}}, {"\x1b[2 q", {}},
+      {"\x1b[1;5A", {}},
+      {"\x1b[1;7P", {}},
+      {"\x1b[1;9P", {}},
+      {"\x1b[2;5~", {}},
+      {"\x1b[I", {}},
+      {"\x1b[O", {}},
+      {"\x1b[E", {}},
+      {"\x1bOE", {}},
+      {"\x1b[99~", {}},
+      {"\x1b[>1;2c", {}},
+      {"\x1b[2 q", {}},
       // modifyOtherKeys and its CSI-u format.
-      {"\x1b[27;5;13~", {key::CTRLENTER}}, {"\x1b[27;2;9~", {key::BACKTAB}},
-      {"\x1b[27;3;104~", {key::ALTH}},     {"\x1b[27;5;106~", {key::CTRLENTER}},
-      {"\x1b[27;5;127~", {key::CTRLBACKSPACE}}, {"\x1b[27;3;9~", {}},
-      {"\x1b[27;3;127~", {key::ALTBACKSPACE}}, {"\x1b[27;5;122~", {key::CTRLZ}},
+      {"\x1b[27;5;13~", {key::CTRLENTER}},
+      {"\x1b[27;2;9~", {key::BACKTAB}},
+      {"\x1b[27;3;104~", {key::ALTH}},
+      {"\x1b[27;5;106~", {key::CTRLENTER}},
+      {"\x1b[27;5;127~", {key::CTRLBACKSPACE}},
+      {"\x1b[27;3;9~", {}},
+      {"\x1b[27;3;127~", {key::ALTBACKSPACE}},
+      {"\x1b[27;5;122~", {key::CTRLZ}},
       {"\x1b[13;5u", {key::CTRLENTER}},
       // The keypad in application mode: Enter is Enter, not Ctrl+J.
-      {"\x1bOM", {key::ENTER}},  {"\x1bOj", {'*'}}, {"\x1bOk", {'+'}},
-      {"\x1bOm", {'-'}},         {"\x1bOp", {'0'}}, {"\x1bOy", {'9'}},
-      {"\x1bOn", {'.'}},         {"\x1bOo", {'/'}},
+      {"\x1bOM", {key::ENTER}},
+      {"\x1bOj", {'*'}},
+      {"\x1bOk", {'+'}},
+      {"\x1bOm", {'-'}},
+      {"\x1bOp", {'0'}},
+      {"\x1bOy", {'9'}},
+      {"\x1bOn", {'.'}},
+      {"\x1bOo", {'/'}},
       // A paste is its text, control characters left out; nothing is a key.
       {"\x1b[200~world\x1b[201~", {'w', 'o', 'r', 'l', 'd'}},
       {"\x1b[200~a\rb\n\tc\x7f\x08\x1b[A\x1b[201~\r", {'a', 'b', 'c', key::ENTER}},
       {"\x1b[200~\xe2\x82\xac\xc3\xa9\x1b[201~", {0x82}},  // no code-page byte for the euro
       {"\x1b[200;2~", {}},
       // Answers to the start-up questions are no keys.
-      {"\x1bP1$r2 q\x1b\\x", {'x'}}, {"\x1bP0$r\x1b\\", {}}, {"\x1b[2;3R", {}},
+      {"\x1bP1$r2 q\x1b\\x", {'x'}},
+      {"\x1bP0$r\x1b\\", {}},
+      {"\x1b[2;3R", {}},
       {"\x1bPx", {0xFF19, 'x'}},
   });
 }
 
 TEST(KeyDecoder, RxvtFamily) {
   expectTable({
-      {"\x1b[11~", {key::F1}},          {"\x1b[14~", {key::F4}},
-      {"\x1b[7~", {key::HOME}},         {"\x1b[8~", {key::END}},
-      {"\x1b[11^", {key::CTRLF1}},      {"\x1b[21^", {key::CTRLF10}},
-      {"\x1b[31~", {key::SHIFTF7}},     {"\x1b[5^", {key::CTRLPGUP}},
-      {"\x1b[6^", {key::CTRLPGDOWN}},   {"\x1b[7^", {key::CTRLHOME}},
-      {"\x1b[8^", {key::CTRLEND}},      {"\x1bOd", {key::CTRLLEFT}},
-      {"\x1bOc", {key::CTRLRIGHT}},     {"\x1b[a", {key::UP}},
-      {"\x1b[d", {key::LEFT}},          {"\x1b\x1b[11~", {key::ALTF1}},
-      {"\x1b\x1b[21~", {key::ALTF10}},  {"\x1b\x1bOP", {key::ALTF1}},
-      {"\x1b[2$", {key::INS}},          {"\x1b[13@", {key::CTRLF3}},
-      {"\x1b[23$", {}},                 {"\x1b[2^", {}},
+      {"\x1b[11~", {key::F1}},
+      {"\x1b[14~", {key::F4}},
+      {"\x1b[7~", {key::HOME}},
+      {"\x1b[8~", {key::END}},
+      {"\x1b[11^", {key::CTRLF1}},
+      {"\x1b[21^", {key::CTRLF10}},
+      {"\x1b[31~", {key::SHIFTF7}},
+      {"\x1b[5^", {key::CTRLPGUP}},
+      {"\x1b[6^", {key::CTRLPGDOWN}},
+      {"\x1b[7^", {key::CTRLHOME}},
+      {"\x1b[8^", {key::CTRLEND}},
+      {"\x1bOd", {key::CTRLLEFT}},
+      {"\x1bOc", {key::CTRLRIGHT}},
+      {"\x1b[a", {key::UP}},
+      {"\x1b[d", {key::LEFT}},
+      {"\x1b\x1b[11~", {key::ALTF1}},
+      {"\x1b\x1b[21~", {key::ALTF10}},
+      {"\x1b\x1bOP", {key::ALTF1}},
+      {"\x1b[2$", {key::INS}},
+      {"\x1b[13@", {key::CTRLF3}},
+      {"\x1b[23$", {}},
+      {"\x1b[2^", {}},
       {"\x1bOa", {}},
   });
 }
 
 TEST(KeyDecoder, LinuxConsole) {
   expectTable({
-      {"\x1b[[A", {key::F1}},  {"\x1b[[B", {key::F2}}, {"\x1b[[C", {key::F3}},
-      {"\x1b[[D", {key::F4}},  {"\x1b[[E", {key::F5}}, {"\x1b[17~", {key::F6}},
-      {"\x1b[25~", {SHIFTF3}}, {"\x1b[1~", {key::HOME}}, {"\x1b[4~", {key::END}},
-      {"\x1b[[Z", {}}, {"\x1b[[Zq", {'q'}},
+      {"\x1b[[A", {key::F1}},
+      {"\x1b[[B", {key::F2}},
+      {"\x1b[[C", {key::F3}},
+      {"\x1b[[D", {key::F4}},
+      {"\x1b[[E", {key::F5}},
+      {"\x1b[17~", {key::F6}},
+      {"\x1b[25~", {SHIFTF3}},
+      {"\x1b[1~", {key::HOME}},
+      {"\x1b[4~", {key::END}},
+      {"\x1b[[Z", {}},
+      {"\x1b[[Zq", {'q'}},
   });
 }
 
 TEST(KeyDecoder, KittyProtocol) {
   expectTable({
-      {"\x1b[27u", {key::ESCAPE}},        {"\x1b[13u", {key::ENTER}},
-      {"\x1b[13;5u", {key::CTRLENTER}},   {"\x1b[9u", {key::TAB}},
-      {"\x1b[9;2u", {key::BACKTAB}},      {"\x1b[127u", {key::BACKSPACE}},
-      {"\x1b[127;5u", {key::CTRLBACKSPACE}}, {"\x1b[104;3u", {key::ALTH}},
-      {"\x1b[120;3u", {key::ALTX}},       {"\x1b[97u", {'a'}},
-      {"\x1b[97;;97u", {'a'}},            {"\x1b[97;2;65u", {'A'}},
-      {"\x1b[97;2u", {'A'}},              {"\x1b[49;2;33u", {'!'}},
-      {"\x1b[97;6u", {0x01}},             {"\x1b[106;5u", {key::CTRLENTER}},
-      {"\x1b[97;65;65u", {'A'}},          {"\x1b[97;129u", {'a'}},
-      {"\x1b[233;;233u", {0x82}},         {"\x1b[8364;;8364u", {}},
-      {"\x1b[P", {key::F1}},              {"\x1b[R", {key::F3}},
-      {"\x1b[13~", {key::F3}},            {"\x1b[1;3P", {key::ALTF1}},
-      {"\x1b[21;5~", {key::CTRLF10}},     {"\x1b[18;2~", {key::SHIFTF7}},
-      {"\x1b[57399;;48u", {'0'}},         {"\x1b[57400u", {'1'}},
-      {"\x1b[57410u", {'/'}},             {"\x1b[57414u", {key::ENTER}},
-      {"\x1b[57419u", {key::UP}},         {"\x1b[57423;5u", {key::CTRLHOME}},
+      {"\x1b[27u", {key::ESCAPE}},
+      {"\x1b[13u", {key::ENTER}},
+      {"\x1b[13;5u", {key::CTRLENTER}},
+      {"\x1b[9u", {key::TAB}},
+      {"\x1b[9;2u", {key::BACKTAB}},
+      {"\x1b[127u", {key::BACKSPACE}},
+      {"\x1b[127;5u", {key::CTRLBACKSPACE}},
+      {"\x1b[104;3u", {key::ALTH}},
+      {"\x1b[120;3u", {key::ALTX}},
+      {"\x1b[97u", {'a'}},
+      {"\x1b[97;;97u", {'a'}},
+      {"\x1b[97;2;65u", {'A'}},
+      {"\x1b[97;2u", {'A'}},
+      {"\x1b[49;2;33u", {'!'}},
+      {"\x1b[97;6u", {0x01}},
+      {"\x1b[106;5u", {key::CTRLENTER}},
+      {"\x1b[97;65;65u", {'A'}},
+      {"\x1b[97;129u", {'a'}},
+      {"\x1b[233;;233u", {0x82}},
+      {"\x1b[8364;;8364u", {}},
+      {"\x1b[P", {key::F1}},
+      {"\x1b[R", {key::F3}},
+      {"\x1b[13~", {key::F3}},
+      {"\x1b[1;3P", {key::ALTF1}},
+      {"\x1b[21;5~", {key::CTRLF10}},
+      {"\x1b[18;2~", {key::SHIFTF7}},
+      {"\x1b[57399;;48u", {'0'}},
+      {"\x1b[57400u", {'1'}},
+      {"\x1b[57410u", {'/'}},
+      {"\x1b[57414u", {key::ENTER}},
+      {"\x1b[57419u", {key::UP}},
+      {"\x1b[57423;5u", {key::CTRLHOME}},
       // Releases, modifier keys, locks and unknown functional keys give nothing.
-      {"\x1b[97;1:3u", {}},               {"\x1b[1;1:3A", {}},
-      {"\x1b[21;1:3~", {}},               {"\x1b[97;1:2u", {'a'}},
-      {"\x1b[1;1:2B", {key::DOWN}},       {"\x1b[57442;5u", {}},
-      {"\x1b[57441;2u", {}},              {"\x1b[57358u", {}},
+      {"\x1b[97;1:3u", {}},
+      {"\x1b[1;1:3A", {}},
+      {"\x1b[21;1:3~", {}},
+      {"\x1b[97;1:2u", {'a'}},
+      {"\x1b[1;1:2B", {key::DOWN}},
+      {"\x1b[57442;5u", {}},
+      {"\x1b[57441;2u", {}},
+      {"\x1b[57358u", {}},
       // Undo and redo.
-      {"\x1b[127;3u", {key::ALTBACKSPACE}}, {"\x1b[127;4u", {key::ALTSHIFTBACKSPACE}},
-      {"\x1b[122;5u", {key::CTRLZ}},        {"\x1b[121;5u", {key::CTRLY}},
-      {"\x1b[57376u", {}},                {"\x1b[104;9u", {}},
-      {"\x1b[?1u", {}},                   {"\x1b[?62;22c", {}},
+      {"\x1b[127;3u", {key::ALTBACKSPACE}},
+      {"\x1b[127;4u", {key::ALTSHIFTBACKSPACE}},
+      {"\x1b[122;5u", {key::CTRLZ}},
+      {"\x1b[121;5u", {key::CTRLY}},
+      {"\x1b[57376u", {}},
+      {"\x1b[104;9u", {}},
+      {"\x1b[?1u", {}},
+      {"\x1b[?62;22c", {}},
   });
 }
 
 TEST(KeyDecoder, PlainBytesAndAltPrefix) {
   expectTable({
-      {"\r", {key::ENTER}},       {"\n", {key::CTRLENTER}},   {"\t", {key::TAB}},
-      {"\x7f", {key::BACKSPACE}}, {"\x08", {key::CTRLBACKSPACE}},
-      {"\x01", {0x01}},           {"\x1c", {0x1C}},            {std::string("\0", 1), {}},
-      {"a~ ", {'a', '~', ' '}},   {"\x1bh", {key::ALTH}},     {"\x1bx", {key::ALTX}},
-      {"\x1bX", {key::ALTX}},     {"\x1b" "1", {0xFF78}},     {"\x1b" "0", {0xFF81}},
-      {"\x1b\r", {}},             {"\x1b\x7f", {key::ALTBACKSPACE}},           {"\x1b.", {}},
-      {"\x1b", {key::ESCAPE}},    {"\x1b\x1b", {key::ESCAPE, key::ESCAPE}},
-      {"\x1bO", {0xFF18}},        {"\x1b[", {}},              {"\x1b\x1bx", {key::ESCAPE, key::ALTX}},
+      {"\r", {key::ENTER}},
+      {"\n", {key::CTRLENTER}},
+      {"\t", {key::TAB}},
+      {"\x7f", {key::BACKSPACE}},
+      {"\x08", {key::CTRLBACKSPACE}},
+      {"\x01", {0x01}},
+      {"\x1c", {0x1C}},
+      {std::string("\0", 1), {}},
+      {"a~ ", {'a', '~', ' '}},
+      {"\x1bh", {key::ALTH}},
+      {"\x1bx", {key::ALTX}},
+      {"\x1bX", {key::ALTX}},
+      {"\x1b"
+       "1",
+       {0xFF78}},
+      {"\x1b"
+       "0",
+       {0xFF81}},
+      {"\x1b\r", {}},
+      {"\x1b\x7f", {key::ALTBACKSPACE}},
+      {"\x1b.", {}},
+      {"\x1b", {key::ESCAPE}},
+      {"\x1b\x1b", {key::ESCAPE, key::ESCAPE}},
+      {"\x1bO", {0xFF18}},
+      {"\x1b[", {}},
+      {"\x1b\x1bx", {key::ESCAPE, key::ALTX}},
       {"ab\x1b[A\r", {'a', 'b', key::UP, key::ENTER}},
       // A sequence broken off by a control byte is dropped; the byte counts.
       {"\x1b[1;5\x01x", {0x01, 'x'}},
   });
   KeyDecoderOptions bsErase;
   bsErase.erase = 0x08;
-  expectTable({{"\x08", {key::BACKSPACE}}, {"\x7f", {key::CTRLBACKSPACE}},
-               {"\x1b\x08", {key::ALTBACKSPACE}}}, bsErase);
+  expectTable({{"\x08", {key::BACKSPACE}},
+               {"\x7f", {key::CTRLBACKSPACE}},
+               {"\x1b\x08", {key::ALTBACKSPACE}}},
+              bsErase);
 }
 
 TEST(KeyDecoder, Utf8Input) {
   expectTable({
-      {"\xc3\xa9", {0x82}},                    // e acute
-      {"\xc3\xbc\xc3\x9f", {0x81, 0xE1}},      // u umlaut, sharp s
-      {"\xe2\x94\x80", {0xC4}},                // box drawing horizontal
-      {"\xe2\x82\xac", {}},                    // euro sign: no code-page byte
-      {"\xe2\x98\xba", {}},                    // the smiley glyph is no key
-      {"\xf0\x9f\x98\x80x", {'x'}},            // an emoji is dropped, x stays
-      {"\xe9x", {'x'}},                        // a stray Latin-1 byte
-      {"\xc3x", {'x'}},                        // a lead byte without its tail
-      {"\xc3", {}},                            // cut short, then time runs out
-      {"\x1b\xc3\xa9", {}},                    // Alt+e acute has no code
+      {"\xc3\xa9", {0x82}},                // e acute
+      {"\xc3\xbc\xc3\x9f", {0x81, 0xE1}},  // u umlaut, sharp s
+      {"\xe2\x94\x80", {0xC4}},            // box drawing horizontal
+      {"\xe2\x82\xac", {}},                // euro sign: no code-page byte
+      {"\xe2\x98\xba", {}},                // the smiley glyph is no key
+      {"\xf0\x9f\x98\x80x", {'x'}},        // an emoji is dropped, x stays
+      {"\xe9x", {'x'}},                    // a stray Latin-1 byte
+      {"\xc3x", {'x'}},                    // a lead byte without its tail
+      {"\xc3", {}},                        // cut short, then time runs out
+      {"\x1b\xc3\xa9", {}},                // Alt+e acute has no code
   });
   KeyDecoderOptions latin1;
   latin1.encoding = InputEncoding::Latin1;
@@ -209,8 +309,8 @@ TEST(KeyDecoder, EscapeThenKeyIsAltOnlyWithinTheTimeout) {
   struct Timed {
     int gapMs;
     Keys keys;
-  } cases[] = {{0, {key::ALTX}}, {39, {key::ALTX}}, {40, {key::ESCAPE, 'x'}},
-               {500, {key::ESCAPE, 'x'}}};
+  } cases[] = {
+      {0, {key::ALTX}}, {39, {key::ALTX}}, {40, {key::ESCAPE, 'x'}}, {500, {key::ESCAPE, 'x'}}};
   for (const Timed& c : cases) {
     KeyDecoder d(escAfter40ms());
     d.feed("\x1b", 1000);
@@ -254,7 +354,7 @@ TEST(KeyDecoder, KittyModifierKeysAreTracked) {
       {"\x1b[57449;3u", kShiftAlt, false},              // right Alt down
       {"\x1b[57443;3:3u", kShiftAlt, false},
       {"\x1b[57449;1:3u", 0, true},
-      {"\x1b[57441;2u", 0, false},                      // Shift is not tracked
+      {"\x1b[57441;2u", 0, false},  // Shift is not tracked
   };
   for (const Step& s : steps) {
     d.feed(s.bytes, 0);
@@ -348,12 +448,9 @@ TEST(KeyDecoder, OverlongSequenceIsDroppedWholeAtEverySplit) {
     std::string bytes;
     Keys keys;
   } rows[] = {
-      {"\x1b[" + digits + "2345~x", {'x'}},
-      {"\x1b[" + digits + ";5u\x1b[3~", {key::DEL}},
-      {"\x1bO" + digits + "2345Px", {'x'}},
-      {"\x1b\x1b[" + digits + "Ax", {'x'}},
-      {"\x1b[" + digits + "\r7", {key::ENTER, '7'}},
-      {"\x1bO" + digits + "\t7", {key::TAB, '7'}},
+      {"\x1b[" + digits + "2345~x", {'x'}},          {"\x1b[" + digits + ";5u\x1b[3~", {key::DEL}},
+      {"\x1bO" + digits + "2345Px", {'x'}},          {"\x1b\x1b[" + digits + "Ax", {'x'}},
+      {"\x1b[" + digits + "\r7", {key::ENTER, '7'}}, {"\x1bO" + digits + "\t7", {key::TAB, '7'}},
   };
   for (const auto& row : rows) {
     for (std::size_t split = 0; split <= row.bytes.size(); ++split) {

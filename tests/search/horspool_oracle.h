@@ -45,7 +45,8 @@ bool holds(const Stretch& w, std::uint64_t a, std::uint64_t len) {
 
 }  // namespace
 
-inline ScanOutcome scanForward(const ScanPattern& p, SearchArea area, FileOffset from, SearchSource& src) {
+inline ScanOutcome scanForward(const ScanPattern& p, SearchArea area, FileOffset from,
+                               SearchSource& src) {
   const std::uint64_t len = static_cast<std::uint64_t>(std::max(p.length, 0));
   const std::uint64_t limit = area.end;
   std::uint64_t a = std::max(from, area.begin);
@@ -53,7 +54,8 @@ inline ScanOutcome scanForward(const ScanPattern& p, SearchArea area, FileOffset
   const Table fold = foldTable(p.rule);
   Table shift;
   shift.fill(static_cast<std::uint8_t>(len));
-  for (std::uint64_t i = 0; i + 1 < len; ++i) shift[p.bytes[i]] = static_cast<std::uint8_t>(len - 1 - i);
+  for (std::uint64_t i = 0; i + 1 < len; ++i)
+    shift[p.bytes[i]] = static_cast<std::uint8_t>(len - 1 - i);
 
   Stretch w = src.bringIn(static_cast<FileOffset>(a), static_cast<std::uint32_t>(len));
   for (;;) {
@@ -74,7 +76,8 @@ inline ScanOutcome scanForward(const ScanPattern& p, SearchArea area, FileOffset
   }
 }
 
-inline ScanOutcome scanBackward(const ScanPattern& p, SearchArea area, FileOffset from, SearchSource& src) {
+inline ScanOutcome scanBackward(const ScanPattern& p, SearchArea area, FileOffset from,
+                                SearchSource& src) {
   const std::int64_t len = std::max(p.length, 0);
   const std::int64_t limit = area.end;
   const std::int64_t size = src.windowSize();
@@ -95,7 +98,8 @@ inline ScanOutcome scanBackward(const ScanPattern& p, SearchArea area, FileOffse
     const std::uint8_t* bytes = w.bytes + (base - w.start);
     std::int64_t d = a - base;
     while (d >= 0) {
-      if (startsMatch(bytes + d, p, fold)) return {search::Found, static_cast<FileOffset>(base + d)};
+      if (startsMatch(bytes + d, p, fold))
+        return {search::Found, static_cast<FileOffset>(base + d)};
       d -= shift[fold[bytes[d]]];
     }
     // The next candidate lies before this load; the next load ends with it.

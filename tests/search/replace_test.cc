@@ -73,7 +73,7 @@ TEST(Replace, EscapeOrNoEverywhereWritesNothing) {
 TEST(Replace, ExtendedKeysAtTheQuestionAnswerNothing) {
   ReplaceRun r("ab-ab-");
   r.keys("CTRLF3 'ab' ENTER 'XY' ENTER");  // 0: first hit asked
-  r.keys("F7 F4 DOWN ALTF9 CTRLPGDOWN");    // 1: still asked, nothing written
+  r.keys("F7 F4 DOWN ALTF9 CTRLPGDOWN");   // 1: still asked, nothing written
   r.keys("Y");                             // 2: the second hit asked
   r.keys("ESCAPE");                        // 3: the total
   r.keys("SPACE");

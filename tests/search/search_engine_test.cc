@@ -40,7 +40,8 @@ class MemorySource : public SearchSource {
  private:
   Stretch load(FileOffset start) {
     ++loads;
-    FileOffset end = static_cast<FileOffset>(std::min<std::uint64_t>(bytes_.size(), std::uint64_t{start} + window_));
+    FileOffset end = static_cast<FileOffset>(
+        std::min<std::uint64_t>(bytes_.size(), std::uint64_t{start} + window_));
     if (start > end) start = end;
     return {start, end, bytes_.data() + start};
   }
@@ -79,7 +80,7 @@ struct Case {
   bool backward;
   SearchArea area;  // end 0: the whole text
   FileOffset from;
-  long expected;    // -1: not found
+  long expected;  // -1: not found
 };
 
 TEST(SearchEngine, CasesOverSmallWindows) {
@@ -144,16 +145,18 @@ TEST(SearchEngine, AgreesWithStdSearchOnRandomBuffers) {
     if (needle.size() > 4) needle.resize(1 + rng() % 4);
     const auto window = static_cast<std::uint32_t>(kMaxPattern + rng() % 100);
     const bool backward = round % 2 == 1;
-    SearchArea area{static_cast<FileOffset>(rng() % 50), static_cast<FileOffset>(size - rng() % 50)};
+    SearchArea area{static_cast<FileOffset>(rng() % 50),
+                    static_cast<FileOffset>(size - rng() % 50)};
     SCOPED_TRACE("round " + std::to_string(round));
     MemorySource src(hay, window);
     long from = backward ? area.end : area.begin;
     int hits = 0;
     for (;;) {
       long want = oracle(hay, needle, area, from, backward);
-      ScanOutcome out = backward
-          ? scanBackward(patternOf(needle, CaseRule::Exact), area, static_cast<FileOffset>(from), src)
-          : scanForward(patternOf(needle, CaseRule::Exact), area, static_cast<FileOffset>(from), src);
+      ScanOutcome out = backward ? scanBackward(patternOf(needle, CaseRule::Exact), area,
+                                                static_cast<FileOffset>(from), src)
+                                 : scanForward(patternOf(needle, CaseRule::Exact), area,
+                                               static_cast<FileOffset>(from), src);
       if (want < 0) {
         ASSERT_EQ(out.result, search::NotFound);
         break;
@@ -262,7 +265,8 @@ TEST(SearchEngine, AFoldedPatternWithALowerCaseByteNeverMatches) {
   std::vector<std::uint8_t> hay = bytesOf("ab AB ab");
   std::vector<std::uint8_t> p = bytesOf("aB");
   MemorySource src(hay, 32);
-  EXPECT_EQ(scanForward(patternOf(p, CaseRule::IgnoreCase), {0, 8}, 0, src).result, search::NotFound);
+  EXPECT_EQ(scanForward(patternOf(p, CaseRule::IgnoreCase), {0, 8}, 0, src).result,
+            search::NotFound);
   EXPECT_EQ(horspool::scanForward(patternOf(p, CaseRule::IgnoreCase), {0, 8}, 0, src).result,
             search::NotFound);
 }
@@ -279,7 +283,8 @@ TEST(SearchEngine, EscapeIsAskedOnlyBetweenLoads) {
   hay[990] = 'x';
   MemorySource back(hay, 100);
   back.abortAt = 2;
-  EXPECT_EQ(scanBackward(patternOf(p, CaseRule::Exact), {0, 1000}, 999, back).result, search::Aborted);
+  EXPECT_EQ(scanBackward(patternOf(p, CaseRule::Exact), {0, 1000}, 999, back).result,
+            search::Aborted);
   EXPECT_EQ(back.loads, 2);
 }
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "search_run.h"
 #include "search/search_commands.h"
+#include "search_run.h"
 
 namespace bwx {
 namespace {
@@ -38,10 +38,10 @@ TEST(SearchKeys, TextSearchIgnoresCaseAndSearchNextChainsToTheEnd) {
 TEST(SearchKeys, HexPatternIsExactAndBackwardFindsTheLastOneFirst) {
   SearchRun r("ABC abc ABC abc ABC");
   r.keys("F7 TAB 6 1 6 2 6 3 ENTER");  // 0: hex 61 62 63 is "abc" only
-  r.keys("CTRLF7");                      // 1
-  r.keys("CTRLEND F7 F2 ENTER");         // 2: the same pattern kept, now backward
-  r.keys("CTRLF7");                      // 3
-  r.keys("CTRLF7");                      // 4: nothing before: message
+  r.keys("CTRLF7");                    // 1
+  r.keys("CTRLEND F7 F2 ENTER");       // 2: the same pattern kept, now backward
+  r.keys("CTRLF7");                    // 3
+  r.keys("CTRLF7");                    // 4: nothing before: message
   r.keys("SPACE");
   EXPECT_EQ(r.finish(), 0);
   EXPECT_EQ(r.cursors[0], 4u);
@@ -64,8 +64,8 @@ TEST(SearchKeys, BytesCutOffTheFileSinceItWasLoadedAreNotFound) {
 TEST(SearchKeys, BackwardSearchNextAfterAHitAtOffsetZeroFindsNothing) {
   SearchRun r("abcabc");
   r.keys("CTRLEND F7 F2 'abc' ENTER");  // 0: from the last byte: the hit at 3
-  r.keys("CTRLF7");                      // 1: offset 0
-  r.keys("CTRLF7");                      // 2: nothing before offset 0
+  r.keys("CTRLF7");                     // 1: offset 0
+  r.keys("CTRLF7");                     // 2: nothing before offset 0
   r.keys("SPACE");
   EXPECT_EQ(r.finish(), 0);
   EXPECT_EQ(r.cursors[0], 3u);
@@ -103,8 +103,8 @@ TEST(SearchKeys, BlockAreaWithoutABlock) {
 TEST(SearchKeys, BlockAreaKeepsMatchesInsideTheBlock) {
   SearchRun r("abcxxabcxxabc");
   r.fake.keys("RIGHT RIGHT RIGHT * RIGHT RIGHT RIGHT RIGHT RIGHT RIGHT RIGHT RIGHT * CTRLHOME");
-  r.keys("F7 F4 'abc' ENTER");  // 0: forward from the block's first byte
-  r.keys("CTRLF7");             // 1: the next one runs past the block
+  r.keys("F7 F4 'abc' ENTER");           // 0: forward from the block's first byte
+  r.keys("CTRLF7");                      // 1: the next one runs past the block
   r.keys("SPACE CTRLHOME F7 F2 ENTER");  // 2: backward from the block's last byte
   EXPECT_EQ(r.finish(), 0);
   EXPECT_EQ(r.cursors[0], 5u);
@@ -120,7 +120,7 @@ TEST(SearchKeys, EscapeDuringASearchAbortsAndRestoresThePlace) {
   r.note();  // 0
   r.fake.keys("F7 'zz' ENTER");
   r.fake.typeAhead("ESCAPE");
-  r.note();  // 1: the message waits
+  r.note();         // 1: the message waits
   r.keys("SPACE");  // 2
   EXPECT_EQ(r.finish(), 0);
   EXPECT_TRUE(r.showed(1, "Abort by user"));
@@ -153,11 +153,11 @@ TEST(SearchKeys, FindsAndReplacesAcrossFourGiB) {
   std::filesystem::resize_file(r.path, k4G + 65536);
   for (FileOffset at : hits) plant(r.path, at, "abc");
   r.fake.keys("F5 'ffff0000' ENTER");
-  r.keys("F7 'abc' ENTER");        // 0
-  r.keys("CTRLF7");                // 1: straddling the line
-  r.keys("CTRLF7");                // 2
-  r.keys("CTRLEND F7 F2 ENTER");   // 3: backward from the end
-  r.keys("CTRLF7");                // 4
+  r.keys("F7 'abc' ENTER");       // 0
+  r.keys("CTRLF7");               // 1: straddling the line
+  r.keys("CTRLF7");               // 2
+  r.keys("CTRLEND F7 F2 ENTER");  // 3: backward from the end
+  r.keys("CTRLF7");               // 4
   EXPECT_EQ(r.finish(), 0);
   ASSERT_EQ(r.cursors.size(), 5u);
   EXPECT_EQ(r.cursors[0], hits[0]);

@@ -152,8 +152,10 @@ void expectFloatText(const std::string& text, const char* full, bool readsBack) 
 }
 
 TEST(DataTypes, FloatsFitTheirColumnsAndReadBackExactly) {
-  const float floats[] = {0.1f,    -0.0f,       1.0f / 3.0f, FLT_MIN,  -FLT_MIN, FLT_MAX, FLT_TRUE_MIN,
-                          -1e-30f, -0.000123f, std::numeric_limits<float>::infinity(), 16777217.0f};
+  const float floats[] = {
+      0.1f,       -0.0f,        1.0f / 3.0f, FLT_MIN,    -FLT_MIN,
+      FLT_MAX,    FLT_TRUE_MIN, -1e-30f,     -0.000123f, std::numeric_limits<float>::infinity(),
+      16777217.0f};
   for (float f : floats) {
     Bytes b(4);
     std::memcpy(b.data(), &f, 4);
@@ -163,9 +165,17 @@ TEST(DataTypes, FloatsFitTheirColumnsAndReadBackExactly) {
     const float back = std::strtof(text.c_str(), nullptr);
     expectFloatText(text, full, std::memcmp(&back, &f, 4) == 0);
   }
-  const double doubles[] = {0.1,           -1e-300, 1.0 / 3.0, DBL_MIN, -DBL_MIN, DBL_MAX,
-                            -DBL_TRUE_MIN, -0.1,    -1.2345678901234567e-300,
-                            -std::numeric_limits<double>::infinity(), 9007199254740993.0};
+  const double doubles[] = {0.1,
+                            -1e-300,
+                            1.0 / 3.0,
+                            DBL_MIN,
+                            -DBL_MIN,
+                            DBL_MAX,
+                            -DBL_TRUE_MIN,
+                            -0.1,
+                            -1.2345678901234567e-300,
+                            -std::numeric_limits<double>::infinity(),
+                            9007199254740993.0};
   for (double d : doubles) {
     Bytes b(8);
     std::memcpy(b.data(), &d, 8);
@@ -178,8 +188,8 @@ TEST(DataTypes, FloatsFitTheirColumnsAndReadBackExactly) {
 }
 
 TEST(DataTypes, ExtendedRoundTripsThroughItsTenBytes) {
-  const long double values[] = {1.5L, -2.0L, 0.1L, -0.1L, 1e4000L, -1e-4940L, LDBL_MAX,
-                                -LDBL_MIN, -LDBL_TRUE_MIN, 0.0L};
+  const long double values[] = {1.5L,      -2.0L,    0.1L,      -0.1L,          1e4000L,
+                                -1e-4940L, LDBL_MAX, -LDBL_MIN, -LDBL_TRUE_MIN, 0.0L};
   for (long double v : values) {
     std::uint8_t bytes[12];
     std::memset(bytes, 0xEE, sizeof bytes);
@@ -201,8 +211,8 @@ TEST(DataTypes, PackedDateAgreesWithCalendar) {
     std::tm tm{};
     ASSERT_NE(gmtime_r(&t, &tm), nullptr);
     auto time = static_cast<std::uint16_t>(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
-    auto date = static_cast<std::uint16_t>((tm.tm_year - 80) << 9 | (tm.tm_mon + 1) << 5 |
-                                           tm.tm_mday);
+    auto date =
+        static_cast<std::uint16_t>((tm.tm_year - 80) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
     tm.tm_sec &= ~1;
     char expected[32];
     std::strftime(expected, sizeof expected, "%a %b %e %H:%M:%S %Y", &tm);
@@ -259,9 +269,9 @@ TEST(DataTypes, SplitColumnTable) {
   EXPECT_EQ(s.columns.size(), 4u);
   EXPECT_EQ(s.text, "");
 
-  const int widths[][2] = {{1, 2}, {3, 2}, {4, 3}, {6, 3}, {7, 4}, {9, 4}, {10, 5}, {13, 5},
-                           {14, 6}, {16, 6}, {17, 7}, {19, 7}, {20, 8}, {23, 8}, {24, 9},
-                           {26, 9}, {27, 10}, {29, 10}, {30, 11}, {32, 11}};
+  const int widths[][2] = {{1, 2},  {3, 2},  {4, 3},   {6, 3},   {7, 4},   {9, 4},  {10, 5},
+                           {13, 5}, {14, 6}, {16, 6},  {17, 7},  {19, 7},  {20, 8}, {23, 8},
+                           {24, 9}, {26, 9}, {27, 10}, {29, 10}, {30, 11}, {32, 11}};
   for (const auto& w : widths) EXPECT_EQ(splitColumnWidth(w[0]), w[1]) << w[0];
 }
 
@@ -299,8 +309,9 @@ Bytes runEdit(const InputCase& c) {
   std::uint32_t cursor = 0, keys = 0;
   for (char k : c.keys) {
     auto key = static_cast<KeyCode>(static_cast<unsigned char>(k));
-    cursor = ops.acceptKey(text.data(), cursor, static_cast<std::uint32_t>(std::strlen(text.data())),
-                           maxLength, key, keys++, c.spec.c_str());
+    cursor =
+        ops.acceptKey(text.data(), cursor, static_cast<std::uint32_t>(std::strlen(text.data())),
+                      maxLength, key, keys++, c.spec.c_str());
     if (cursor >= maxLength) cursor = maxLength - 1;
   }
   ops.storeValue(text.data(), bytes.data(), dt.size, c.part, c.spec);
@@ -360,12 +371,24 @@ TEST(DataTypes, TypedTextIsStoredCutToSize) {
       {kTypeF64BE, Bytes(8, 0), "", 0, "-2", {0xC0, 0, 0, 0, 0, 0, 0, 0}},
       {kTypeP32BE, {0xB8, 0x00, 0x12, 0x34}, "", 0, ":9", {0xB8, 0x00, 0x92, 0x34}},
       {kTypeP32BE, {0xB8, 0x00, 0x12, 0x34}, "", 0, "A", {0xA8, 0x00, 0x12, 0x34}},
-      {kTypeQ, Bytes(8, 0), "", 0, "123456789ABCDEF01",
+      {kTypeQ,
+       Bytes(8, 0),
+       "",
+       0,
+       "123456789ABCDEF01",
        {0xF0, 0xDE, 0xBC, 0x9A, 0x78, 0x56, 0x34, 0x12}},
-      {kTypeQBE, Bytes(8, 0), "", 0, "123456789abcdef0",
+      {kTypeQBE,
+       Bytes(8, 0),
+       "",
+       0,
+       "123456789abcdef0",
        {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0}},
       {kTypeI64, Bytes(8, 0), "", 0, "-9223372036854775808", {0, 0, 0, 0, 0, 0, 0, 0x80}},
-      {kTypeI64, Bytes(8, 0), "", 0, "9223372036854775807",
+      {kTypeI64,
+       Bytes(8, 0),
+       "",
+       0,
+       "9223372036854775807",
        {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
       {kTypeI64BE, Bytes(8, 0), "", 0, "-1", Bytes(8, 0xFF)},
       {kTypeU64, Bytes(8, 0), "", 0, "18446744073709551615", Bytes(8, 0xFF)},

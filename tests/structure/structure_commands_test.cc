@@ -85,7 +85,8 @@ TEST_F(StructureCommandsTest, SelectShowsTheNoticesInOrder) {
   EXPECT_EQ(program.structure.structIndex, 0);
 
   program.viewedFile.cursor = 0;
-  EXPECT_TRUE(selectStructure(program.structureViewer.context(), 1));  // no box: the script has no key left
+  EXPECT_TRUE(
+      selectStructure(program.structureViewer.context(), 1));  // no box: the script has no key left
   EXPECT_EQ(program.structure.base, 0u);
   EXPECT_EQ(program.layout.panes[index(ViewMode::StructureView)].title, "Var");
 }
@@ -95,7 +96,8 @@ TEST_F(StructureCommandsTest, NextAndPreviousRefuseWithBeepOrMessage) {
   viewBytes(4);  // 01 01 01 01: two records of two bytes
 
   ASSERT_TRUE(selectStructure(program.structureViewer.context(), 0));
-  previousStructure(program.structureViewer.context());  // at 0 a record of two bytes does not fit before
+  previousStructure(
+      program.structureViewer.context());  // at 0 a record of two bytes does not fit before
   EXPECT_EQ(fake.bells(), 1);
   EXPECT_EQ(program.structure.base, 0u);
 
@@ -103,13 +105,15 @@ TEST_F(StructureCommandsTest, NextAndPreviousRefuseWithBeepOrMessage) {
   EXPECT_EQ(program.structure.base, 2u);
   fake.advance(11);
   expectBox();
-  previousStructure(program.structureViewer.context());  // it would fit, but its size came from the file
+  previousStructure(
+      program.structureViewer.context());  // it would fit, but its size came from the file
   EXPECT_TRUE(boxShowed(0, "Sorry, variable size of structure"));
   EXPECT_EQ(program.structure.base, 2u);
 
   fake.advance(11);
-  nextStructure(program.structureViewer.context());  // the structure already ends at the end of the file
-  EXPECT_EQ(fake.bells(), 3);  // the message's beep, then this one
+  nextStructure(
+      program.structureViewer.context());  // the structure already ends at the end of the file
+  EXPECT_EQ(fake.bells(), 3);              // the message's beep, then this one
   EXPECT_EQ(program.structure.base, 2u);
   EXPECT_TRUE(fake.scriptDone());
 }

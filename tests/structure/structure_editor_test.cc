@@ -28,46 +28,85 @@ TEST(StructureEditor, SavedEditsWriteExactlyTheElementsBytes) {
   const Case cases[] = {
       // The first key empties the value; Enter saves and moves on, so the
       // next typed value lands in the second element.
-      {"two U16, Enter moves on", {"/S", "U16 2 pair"}, bytesOf({0xD2, 0x04, 0x00, 0x00}),
-       "ENTER 5 ENTER 9 F9", bytesOf({0x05, 0x00, 0x09, 0x00})},
-      {"U8 backspaced to 9", {"/S", "U8 1 small"}, bytesOf({10}), "ENTER END BACKSPACE BACKSPACE 9 F9",
+      {"two U16, Enter moves on",
+       {"/S", "U16 2 pair"},
+       bytesOf({0xD2, 0x04, 0x00, 0x00}),
+       "ENTER 5 ENTER 9 F9",
+       bytesOf({0x05, 0x00, 0x09, 0x00})},
+      {"U8 backspaced to 9",
+       {"/S", "U8 1 small"},
+       bytesOf({10}),
+       "ENTER END BACKSPACE BACKSPACE 9 F9",
        bytesOf({9})},
       {"U8 300 keeps its low byte", {"/S", "U8 1 small"}, bytesOf({10}), "3 0 0 F9", bytesOf({44})},
-      {"W overwrites its first digit", {"/S", "W 1 word"}, bytesOf({0xCD, 0xAB}), "ENTER 1 F9",
+      {"W overwrites its first digit",
+       {"/S", "W 1 word"},
+       bytesOf({0xCD, 0xAB}),
+       "ENTER 1 F9",
        bytesOf({0xCD, 0x1B})},
-      {"P32 colon jumps to the offset", {"/S", "P32 1 far"}, bytesOf({0x34, 0x12, 0x00, 0xB8}),
-       "ENTER : 5 6 F9", bytesOf({0x34, 0x56, 0x00, 0xB8})},
-      {"T8 44 part 1", {"/S", "T8 44 nibbles"}, bytesOf({0xA5}), "RIGHT ENTER 9 F9",
+      {"P32 colon jumps to the offset",
+       {"/S", "P32 1 far"},
+       bytesOf({0x34, 0x12, 0x00, 0xB8}),
+       "ENTER : 5 6 F9",
+       bytesOf({0x34, 0x56, 0x00, 0xB8})},
+      {"T8 44 part 1",
+       {"/S", "T8 44 nibbles"},
+       bytesOf({0xA5}),
+       "RIGHT ENTER 9 F9",
        bytesOf({0xA9})},
-      {"character row: F10 and typing past the end", {"/S", "C 10 name"},
-       bytesOf({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'}), "ENTER F10 END x y F9",
+      {"character row: F10 and typing past the end",
+       {"/S", "C 10 name"},
+       bytesOf({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'}),
+       "ENTER F10 END x y F9",
        bytesOf({0, 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'y'})},
-      {"second row of a structure", {"/S", "U8 1 a", "U16 1 b"}, bytesOf({1, 2, 3}),
-       "DOWN ENTER 7 F9", bytesOf({1, 7, 0})},
+      {"second row of a structure",
+       {"/S", "U8 1 a", "U16 1 b"},
+       bytesOf({1, 2, 3}),
+       "DOWN ENTER 7 F9",
+       bytesOf({1, 7, 0})},
       // The text is read from the row's own offset, not from the structure's start.
-      {"character row after another row", {"/S", "U8 1 a", "C 4 name"},
-       bytesOf({9, 'A', 'B', 'C', 'D'}), "DOWN ENTER END z F9", bytesOf({9, 'A', 'B', 'C', 'z'})},
+      {"character row after another row",
+       {"/S", "U8 1 a", "C 4 name"},
+       bytesOf({9, 'A', 'B', 'C', 'D'}),
+       "DOWN ENTER END z F9",
+       bytesOf({9, 'A', 'B', 'C', 'z'})},
       {"Esc writes nothing", {"/S", "U8 1 small"}, bytesOf({10}), "ENTER 7 ESCAPE", bytesOf({10})},
       // Saving a text nobody changed writes nothing, though the type's
       // rules would not give the same bytes back; Enter still moves on.
-      {"signalling NaN and a NaN payload left alone", {"/S", "F32 2 floats", "F64 1 double"},
-       bytesOf({0x01, 0x00, 0x80, 0x7F, 0x34, 0x12, 0xC1, 0xFF, 0xEF, 0xCD, 0xAB, 0x89, 0x67,
-                0x45, 0xF2, 0x7F}),
-       "ENTER ENTER ENTER ENTER DOWN F3 F9", bytesOf({0x01, 0x00, 0x80, 0x7F, 0x34, 0x12, 0xC1, 0xFF, 0xEF,
-                                         0xCD, 0xAB, 0x89, 0x67, 0x45, 0xF2, 0x7F})},
-      {"x87 unnormal left alone", {"/S", "F80 1 extended"},
-       bytesOf({1, 2, 3, 4, 5, 6, 7, 0x40, 0xFF, 0x3F}), "ENTER F9",
+      {"signalling NaN and a NaN payload left alone",
+       {"/S", "F32 2 floats", "F64 1 double"},
+       bytesOf({0x01, 0x00, 0x80, 0x7F, 0x34, 0x12, 0xC1, 0xFF, 0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45,
+                0xF2, 0x7F}),
+       "ENTER ENTER ENTER ENTER DOWN F3 F9",
+       bytesOf({0x01, 0x00, 0x80, 0x7F, 0x34, 0x12, 0xC1, 0xFF, 0xEF, 0xCD, 0xAB, 0x89, 0x67, 0x45,
+                0xF2, 0x7F})},
+      {"x87 unnormal left alone",
+       {"/S", "F80 1 extended"},
+       bytesOf({1, 2, 3, 4, 5, 6, 7, 0x40, 0xFF, 0x3F}),
+       "ENTER F9",
        bytesOf({1, 2, 3, 4, 5, 6, 7, 0x40, 0xFF, 0x3F})},
-      {"unchanged element, then a changed one", {"/S", "U16 2 pair"},
-       bytesOf({0xD2, 0x04, 0x00, 0x00}), "ENTER ENTER 9 F9", bytesOf({0xD2, 0x04, 0x09, 0x00})},
-      {"big-endian value edited", {"/S", "U32BE 1 length"}, bytesOf({0, 0, 0, 1}), "2 5 8 F9",
+      {"unchanged element, then a changed one",
+       {"/S", "U16 2 pair"},
+       bytesOf({0xD2, 0x04, 0x00, 0x00}),
+       "ENTER ENTER 9 F9",
+       bytesOf({0xD2, 0x04, 0x09, 0x00})},
+      {"big-endian value edited",
+       {"/S", "U32BE 1 length"},
+       bytesOf({0, 0, 0, 1}),
+       "2 5 8 F9",
        bytesOf({0, 0, 1, 2})},
-      {"character row typed back to what it was", {"/S", "C 3 name"}, bytesOf({'A', 0xFF, 'C'}),
-       "ENTER x LEFT A F9", bytesOf({'A', 0xFF, 'C'})},
+      {"character row typed back to what it was",
+       {"/S", "C 3 name"},
+       bytesOf({'A', 0xFF, 'C'}),
+       "ENTER x LEFT A F9",
+       bytesOf({'A', 0xFF, 'C'})},
       // A count read as 0 leaves a row that covers no bytes: neither Enter
       // nor a typed digit may write over the field behind it.
-      {"row of no elements", {"/S", "n: U8 1 n", "U16 n none", "U8 1 after"}, bytesOf({0, 7}),
-       "DOWN ENTER 5 F9 5 F9", bytesOf({0, 7})},
+      {"row of no elements",
+       {"/S", "n: U8 1 n", "U16 n none", "U8 1 after"},
+       bytesOf({0, 7}),
+       "DOWN ENTER 5 F9 5 F9",
+       bytesOf({0, 7})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,7 +170,8 @@ TEST(StructureEditor, SplitPartFieldShowsThePartAlone) {
 }
 
 TEST(StructureEditor, CharacterRowRemembersItsCursorAfterEsc) {
-  StructureFixture f({"/S", "C 10 name"}, bytesOf({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'}));
+  StructureFixture f({"/S", "C 10 name"},
+                     bytesOf({'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'}));
   ASSERT_TRUE(f.layOut());
   f.run("ENTER RIGHT RIGHT RIGHT ESCAPE");
   EXPECT_EQ(f.row(0).currentElement, 3u);
@@ -268,9 +308,10 @@ TEST(StructureEditor, FieldsAtTheVeryEndOfTheFileKeepItsLength) {
     const char* keys;
   };
   const Case cases[] = {
-      {"F80 1 f", 10, "ENTER 2 F9"}, {"F64 1 f", 8, "ENTER 2 F9"},  {"T32 0 bits", 4, "ENTER 1 F9"},
-      {"P32 1 p", 4, "ENTER 1 F9"},  {"M32 1 m", 4, "ENTER 1 F9"},  {"I32 2 pair", 8, "RIGHT ENTER 9 F9"},
-      {"SC 3 z", 3, "ENTER x F9"},   {"SP 0 s", 3, "ENTER END x F9"},
+      {"F80 1 f", 10, "ENTER 2 F9"},   {"F64 1 f", 8, "ENTER 2 F9"},
+      {"T32 0 bits", 4, "ENTER 1 F9"}, {"P32 1 p", 4, "ENTER 1 F9"},
+      {"M32 1 m", 4, "ENTER 1 F9"},    {"I32 2 pair", 8, "RIGHT ENTER 9 F9"},
+      {"SC 3 z", 3, "ENTER x F9"},     {"SP 0 s", 3, "ENTER END x F9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);

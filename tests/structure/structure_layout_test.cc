@@ -99,7 +99,7 @@ TEST_F(LayoutTest, CountsFromLengthByteAndTerminator) {
   EXPECT_NE(s.variableSize, 0);
   EXPECT_EQ(s.end, 5u);
 
-  lay("Zero", 1);  // 41 42 43 07 00
+  lay("Zero", 1);                     // 41 42 43 07 00
   EXPECT_EQ(rows(), (Rows{{1, 5}}));  // the text reaches the file's last byte
   EXPECT_EQ(s.end, 6u);
 
@@ -216,7 +216,7 @@ TEST_F(LayoutTest, LabelFaultsStopAfterTheirLine) {
 
   LayoutResult r = lay("NotLabelable", 0);
   EXPECT_EQ(r.error, msg::InvalidLabelReference);
-  EXPECT_EQ(r.errorLine, 4);  // the line that uses the label
+  EXPECT_EQ(r.errorLine, 4);                  // the line that uses the label
   EXPECT_EQ(rows(), (Rows{{0, 1}, {4, 1}}));  // the C row is made with count 1, then it stops
   EXPECT_EQ(s.layoutError, msg::InvalidLabelReference);
 
@@ -361,10 +361,11 @@ TEST_F(LayoutTest, CutRecordWithoutAnEnd) {
 }
 
 TEST_F(LayoutTest, HugeCountsEndAtTheFileOrTheRowLimit) {
-  define({"/Wide", "n: U32 1", "U32 n values", "U8 1 never", "/Many", "n: U32 1", "* n One",
-          "/One", "U8 1", "/Skips", "n: U32 1", "* n Skip", "U8 1 never", "/Skip", "+ 3",
-          "/Wander", "n: U32 1", "* n Excursion", "/Excursion", "+ 10", "- 7", "/Still",
-          "n: U32 1", "* n Anchor", "U8 1 after", "/Anchor", ". 7"});
+  define({"/Wide",      "n: U32 1", "U32 n values", "U8 1 never", "/Many",    "n: U32 1",
+          "* n One",    "/One",     "U8 1",         "/Skips",     "n: U32 1", "* n Skip",
+          "U8 1 never", "/Skip",    "+ 3",          "/Wander",    "n: U32 1", "* n Excursion",
+          "/Excursion", "+ 10",     "- 7",          "/Still",     "n: U32 1", "* n Anchor",
+          "U8 1 after", "/Anchor",  ". 7"});
   Bytes bytes(3000, 0);
   const Bytes fourBillion = {0x00, 0x28, 0x6B, 0xEE};
   std::copy(fourBillion.begin(), fourBillion.end(), bytes.begin());
@@ -463,8 +464,8 @@ TEST_F(LayoutTest, RowAtOffset) {
     int row;
     std::uint32_t element;
   };
-  const Case cases[] = {{0, 0, 0}, {1, 1, 0}, {4, 1, 1}, {6, 1, 2}, {8, 2, 0},
-                        {9, 3, 0}, {10, 4, 1}, {11, 4, 2}};
+  const Case cases[] = {{0, 0, 0}, {1, 1, 0}, {4, 1, 1},  {6, 1, 2},
+                        {8, 2, 0}, {9, 3, 0}, {10, 4, 1}, {11, 4, 2}};
   for (const auto& c : cases) {
     int row = rowAtOffset(s, c.offset);
     EXPECT_EQ(row, c.row) << c.offset;

@@ -15,8 +15,8 @@
 #include "definitions/def_compiler.h"
 #include "layout/layout.h"
 #include "platform/fake_platform.h"
-#include "structure/structure_view.h"
 #include "structure/structure_commands.h"
+#include "structure/structure_view.h"
 
 namespace bwx::test {
 

@@ -85,8 +85,8 @@ TEST(StructureViewRow, OffsetModesAndCaptionWidth) {
     EXPECT_EQ(rowPrefix(g, c.offset, "caption"), c.prefix);
     EXPECT_EQ(g.avail(), c.avail);
     Row row{0, 0, 1};
-    const RowLine line = elementRowLine(g, rowPrefix(g, c.offset, "caption"), row.scroll(), 4,
-                                        indexFormatter());
+    const RowLine line =
+        elementRowLine(g, rowPrefix(g, c.offset, "caption"), row.scroll(), 4, indexFormatter());
     EXPECT_EQ(line.cells[g.markerColumn()], kEdgeMarker);
     EXPECT_EQ(line.cells[g.markerColumn() + 1], '0');
     EXPECT_EQ(line.valueColumn, g.markerColumn() + 1);

@@ -15,13 +15,12 @@ std::vector<std::uint8_t> counting(int n) {
 }
 
 TEST(StructureView, PaneShowsRowsWithTheirTypesAndTheCurrentElement) {
-  StructureFixture f({"/Record", "U8 20 bytes", "R a remark", "SC 10 text", "W 1 word"},
-                     [] {
-                       auto v = counting(20);
-                       for (int b : {0x41, 0x42, 0x00, 1, 2, 3, 4, 5, 6, 7, 0xFE, 0xFF})
-                         v.push_back(static_cast<std::uint8_t>(b));
-                       return v;
-                     }());
+  StructureFixture f({"/Record", "U8 20 bytes", "R a remark", "SC 10 text", "W 1 word"}, [] {
+    auto v = counting(20);
+    for (int b : {0x41, 0x42, 0x00, 1, 2, 3, 4, 5, 6, 7, 0xFE, 0xFF})
+      v.push_back(static_cast<std::uint8_t>(b));
+    return v;
+  }());
   ASSERT_TRUE(f.layOut());
   f.view().offsetMode = OffsetMode::None;
   const Pane& pane = f.program.layout.pane(ViewMode::StructureView);
@@ -97,12 +96,12 @@ TEST(StructureView, GoToPromptsKeepToTheirLimits) {
     std::uint32_t element;
   };
   const Case cases[] = {
-      {"CTRLF1 F5 1 4 ENTER", 1, 2},              // local 0x14
-      {"CTRLF1 F5 1 F ENTER", 1, 7},              // the last local offset
+      {"CTRLF1 F5 1 4 ENTER", 1, 2},               // local 0x14
+      {"CTRLF1 F5 1 F ENTER", 1, 7},               // the last local offset
       {"CTRLF1 F5 2 0 ENTER SPACE ESCAPE", 0, 0},  // beyond the structure: refused
-      {"F5 1 5 ENTER", 0, 5},                     // global 0x15
-      {"F5 F ENTER SPACE ESCAPE", 0, 0},          // before the base: refused
-      {"F5 3 0 ENTER SPACE ESCAPE", 0, 0},        // at the end: refused
+      {"F5 1 5 ENTER", 0, 5},                      // global 0x15
+      {"F5 F ENTER SPACE ESCAPE", 0, 0},           // before the base: refused
+      {"F5 3 0 ENTER SPACE ESCAPE", 0, 0},         // at the end: refused
       {"F4 2 ENTER", 1, 0},
       {"F4 3 ENTER SPACE ESCAPE", 0, 0},
       {"F6 1 6 ENTER", 0, 15},

@@ -56,7 +56,9 @@ class JsonReader {
     throw std::runtime_error(what + " at " + std::to_string(at_));
   }
   void blanks() {
-    while (at_ < t_.size() && (t_[at_] == ' ' || t_[at_] == '\n' || t_[at_] == '\r' || t_[at_] == '\t')) ++at_;
+    while (at_ < t_.size() &&
+           (t_[at_] == ' ' || t_[at_] == '\n' || t_[at_] == '\r' || t_[at_] == '\t'))
+      ++at_;
   }
   char peek() const { return at_ < t_.size() ? t_[at_] : '\0'; }
   void expect(char c) {
@@ -85,7 +87,10 @@ class JsonReader {
         expect(':');
         v.members.emplace_back(std::move(key), value());
         blanks();
-        if (peek() == ',') { ++at_; continue; }
+        if (peek() == ',') {
+          ++at_;
+          continue;
+        }
         expect('}');
         return v;
       }
@@ -98,7 +103,10 @@ class JsonReader {
       for (;;) {
         v.items.push_back(value());
         blanks();
-        if (peek() == ',') { ++at_; continue; }
+        if (peek() == ',') {
+          ++at_;
+          continue;
+        }
         expect(']');
         return v;
       }
@@ -108,8 +116,15 @@ class JsonReader {
       v.text = string();
       return v;
     }
-    if (word("true")) { v.kind = JsonValue::Kind::Bool; v.boolean = true; return v; }
-    if (word("false")) { v.kind = JsonValue::Kind::Bool; return v; }
+    if (word("true")) {
+      v.kind = JsonValue::Kind::Bool;
+      v.boolean = true;
+      return v;
+    }
+    if (word("false")) {
+      v.kind = JsonValue::Kind::Bool;
+      return v;
+    }
     if (word("null")) return v;
     v.kind = JsonValue::Kind::Number;
     v.text = number();
@@ -164,7 +179,8 @@ class JsonReader {
         case 't': out += '\t'; break;
         case 'u': {
           if (at_ + 4 > t_.size()) fail("short \\u escape");
-          const unsigned cp = static_cast<unsigned>(std::stoul(std::string(t_.substr(at_, 4)), nullptr, 16));
+          const unsigned cp =
+              static_cast<unsigned>(std::stoul(std::string(t_.substr(at_, 4)), nullptr, 16));
           at_ += 4;
           if (cp > 0xFF) fail("code point beyond a byte");
           out += static_cast<char>(cp);

@@ -31,8 +31,7 @@ inline bool asPlainUser(const std::function<bool()>& body) {
     ::_exit(ok ? 0 : 1);
   }
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-  }
+  while (::waitpid(pid, &status, 0) < 0) {}
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
