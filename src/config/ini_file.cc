@@ -6,7 +6,6 @@
 #include "config/ini_line_reader.h"
 #include "config/ini_settings.h"
 #include "console/dialogs.h"
-#include "core/program.h"
 
 namespace bwx {
 namespace {
@@ -31,19 +30,18 @@ std::optional<std::string> nextSetting(IniLineReader& reader) {
 
 }  // namespace
 
-void readIniFile(Program& program, const std::string& path) {
+void readIniFile(Console& console, const std::string& path, const std::vector<IniSetting>& table) {
   IniLineReader reader;
-  if (!reader.open(program.console, path)) return;
+  if (!reader.open(console, path)) return;
   std::optional<std::string> line = nextSetting(reader);
   if (!line) return;
   if (*line != kIniSignature) {
-    reportError(program.console, reader.lineNumber(), "invalid signature");
+    reportError(console, reader.lineNumber(), "invalid signature");
     return;
   }
-  const std::vector<IniSetting> table = iniSettingTable(program);
   while ((line = nextSetting(reader))) {
     IniError e = applyIniLine(table, *line);
-    if (e != IniError::None) reportError(program.console, reader.lineNumber(), iniErrorText(e));
+    if (e != IniError::None) reportError(console, reader.lineNumber(), iniErrorText(e));
   }
 }
 

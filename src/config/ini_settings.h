@@ -1,6 +1,6 @@
 #pragma once
-// The settings of the initialisation file: keywordHash, the value words,
-// the table of the 52 settings and applying one setting line.
+// The settings of the initialisation file: keywordHash, the rows of a
+// settings table and applying one setting line to them.
 
 #include <cstdint>
 #include <functional>
@@ -9,8 +9,6 @@
 #include <vector>
 
 namespace bwx {
-
-class Program;
 
 // A keyword's 16-bit hash: the text taken as little-endian 16-bit words
 // (an odd last character with a zero high byte), word k of n rotated right
@@ -34,9 +32,6 @@ struct IniSetting {
   std::span<const IniWord> words;          // Choice settings
   std::function<void(std::uint32_t)> store;
 };
-
-// The 52 settings, in table order, storing into program.
-std::vector<IniSetting> iniSettingTable(Program& program);
 
 // The outcome of one setting line.
 enum class IniError { None, InvalidKeyword, SyntaxError, IllegalValue };

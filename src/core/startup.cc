@@ -6,6 +6,7 @@
 #include "config/ini_file.h"
 #include "console/alloc.h"
 #include "core/program.h"
+#include "core/settings_table.h"
 #include "definitions/def_file.h"
 #include "layout/layout.h"
 
@@ -42,7 +43,7 @@ void initialise(Program& p, const std::vector<std::string>& args, const std::str
   allocateWorkingBuffers(p);
   p.exePath = exePath;
   p.iniPath = exeSiblingName(exePath, ".INI");
-  readIniFile(p, p.iniPath);
+  readIniFile(p.console, p.iniPath, iniSettingTable(p));
   initLayout(p.layout, p.console);
   // A line width of 0 (none configured) is the screen's width.
   if (p.dump.lineWidth == 0)

@@ -6,6 +6,7 @@
 #include "../core/program_runner.h"
 #include "config/ini_settings.h"
 #include "core/program.h"
+#include "core/settings_table.h"
 
 namespace bwx {
 namespace {
@@ -132,7 +133,7 @@ TEST(IniFile, ErrorsAreReportedWithTheirLineNumbersAndSkipped) {
                            }));
   Reading r;
   r.expectBoxes(2);
-  readIniFile(r.program, path);
+  readIniFile(r.program.console, path, iniSettingTable(r.program));
   ASSERT_EQ(r.boxes.size(), 2u);
   EXPECT_NE(r.boxes[0].find("Error on line 3 in ini-file: invalid keyword"), std::string::npos);
   EXPECT_NE(r.boxes[1].find("Error on line 5 in ini-file: illegal value"), std::string::npos);
@@ -148,7 +149,7 @@ TEST(IniFile, WrongSignatureAppliesNothing) {
       dir.write("bwx.INI", crlf({"; comment first", "[bwxini 3.94]", "DUMPWIDTH=16"}));
   Reading r;
   r.expectBoxes(1);
-  readIniFile(r.program, path);
+  readIniFile(r.program.console, path, iniSettingTable(r.program));
   ASSERT_EQ(r.boxes.size(), 1u);
   EXPECT_NE(r.boxes[0].find("Error on line 2 in ini-file: invalid signature"), std::string::npos);
   EXPECT_EQ(r.program.dump.lineWidth, 0u);
@@ -170,7 +171,7 @@ TEST(IniFile, LineEndsAndTheLongLineLimit) {
         Case{crlf({"[BwxIni 3.94]", longLine.substr(0, 4094), "DUMPWIDTH=16"}), 16, 1}}) {
     const std::string path = dir.write("bwx.INI", c.text);
     Reading r;
-    readIniFile(r.program, path);
+    readIniFile(r.program.console, path, iniSettingTable(r.program));
     EXPECT_EQ(r.program.dump.lineWidth, c.width);
     EXPECT_EQ(r.program.layout.configuredHeights[0], c.height);
   }
@@ -184,7 +185,7 @@ TEST(IniFile, MissingFileOrFifoChangesNothing) {
   for (const std::string& path :
        {std::string("/nonexistent-bwx-test-dir/bwx.INI"), dir.file("bwx.INI")}) {
     Reading r;
-    readIniFile(r.program, path);
+    readIniFile(r.program.console, path, iniSettingTable(r.program));
     EXPECT_TRUE(r.program.console.keyboard.beepOn) << path;
     EXPECT_EQ(r.program.layout.configuredHeights, (SplitHeights{-1, -1, -1})) << path;
     EXPECT_EQ(r.fake.writeCalls(), 0) << path;

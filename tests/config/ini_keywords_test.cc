@@ -12,6 +12,7 @@
 
 #include "../core/program_runner.h"
 #include "config/ini_settings.h"
+#include "core/settings_table.h"
 
 namespace bwx {
 namespace {
