@@ -14,7 +14,6 @@
 #include "definitions/def_text.h"
 #include "definitions/errors_view.h"
 #include "dump/dump_state.h"
-#include "dump/dump_view.h"
 #include "fileio/console_file_notices.h"
 #include "fileio/file_window.h"
 #include "fileio/undo_journal.h"
@@ -24,6 +23,7 @@
 #include "structure/structure_layout.h"
 #include "structure/structure_view.h"
 #include "structure/structure_view_state.h"
+#include "views/dump_view.h"
 
 namespace bwx {
 

@@ -1,7 +1,7 @@
 // The dump views' key loop through a whole program on the fake platform:
 // the prompts of go-to and line width, view switching, zoom and resize.
 
-#include "dump/dump_view.h"
+#include "views/dump_view.h"
 
 #include <gtest/gtest.h>
 

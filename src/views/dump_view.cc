@@ -1,6 +1,6 @@
 // The ASCII and hex dump views.
 
-#include "dump/dump_view.h"
+#include "views/dump_view.h"
 
 #include <optional>
 #include <string>
