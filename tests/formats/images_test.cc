@@ -15,6 +15,7 @@ class Images : public test::FormatTest {
     if (!test::missingTool({"convert"}).empty()) GTEST_SKIP() << "convert is not installed";
     sh("convert -size 5x4 xc:red -fill blue -draw 'point 1,1' r.png");
   }
+  void checkTiff(const std::string& order);
 };
 
 TEST_F(Images, GifScreenDescriptorMatchesFile) {
@@ -80,36 +81,6 @@ TEST_F(Images, BmpV3AndV5HeadersMatchFile) {
       EXPECT_EQ(value("bV4CSType"), "73524742");  // "sRGB"
     }
   }
-}
-
-TEST_F(Images, TiffLittleEndianIfdMatchesTiffdump) {
-  BWX_NEED_TOOLS("tiffdump");
-  sh("convert r.png -define tiff:endian=lsb -compress none ii.tif");
-  // "Magic: 0x4949 <little-endian> Version: 0x2a", "Directory 0: offset 12 (0xc) next 0 (0)",
-  // then one line per entry: "ImageWidth (256) SHORT (3) 1<5>".
-  const std::string d = sh("tiffdump ii.tif");
-  lay("TIFF header II", "ii.tif");
-  EXPECT_EQ(value("Byte order"), "II");
-  EXPECT_EQ(num("Version 42"), test::number(test::grab(d, R"(Version: (0x[0-9a-f]+))")));
-  const FileOffset ifd = static_cast<FileOffset>(num("IFD offset"));
-  EXPECT_EQ(ifd, test::number(test::grab(d, R"(Directory 0: offset (\d+))")));
-
-  lay("TIFF IFD II", "ii.tif", ifd);
-  std::regex entry(R"(\n\w+ \((\d+)\) \w+ \((\d+)\) (\d+)<([^>]*)>)");
-  int i = 0;
-  for (std::sregex_iterator it(d.begin(), d.end(), entry), end; it != end; ++it, ++i) {
-    SCOPED_TRACE((*it)[0].str());
-    EXPECT_EQ(num("Tag", i), std::stoull((*it)[1]));
-    EXPECT_EQ(num("Type", i), std::stoull((*it)[2]));
-    EXPECT_EQ(num("Count", i), std::stoull((*it)[3]));
-    // A single SHORT or LONG sits in the value field itself.
-    if (((*it)[2] == "3" || (*it)[2] == "4") && (*it)[3] == "1") {
-      EXPECT_EQ(num("Value or offset", i), std::stoull((*it)[4]));
-    }
-  }
-  EXPECT_EQ(num("Entry count"), static_cast<std::uint64_t>(i));
-  EXPECT_GT(i, 8);
-  EXPECT_EQ(num("Next IFD offset"), test::number(test::grab(d, R"(next (\d+))")));
 }
 
 TEST_F(Images, IconAndCursorDirectoriesMatchIcotool) {
@@ -249,20 +220,24 @@ TEST_F(Images, JpegSegmentsMatchExiv2AndFile) {
   EXPECT_EQ(layout_.end - layout_.base, 2 + num("Lf"));
 }
 
-TEST_F(Images, TiffBigEndianIfdMatchesTiffdump) {
-  BWX_NEED_TOOLS("tiffdump");
-  sh("convert r.png -define tiff:endian=msb -compress none mm.tif");
-  // "Magic: 0x4d4d <big-endian> Version: 0x2a", "Directory 0: offset 12 (0xc) next 0 (0)",
-  // then one line per entry: "ImageWidth (256) SHORT (3) 1<5>".
-  const std::string d = sh("tiffdump mm.tif");
-  lay("TIFF header MM", "mm.tif");
-  EXPECT_EQ(value("Byte order"), "MM");
-  EXPECT_NE(d.find("<big-endian>"), std::string::npos);
+// The TIFF header and first IFD in one byte order (II or MM) against
+// tiffdump's listing: "Magic: 0x4949 <little-endian> Version: 0x2a",
+// "Directory 0: offset 12 (0xc) next 0 (0)", then one line per entry:
+// "ImageWidth (256) SHORT (3) 1<5>".
+void Images::checkTiff(const std::string& order) {
+  const bool big = order == "MM";
+  const std::string file = order + ".tif";
+  sh("convert r.png -define tiff:endian=" + std::string(big ? "msb" : "lsb") + " -compress none " +
+     file);
+  const std::string d = sh("tiffdump " + file);
+  lay("TIFF header " + order, file);
+  EXPECT_EQ(value("Byte order"), order);
+  EXPECT_NE(d.find(big ? "<big-endian>" : "<little-endian>"), std::string::npos);
   EXPECT_EQ(num("Version 42"), test::number(test::grab(d, R"(Version: (0x[0-9a-f]+))")));
   const FileOffset ifd = static_cast<FileOffset>(num("IFD offset"));
   EXPECT_EQ(ifd, test::number(test::grab(d, R"(Directory 0: offset (\d+))")));
 
-  lay("TIFF IFD MM", "mm.tif", ifd);
+  lay("TIFF IFD " + order, file, ifd);
   std::regex entry(R"(\n\w+ \((\d+)\) \w+ \((\d+)\) (\d+)<([^>]*)>)");
   int i = 0;
   for (std::sregex_iterator it(d.begin(), d.end(), entry), end; it != end; ++it, ++i) {
@@ -270,17 +245,28 @@ TEST_F(Images, TiffBigEndianIfdMatchesTiffdump) {
     EXPECT_EQ(num("Tag", i), std::stoull((*it)[1]));
     EXPECT_EQ(num("Type", i), std::stoull((*it)[2]));
     EXPECT_EQ(num("Count", i), std::stoull((*it)[3]));
-    // A single LONG fills the value field; a single SHORT its first two bytes.
+    // A single LONG fills the value field; a single SHORT its first two
+    // bytes, which read as the field's high half in big-endian order.
     if ((*it)[3] == "1" && (*it)[2] == "4") {
       EXPECT_EQ(num("Value or offset", i), std::stoull((*it)[4]));
     }
     if ((*it)[3] == "1" && (*it)[2] == "3") {
-      EXPECT_EQ(num("Value or offset", i) >> 16, std::stoull((*it)[4]));
+      EXPECT_EQ(num("Value or offset", i) >> (big ? 16 : 0), std::stoull((*it)[4]));
     }
   }
   EXPECT_EQ(num("Entry count"), static_cast<std::uint64_t>(i));
   EXPECT_GT(i, 8);
   EXPECT_EQ(num("Next IFD offset"), test::number(test::grab(d, R"(next (\d+))")));
+}
+
+TEST_F(Images, TiffLittleEndianIfdMatchesTiffdump) {
+  BWX_NEED_TOOLS("tiffdump");
+  checkTiff("II");
+}
+
+TEST_F(Images, TiffBigEndianIfdMatchesTiffdump) {
+  BWX_NEED_TOOLS("tiffdump");
+  checkTiff("MM");
 }
 
 // A font of fonts-dejavu-core against the table list of fontTools' ttx.
