@@ -86,6 +86,10 @@ void recordOnDisk(FileWindow& w, FileOffset offset, const void* source, std::uin
 
 }  // namespace
 
+void failedRead(FileWindow& w, int error) {
+  fail(w.notices, msg::ReadError, fileFailure(w.name, error));
+}
+
 FileOffset currentFileLength(FileWindow& w) { return w.handle >= 0 ? currentLength(w) : 0; }
 
 void initFileWindow(FileWindow& w, std::uint16_t bufferSize, std::uint16_t halfWindow,

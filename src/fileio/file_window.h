@@ -183,6 +183,10 @@ void recentreOnTop(FileWindow& w, FileOffset topOffset);
 // last load); 0 without a file.
 FileOffset currentFileLength(FileWindow& w);
 
+// A read of the open file failed with error: fatal ("Read error"), as a
+// failed load of the window.
+[[noreturn]] void failedRead(FileWindow& w, int error);
+
 // Pure arithmetic of the re-centring rule: where a window of bufferSize
 // bytes starts when it is moved to offset in a file of fileSize bytes.
 FileOffset recentredStart(FileOffset offset, std::uint16_t halfWindow, std::uint16_t bufferSize,

@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace bwx {
@@ -43,26 +44,38 @@ Forms formsOf(std::uint8_t target, const std::array<std::uint8_t, 256>& fold) {
   return f;
 }
 
-// One vector width's operations. The AVX2 ones are compiled for AVX2 and
-// run only after the processor said it has it.
+// How a probe's byte is compared, fixed at compile time so the scan loop
+// holds no test for it: one value; two values that differ in one bit (a
+// letter when folding: with that bit set in the byte one compare does); two
+// other values; or there is no second probe.
+enum ProbeKind : int { kOne = 0, kBit = 1, kPair = 2, kNone = 3 };
+
+int probeKind(const BytePattern::Probe& p) {
+  const int diff = p.first ^ p.second;
+  if (diff == 0) return kOne;
+  return (diff & (diff - 1)) == 0 ? kBit : kPair;
+}
+
+#define BWX_INLINE __attribute__((always_inline)) static
+
+// One vector width's operations: V holds bytes, H the result of a compare
+// (a vector of 0x00/0xFF bytes, or a bit mask), mask() its bits. The wider
+// ones are compiled for their instruction set and run only after the
+// processor said it has it.
 struct Sse2 {
   using V = __m128i;
+  using H = __m128i;
   static constexpr int kWidth = 16;
-  __attribute__((always_inline)) static V splat(std::uint8_t b) {
-    return _mm_set1_epi8(static_cast<char>(b));
-  }
-  __attribute__((always_inline)) static V load(const std::uint8_t* p) {
+  BWX_INLINE V splat(std::uint8_t b) { return _mm_set1_epi8(static_cast<char>(b)); }
+  BWX_INLINE V load(const std::uint8_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const V*>(p));
   }
-  __attribute__((always_inline)) static V either(V x, V a, V b) {
-    return _mm_or_si128(_mm_cmpeq_epi8(x, a), _mm_cmpeq_epi8(x, b));
-  }
-  __attribute__((always_inline)) static V same(V x, V a) { return _mm_cmpeq_epi8(x, a); }
-  __attribute__((always_inline)) static V both(V x, V y) { return _mm_and_si128(x, y); }
-  __attribute__((always_inline)) static V any(V x, V y) { return _mm_or_si128(x, y); }
-  __attribute__((always_inline)) static std::uint32_t mask(V x) {
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(x));
-  }
+  BWX_INLINE V orBits(V x, V bits) { return _mm_or_si128(x, bits); }
+  BWX_INLINE H same(V x, V a) { return _mm_cmpeq_epi8(x, a); }
+  BWX_INLINE H both(H x, H y) { return _mm_and_si128(x, y); }
+  BWX_INLINE H any(H x, H y) { return _mm_or_si128(x, y); }
+  BWX_INLINE std::uint64_t mask(H x) { return static_cast<std::uint32_t>(_mm_movemask_epi8(x)); }
+  BWX_INLINE bool none(H x) { return _mm_movemask_epi8(x) == 0; }
 };
 
 #if defined(__clang__)
@@ -73,28 +86,51 @@ struct Sse2 {
 #endif
 struct Avx2 {
   using V = __m256i;
+  using H = __m256i;
   static constexpr int kWidth = 32;
-  __attribute__((always_inline)) static V splat(std::uint8_t b) {
-    return _mm256_set1_epi8(static_cast<char>(b));
-  }
-  __attribute__((always_inline)) static V load(const std::uint8_t* p) {
+  BWX_INLINE V splat(std::uint8_t b) { return _mm256_set1_epi8(static_cast<char>(b)); }
+  BWX_INLINE V load(const std::uint8_t* p) {
     return _mm256_loadu_si256(reinterpret_cast<const V*>(p));
   }
-  __attribute__((always_inline)) static V either(V x, V a, V b) {
-    return _mm256_or_si256(_mm256_cmpeq_epi8(x, a), _mm256_cmpeq_epi8(x, b));
-  }
-  __attribute__((always_inline)) static V same(V x, V a) { return _mm256_cmpeq_epi8(x, a); }
-  __attribute__((always_inline)) static V both(V x, V y) { return _mm256_and_si256(x, y); }
-  __attribute__((always_inline)) static V any(V x, V y) { return _mm256_or_si256(x, y); }
-  __attribute__((always_inline)) static std::uint32_t mask(V x) {
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(x));
-  }
+  BWX_INLINE V orBits(V x, V bits) { return _mm256_or_si256(x, bits); }
+  BWX_INLINE H same(V x, V a) { return _mm256_cmpeq_epi8(x, a); }
+  BWX_INLINE H both(H x, H y) { return _mm256_and_si256(x, y); }
+  BWX_INLINE H any(H x, H y) { return _mm256_or_si256(x, y); }
+  BWX_INLINE std::uint64_t mask(H x) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(x)); }
+  BWX_INLINE bool none(H x) { return _mm256_testz_si256(x, x) != 0; }
 };
 #if defined(__clang__)
 #pragma clang attribute pop
 #else
 #pragma GCC pop_options
 #endif
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw")
+#endif
+struct Avx512 {
+  using V = __m512i;
+  using H = __mmask64;
+  static constexpr int kWidth = 64;
+  BWX_INLINE V splat(std::uint8_t b) { return _mm512_set1_epi8(static_cast<char>(b)); }
+  BWX_INLINE V load(const std::uint8_t* p) { return _mm512_loadu_si512(p); }
+  BWX_INLINE V orBits(V x, V bits) { return _mm512_or_si512(x, bits); }
+  BWX_INLINE H same(V x, V a) { return _mm512_cmpeq_epi8_mask(x, a); }
+  BWX_INLINE H both(H x, H y) { return x & y; }
+  BWX_INLINE H any(H x, H y) { return x | y; }
+  BWX_INLINE std::uint64_t mask(H x) { return x; }
+  BWX_INLINE bool none(H x) { return x == 0; }
+};
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#undef BWX_INLINE
 
 namespace sse2 {
 using S = Sse2;
@@ -117,12 +153,31 @@ using S = Avx2;
 #pragma GCC pop_options
 #endif
 
-bool hasAvx2() {
-  static const bool has = [] {
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw")
+#endif
+namespace avx512 {
+using S = Avx512;
+#include "search/byte_scan_kernel.inc"
+}  // namespace avx512
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+// The widest vector this processor has.
+int widestVector() {
+  static const int widest = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512f"))
+      return Avx512::kWidth;
+    return __builtin_cpu_supports("avx2") ? Avx2::kWidth : Sse2::kWidth;
   }();
-  return has;
+  return widest;
 }
 
 }  // namespace
@@ -169,13 +224,19 @@ bool BytePattern::matchesAt(const std::uint8_t* candidate) const {
   return true;
 }
 
-int BytePattern::vectorWidth() { return hasAvx2() ? Avx2::kWidth : Sse2::kWidth; }
+int BytePattern::vectorWidth() { return widestVector(); }
+
+template <bool Forward>
+std::int64_t BytePattern::scanWith(const std::uint8_t* bytes, std::size_t last, int width) const {
+  const int w = std::min(width, widestVector());
+  if (w >= Avx512::kWidth) return avx512::scan<Forward>(*this, bytes, last);
+  if (w >= Avx2::kWidth) return avx2::scan<Forward>(*this, bytes, last);
+  return sse2::scan<Forward>(*this, bytes, last);
+}
 
 std::int64_t BytePattern::findFirst(const std::uint8_t* bytes, std::size_t last, int width) const {
   if (impossible) return -1;
-  if (probed_)
-    return width == Avx2::kWidth && hasAvx2() ? avx2::scan<true>(*this, bytes, last)
-                                              : sse2::scan<true>(*this, bytes, last);
+  if (probed_) return scanWith<true>(bytes, last, width);
   for (std::size_t i = 0; i <= last; ++i)
     if (matchesAt(bytes + i)) return static_cast<std::int64_t>(i);
   return -1;
@@ -183,9 +244,7 @@ std::int64_t BytePattern::findFirst(const std::uint8_t* bytes, std::size_t last,
 
 std::int64_t BytePattern::findLast(const std::uint8_t* bytes, std::size_t last, int width) const {
   if (impossible) return -1;
-  if (probed_)
-    return width == Avx2::kWidth && hasAvx2() ? avx2::scan<false>(*this, bytes, last)
-                                              : sse2::scan<false>(*this, bytes, last);
+  if (probed_) return scanWith<false>(bytes, last, width);
   for (std::size_t i = last + 1; i-- > 0;)
     if (matchesAt(bytes + i)) return static_cast<std::int64_t>(i);
   return -1;

@@ -2,7 +2,7 @@
 // The scan inside one loaded stretch: a vector compare of two of the
 // pattern's rarest bytes (each in all the forms that fold to it) picks the
 // candidates, and only those are compared in full. SSE2 is the baseline;
-// AVX2 is used where the processor has it.
+// AVX2 or AVX-512 is used where the processor has it.
 
 #include <array>
 #include <cstddef>
@@ -16,15 +16,15 @@ class BytePattern {
   BytePattern(const std::uint8_t* pattern, int length, const std::array<std::uint8_t, 256>& fold);
 
   // The lowest start in [0, last] where the pattern matches bytes, or -1.
-  // bytes must hold last + length bytes. width: the vector width, 16 or
-  // 32; 32 only where the processor has it.
+  // bytes must hold last + length bytes. width: the widest vector to use,
+  // 16, 32 or 64 bytes; the processor's widest when it has no wider one.
   std::int64_t findFirst(const std::uint8_t* bytes, std::size_t last,
                          int width = vectorWidth()) const;
   // The highest such start, or -1.
   std::int64_t findLast(const std::uint8_t* bytes, std::size_t last,
                         int width = vectorWidth()) const;
 
-  // The widest vector this processor has: 16 or 32.
+  // The widest vector this processor has: 16, 32 or 64.
   static int vectorWidth();
 
   // A probe: the offset of one pattern byte and the (at most two) byte
@@ -44,6 +44,8 @@ class BytePattern {
   bool impossible = false;
 
  private:
+  template <bool Forward>
+  std::int64_t scanWith(const std::uint8_t* bytes, std::size_t last, int width) const;
   bool probed_ = false;
   const std::uint8_t* pattern_;
   int length_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "base/text_helpers.h"
 #include "search/search_engine.h"
@@ -43,6 +44,13 @@ bool holds(const Stretch& w, std::uint64_t a, std::uint64_t len) {
   return a >= w.start && a + len <= w.end && w.bytes;
 }
 
+// A window's worth of bytes from start, read through the source.
+Stretch loadFrom(SearchSource& src, FileOffset start, std::vector<std::uint8_t>& buffer) {
+  const std::int64_t got = src.readAt(start, buffer.data(), buffer.size());
+  const auto n = static_cast<std::uint64_t>(std::max<std::int64_t>(got, 0));
+  return {start, static_cast<FileOffset>(start + n), buffer.data()};
+}
+
 }  // namespace
 
 inline ScanOutcome scanForward(const ScanPattern& p, SearchArea area, FileOffset from,
@@ -57,6 +65,7 @@ inline ScanOutcome scanForward(const ScanPattern& p, SearchArea area, FileOffset
   for (std::uint64_t i = 0; i + 1 < len; ++i)
     shift[p.bytes[i]] = static_cast<std::uint8_t>(len - 1 - i);
 
+  std::vector<std::uint8_t> buffer(src.windowSize());
   Stretch w = src.bringIn(static_cast<FileOffset>(a), static_cast<std::uint32_t>(len));
   for (;;) {
     if (!holds(w, a, len)) return {search::NotFound, 0};
@@ -72,7 +81,7 @@ inline ScanOutcome scanForward(const ScanPattern& p, SearchArea area, FileOffset
     a += pos - len;
     if (a + len > limit) return {search::NotFound, 0};
     if (src.abortRequested()) return {search::Aborted, 0};
-    w = src.loadFrom(static_cast<FileOffset>(a));
+    w = loadFrom(src, static_cast<FileOffset>(a), buffer);
   }
 }
 
@@ -90,6 +99,7 @@ inline ScanOutcome scanBackward(const ScanPattern& p, SearchArea area, FileOffse
   shift.fill(static_cast<std::uint8_t>(len));
   for (std::int64_t k = len - 1; k >= 1; --k) shift[p.bytes[k]] = static_cast<std::uint8_t>(k);
 
+  std::vector<std::uint8_t> buffer(src.windowSize());
   Stretch w = src.bringIn(static_cast<FileOffset>(a), static_cast<std::uint32_t>(len));
   for (;;) {
     if (!holds(w, static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(len)))
@@ -107,7 +117,7 @@ inline ScanOutcome scanBackward(const ScanPattern& p, SearchArea area, FileOffse
     if (c < static_cast<std::int64_t>(area.begin)) return {search::NotFound, 0};
     const std::int64_t start = c + len > size ? c + len - size : 0;
     if (src.abortRequested()) return {search::Aborted, 0};
-    w = src.loadFrom(static_cast<FileOffset>(start));
+    w = loadFrom(src, static_cast<FileOffset>(start), buffer);
     a = c;
   }
 }

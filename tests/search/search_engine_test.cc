@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/text_helpers.h"
@@ -17,36 +20,60 @@
 namespace bwx {
 namespace {
 
-// Bytes in memory, handed out in loads of a small window so that matches
-// straddle loads; counts loads, and can ask to stop at the nth load.
+// Bytes in memory, handed out in a small first load and reads of a few
+// times its size so that matches straddle loads; counts loads, and can
+// ask to stop at the nth question. With parallel set, reads come from two
+// threads.
 class MemorySource : public SearchSource {
  public:
-  MemorySource(std::vector<std::uint8_t> bytes, std::uint32_t window)
-      : bytes_(std::move(bytes)), window_(window) {}
+  MemorySource(std::vector<std::uint8_t> bytes, std::uint32_t window, bool parallel = false)
+      : bytes_(std::move(bytes)), window_(window), parallel_(parallel) {}
   Stretch bringIn(FileOffset offset, std::uint32_t count) override {
     FileOffset start = offset > window_ / 2 ? offset - window_ / 2 : 0;
     if (std::uint64_t{start} + window_ > bytes_.size())
       start = bytes_.size() > window_ ? static_cast<FileOffset>(bytes_.size() - window_) : 0;
     (void)count;
-    return load(start);
-  }
-  Stretch loadFrom(FileOffset start) override { return load(start); }
-  std::uint32_t windowSize() const override { return window_; }
-  bool abortRequested() override { return ++asked_ == abortAt; }
-
-  int loads = 0;
-  int abortAt = -1;
-
- private:
-  Stretch load(FileOffset start) {
     ++loads;
     FileOffset end = static_cast<FileOffset>(
         std::min<std::uint64_t>(bytes_.size(), std::uint64_t{start} + window_));
-    if (start > end) start = end;
     return {start, end, bytes_.data() + start};
   }
+  std::uint32_t windowSize() const override { return window_; }
+  bool abortRequested() override { return ++asked_ == abortAt; }
+  std::uint32_t loadSize() const override { return 2 * window_ + 3; }
+  std::int64_t readAt(FileOffset offset, std::uint8_t* to, std::size_t count) override {
+    ++loads;
+    if (std::this_thread::get_id() != owner_) {
+      ++readsElsewhere;
+      readElsewhere = true;
+    } else if (offset == holdBackAt) {
+      // Lets the helper run ahead: waits (at most 2 s) for its reads.
+      for (int i = 0; i < 2000 && readsElsewhere < holdBackFor; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (offset >= bytes_.size()) return 0;
+    const std::size_t n = std::min<std::size_t>(count, bytes_.size() - offset);
+    std::copy_n(bytes_.data() + offset, n, to);
+    return static_cast<std::int64_t>(n);
+  }
+  bool readsInParallel() const override { return parallel_; }
+  void readFailed(int) override { ADD_FAILURE() << "no read fails"; }
+  void holdHit(FileOffset, std::uint32_t) override { ++held; }
+
+  std::atomic<int> loads = 0;
+  std::atomic<bool> readElsewhere = false;
+  std::atomic<int> readsElsewhere = 0;
+  // This thread's read at this offset waits for that many of the helper's.
+  FileOffset holdBackAt = ~FileOffset{0};
+  int holdBackFor = 0;
+  int held = 0;
+  int abortAt = -1;
+
+ private:
   std::vector<std::uint8_t> bytes_;
   std::uint32_t window_;
+  bool parallel_;
+  std::thread::id owner_ = std::this_thread::get_id();
   int asked_ = 0;
 };
 
@@ -204,13 +231,13 @@ TEST(SearchEngine, AgreesWithTheHorspoolScanHitForHit) {
     if (rule == CaseRule::IgnoreCase)
       for (auto& b : needle) b = upperCase(b);
     const auto window =
-        static_cast<std::uint32_t>(rng() % 3 ? 200 + rng() % 900 : kMaxPattern + rng() % 60);
+        static_cast<std::uint32_t>(rng() % 3 ? 100 + rng() % 900 : kMaxPattern + rng() % 60);
     const SearchArea area = rng() % 2 ? SearchArea{0, static_cast<FileOffset>(size)}
                                       : SearchArea{static_cast<FileOffset>(rng() % 40),
                                                    static_cast<FileOffset>(size - rng() % 40)};
     SCOPED_TRACE("round " + std::to_string(round) + " length " + std::to_string(length) +
                  " window " + std::to_string(window));
-    MemorySource fast(hay, window), slow(hay, window);
+    MemorySource fast(hay, window, round % 3 != 0), slow(hay, window);
     const ScanPattern p = patternOf(needle, rule);
     long from = backward ? area.end : area.begin;
     for (int hits = 0;; ++hits) {
@@ -227,9 +254,9 @@ TEST(SearchEngine, AgreesWithTheHorspoolScanHitForHit) {
   }
 }
 
-// The in-load scan at both vector widths against a start-by-start compare,
+// The in-load scan at every vector width the processor has against a start-by-start compare,
 // with hits placed at every offset of a vector and at both ends.
-TEST(BytePattern, BothWidthsFindTheFirstAndLastStart) {
+TEST(BytePattern, EveryWidthFindsTheFirstAndLastStart) {
   std::array<std::uint8_t, 256> fold;
   for (int b = 0; b < 256; ++b) fold[b] = upperCase(static_cast<std::uint8_t>(b));
   std::mt19937 rng(99);
@@ -251,7 +278,8 @@ TEST(BytePattern, BothWidthsFindTheFirstAndLastStart) {
       if (first < 0) first = static_cast<std::int64_t>(i);
       lastHit = static_cast<std::int64_t>(i);
     }
-    for (int width : {16, BytePattern::vectorWidth()}) {
+    for (int width : {16, 32, 64}) {
+      if (width > BytePattern::vectorWidth()) continue;
       SCOPED_TRACE("round " + std::to_string(round) + " width " + std::to_string(width));
       EXPECT_EQ(bp.findFirst(hay.data(), last, width), first);
       EXPECT_EQ(bp.findLast(hay.data(), last, width), lastHit);
@@ -286,6 +314,56 @@ TEST(SearchEngine, EscapeIsAskedOnlyBetweenLoads) {
   EXPECT_EQ(scanBackward(patternOf(p, CaseRule::Exact), {0, 1000}, 999, back).result,
             search::Aborted);
   EXPECT_EQ(back.loads, 2);
+}
+
+// Two threads read: a hit in the helper's piece ahead of where Esc was
+// seen is not reported, one behind it is, and the window is then moved to
+// hold it.
+TEST(SearchEngine, AParallelScanReportsOnlyHitsBeforeTheEscape) {
+  std::vector<std::uint8_t> hay(5000, 'x');
+  hay[4000] = 'y';
+  std::vector<std::uint8_t> p = bytesOf("y");
+  MemorySource late(hay, 100, true);
+  late.abortAt = 2;  // before the first of the large loads
+  EXPECT_EQ(scanForward(patternOf(p, CaseRule::Exact), {0, 5000}, 0, late).result, search::Aborted);
+  EXPECT_EQ(late.held, 0);
+
+  MemorySource found(hay, 100, true);
+  ScanOutcome out = scanForward(patternOf(p, CaseRule::Exact), {0, 5000}, 0, found);
+  EXPECT_EQ(out.result, search::Found);
+  EXPECT_EQ(out.hit, 4000u);
+  EXPECT_EQ(found.held, 1);
+  EXPECT_TRUE(found.readElsewhere);
+}
+
+// The helper finds a hit further on before this thread reads the piece
+// that holds the first one: the first one is the answer.
+TEST(SearchEngine, TheFirstHitWinsWhenTheHelperFindsALaterOneFirst) {
+  // A window of 100 serves starts 0-99, the first read 100-199, then come
+  // pieces of 203 starts from 200: this thread's first, the helper's
+  // second and fourth (403-605, 809-1011).
+  std::vector<std::uint8_t> hay(5000, 'x');
+  hay[300] = hay[900] = 'y';
+  std::vector<std::uint8_t> p = bytesOf("y");
+  MemorySource src(hay, 100, true);
+  src.holdBackAt = 200;
+  src.holdBackFor = 2;
+  ScanOutcome out = scanForward(patternOf(p, CaseRule::Exact), {0, 5000}, 0, src);
+  EXPECT_EQ(out.result, search::Found);
+  EXPECT_EQ(out.hit, 300u);
+  EXPECT_GE(src.readsElsewhere, 2);
+
+  // The same backward from the end, over the bytes in reverse: this
+  // thread's first piece, read from 4597, holds 4699; the helper's second
+  // holds 4099.
+  std::reverse(hay.begin(), hay.end());
+  MemorySource back(hay, 100, true);
+  back.holdBackAt = 4597;
+  back.holdBackFor = 2;
+  out = scanBackward(patternOf(p, CaseRule::Exact), {0, 5000}, 4999, back);
+  EXPECT_EQ(out.result, search::Found);
+  EXPECT_EQ(out.hit, 4699u);
+  EXPECT_GE(back.readsElsewhere, 2);
 }
 
 }  // namespace
