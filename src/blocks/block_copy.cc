@@ -11,6 +11,7 @@
 
 #include "fileio/file_descriptor.h"
 #include "fileio/full_io.h"
+#include "fileio/undo_journal.h"
 
 namespace bwx {
 
@@ -195,6 +196,16 @@ void getRange(FileWindow& viewed, const std::string& viewedName, const std::stri
   } else if (sameFile(fd, viewed.handle) && overlapsAhead(offset, destination, length)) {
     copyFromTheEnd(viewed, viewedName, offset, length, destination, sourceEnded);
   } else {
+    if (viewed.journal != nullptr) {
+      // The bytes the copy overwrites: inside the viewed file, and no more
+      // than the source holds from offset on.
+      const std::uint64_t size = currentFileLength(viewed);
+      std::uint64_t held =
+          destination < size ? std::min<std::uint64_t>(length, size - destination) : 0;
+      if (S_ISREG(st.st_mode))
+        held = std::min<std::uint64_t>(held, static_cast<std::uint64_t>(st.st_size) - offset);
+      viewed.journal->expect(viewed.handle, destination, held);
+    }
     std::uint64_t to = destination;
     copyPieces(viewed, fd, offset, length, intoViewed(viewed, viewedName, to), sourceEnded);
   }

@@ -11,7 +11,9 @@
 #include <iterator>
 #include <map>
 
+#include "fileio/bytes_hash.h"
 #include "fileio/full_io.h"
+#include "fileio/spill_ahead.h"
 
 namespace bwx {
 
@@ -24,24 +26,8 @@ constexpr std::size_t kPiece = std::size_t{1} << 20;
 // A range this long keeps a hash of its new bytes instead of the bytes.
 constexpr std::size_t kHashedRange = std::size_t{64} << 10;
 
-// A hash of bytes for telling whether the file still holds what a command
-// wrote there: four independent lanes, so that it runs near memory speed.
-std::uint64_t bytesHash(const std::uint8_t* p, std::size_t n) {
-  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-  std::uint64_t lane[4] = {n, kMul, ~n, kMul ^ n};
-  std::size_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    for (std::size_t k = 0; k < 4; ++k) {
-      std::uint64_t w;
-      std::memcpy(&w, p + i + 8 * k, 8);
-      lane[k] = (lane[k] ^ w) * kMul;
-      lane[k] ^= lane[k] >> 29;
-    }
-  }
-  std::uint64_t h = lane[0] ^ (lane[1] << 1) ^ (lane[2] << 2) ^ (lane[3] << 3);
-  for (; i < n; ++i) h = (h ^ p[i]) * kMul;
-  return h ^ (h >> 31);
-}
+// A stretch this long has its old bytes saved ahead of the writes.
+constexpr std::uint64_t kAheadMinimum = std::uint64_t{4} << 20;
 
 // The stretches of the file that earlier ranges covered.
 class Coverage {
@@ -96,6 +82,7 @@ UndoJournal::UndoJournal(std::size_t memoryLimit, std::string spillDirectory)
     : memoryLimit_(memoryLimit), spillDirectory_(std::move(spillDirectory)) {}
 
 UndoJournal::~UndoJournal() {
+  ahead_.reset();
   if (spillFd_ >= 0) ::close(spillFd_);
 }
 
@@ -120,20 +107,68 @@ void UndoJournal::record(FileOffset offset, const std::uint8_t* before, const st
   add(offset, before, after, count, false);
 }
 
+void UndoJournal::expect(int fd, FileOffset offset, std::uint64_t count) {
+  ahead_.reset();
+  if (!open_ || count < kAheadMinimum) return;
+  if (spillFd_ < 0) spillFd_ = makeSpillFile(spillDirectory_);
+  // Without a temporary file recordFromFile fails as it always did.
+  if (spillFd_ < 0) return;
+  ahead_ = std::make_unique<SpillAhead>(fd, offset, count, spillFd_, spillEnd_);
+  spillEnd_ = ahead_->spillEnd();
+}
+
 bool UndoJournal::recordFromFile(int fd, FileOffset offset, const std::uint8_t* after,
                                  std::size_t count) {
+  if (!open_) return true;
+  if (ahead_ && ahead_->covers(fd, offset, count)) {
+    if (!ahead_->waitFor(offset, count)) {
+      clear();
+      return false;
+    }
+    addSaved(offset, after, count);
+    return true;
+  }
   // One buffer for every piece: a block read of gigabytes reads its old
   // bytes without a fresh allocation (and its page faults) per piece.
   readBuffer_.resize(std::min(count, kPiece));
   while (count > 0) {
     const std::size_t n = std::min(count, kPiece);
-    if (!readFullyAt(fd, readBuffer_.data(), n, offset)) return false;
+    if (!readFullyAt(fd, readBuffer_.data(), n, offset)) {
+      // What the command writes now could not be taken back: nothing of it
+      // can, and older entries may overlap it.
+      clear();
+      return false;
+    }
     add(offset, readBuffer_.data(), after, n, false);
     offset += static_cast<FileOffset>(n);
     after += n;
     count -= n;
   }
   return true;
+}
+
+// Ranges whose old bytes the copy ahead has put into the temporary file.
+void UndoJournal::addSaved(FileOffset offset, const std::uint8_t* after, std::size_t count) {
+  while (open_ && count > 0) {
+    if (!started_) start();
+    const std::size_t n = std::min(count, kPiece);
+    Entry& e = entries_.back();
+    Range r;
+    r.offset = offset;
+    r.count = n;
+    r.old = {true, false, ahead_->spillPlace(offset)};
+    if (n >= kHashedRange) {
+      r.freshHash = bytesHash(after, n);
+    } else if (!keep(e, Side::New, after, n, r.fresh)) {
+      clear();
+      return;
+    }
+    e.spillHigh = std::max<std::uint64_t>(e.spillHigh, r.old.at + n);
+    e.ranges.push_back(r);
+    offset += static_cast<FileOffset>(n);
+    after += n;
+    count -= n;
+  }
 }
 
 void UndoJournal::recordGrowth(FileOffset offset, const std::uint8_t* after, std::size_t count) {
@@ -223,6 +258,10 @@ bool UndoJournal::load(const Entry& e, Side side, const Place& place, std::size_
 }
 
 void UndoJournal::finish(std::uint64_t changes, std::string_view command) {
+  if (ahead_) {
+    ahead_.reset();
+    trimSpill();  // what it saved beyond the command's last write
+  }
   if (!open_) return;
   open_ = false;
   if (!started_) return;  // it wrote nothing
@@ -241,14 +280,18 @@ void UndoJournal::dropFrom(std::size_t first) {
   for (std::size_t i = first; i < entries_.size(); ++i)
     memoryUsed_ -= entries_[i].oldBytes.size() + entries_[i].newBytes.size();
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(first), entries_.end());
-  // Beyond the bytes the kept entries have there, the temporary file holds
-  // only the dropped entries' bytes.
-  spillEnd_ = 0;
+  trimSpill();
+  done_ = std::min(done_, entries_.size());
+}
+
+void UndoJournal::trimSpill() {
+  // Beyond the bytes the kept entries have there (and what a copy ahead
+  // is still writing), the temporary file holds only bytes no entry needs.
+  spillEnd_ = ahead_ ? ahead_->spillEnd() : 0;
   for (const Entry& e : entries_) spillEnd_ = std::max(spillEnd_, e.spillHigh);
   if (spillFd_ >= 0 && ::ftruncate(spillFd_, static_cast<off_t>(spillEnd_)) != 0) {
     // A file that cannot shrink only keeps unused bytes until the program ends.
   }
-  done_ = std::min(done_, entries_.size());
 }
 
 void UndoJournal::clear() {

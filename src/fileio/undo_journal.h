@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "fileio/file_window.h"
 
 namespace bwx {
+
+class SpillAhead;
 
 // The file the journal takes back and writes again: the program's viewed
 // file (JournalFile), or bytes in memory in a test.
@@ -70,6 +73,12 @@ class UndoJournal {
   // nothing recorded) when they cannot be read.
   [[nodiscard]] bool recordFromFile(int fd, FileOffset offset, const std::uint8_t* after,
                                     std::size_t count);
+  // The open entry is about to overwrite count bytes of fd from offset on,
+  // in file order and in pieces (a block read): a long stretch has its old
+  // bytes copied into the temporary file ahead of the writes, from a second
+  // thread, and recordFromFile there waits for them instead of reading
+  // them. It ends with the entry.
+  void expect(int fd, FileOffset offset, std::uint64_t count);
   // Records bytes the open entry is about to add past the file's end, which
   // is at offset now: taking the entry back cuts the file to offset again,
   // as long as the file still ends with exactly these bytes.
@@ -131,6 +140,8 @@ class UndoJournal {
   enum class Direction { Back, Again };
 
   void start();
+  void addSaved(FileOffset offset, const std::uint8_t* after, std::size_t count);
+  void trimSpill();
   void add(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
            std::size_t count, bool grown);
   [[nodiscard]] bool joinLast(Entry& e, FileOffset offset, const std::uint8_t* before,
@@ -154,6 +165,7 @@ class UndoJournal {
   int spillFd_ = -1;
   std::uint64_t spillEnd_ = 0;
   std::vector<std::uint8_t> readBuffer_;  // one piece of old bytes read from the file
+  std::unique_ptr<SpillAhead> ahead_;     // the copy expect() started, while it runs
 };
 
 // The entry of one command for as long as the command runs: opened at the

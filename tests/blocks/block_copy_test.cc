@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "../fileio/file_fixture.h"
+#include "fileio/undo_journal.h"
 
 namespace bwx {
 namespace {
@@ -233,6 +234,45 @@ TEST_F(BlockCopyTest, MultiMegabyteCopiesKeepEveryByteInOrder) {
   EXPECT_EQ(viewed->read(), expected);
   expectWindowMatchesFile();
   EXPECT_TRUE(notices.messages.empty());
+}
+
+// Block reads long enough to have their old bytes saved ahead of the
+// writes come back whole with an undo: one from another file that runs past
+// the end, and one from the viewed file itself to an earlier place.
+TEST_F(BlockCopyTest, LongBlockReadsAreTakenBackWhole) {
+  const std::size_t size = 7'000'000;
+  view(patterned(size));
+  UndoJournal journal(4096, viewed->dir());
+  w.journal = &journal;
+  JournalFile target(w);
+  std::vector<std::uint8_t> source(6'500'000);
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  writeOther(source);
+  {
+    JournalCommand entry(&journal, "Block read");
+    entry.changes = 1;
+    getRange(w, viewed->path(), other(), 0, 0, source.size() - 1, 1'000'000);
+  }
+  std::vector<std::uint8_t> expected = slice(viewedBytes, 0, 1'000'000);
+  expected.insert(expected.end(), source.begin(), source.end());
+  ASSERT_EQ(viewed->read(), expected);
+  EXPECT_TRUE(journal.spilled());
+  ASSERT_EQ(journal.undo(target).outcome, JournalOutcome::Done);
+  EXPECT_EQ(viewed->read(), viewedBytes);
+
+  {
+    JournalCommand entry(&journal, "Block read");
+    entry.changes = 1;
+    getRange(w, viewed->path(), viewed->path(), 2'000'000, 0, 4'999'999, 100);
+  }
+  expected = viewedBytes;
+  std::copy(viewedBytes.begin() + 2'000'000, viewedBytes.begin() + 7'000'000,
+            expected.begin() + 100);
+  ASSERT_EQ(viewed->read(), expected);
+  ASSERT_EQ(journal.undo(target).outcome, JournalOutcome::Done);
+  EXPECT_EQ(viewed->read(), viewedBytes);
+  EXPECT_TRUE(notices.messages.empty());
+  w.journal = nullptr;
 }
 
 // A block file that takes no bytes says "Write error" and nothing else.

@@ -1,8 +1,11 @@
 #include "fileio/undo_journal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -289,6 +292,78 @@ TEST(UndoJournal, BytesAddedPastTheEndAreCutOffAgain) {
   f.bytes += "Z";  // grown by someone else while undone
   EXPECT_EQ(j.redo(f).outcome, JournalOutcome::ChangedOutside);
   EXPECT_EQ(f.bytes, "0123456789Z");
+}
+
+// The journal's own target over a real file, for the commands that record
+// what they overwrite from the file itself.
+class DiskFile : public JournalTarget {
+ public:
+  explicit DiskFile(int fd) : fd_(fd) {}
+  bool read(FileOffset offset, std::uint8_t* to, std::size_t count) override {
+    return ::pread(fd_, to, count, static_cast<off_t>(offset)) == static_cast<ssize_t>(count);
+  }
+  bool write(FileOffset offset, const std::uint8_t* from, std::size_t count) override {
+    return ::pwrite(fd_, from, count, static_cast<off_t>(offset)) == static_cast<ssize_t>(count);
+  }
+  std::uint64_t length() override { return static_cast<std::uint64_t>(::lseek(fd_, 0, SEEK_END)); }
+  bool cut(std::uint64_t length) override {
+    return ::ftruncate(fd_, static_cast<off_t>(length)) == 0;
+  }
+  bool commit() override { return ::fsync(fd_) == 0; }
+
+ private:
+  int fd_;
+};
+
+// A block read of many pieces, each recorded from the file and written at
+// once, as the program copies: with the old bytes saved ahead from a
+// second thread, each piece's old bytes are still the ones saved, and the
+// whole read comes back. Without the file's bytes to save (cut by another
+// process) the command cannot be taken back at all.
+TEST(UndoJournal, ALongBlockReadHasItsOldBytesSavedAhead) {
+  test::TempDir dir;
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  std::string base(9 * kMiB + 300, '\0');
+  for (std::size_t i = 0; i < base.size(); ++i) base[i] = static_cast<char>(i * 13 + i / 4093);
+  const std::string path = dir.file("viewed.bin");
+  { std::ofstream(path, std::ios::binary) << base; }
+  const int fd = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  DiskFile file(fd);
+  UndoJournal j(1000, dir.file(""));
+  j.begin("Block read");
+  const FileOffset from = 100;
+  const std::size_t count = 8 * kMiB + 77;
+  j.expect(fd, from, count);
+  std::string block(count, 'R');
+  for (std::size_t i = 0; i < count; ++i) block[i] = static_cast<char>('A' + i % 23);
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t n = std::min(kMiB, count - done);
+    ASSERT_TRUE(j.recordFromFile(fd, from + done, u8(block) + done, n));
+    ASSERT_TRUE(file.write(from + done, u8(block) + done, n));
+    done += n;
+  }
+  j.finish(1);
+  EXPECT_TRUE(j.spilled());
+  EXPECT_LE(j.bytesInMemory(), 1000u);
+  ASSERT_EQ(j.undo(file).outcome, JournalOutcome::Done);
+  EXPECT_TRUE(test::readFile(path) == base);
+  ASSERT_EQ(j.redo(file).outcome, JournalOutcome::Done);
+  EXPECT_TRUE(test::readFile(path).substr(from, count) == block);
+  ASSERT_EQ(j.undo(file).outcome, JournalOutcome::Done);
+  EXPECT_TRUE(test::readFile(path) == base);
+
+  // Cut to 5 MiB before the copy: the bytes from there on cannot be saved.
+  ASSERT_TRUE(file.cut(5 * kMiB));
+  j.begin("Block read");
+  j.expect(fd, 0, 8 * kMiB);
+  bool recorded = true;
+  for (std::size_t done = 0; done < 8 * kMiB && recorded; done += kMiB)
+    recorded = j.recordFromFile(fd, done, u8(block) + done, kMiB);
+  EXPECT_FALSE(recorded);
+  j.finish(1);
+  EXPECT_FALSE(j.canUndo());
+  ::close(fd);
 }
 
 }  // namespace
