@@ -1,6 +1,8 @@
 #include "fileio/spill_ahead.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 
 #include <algorithm>
 #include <vector>
@@ -22,9 +24,12 @@ constexpr std::size_t kPiece = std::size_t{1} << 20;
 SpillAhead::SpillAhead(int source, FileOffset offset, std::uint64_t count, int spill,
                        std::uint64_t spillAt)
     : source_(source), offset_(offset), count_(count), spill_(spill), spillAt_(spillAt) {
-  // The room is taken at once where the file system can: it then spends no
-  // time finding blocks piece by piece. Without it the writes find room.
-  (void)::fallocate(spill_, 0, static_cast<off_t>(spillAt_), static_cast<off_t>(count_));
+  // On a disk the room is taken at once: the writes then spend no time
+  // finding blocks piece by piece. In memory (tmpfs) that would only clear
+  // pages the copy fills anyway. Without it the writes find room.
+  struct statfs fs;
+  if (::fstatfs(spill_, &fs) == 0 && fs.f_type != TMPFS_MAGIC)
+    (void)::fallocate(spill_, 0, static_cast<off_t>(spillAt_), static_cast<off_t>(count_));
   thread_ = std::thread([this] { run(); });
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -77,6 +78,13 @@ int makeSpillFile(const std::string& directory) {
 }
 
 }  // namespace
+
+std::string temporaryDirectory() {
+  const char* dir = std::getenv("TMPDIR");
+  struct stat st;
+  if (dir != nullptr && dir[0] == '/' && ::stat(dir, &st) == 0 && S_ISDIR(st.st_mode)) return dir;
+  return "/tmp";
+}
 
 UndoJournal::UndoJournal(std::size_t memoryLimit, std::string spillDirectory)
     : memoryLimit_(memoryLimit), spillDirectory_(std::move(spillDirectory)) {}

@@ -49,13 +49,17 @@ struct JournalReport {
   FileOffset firstOffset = 0;  // the lowest offset the entry touches
 };
 
+// Where temporary files go: the folder $TMPDIR names when it names one by
+// an absolute path, else /tmp.
+std::string temporaryDirectory();
+
 class UndoJournal {
  public:
   static constexpr std::size_t kDefaultMemoryLimit = std::size_t{64} << 20;
   // Saved bytes beyond memoryLimit go to a temporary file made (and
   // unlinked at once) in spillDirectory.
   explicit UndoJournal(std::size_t memoryLimit = kDefaultMemoryLimit,
-                       std::string spillDirectory = "/tmp");
+                       std::string spillDirectory = temporaryDirectory());
   ~UndoJournal();
   UndoJournal(const UndoJournal&) = delete;
   UndoJournal& operator=(const UndoJournal&) = delete;

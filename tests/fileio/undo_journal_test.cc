@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -364,6 +365,25 @@ TEST(UndoJournal, ALongBlockReadHasItsOldBytesSavedAhead) {
   j.finish(1);
   EXPECT_FALSE(j.canUndo());
   ::close(fd);
+}
+
+// The temporary file goes where $TMPDIR says, when it names a folder by an
+// absolute path.
+TEST(UndoJournal, TheTemporaryFolderIsTmpdirWhenItNamesOne) {
+  test::TempDir dir;
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  struct Case {
+    std::string value;
+    std::string expected;
+  };
+  for (const Case& c : {Case{dir.file(""), dir.file("")}, Case{"relative/dir", "/tmp"},
+                        Case{dir.file("missing"), "/tmp"}, Case{"", "/tmp"}}) {
+    ::setenv("TMPDIR", c.value.c_str(), 1);
+    EXPECT_EQ(temporaryDirectory(), c.expected) << c.value;
+  }
+  if (before) ::setenv("TMPDIR", saved.c_str(), 1);
+  else ::unsetenv("TMPDIR");
 }
 
 }  // namespace
