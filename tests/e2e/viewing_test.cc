@@ -173,5 +173,31 @@ TEST(Viewing, SixGiBSparseFileIsReachedWhole) {
   EXPECT_EQ(std::filesystem::file_size(file), kSize) << "the file is untouched";
 }
 
+// A search over a terabyte of zeros takes the better part of a minute: Esc
+// stops it at once, with both reading threads, and the program goes on.
+TEST(Viewing, EscapeStopsASearchOfATerabyte) {
+  constexpr std::uintmax_t kSize = std::uintmax_t{1} << 40;
+  TempDir dir;
+  const std::string file = dir.write("huge.bin", "START");
+  std::error_code error;
+  std::filesystem::resize_file(file, kSize, error);
+  if (error) GTEST_SKIP() << "no sparse file of 1 TiB here: " << error.message();
+  SessionOptions o;
+  o.args = {file};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
+  t.sendKeys("F7");
+  ASSERT_TRUE(t.waitForText("Forward")) << t.screenText();
+  t.sendKeys("A B S E N T ENTER");
+  t.settle(300, 300);
+  EXPECT_EQ(t.screenText().find("Target not found"), std::string::npos) << t.screenText();
+  t.sendKeys("ESCAPE");
+  EXPECT_TRUE(t.waitForText("Abort by user", 3000)) << t.screenText();
+  t.sendKeys("ENTER");
+  t.settle();
+  t.sendKeys("F10");
+  EXPECT_EQ(t.waitExit().code, 0);
+}
+
 }  // namespace
 }  // namespace bwx::e2e
