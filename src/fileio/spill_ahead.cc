@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <pthread.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <vector>
+#include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "fileio/full_io.h"
 
@@ -19,7 +23,26 @@ constexpr std::uint64_t kFailed = std::uint64_t{1} << 63;
 // The copy goes in pieces this large: the command waits for at most one.
 constexpr std::size_t kPiece = std::size_t{1} << 20;
 
+// Writes past the page cache go in whole blocks of this size from a buffer
+// aligned to it.
+constexpr std::size_t kBlock = 4096;
+
+// The temporary file opened again for writes that go straight to the
+// device, or -1 where that cannot be done (in memory, without /proc).
+int openDirect(int fd) {
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  return ::open(path.c_str(), O_WRONLY | O_DIRECT | O_CLOEXEC);
+}
+
+struct FreeBuffer {
+  void operator()(std::uint8_t* p) const { std::free(p); }
+};
+
 }  // namespace
+
+std::uint64_t SpillAhead::alignedPlace(std::uint64_t at) {
+  return (at + kBlock - 1) / kBlock * kBlock;
+}
 
 SpillAhead::SpillAhead(int source, FileOffset offset, std::uint64_t count, int spill,
                        std::uint64_t spillAt)
@@ -30,28 +53,46 @@ SpillAhead::SpillAhead(int source, FileOffset offset, std::uint64_t count, int s
   struct statfs fs;
   if (::fstatfs(spill_, &fs) == 0 && fs.f_type != TMPFS_MAGIC)
     (void)::fallocate(spill_, 0, static_cast<off_t>(spillAt_), static_cast<off_t>(count_));
-  thread_ = std::thread([this] { run(); });
+  // The saved bytes are read again only by an undo: written past the page
+  // cache they cost no fresh memory, which a gigabyte of them would.
+  if (spillAt_ % kBlock == 0) direct_ = openDirect(spill_);
+  for (int lane = 0; lane < kLanes; ++lane)
+    threads_[lane] = std::thread([this, lane] { run(lane); });
 }
 
 SpillAhead::~SpillAhead() {
   stop_ = true;
-  thread_.join();
+  for (std::thread& t : threads_) t.join();
+  if (direct_ >= 0) ::close(direct_);
 }
 
-void SpillAhead::run() {
-  std::vector<std::uint8_t> buffer(std::min<std::uint64_t>(count_, kPiece));
-  std::uint64_t done = 0;
-  while (done < count_ && !stop_) {
-    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count_ - done, kPiece));
-    if (!readFullyAt(source_, buffer.data(), n, offset_ + done) ||
-        !writeFullyAt(spill_, buffer.data(), n, spillAt_ + done)) {
-      saved_ = done | kFailed;
-      saved_.notify_all();
-      return;
-    }
-    done += n;
-    saved_ = done;
-    saved_.notify_all();
+bool SpillAhead::save(const std::uint8_t* bytes, std::size_t count, std::uint64_t at,
+                      bool& direct) const {
+  const std::size_t whole = direct ? count / kBlock * kBlock : 0;
+  if (whole > 0 && !writeFullyAt(direct_, bytes, whole, at)) {
+    // A file system that takes no such writes after all: this piece and
+    // the rest through the page cache.
+    direct = false;
+    return writeFullyAt(spill_, bytes, count, at);
+  }
+  return count == whole || writeFullyAt(spill_, bytes + whole, count - whole, at + whole);
+}
+
+void SpillAhead::run(int lane) {
+  ::pthread_setname_np(::pthread_self(), "bwx-undo-save");
+  const std::unique_ptr<std::uint8_t, FreeBuffer> buffer(
+      static_cast<std::uint8_t*>(std::aligned_alloc(kBlock, kPiece)));
+  std::atomic<std::uint64_t>& reached = reached_[lane];
+  bool direct = direct_ >= 0;
+  for (std::uint64_t piece = static_cast<std::uint64_t>(lane); piece * kPiece < count_ && !stop_;
+       piece += kLanes) {
+    const std::uint64_t at = piece * kPiece;
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count_ - at, kPiece));
+    const bool ok = buffer && readFullyAt(source_, buffer.get(), n, offset_ + at) &&
+                    save(buffer.get(), n, spillAt_ + at, direct);
+    reached = piece / kLanes + (ok ? 1 : kFailed);
+    reached.notify_all();
+    if (!ok) return;
   }
 }
 
@@ -61,12 +102,19 @@ bool SpillAhead::covers(int source, FileOffset offset, std::uint64_t count) cons
 }
 
 bool SpillAhead::waitFor(FileOffset offset, std::uint64_t count) {
-  const std::uint64_t need = offset - offset_ + count;
-  for (std::uint64_t now = saved_.load();; now = saved_.load()) {
-    if ((now & ~kFailed) >= need) return true;
-    if ((now & kFailed) != 0) return false;
-    saved_.wait(now);
+  if (count == 0) return true;
+  // Every piece up to the one that holds the last byte, in each lane.
+  const std::uint64_t last = (offset - offset_ + count - 1) / kPiece;
+  for (std::uint64_t lane = 0; lane < kLanes; ++lane) {
+    if (last < lane) continue;
+    const std::uint64_t need = (last - lane) / kLanes + 1;
+    std::atomic<std::uint64_t>& reached = reached_[lane];
+    for (std::uint64_t now = reached.load(); (now & ~kFailed) < need; now = reached.load()) {
+      if ((now & kFailed) != 0) return false;
+      reached.wait(now);
+    }
   }
+  return true;
 }
 
 }  // namespace bwx

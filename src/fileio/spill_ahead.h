@@ -1,9 +1,8 @@
 #pragma once
 // SpillAhead: copies the bytes a long command is about to overwrite from
-// the file into the undo journal's temporary file, from a second thread
-// and ahead of the command's writes, so that saving them costs the command
-// little time. The command waits before each write until the bytes it
-// overwrites are saved.
+// the file into the undo journal's temporary file, from two threads of its
+// own (taking pieces in turn) and ahead of the command's writes, so that saving them costs the
+// command little time. The command waits before each write until the bytes it overwrites are saved.
 
 #include <atomic>
 #include <cstdint>
@@ -15,6 +14,9 @@ namespace bwx {
 
 class SpillAhead {
  public:
+  // The first place from at on where the copy may start in the temporary
+  // file: one that lets it write past the page cache.
+  static std::uint64_t alignedPlace(std::uint64_t at);
   // Saves count bytes of source from offset to spill from spillAt on.
   SpillAhead(int source, FileOffset offset, std::uint64_t count, int spill, std::uint64_t spillAt);
   // Stops the copy where it is and waits for the thread.
@@ -35,18 +37,25 @@ class SpillAhead {
   [[nodiscard]] std::uint64_t spillEnd() const { return spillAt_ + count_; }
 
  private:
-  void run();
+  // The copy of every kLanes-th piece from the lane-th on: two copies at a
+  // time keep the device busier than one.
+  void run(int lane);
+  static constexpr int kLanes = 2;
+  // Writes count saved bytes at at of the temporary file, past the page
+  // cache while direct; false on a failure.
+  bool save(const std::uint8_t* bytes, std::size_t count, std::uint64_t at, bool& direct) const;
 
   const int source_;
   const FileOffset offset_;
   const std::uint64_t count_;
   const int spill_;
   const std::uint64_t spillAt_;
-  // Bytes from offset_ on that are saved, with a flag set once a copy
-  // failed.
-  std::atomic<std::uint64_t> saved_{0};
+  int direct_ = -1;  // the temporary file for writes past the page cache
+  // For each lane, how many of its pieces are saved, with a flag set once
+  // a copy failed.
+  std::atomic<std::uint64_t> reached_[kLanes] = {};
   std::atomic<bool> stop_{false};
-  std::thread thread_;
+  std::thread threads_[kLanes];
 };
 
 }  // namespace bwx

@@ -121,7 +121,8 @@ void UndoJournal::expect(int fd, FileOffset offset, std::uint64_t count) {
   if (spillFd_ < 0) spillFd_ = makeSpillFile(spillDirectory_);
   // Without a temporary file recordFromFile fails as it always did.
   if (spillFd_ < 0) return;
-  ahead_ = std::make_unique<SpillAhead>(fd, offset, count, spillFd_, spillEnd_);
+  ahead_ = std::make_unique<SpillAhead>(fd, offset, count, spillFd_,
+                                        SpillAhead::alignedPlace(spillEnd_));
   spillEnd_ = ahead_->spillEnd();
 }
 
