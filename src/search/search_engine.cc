@@ -78,8 +78,19 @@ class PieceScan {
     // other piece, this one the rest and the question about Esc.
     if (src_.readsInParallel() && pieces_ >= 4) {
       std::thread helper([&] { scanPieces(1, 2, other, false); });
+      // The helper ends with this thread's part, however that ends (the
+      // question about Esc may end the program).
+      struct Joined {
+        std::thread& helper;
+        std::atomic<std::uint64_t>& stopAt;
+        bool finished = false;
+        ~Joined() {
+          if (!finished) lowerTo(stopAt, 0);  // its pieces are no longer wanted
+          helper.join();
+        }
+      } joined{helper, stopAt_};
       scanPieces(0, 2, mine, true);
-      helper.join();
+      joined.finished = true;
     } else {
       scanPieces(0, 1, mine, true);
     }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,7 +40,10 @@ class MemorySource : public SearchSource {
     return {start, end, bytes_.data() + start};
   }
   std::uint32_t windowSize() const override { return window_; }
-  bool abortRequested() override { return ++asked_ == abortAt; }
+  bool abortRequested() override {
+    if (++asked_ == throwAt) throw std::runtime_error("the program ends");
+    return asked_ == abortAt;
+  }
   std::uint32_t loadSize() const override { return 2 * window_ + 3; }
   std::int64_t readAt(FileOffset offset, std::uint8_t* to, std::size_t count) override {
     ++loads;
@@ -68,6 +72,7 @@ class MemorySource : public SearchSource {
   int holdBackFor = 0;
   int held = 0;
   int abortAt = -1;
+  int throwAt = -1;
 
  private:
   std::vector<std::uint8_t> bytes_;
@@ -334,6 +339,20 @@ TEST(SearchEngine, AParallelScanReportsOnlyHitsBeforeTheEscape) {
   EXPECT_EQ(out.hit, 4000u);
   EXPECT_EQ(found.held, 1);
   EXPECT_TRUE(found.readElsewhere);
+}
+
+// The question about Esc may end the program with an exception: the helper
+// thread is stopped and joined on the way out, not left running.
+TEST(SearchEngine, AnExceptionFromTheQuestionStopsTheHelper) {
+  std::vector<std::uint8_t> hay(2000000, 'x');
+  std::vector<std::uint8_t> p = bytesOf("y");
+  MemorySource src(hay, 100, true);
+  src.throwAt = 3;
+  EXPECT_THROW(scanForward(patternOf(p, CaseRule::Exact), {0, 2000000}, 0, src),
+               std::runtime_error);
+  const int loads = src.loads;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(src.loads, loads) << "nothing reads after the scan ended";
 }
 
 // The helper finds a hit further on before this thread reads the piece
