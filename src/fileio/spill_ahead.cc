@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,19 @@ int openDirect(int fd) {
   return ::open(path.c_str(), O_WRONLY | O_DIRECT | O_CLOEXEC);
 }
 
+// Looked at a cache line at a time: other bytes than zeros show at once.
+bool allZero(const std::uint8_t* bytes, std::size_t count) {
+  std::size_t i = 0;
+  for (; i + 64 <= count; i += 64) {
+    std::uint64_t w[8];
+    std::memcpy(w, bytes + i, sizeof w);
+    if ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) != 0) return false;
+  }
+  for (; i < count; ++i)
+    if (bytes[i] != 0) return false;
+  return true;
+}
+
 struct FreeBuffer {
   void operator()(std::uint8_t* p) const { std::free(p); }
 };
@@ -46,7 +60,12 @@ std::uint64_t SpillAhead::alignedPlace(std::uint64_t at) {
 
 SpillAhead::SpillAhead(int source, FileOffset offset, std::uint64_t count, int spill,
                        std::uint64_t spillAt)
-    : source_(source), offset_(offset), count_(count), spill_(spill), spillAt_(spillAt) {
+    : source_(source),
+      offset_(offset),
+      count_(count),
+      spill_(spill),
+      spillAt_(spillAt),
+      zeroPiece_(static_cast<std::size_t>((count + kPiece - 1) / kPiece), 0) {
   // On a disk the room is taken at once: the writes then spend no time
   // finding blocks piece by piece. In memory (tmpfs) that would only clear
   // pages the copy fills anyway. Without it the writes find room.
@@ -88,8 +107,10 @@ void SpillAhead::run(int lane) {
        piece += kLanes) {
     const std::uint64_t at = piece * kPiece;
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count_ - at, kPiece));
-    const bool ok = buffer && readFullyAt(source_, buffer.get(), n, offset_ + at) &&
-                    save(buffer.get(), n, spillAt_ + at, direct);
+    bool ok = buffer && readFullyAt(source_, buffer.get(), n, offset_ + at);
+    // Zeros (an empty stretch of an image) need not be written at all.
+    if (ok && allZero(buffer.get(), n)) zeroPiece_[static_cast<std::size_t>(piece)] = 1;
+    else ok = ok && save(buffer.get(), n, spillAt_ + at, direct);
     reached = piece / kLanes + (ok ? 1 : kFailed);
     reached.notify_all();
     if (!ok) return;
@@ -99,6 +120,15 @@ void SpillAhead::run(int lane) {
 bool SpillAhead::covers(int source, FileOffset offset, std::uint64_t count) const {
   return source == source_ && offset >= offset_ && offset - offset_ <= count_ &&
          count <= count_ - (offset - offset_);
+}
+
+bool SpillAhead::zeros(FileOffset offset, std::uint64_t count) const {
+  if (count == 0) return false;
+  const std::uint64_t first = (offset - offset_) / kPiece;
+  const std::uint64_t last = (offset - offset_ + count - 1) / kPiece;
+  for (std::uint64_t piece = first; piece <= last; ++piece)
+    if (zeroPiece_[static_cast<std::size_t>(piece)] == 0) return false;
+  return true;
 }
 
 bool SpillAhead::waitFor(FileOffset offset, std::uint64_t count) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "fileio/file_window.h"
 
@@ -29,6 +30,9 @@ class SpillAhead {
   // Waits until [offset, offset + count) is saved; false when a read or a
   // write failed before it was.
   [[nodiscard]] bool waitFor(FileOffset offset, std::uint64_t count);
+  // Whether the saved bytes of [offset, offset + count) were all zero, so
+  // that nothing was written for them; after waitFor said they are saved.
+  [[nodiscard]] bool zeros(FileOffset offset, std::uint64_t count) const;
   // Where the saved byte for offset lies in the temporary file.
   [[nodiscard]] std::uint64_t spillPlace(FileOffset offset) const {
     return spillAt_ + (offset - offset_);
@@ -54,6 +58,9 @@ class SpillAhead {
   // For each lane, how many of its pieces are saved, with a flag set once
   // a copy failed.
   std::atomic<std::uint64_t> reached_[kLanes] = {};
+  // For each piece, whether its bytes were all zero (each written by the
+  // lane that saves the piece, before it counts the piece as saved).
+  std::vector<std::uint8_t> zeroPiece_;
   std::atomic<bool> stop_{false};
   std::thread threads_[kLanes];
 };

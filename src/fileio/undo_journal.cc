@@ -165,7 +165,7 @@ void UndoJournal::addSaved(FileOffset offset, const std::uint8_t* after, std::si
     Range r;
     r.offset = offset;
     r.count = n;
-    r.old = {true, false, ahead_->spillPlace(offset)};
+    r.old = {true, false, ahead_->spillPlace(offset), ahead_->zeros(offset, n)};
     if (n >= kHashedRange) {
       r.freshHash = bytesHash(after, n);
     } else if (!keep(e, Side::New, after, n, r.fresh)) {
@@ -258,6 +258,10 @@ bool UndoJournal::load(const Entry& e, Side side, const Place& place, std::size_
                        std::vector<std::uint8_t>& out) const {
   out.resize(count);
   if (!place.kept) return false;
+  if (place.zeros) {
+    std::fill(out.begin(), out.end(), 0);
+    return true;
+  }
   if (place.inMemory) {
     const std::vector<std::uint8_t>& kept = side == Side::Old ? e.oldBytes : e.newBytes;
     std::memcpy(out.data(), kept.data() + place.at, count);

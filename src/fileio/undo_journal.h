@@ -119,6 +119,7 @@ class UndoJournal {
     bool kept = false;
     bool inMemory = true;
     std::uint64_t at = 0;  // in memory: index into the entry's bytes; else file position
+    bool zeros = false;    // the bytes were all zero: nothing was written for them
   };
   enum class Side { Old, New };
   // One written range. A large range keeps only its old bytes and a hash of

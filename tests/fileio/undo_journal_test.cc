@@ -317,15 +317,20 @@ class DiskFile : public JournalTarget {
 };
 
 // A block read of many pieces, each recorded from the file and written at
-// once, as the program copies: with the old bytes saved ahead from a
-// second thread, each piece's old bytes are still the ones saved, and the
-// whole read comes back. Without the file's bytes to save (cut by another
-// process) the command cannot be taken back at all.
+// once, as the program copies: with the old bytes saved ahead from other
+// threads, each piece's old bytes are still the ones saved (zeros too, of
+// which nothing is written), and the whole read comes back. Without the
+// file's bytes to save (cut by another process) the command cannot be
+// taken back at all.
 TEST(UndoJournal, ALongBlockReadHasItsOldBytesSavedAhead) {
   test::TempDir dir;
   constexpr std::size_t kMiB = std::size_t{1} << 20;
   std::string base(9 * kMiB + 300, '\0');
   for (std::size_t i = 0; i < base.size(); ++i) base[i] = static_cast<char>(i * 13 + i / 4093);
+  // Two pieces of zeros, which the journal need not write, and one that is
+  // zero but for its last byte, which it must.
+  std::fill(base.begin() + 100 + 2 * kMiB, base.begin() + 100 + 4 * kMiB, '\0');
+  std::fill(base.begin() + 100 + 5 * kMiB, base.begin() + 100 + 6 * kMiB - 1, '\0');
   const std::string path = dir.file("viewed.bin");
   { std::ofstream(path, std::ios::binary) << base; }
   const int fd = ::open(path.c_str(), O_RDWR);
