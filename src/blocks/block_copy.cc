@@ -28,8 +28,11 @@ constexpr std::uint32_t kCopyPiece = 1u << 20;
 // Writes count bytes at the handle's position, not yet committed. A write
 // that does not get every byte out says so ("Write error").
 bool writeOut(FileWindow& viewed, int fd, const std::uint8_t* from, std::size_t count) {
-  const bool ok = ::lseek(fd, 0, SEEK_CUR) >= 0 && writeFully(fd, from, count);
+  const off_t at = ::lseek(fd, 0, SEEK_CUR);
+  const bool ok = at >= 0 && writeFully(fd, from, count);
   if (!ok) tell(viewed, msg::WriteError);
+  // The device starts on each piece while the next one is read.
+  if (ok) startWriteBack(fd, static_cast<std::uint64_t>(at), count);
   return ok;
 }
 
@@ -79,6 +82,7 @@ PieceSink intoViewed(FileWindow& viewed, const std::string& viewedName, std::uin
     if (changeFile(viewedName, viewed, bytes, static_cast<FileOffset>(to), n, kNoStatusBox,
                    WriteReach::MayLengthen, Commit::Later) != ChangeResult::Written)
       return false;
+    startWriteBack(viewed.handle, to, n);
     to += n;
     return true;
   };

@@ -1,5 +1,6 @@
 #include "fileio/full_io.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -73,6 +74,13 @@ bool writeFullyAt(int fd, const void* from, std::size_t count, std::uint64_t off
     count -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+void startWriteBack(int fd, std::uint64_t offset, std::uint64_t count) {
+  // Advisory: where it is refused (not a file, not Linux's way) the commit
+  // does all of the work, as before.
+  (void)::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(count),
+                          SYNC_FILE_RANGE_WRITE);
 }
 
 }  // namespace bwx

@@ -25,5 +25,9 @@ bool writeFullyAt(int fd, const void* from, std::size_t count, std::uint64_t off
 // Writes every byte at the file position; false on an error or a write
 // that stalls.
 bool writeFully(int fd, const void* from, std::size_t count);
+// Starts writing [offset, offset + count) of the file to its device without
+// waiting for it, so that a long copy's commit at its end finds most of the
+// work done. Only a start: what is committed is what a later fsync says.
+void startWriteBack(int fd, std::uint64_t offset, std::uint64_t count);
 
 }  // namespace bwx
