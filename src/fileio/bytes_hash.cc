@@ -2,6 +2,8 @@
 
 #include <immintrin.h>
 
+#include "base/vector_width.h"
+
 namespace bwx {
 
 namespace {
@@ -74,18 +76,10 @@ __attribute__((target("avx2"))) std::uint64_t hashAvx2(const std::uint8_t* p, st
   return finish(lanes, 16, p + i, n - i, n);
 }
 
-bool hasAvx2() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-  }();
-  return has;
-}
-
 }  // namespace
 
 std::uint64_t bytesHash(const std::uint8_t* bytes, std::size_t count) {
-  return hasAvx2() ? hashAvx2(bytes, count) : hashSse2(bytes, count);
+  return widestVector() >= 32 ? hashAvx2(bytes, count) : hashSse2(bytes, count);
 }
 
 }  // namespace bwx

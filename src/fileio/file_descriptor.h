@@ -1,6 +1,6 @@
 #pragma once
 // FileDescriptor: an open file that closes itself; openFile, the one way
-// the program opens a file by name; sameFile.
+// the program opens a file by name; sameFile; readsAtOffsets.
 
 #include <string>
 
@@ -56,5 +56,10 @@ FileDescriptor openFile(const std::string& name, int flags, FileUse use);
 
 // Whether the two descriptors hold the same file (device and inode).
 bool sameFile(int a, int b);
+
+// Whether fd is read at named offsets with no file position shared, so
+// that two threads may read it at once: a regular file or a block device,
+// not a terminal or a pipe that is read after a seek.
+bool readsAtOffsets(int fd);
 
 }  // namespace bwx

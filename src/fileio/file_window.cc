@@ -201,7 +201,7 @@ void reloadWindow(FileWindow& w) {
     // One positioned read and one status call a load: a search moves the
     // window thousands of times a second.
     got = readUpToAt(w.handle, w.buffer.data(), count, w.windowStart);
-    if (got < 0) fail(w.notices, msg::ReadError, fileFailure(w.name, errno));
+    if (got < 0) failedRead(w, errno);
   }
   // What the read did not fill reads as zeros; the rest is overwritten.
   std::fill(w.buffer.begin() + got, w.buffer.end(), 0);

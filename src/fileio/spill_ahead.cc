@@ -18,7 +18,7 @@ namespace bwx {
 
 namespace {
 
-// Set in the count of saved bytes once a copy failed.
+// Set in a lane's count of saved pieces once a copy failed.
 constexpr std::uint64_t kFailed = std::uint64_t{1} << 63;
 
 // The copy goes in pieces this large: the command waits for at most one.

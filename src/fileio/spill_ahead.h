@@ -1,8 +1,9 @@
 #pragma once
 // SpillAhead: copies the bytes a long command is about to overwrite from
 // the file into the undo journal's temporary file, from two threads of its
-// own (taking pieces in turn) and ahead of the command's writes, so that saving them costs the
-// command little time. The command waits before each write until the bytes it overwrites are saved.
+// own (taking pieces in turn) and ahead of the command's writes, so that
+// saving them costs the command little time. The command waits before each
+// write until the bytes it overwrites are saved.
 
 #include <atomic>
 #include <cstdint>
@@ -20,7 +21,7 @@ class SpillAhead {
   static std::uint64_t alignedPlace(std::uint64_t at);
   // Saves count bytes of source from offset to spill from spillAt on.
   SpillAhead(int source, FileOffset offset, std::uint64_t count, int spill, std::uint64_t spillAt);
-  // Stops the copy where it is and waits for the thread.
+  // Stops the copy where it is and waits for its threads.
   ~SpillAhead();
   SpillAhead(const SpillAhead&) = delete;
   SpillAhead& operator=(const SpillAhead&) = delete;

@@ -166,9 +166,7 @@ void UndoJournal::addSaved(FileOffset offset, const std::uint8_t* after, std::si
     r.offset = offset;
     r.count = n;
     r.old = {true, false, ahead_->spillPlace(offset), ahead_->zeros(offset, n)};
-    if (n >= kHashedRange) {
-      r.freshHash = bytesHash(after, n);
-    } else if (!keep(e, Side::New, after, n, r.fresh)) {
+    if (!keepFresh(e, r, after)) {
       clear();
       return;
     }
@@ -201,11 +199,7 @@ void UndoJournal::add(FileOffset offset, const std::uint8_t* before, const std::
     r.offset = offset;
     r.count = n;
     r.grown = grown;
-    bool kept = grown || keep(e, Side::Old, before, n, r.old);
-    // Bytes added past the end keep themselves: a write that stopped half
-    // way leaves only some of them, which a hash of all could not check.
-    if (n >= kHashedRange && !grown) r.freshHash = bytesHash(after, n);
-    else kept = kept && keep(e, Side::New, after, n, r.fresh);
+    const bool kept = (grown || keep(e, Side::Old, before, n, r.old)) && keepFresh(e, r, after);
     if (!kept) {
       // Nothing of this command can be taken back, and older entries may
       // overlap what it writes unrecorded: the journal starts over empty.
@@ -218,6 +212,16 @@ void UndoJournal::add(FileOffset offset, const std::uint8_t* before, const std::
     after += n;
     count -= n;
   }
+}
+
+bool UndoJournal::keepFresh(Entry& e, Range& r, const std::uint8_t* after) {
+  // Bytes added past the end keep themselves: a write that stopped half
+  // way leaves only some of them, which a hash of all could not check.
+  if (r.count >= kHashedRange && !r.grown) {
+    r.freshHash = bytesHash(after, r.count);
+    return true;
+  }
+  return keep(e, Side::New, after, r.count, r.fresh);
 }
 
 bool UndoJournal::joinLast(Entry& e, FileOffset offset, const std::uint8_t* before,

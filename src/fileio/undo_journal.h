@@ -151,6 +151,9 @@ class UndoJournal {
            std::size_t count, bool grown);
   [[nodiscard]] bool joinLast(Entry& e, FileOffset offset, const std::uint8_t* before,
                               const std::uint8_t* after, std::size_t count, bool grown);
+  // What r's new bytes are checked by at undo: a hash of them for a long
+  // range, else the bytes; false when they cannot be kept.
+  [[nodiscard]] bool keepFresh(Entry& e, Range& r, const std::uint8_t* after);
   [[nodiscard]] bool keep(Entry& e, Side side, const std::uint8_t* bytes, std::size_t count,
                           Place& place);
   [[nodiscard]] bool load(const Entry& e, Side side, const Place& place, std::size_t count,

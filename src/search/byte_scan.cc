@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/vector_width.h"
+
 namespace bwx {
 
 namespace {
@@ -59,9 +61,9 @@ int probeKind(const BytePattern::Probe& p) {
 #define BWX_INLINE __attribute__((always_inline)) static
 
 // One vector width's operations: V holds bytes, H the result of a compare
-// (a vector of 0x00/0xFF bytes, or a bit mask), mask() its bits. The wider
-// ones are compiled for their instruction set and run only after the
-// processor said it has it.
+// (a vector of 0x00/0xFF bytes, or a bit mask), mask() its bits; each
+// followed by the scan compiled with them. The wider ones are compiled for
+// their instruction set and run only after the processor said it has it.
 struct Sse2 {
   using V = __m128i;
   using H = __m128i;
@@ -77,6 +79,11 @@ struct Sse2 {
   BWX_INLINE std::uint64_t mask(H x) { return static_cast<std::uint32_t>(_mm_movemask_epi8(x)); }
   BWX_INLINE bool none(H x) { return _mm_movemask_epi8(x) == 0; }
 };
+
+namespace sse2 {
+using S = Sse2;
+#include "search/byte_scan_kernel.inc"
+}  // namespace sse2
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
@@ -99,6 +106,11 @@ struct Avx2 {
   BWX_INLINE std::uint64_t mask(H x) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(x)); }
   BWX_INLINE bool none(H x) { return _mm256_testz_si256(x, x) != 0; }
 };
+
+namespace avx2 {
+using S = Avx2;
+#include "search/byte_scan_kernel.inc"
+}  // namespace avx2
 #if defined(__clang__)
 #pragma clang attribute pop
 #else
@@ -124,41 +136,7 @@ struct Avx512 {
   BWX_INLINE std::uint64_t mask(H x) { return x; }
   BWX_INLINE bool none(H x) { return x == 0; }
 };
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
 
-#undef BWX_INLINE
-
-namespace sse2 {
-using S = Sse2;
-#include "search/byte_scan_kernel.inc"
-}  // namespace sse2
-
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
-namespace avx2 {
-using S = Avx2;
-#include "search/byte_scan_kernel.inc"
-}  // namespace avx2
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
-
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw")
-#endif
 namespace avx512 {
 using S = Avx512;
 #include "search/byte_scan_kernel.inc"
@@ -169,16 +147,7 @@ using S = Avx512;
 #pragma GCC pop_options
 #endif
 
-// The widest vector this processor has.
-int widestVector() {
-  static const int widest = [] {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512f"))
-      return Avx512::kWidth;
-    return __builtin_cpu_supports("avx2") ? Avx2::kWidth : Sse2::kWidth;
-  }();
-  return widest;
-}
+#undef BWX_INLINE
 
 }  // namespace
 

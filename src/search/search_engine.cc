@@ -1,7 +1,5 @@
 #include "search/search_engine.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -12,6 +10,7 @@
 
 #include "base/text_helpers.h"
 #include "console/keyboard.h"
+#include "fileio/file_descriptor.h"
 #include "fileio/full_io.h"
 #include "search/byte_scan.h"
 
@@ -218,13 +217,8 @@ ScanOutcome scanBackward(const ScanPattern& p, SearchArea area, FileOffset from,
                   static_cast<std::uint64_t>(len));
 }
 
-FileWindowSource::FileWindowSource(FileWindow& w, Keyboard* keyboard) : w_(w), keyboard_(keyboard) {
-  // Two threads may read at once only where a read names its offset: a
-  // file or a disk, not a terminal that is read after a seek.
-  struct stat st;
-  parallel_ =
-      w.handle >= 0 && ::fstat(w.handle, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
-}
+FileWindowSource::FileWindowSource(FileWindow& w, Keyboard* keyboard)
+    : w_(w), keyboard_(keyboard), parallel_(readsAtOffsets(w.handle)) {}
 
 Stretch FileWindowSource::bringIn(FileOffset offset, std::uint32_t count) {
   ensureRange(offset, count, w_);

@@ -101,7 +101,7 @@ class FileWindowSource : public SearchSource {
  private:
   FileWindow& w_;
   Keyboard* keyboard_;
-  bool parallel_ = false;
+  const bool parallel_;  // two threads may read the file at once
 };
 
 }  // namespace bwx
