@@ -18,18 +18,21 @@ struct JsonValue {
   bool boolean = false;
   std::string text;  // a number's digits as written, or a string's decoded bytes
   std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;
+  // An object's members in order: names[i] names values[i]. Two vectors, not
+  // one of pairs: a pair would need this type complete where it is declared.
+  std::vector<std::string> names;
+  std::vector<JsonValue> values;
 
   bool isNumber() const { return kind == Kind::Number; }
   bool isString() const { return kind == Kind::String; }
   // The member named key; throws when there is none.
   const JsonValue& operator[](std::string_view key) const {
-    for (const auto& [k, v] : members)
-      if (k == key) return v;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] == key) return values[i];
     throw std::runtime_error("no member " + std::string(key));
   }
   const JsonValue& operator[](std::size_t i) const { return items.at(i); }
-  std::size_t size() const { return kind == Kind::Array ? items.size() : members.size(); }
+  std::size_t size() const { return kind == Kind::Array ? items.size() : names.size(); }
   // A number without fraction or exponent, as an integer.
   std::int64_t integer() const {
     if (kind != Kind::Number || text.find_first_of(".eE") != std::string::npos)
@@ -85,7 +88,8 @@ class JsonReader {
         std::string key = string();
         blanks();
         expect(':');
-        v.members.emplace_back(std::move(key), value());
+        v.names.push_back(std::move(key));
+        v.values.push_back(value());
         blanks();
         if (peek() == ',') {
           ++at_;
