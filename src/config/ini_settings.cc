@@ -18,12 +18,31 @@ void skipBlanks(std::string_view line, std::size_t& i) {
   while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
 }
 
-// The run of letters and digits at i, upper-cased, hashed; i moves past it.
-std::uint16_t hashWord(std::string_view line, std::size_t& i) {
+// The run of letters and digits at i, upper-cased; i moves past it.
+std::string readWord(std::string_view line, std::size_t& i) {
   std::string word;
   for (; i < line.size() && isKeywordChar(line[i]); ++i)
     word.push_back(static_cast<char>(line[i] >= 'a' && line[i] <= 'z' ? line[i] - 32 : line[i]));
-  return keywordHash(word);
+  return word;
+}
+
+// The setting the keyword names: by its text first, then by its hash.
+const IniSetting* findSetting(const std::vector<IniSetting>& table, std::string_view word) {
+  for (const IniSetting& s : table)
+    if (word == s.keyword.text || (!s.readable.empty() && word == s.readable)) return &s;
+  const std::uint16_t hash = keywordHash(word);
+  for (const IniSetting& s : table)
+    if (hash != 0 && s.keyword.hash == hash) return &s;
+  return nullptr;
+}
+
+const IniWord* findWord(std::span<const IniWord> words, std::string_view word) {
+  for (const IniWord& w : words)
+    if (word == w.name.text) return &w;
+  const std::uint16_t hash = keywordHash(word);
+  for (const IniWord& w : words)
+    if (hash != 0 && w.name.hash == hash) return &w;
+  return nullptr;
 }
 
 // An optional sign, then decimal, "0x" hexadecimal or leading-0 octal
@@ -47,19 +66,6 @@ std::uint32_t readNumber(std::string_view line, std::size_t& i) {
 
 }  // namespace
 
-std::uint16_t keywordHash(std::string_view text) {
-  const std::size_t n = (text.size() + 1) / 2;
-  std::uint16_t hash = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    unsigned lo = static_cast<unsigned char>(text[2 * k]);
-    unsigned hi = 2 * k + 1 < text.size() ? static_cast<unsigned char>(text[2 * k + 1]) : 0;
-    unsigned word = lo | hi << 8;
-    unsigned r = (n - 1 - k) % 16;
-    hash ^= static_cast<std::uint16_t>((word >> r | word << (16 - r)) & 0xFFFF);
-  }
-  return hash;
-}
-
 std::string_view iniErrorText(IniError e) {
   switch (e) {
     case IniError::InvalidKeyword: return "invalid keyword";
@@ -72,26 +78,17 @@ std::string_view iniErrorText(IniError e) {
 
 IniError applyIniLine(const std::vector<IniSetting>& table, std::string_view line) {
   std::size_t i = 0;
-  const std::uint16_t hash = hashWord(line, i);
-  const IniSetting* row = nullptr;
-  for (const IniSetting& s : table)
-    if (hash != 0 && s.hash == hash) {
-      row = &s;
-      break;
-    }
+  const IniSetting* row = findSetting(table, readWord(line, i));
   if (row == nullptr) return IniError::InvalidKeyword;
   skipBlanks(line, i);
   if (i >= line.size() || line[i] != '=') return IniError::SyntaxError;
   ++i;
   skipBlanks(line, i);
   if (row->kind == IniKind::Choice) {
-    const std::uint16_t word = hashWord(line, i);
-    for (const IniWord& w : row->words)
-      if (word != 0 && w.hash == word) {
-        row->store(static_cast<std::uint32_t>(w.value) & 0xFFFF);
-        return IniError::None;
-      }
-    return IniError::IllegalValue;
+    const IniWord* w = findWord(row->words, readWord(line, i));
+    if (w == nullptr) return IniError::IllegalValue;
+    row->store(static_cast<std::uint32_t>(w->value) & 0xFFFF);
+    return IniError::None;
   }
   const std::uint32_t value = readNumber(line, i);
   if (value < row->minimum || value > row->maximum) return IniError::IllegalValue;

@@ -45,78 +45,68 @@ CommandLine misuse(std::string problem) {
 
 enum class Mode { None, Layout, Check, List };
 
-}  // namespace
+// An option word split at its "=": "--at=5" is "--at" with "5" attached.
+struct OptionWord {
+  std::string name;
+  std::optional<std::string> attached;
+};
 
-CommandLine parseCommandLineOptions(const std::vector<std::string>& args) {
-  CommandLine c;
-  c.programArgs.push_back(args.empty() ? "bwx" : args[0]);
-  std::vector<std::string> words;
+OptionWord splitOption(const std::string& arg) {
+  const std::size_t equals = arg.find('=');
+  if (equals == std::string::npos) return {arg, std::nullopt};
+  return {arg.substr(0, equals), arg.substr(equals + 1)};
+}
+
+bool takesValue(const std::string& name) {
+  return name == "--layout" || name == "--at" || name == "--count";
+}
+
+// The command line as read so far.
+struct OptionState {
+  CommandLine command;
+  std::vector<std::string> words;  // what is not an option, in order
   Mode mode = Mode::None;
   bool layoutOptions = false;  // --at, --count or --json given
-  bool optionsEnded = false;
-  BatchRequest& rq = c.batch;
+};
 
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      words.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    const std::size_t equals = arg.find('=');
-    const std::string name = arg.substr(0, equals);
-    std::optional<std::string> attached;
-    if (equals != std::string::npos) attached = arg.substr(equals + 1);
-    const bool takesValue = name == "--layout" || name == "--at" || name == "--count";
-    if (!takesValue && attached) return misuse(name + " takes no value");
-    if (name == "-h" || name == "--help") {
-      c.action = StartAction::Help;
-      return c;
-    }
-    if (name == "--version") {
-      c.action = StartAction::Version;
-      return c;
-    }
-    std::string value;
-    if (takesValue) {
-      if (attached) value = *attached;
-      else if (i + 1 < args.size()) value = args[++i];
-      else return misuse(name + " needs a value");
-    }
-    const auto setMode = [&](Mode m) {
-      const bool clash = mode != Mode::None;
-      mode = m;
-      return !clash;
-    };
-    if (name == "--layout") {
-      if (!setMode(Mode::Layout))
-        return misuse("only one of --layout, --check and --list at a time");
-      rq.title = value;
-    } else if (name == "--check") {
-      if (!setMode(Mode::Check))
-        return misuse("only one of --layout, --check and --list at a time");
-    } else if (name == "--list") {
-      if (!setMode(Mode::List)) return misuse("only one of --layout, --check and --list at a time");
-    } else if (name == "--at" || name == "--count") {
-      const std::optional<std::uint64_t> n = parseOptionNumber(value);
-      if (!n)
-        return misuse(name + " needs a decimal or 0x hexadecimal number, not \"" + value + "\"");
-      (name == "--at" ? rq.at : rq.count) = *n;
-      layoutOptions = true;
-    } else if (name == "--json") {
-      rq.json = true;
-      layoutOptions = true;
-    } else {
-      return misuse("unknown option " + name);
-    }
+// Takes one option of the batch modes; a problem comes back as its text.
+std::optional<std::string> applyOption(OptionState& s, const std::string& name,
+                                       const std::string& value) {
+  BatchRequest& rq = s.command.batch;
+  const auto setMode = [&](Mode m) -> std::optional<std::string> {
+    if (s.mode != Mode::None) return "only one of --layout, --check and --list at a time";
+    s.mode = m;
+    return std::nullopt;
+  };
+  if (name == "--layout") {
+    rq.title = value;
+    return setMode(Mode::Layout);
   }
+  if (name == "--check") return setMode(Mode::Check);
+  if (name == "--list") return setMode(Mode::List);
+  if (name == "--at" || name == "--count") {
+    const std::optional<std::uint64_t> n = parseOptionNumber(value);
+    if (!n) return name + " needs a decimal or 0x hexadecimal number, not \"" + value + "\"";
+    (name == "--at" ? rq.at : rq.count) = *n;
+    s.layoutOptions = true;
+    return std::nullopt;
+  }
+  if (name == "--json") {
+    rq.json = true;
+    s.layoutOptions = true;
+    return std::nullopt;
+  }
+  return "unknown option " + name;
+}
 
-  if (layoutOptions && mode != Mode::Layout)
+// The words that are no option, as the mode asks for them.
+CommandLine finish(OptionState& s) {
+  if (s.layoutOptions && s.mode != Mode::Layout)
     return misuse("--at, --count and --json go with --layout");
-  switch (mode) {
+  CommandLine& c = s.command;
+  BatchRequest& rq = c.batch;
+  const std::vector<std::string>& words = s.words;
+  switch (s.mode) {
     case Mode::None:
       c.programArgs.insert(c.programArgs.end(), words.begin(), words.end());
       return c;
@@ -139,6 +129,39 @@ CommandLine parseCommandLineOptions(const std::vector<std::string>& args) {
   }
   c.action = StartAction::Batch;
   return c;
+}
+
+}  // namespace
+
+CommandLine parseCommandLineOptions(const std::vector<std::string>& args) {
+  OptionState s;
+  s.command.programArgs.push_back(args.empty() ? "bwx" : args[0]);
+  bool optionsEnded = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      s.words.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const OptionWord option = splitOption(arg);
+    const std::string& name = option.name;
+    if (!takesValue(name) && option.attached) return misuse(name + " takes no value");
+    if (name == "-h" || name == "--help") return CommandLine{StartAction::Help};
+    if (name == "--version") return CommandLine{StartAction::Version};
+    std::string value;
+    if (takesValue(name)) {
+      if (option.attached) value = *option.attached;
+      else if (i + 1 < args.size()) value = args[++i];
+      else return misuse(name + " needs a value");
+    }
+    if (std::optional<std::string> problem = applyOption(s, name, value))
+      return misuse(std::move(*problem));
+  }
+  return finish(s);
 }
 
 std::string usageText(const std::string& exePath) {

@@ -7,43 +7,84 @@
 namespace bwx {
 namespace {
 
-// Switch words: ON, OFF.
-constexpr std::array<IniWord, 2> kSwitch{{{0x4E4F, -1}, {0xA361, 0}}};
-// First-view words: ASCII, HEX.
-constexpr std::array<IniWord, 2> kFirstView{{{0xF038, 0}, {0x22FC, 3}}};
-// Offset-display words: OFFSETNONE, OFFSETGLOBAL (file offsets), OFFSETLOCAL.
-constexpr std::array<IniWord, 3> kOffsetDisplay{{{0x09F4, 0}, {0x8BF9, 1}, {0x06B0, 2}}};
+constexpr std::array<IniWord, 2> kSwitch{{{"ON", -1}, {"OFF", 0}}};
+constexpr std::array<IniWord, 2> kFirstView{{{"ASCII", 0}, {"HEX", 3}}};
+// OFFSETGLOBAL: offsets in the file; OFFSETLOCAL: from the structure's start.
+constexpr std::array<IniWord, 3> kOffsetDisplay{
+    {{"OFFSETNONE", 0}, {"OFFSETGLOBAL", 1}, {"OFFSETLOCAL", 2}}};
 
-constexpr std::array<std::uint16_t, 6> kAsciiColours{0x0C8F, 0x75C0, 0x9F85,
-                                                     0xC510, 0x9A9E, 0x0544};
-constexpr std::array<std::uint16_t, 6> kHexColours{0xD4F0, 0x83DF, 0x2F7A, 0x292F, 0x2A61, 0xE97B};
-constexpr std::array<std::uint16_t, 4> kDefColours{0x60F5, 0xEEDE, 0x4771, 0xF32D};
-constexpr std::array<std::uint16_t, 4> kStructColours{0x8BD8, 0x9415, 0x912A, 0x06BB};
-constexpr std::uint16_t kStructEditColour = 0x89AE;
-constexpr std::array<std::uint16_t, 4> kErrorColours{0xDEDF, 0x4154, 0x3B24, 0xAC38};
-constexpr std::array<std::uint16_t, 15> kGlobalColours{0x572F, 0x1BC1, 0xC761, 0x45BD, 0x5FD0,
-                                                       0x4E2E, 0x1FDB, 0xA41B, 0x1A95, 0x893E,
-                                                       0x1B39, 0x14AC, 0x897B, 0x5B28, 0x54BD};
+// A colour keyword, and the readable name of one whose keyword is odd.
+struct ColourName {
+  IniName keyword;
+  std::string_view readable = {};
+};
 
-IniSetting number(std::uint16_t hash, IniKind kind, std::uint32_t max,
-                  std::function<void(std::uint32_t)> store) {
-  return IniSetting{hash, kind, 0, max, {}, std::move(store)};
+// Per pane, in its colour slots' order: title (pane inactive), title
+// (active), text, cursor, block, highlight.
+constexpr std::array<ColourName, 6> kAsciiColours{{{"COLORASCIITITLE"},
+                                                   {"COLORASCIITITLEBOLD"},
+                                                   {"COLORASCIIMAIN"},
+                                                   {"COLORASCIICURRENT"},
+                                                   {"COLORASCIIMARK"},
+                                                   {"COLORASCIIHIT2598", "COLORASCIIHIT"}}};
+constexpr std::array<ColourName, 6> kHexColours{{{"COLORHEXTITLE"},
+                                                 {"COLORHEXTITLEBOLD"},
+                                                 {"COLORHEXMAIN"},
+                                                 {"COLORHEXCURRENT"},
+                                                 {"COLORHEXMARK"},
+                                                 {"COLORHEXHIT2598", "COLORHEXHIT"}}};
+constexpr std::array<ColourName, 4> kDefColours{{{"COLORDEFFILETITLE"},
+                                                 {"COLORDEFFILETITLEBOLD"},
+                                                 {"COLORDEFFILEMAIN"},
+                                                 {"COLORDEFFILECURRENT"}}};
+constexpr std::array<ColourName, 4> kStructColours{{{"COLORSTRUCTURETITLE"},
+                                                    {"COLORSTRUCTURETITLEBOLD"},
+                                                    {"COLORSTRUCTUREMAIN"},
+                                                    {"COLORSTRUCTURECURRENT"}}};
+constexpr std::array<ColourName, 4> kErrorColours{
+    {{"COLORERRORTITLE"}, {"COLORERRORTITLEBOLD"}, {"COLORERRORMAIN"}, {"COLORERRORCURRENT"}}};
+// The console's colour roles, in their order.
+constexpr std::array<ColourName, 15> kGlobalColours{
+    {{"COLORERROR"},
+     {"COLORMSG"},
+     {"COLORTITLE"},
+     {"COLORFILLKEYNUMBERKEYS", "COLORKEYNUMBERS"},
+     {"COLORFKEYNAMETEXT34", "COLORKEYLABEL"},
+     {"COLORFKEYLABELOFFSHOWN4", "COLORKEYLABELOFF"},
+     {"COLORWIN"},
+     {"COLORWINBOLD"},
+     {"COLORWININPUT"},
+     {"COLORMENU"},
+     {"COLORMENUTEXT"},
+     {"COLORMENUBOLD"},
+     {"COLORHELP"},
+     {"COLORHELPTEXT"},
+     {"COLORHELPBOLD"}}};
+
+IniSetting number(IniName keyword, IniKind kind, std::uint32_t max,
+                  std::function<void(std::uint32_t)> store, std::string_view readable = {}) {
+  return IniSetting{keyword, readable, kind, 0, max, {}, std::move(store)};
 }
 
-IniSetting choice(std::uint16_t hash, std::span<const IniWord> words,
+IniSetting choice(IniName keyword, std::span<const IniWord> words,
                   std::function<void(std::uint32_t)> store) {
-  return IniSetting{hash, IniKind::Choice, 0, 0, words, std::move(store)};
+  return IniSetting{keyword, {}, IniKind::Choice, 0, 0, words, std::move(store)};
+}
+
+IniSetting colour(const ColourName& name, std::function<void(ScreenAttribute)> store) {
+  return number(
+      name.keyword, IniKind::Byte, 255,
+      [store = std::move(store)](std::uint32_t v) { store(static_cast<ScreenAttribute>(v)); },
+      name.readable);
 }
 
 std::int16_t low16(std::uint32_t v) { return static_cast<std::int16_t>(v & 0xFFFF); }
 
 template <std::size_t N>
-void addPaneColours(std::vector<IniSetting>& t, const std::array<std::uint16_t, N>& hashes,
+void addPaneColours(std::vector<IniSetting>& t, const std::array<ColourName, N>& names,
                     Pane& pane) {
   for (std::size_t slot = 0; slot < N; ++slot)
-    t.push_back(number(hashes[slot], IniKind::Byte, 255, [&pane, slot](std::uint32_t v) {
-      pane.colours[slot] = static_cast<ScreenAttribute>(v);
-    }));
+    t.push_back(colour(names[slot], [&pane, slot](ScreenAttribute a) { pane.colours[slot] = a; }));
 }
 
 }  // namespace
@@ -51,49 +92,43 @@ void addPaneColours(std::vector<IniSetting>& t, const std::array<std::uint16_t, 
 std::vector<IniSetting> iniSettingTable(Program& p) {
   std::vector<IniSetting> t;
   Layout& l = p.layout;
-  // The readable keywords of a row stand beside its hash.
-  t.push_back(choice(0x72E4, kSwitch, [&p](std::uint32_t v) {  // BEEP
-    p.console.keyboard.beepOn = low16(v) != 0;
-  }));
-  t.push_back(choice(0x1B1A, kFirstView, [&p](std::uint32_t v) {  // STARTDUMPMODE
+  t.push_back(choice("BEEP", kSwitch,
+                     [&p](std::uint32_t v) { p.console.keyboard.beepOn = low16(v) != 0; }));
+  t.push_back(choice("STARTDUMPMODE", kFirstView, [&p](std::uint32_t v) {
     p.modes.currentMode = static_cast<ViewMode>(v & 0xFFFF);
   }));
-  t.push_back(choice(0x9B6B, kSwitch, [&p](std::uint32_t v) {  // ASCIISHOWOFFSET
-    p.asciiView.showOffsets = low16(v) != 0;
-  }));
-  t.push_back(choice(0xBDFD, kSwitch, [&p](std::uint32_t v) {  // HEXSHOWOFFSET
-    p.hexView.showOffsets = low16(v) != 0;
-  }));
-  t.push_back(
-      choice(0x95EA, kSwitch, [&p](std::uint32_t v) { p.defText.testMode = low16(v) != 0; }));
-  t.push_back(choice(0x33D6, kOffsetDisplay,
+  t.push_back(choice("ASCIISHOWOFFSET", kSwitch,
+                     [&p](std::uint32_t v) { p.asciiView.showOffsets = low16(v) != 0; }));
+  t.push_back(choice("HEXSHOWOFFSET", kSwitch,
+                     [&p](std::uint32_t v) { p.hexView.showOffsets = low16(v) != 0; }));
+  t.push_back(choice("DEFFILETESTMODE", kSwitch,
+                     [&p](std::uint32_t v) { p.defText.testMode = low16(v) != 0; }));
+  t.push_back(choice("STRUCTUREOFFSETTYPE", kOffsetDisplay,
                      [&p](std::uint32_t v) { p.settings.structureOffsets = low16(v); }));
-  t.push_back(choice(0x34AF, kSwitch, [&p](std::uint32_t v) { p.settings.showHidden = low16(v); }));
-  t.push_back(number(0x217F, IniKind::Word, 36, [&p](std::uint32_t v) {  // CAPTIONCHARSSHOWMAX
-    p.settings.captionWidth = static_cast<std::uint16_t>(v);
-  }));
-  t.push_back(number(0x1762, IniKind::Long, kMaxLineWidth, [&p](std::uint32_t v) {  // DUMPWIDTH
-    p.dump.lineWidth = v;
-  }));
-  // DUMPLINES, DEFFILELINES, STRUCTURELINES
+  t.push_back(choice("MENUSHOWHIDDENSTRUCTURE", kSwitch,
+                     [&p](std::uint32_t v) { p.settings.showHidden = low16(v); }));
+  t.push_back(number(
+      "CAPTIONCHARSSHOWMAX", IniKind::Word, 36,
+      [&p](std::uint32_t v) { p.settings.captionWidth = static_cast<std::uint16_t>(v); },
+      "CAPTIONWIDTH"));
+  t.push_back(number("DUMPWIDTH", IniKind::Long, kMaxLineWidth,
+                     [&p](std::uint32_t v) { p.dump.lineWidth = v; }));
+  constexpr std::array<IniName, 3> kHeights{{"DUMPLINES", "DEFFILELINES", "STRUCTURELINES"}};
   for (int area = 0; area < 3; ++area)
-    t.push_back(number(std::array<std::uint16_t, 3>{0xDFFA, 0xC8B7, 0xE785}[area], IniKind::Word,
-                       20, [&l, area](std::uint32_t v) { l.configuredHeights[area] = low16(v); }));
-  addPaneColours(t, kAsciiColours, l.pane(ViewMode::AsciiDump));  // COLORASCIITITLE...
-  addPaneColours(t, kHexColours, l.pane(ViewMode::HexDump));      // COLORHEXTITLE...
+    t.push_back(number(kHeights[static_cast<std::size_t>(area)], IniKind::Word, 20,
+                       [&l, area](std::uint32_t v) { l.configuredHeights[area] = low16(v); }));
+  addPaneColours(t, kAsciiColours, l.pane(ViewMode::AsciiDump));
+  addPaneColours(t, kHexColours, l.pane(ViewMode::HexDump));
   addPaneColours(t, kDefColours, l.pane(ViewMode::DefFile));
   addPaneColours(t, kStructColours, l.pane(ViewMode::StructureView));
   Pane& structure = l.pane(ViewMode::StructureView);
-  t.push_back(number(kStructEditColour, IniKind::Byte, 255, [&structure](std::uint32_t v) {
-    structure.colours[static_cast<int>(PaneRole::Edit)] = static_cast<ScreenAttribute>(v);
+  t.push_back(colour({"COLORSTRUCTUREEDIT"}, [&structure](ScreenAttribute a) {
+    structure.colours[static_cast<int>(PaneRole::Edit)] = a;
   }));
   addPaneColours(t, kErrorColours, l.pane(ViewMode::ErrorsView));
-  // COLORERROR, COLORMSG, COLORTITLE, the three key-bar colours, COLORWIN, COLORWINBOLD,
-  // COLORWININPUT, COLORMENU..., COLORHELP...; data/bwx.INI.sample names every row.
   for (std::size_t role = 0; role < kGlobalColours.size(); ++role)
-    t.push_back(number(kGlobalColours[role], IniKind::Byte, 255, [&p, role](std::uint32_t v) {
-      p.console.colours.attr[role] = static_cast<ScreenAttribute>(v);
-    }));
+    t.push_back(colour(kGlobalColours[role],
+                       [&p, role](ScreenAttribute a) { p.console.colours.attr[role] = a; }));
   return t;
 }
 

@@ -76,6 +76,80 @@ TEST(IniLine, WordSettings) {
   EXPECT_EQ(p.modes.currentMode, ViewMode::HexDump);
 }
 
+// The readable name of a row and its old keyword set the same field; a
+// wrong word next to them is still refused.
+TEST(IniLine, ReadableNamesBesideTheOldKeywords) {
+  struct Case {
+    const char* line;
+    int setting;  // which field the line sets (-1: none, an invalid keyword)
+  };
+  enum { AsciiHit, HexHit, KeyNumbers, KeyLabel, KeyLabelOff, Caption };
+  const Case cases[] = {
+      {"COLORASCIIHIT2598 = 0x21", AsciiHit},
+      {"colorasciihit = 0x21", AsciiHit},
+      {"COLORHEXHIT2598 = 0x21", HexHit},
+      {"ColorHexHit = 0x21", HexHit},
+      {"COLORFILLKEYNUMBERKEYS=0x21", KeyNumbers},
+      {"COLORKEYNUMBERS=0x21", KeyNumbers},
+      {"COLORFKEYNAMETEXT34=0x21", KeyLabel},
+      {"COLORKEYLABEL=0x21", KeyLabel},
+      {"COLORFKEYLABELOFFSHOWN4=0x21", KeyLabelOff},
+      {"COLORKEYLABELOFF=0x21", KeyLabelOff},
+      {"CAPTIONCHARSSHOWMAX = 33", Caption},
+      {"CAPTIONWIDTH = 33", Caption},
+      {"COLORASCIIHITS = 0x21", -1},
+      {"CAPTIONWIDE = 33", -1},
+  };
+  for (const Case& c : cases) {
+    FakePlatform fake;
+    Program p(fake);
+    const Layout before = p.layout;
+    const ColourRoles global = p.console.colours;
+    const IniError e = applyIniLine(iniSettingTable(p), c.line);
+    EXPECT_EQ(e, c.setting < 0 ? IniError::InvalidKeyword : IniError::None) << c.line;
+    const int set[] = {p.layout.pane(ViewMode::AsciiDump).colour(PaneRole::Highlight),
+                       p.layout.pane(ViewMode::HexDump).colour(PaneRole::Highlight),
+                       p.console.colours[Role::KeyRuler],
+                       p.console.colours[Role::KeyLabel],
+                       p.console.colours[Role::KeyLabelOff],
+                       p.settings.captionWidth};
+    for (int f = 0; f < 6; ++f)
+      EXPECT_EQ(set[f] == (f == Caption ? 33 : 0x21), f == c.setting) << c.line << " field " << f;
+    // Nothing else moved.
+    int others = 0;
+    for (int m = 0; m < kViewCount; ++m)
+      for (int slot = 0; slot < 7; ++slot)
+        others += p.layout.panes[m].colours[slot] != before.panes[m].colours[slot];
+    for (std::size_t role = 0; role < global.attr.size(); ++role)
+      others += p.console.colours.attr[role] != global.attr[role];
+    EXPECT_EQ(others, c.setting < 0 || c.setting == Caption ? 0 : 1) << c.line;
+  }
+}
+
+// A keyword is matched by its text before its hash: a readable name wins
+// over another row's keyword of the same hash, and a word that is no row's
+// name still reaches the row of its hash.
+TEST(IniLine, NamesAreMatchedBeforeHashes) {
+  static_assert(keywordHash("AAC") == keywordHash("CAB") &&
+                keywordHash("CAB") == keywordHash("EAA"));
+  std::uint32_t first = 0, second = 0;
+  const std::vector<IniSetting> table = {
+      {"CAB", {}, IniKind::Byte, 0, 255, {}, [&](std::uint32_t v) { first = v; }},
+      {"SECONDROW", "AAC", IniKind::Byte, 0, 255, {}, [&](std::uint32_t v) { second = v; }},
+  };
+  struct Case {
+    const char* line;
+    std::uint32_t first, second;
+  };
+  for (const Case& c :
+       {Case{"AAC=1", 0, 1}, Case{"CAB=2", 2, 0}, Case{"EAA=3", 3, 0}, Case{"secondrow=4", 0, 4}}) {
+    first = second = 0;
+    EXPECT_EQ(applyIniLine(table, c.line), IniError::None) << c.line;
+    EXPECT_EQ(first, c.first) << c.line;
+    EXPECT_EQ(second, c.second) << c.line;
+  }
+}
+
 TEST(IniLine, ColourRowsReachTheirRoles) {
   FakePlatform fake;
   Program p(fake);

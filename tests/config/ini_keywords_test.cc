@@ -79,7 +79,10 @@ TEST(IniKeywords, TheSampleNamesEveryRowInOrderWithItsKeyword) {
     ASSERT_LT(row, table.size()) << l;
     std::string upper = keywordOf(l);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(keywordHash(upper), table[row].hash) << "row " << row << ": " << l;
+    const IniSetting& r = table[row];
+    // The sample writes the readable name where a row has one.
+    EXPECT_EQ(upper, r.readable.empty() ? r.keyword.text : r.readable) << "row " << row;
+    EXPECT_EQ(keywordHash(r.keyword.text), r.keyword.hash) << "row " << row;
     ++row;
   }
   EXPECT_EQ(row, table.size());
@@ -138,8 +141,8 @@ TEST(IniKeywords, TheReadmeTableNamesOnlyKnownKeywordsAndAllOfThem) {
     const std::uint16_t h = keywordHash(w);
     bool known = false;
     for (std::size_t r = 0; r < table.size(); ++r) {
-      if (table[r].hash == h) known = named[r] = true;
-      for (const IniWord& v : table[r].words) known = known || v.hash == h;
+      if (table[r].keyword.hash == h || w == table[r].readable) known = named[r] = true;
+      for (const IniWord& v : table[r].words) known = known || v.name.hash == h;
     }
     EXPECT_TRUE(known) << w;
   }
