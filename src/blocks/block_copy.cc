@@ -134,23 +134,57 @@ FileOffset copyFromTheEnd(FileWindow& viewed, const std::string& viewedName, Fil
 }  // namespace
 
 FileOffset copyRange(FileWindow& viewed, int source, int destination, FileOffset offset,
-                     FileOffset count) {
-  bool sourceEnded = false;
+                     FileOffset count, bool* failed) {
+  bool sourceEnded = false, writeFailed = false;
   const FileOffset written = copyPieces(
       viewed, source, offset, count,
-      [&viewed, destination](const std::uint8_t* bytes, std::uint32_t n) {
-        return writeOut(viewed, destination, bytes, n);
+      [&viewed, destination, &writeFailed](const std::uint8_t* bytes, std::uint32_t n) {
+        writeFailed = !writeOut(viewed, destination, bytes, n);
+        return !writeFailed;
       },
       sourceEnded);
   // Done only once committed.
-  if (written > 0 && flushFile(viewed.notices, destination) != 0) return 0;
+  const bool committed = written == 0 || flushFile(viewed.notices, destination) == 0;
+  // Anything short of the whole count that is not the source's end failed.
+  if (failed != nullptr) *failed = !committed || writeFailed || (written < count && !sourceEnded);
+  if (!committed) return 0;
   if (sourceEnded) tell(viewed, msg::EndOfInputFile);
   return written;
 }
 
+namespace {
+
+// What a block write found at its target before it began: whether the file
+// was made by the write, and how long it was.
+struct TargetBefore {
+  bool created = false;
+  std::uint64_t length = 0;
+};
+
+// After a write that failed: a file the write made is removed (only while
+// its name still leads to it), and one that was there loses what the write
+// added past its old end. Bytes the write had not reached were never touched.
+void undoTargetGrowth(const std::string& name, int fd, const TargetBefore& before) {
+  if (before.created) {
+    const FileDescriptor byName = openFile(name, O_RDONLY, FileUse::Copy);
+    if (byName && sameFile(byName.get(), fd)) ::unlink(name.c_str());
+    return;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<std::uint64_t>(st.st_size) > before.length &&
+      ::ftruncate(fd, static_cast<off_t>(before.length)) == 0)
+    (void)::fdatasync(fd);
+}
+
+}  // namespace
+
 void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, FileOffset first,
               FileOffset last) {
   const FileOffset length = last - first + 1;
+  TargetBefore before;
+  struct stat st;
+  before.created = ::stat(name.c_str(), &st) != 0 && errno == ENOENT;
   // A new file gets the permissions the user's umask gives any new file.
   // A FIFO, socket or directory is a file that cannot be opened for a block.
   const FileDescriptor file = openFile(name, O_RDWR | O_CREAT, FileUse::Copy);
@@ -160,18 +194,24 @@ void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, Fi
     tell(viewed, msg::OpenError);
     return;
   }
+  if (!before.created && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+    before.length = static_cast<std::uint64_t>(st.st_size);
   const off_t at = offset == kAppendOffset ? ::lseek(fd, 0, SEEK_END)
                                            : ::lseek(fd, static_cast<off_t>(offset), SEEK_SET);
+  bool ok = false;
   if (at < 0) {
     tell(viewed, msg::WriteError);
   } else if (viewed.windowStart <= first && last < viewed.windowEnd) {
-    commitWrite(viewed, fd, viewed.buffer.data() + (first - viewed.windowStart), length);
+    ok = commitWrite(viewed, fd, viewed.buffer.data() + (first - viewed.windowStart), length);
   } else {
     // The copy borrows the window's buffer: a pending change goes out first.
     writeBack(viewed);
-    copyRange(viewed, viewed.handle, fd, first, length);
+    bool failed = false;
+    copyRange(viewed, viewed.handle, fd, first, length, &failed);
+    ok = !failed;
     reloadWindow(viewed);
   }
+  if (!ok) undoTargetGrowth(name, fd, before);
 }
 
 void getRange(FileWindow& viewed, const std::string& viewedName, const std::string& name,

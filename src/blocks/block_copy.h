@@ -15,13 +15,16 @@ inline constexpr FileOffset kAppendOffset = 0xFFFFFFFF;
 // Copies count bytes from source (starting at offset) to the destination's
 // current position in large pieces, all committed once at the end. A short
 // source shows "End of inputfile" once what came is committed. Returns the
-// number of bytes written and committed. viewed is where failures are told.
+// number of bytes written and committed. viewed is where failures are told;
+// failed, when given, is set when a read, a write or the commit failed.
 FileOffset copyRange(FileWindow& viewed, int source, int destination, FileOffset offset,
-                     FileOffset count);
+                     FileOffset count, bool* failed = nullptr);
 
 // Writes the viewed file's bytes first..last into the file name at offset
 // (kAppendOffset: at its end), creating it for its owner if needed. The
-// viewed file itself is never a target ("Open error").
+// viewed file itself is never a target ("Open error"). When the write fails,
+// a file it created is removed and one that was there is cut back to the
+// length it had.
 void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, FileOffset first,
               FileOffset last);
 

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "../fileio/file_fixture.h"
+#include "../support/small_file_system.h"
 #include "fileio/undo_journal.h"
 
 namespace bwx {
@@ -345,6 +349,46 @@ TEST_F(BlockCopyTest, CopyStopsAtAFailedReadWithReadError) {
   ::close(dir);
   EXPECT_EQ(notices.messages, std::vector<MessageCode>{msg::ReadError});
   EXPECT_EQ(viewed->read(), viewedBytes);
+}
+
+// A block written to a full disk: a file the write made is gone again, and
+// one that was there keeps its length and the bytes it held, however far the
+// write got. A block inside the window goes out in one write, a longer one
+// in pieces.
+TEST_F(BlockCopyTest, AWriteThatFindsTheDiskFullLeavesTheTargetAsItWas) {
+  struct Case {
+    const char* name;
+    std::size_t viewedLength;
+    bool existing;
+  };
+  const Case cases[] = {
+      {"new file, block in the window", 300, false},
+      {"new file, block in pieces", 300 << 10, false},
+      {"existing file, block in the window", 9000, true},
+      {"existing file, block in pieces", 300 << 10, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::SmallFileSystem fs(64, 16);
+    if (!fs.mounted()) GTEST_SKIP() << fs.reason();
+    const std::string target = fs.file("target.bin");
+    const std::string held = "ten bytes!";
+    if (c.existing) std::ofstream(target, std::ios::binary) << held;
+    fs.fill("filler");
+    view(patterned(c.viewedLength));
+    notices.messages.clear();
+    putRange(w, target, kAppendOffset, 0, static_cast<FileOffset>(c.viewedLength - 1));
+    EXPECT_EQ(notices.messages, std::vector<MessageCode>{msg::WriteError});
+    if (c.existing) {
+      std::ifstream in(target, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), held);
+      EXPECT_EQ(fs.names(), (std::vector<std::string>{"filler", "target.bin"}));
+    } else {
+      EXPECT_EQ(fs.names(), std::vector<std::string>{"filler"});
+    }
+    EXPECT_EQ(viewed->read(), viewedBytes);
+    closeFileWindow(w);
+  }
 }
 
 }  // namespace
