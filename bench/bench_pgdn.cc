@@ -93,13 +93,13 @@ class RenderingPlatform : public FakePlatform {
     renderer.setCursorShape(s);
   }
   void flush() override { render(); }
-  InputEvent waitInput(int ms) override {
+  InputEvent waitEvent(int ms) override {
     render();
-    return FakePlatform::waitInput(ms);
+    return FakePlatform::waitEvent(ms);
   }
-  bool keyAvailable() override {
+  std::optional<InputEvent> pollEvent() override {
     render();
-    return FakePlatform::keyAvailable();
+    return FakePlatform::pollEvent();
   }
 
   void render() {

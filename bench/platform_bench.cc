@@ -56,7 +56,7 @@ void BM_DecodeKeys(benchmark::State& state) {
   for (auto _ : state) {
     bwx::KeyDecoder d;
     d.feed(input, 0);
-    while (d.hasKey()) benchmark::DoNotOptimize(d.takeKey());
+    while (d.hasEvent()) benchmark::DoNotOptimize(d.takeKey());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
@@ -73,7 +73,7 @@ void BM_DecodeParameterFlood(benchmark::State& state) {
     d.feed("\x1bO", 0);
     for (std::size_t i = 0; i < pieces; ++i) d.feed(piece, 0);
     d.feed("Px", 0);
-    while (d.hasKey()) benchmark::DoNotOptimize(d.takeKey());
+    while (d.hasEvent()) benchmark::DoNotOptimize(d.takeKey());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pieces * piece.size()));
 }

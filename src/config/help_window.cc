@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <variant>
 
 #include "config/help_file.h"
 #include "console/console.h"
@@ -47,7 +48,9 @@ std::string HelpWindow::showSection(const std::string& name) {
     items.push_back({line, static_cast<std::int16_t>(items.size())});
 
   std::int16_t top = 0, selection = 0;
-  const int chosen = listBox(c, helpBoxArgs(c, items, name), top, selection);
+  const ListOutcome outcome = listBox(c, helpBoxArgs(c, items, name), top, selection);
+  const ListChosen* picked = std::get_if<ListChosen>(&outcome);
+  const int chosen = picked ? picked->value : -1;
   if (chosen < 0 || chosen >= static_cast<int>(items.size())) return {};
   const std::string_view line = section.lines[chosen];
   if (std::optional<KeyCode> k = helpLineKey(line)) {

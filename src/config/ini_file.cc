@@ -14,7 +14,7 @@ void reportError(Console& c, unsigned line, std::string_view error) {
   char text[96];
   std::snprintf(text, sizeof text, "Error on line %u in %s: %.*s", line, "ini-file",
                 static_cast<int>(error.size()), error.data());
-  messageBox(c, text, "", "", 1);
+  (void)messageBox(c, text, "", "", 1);
 }
 
 // The next line that is not empty once prepared like a definition line

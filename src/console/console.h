@@ -13,7 +13,7 @@ namespace bwx {
 
 class Console {
  public:
-  explicit Console(Platform& p) : platform(p), screen(p), keyboard(p, &screen) {}
+  explicit Console(Platform& p) : platform(p), screen(p), keyboard(p) {}
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 

@@ -15,10 +15,6 @@ constexpr std::string_view kRuler =
 constexpr std::uint8_t kRulerFill = 0xB1;
 constexpr int kRulerWidth = 80;
 
-// waitKey sleeps until the platform has news: a key, a change of the held
-// modifiers, or a new terminal size.
-constexpr int kWaitForEver = -1;
-
 struct Label {
   int key;
   std::string_view text;
@@ -147,40 +143,6 @@ void drawKeyBar(Console& console, const KeyBar& bar) {
       cell[i] = Cell{static_cast<std::uint8_t>(bar.labels[6 * k + i]), bar.flags[k] ? on : off};
   }
   s.flushCells(s.lastRow(), 0, s.columns());
-}
-
-std::optional<KeyCode> waitKeyOrResize(Console& console, const KeyBarSet* set, bool takesText,
-                                       TypeAhead typeAhead) {
-  const KeyBarSet& bars = set ? *set : console.bars.blank;
-  Keyboard& kb = console.keyboard;
-  Platform& platform = console.platform;
-  drawKeyBar(console, bars.plain);
-  if (typeAhead == TypeAhead::Discard) kb.discardTypeAhead();
-  const KeyBar* shown = &bars.plain;
-  while (!kb.keyWaiting() || (!takesText && kb.dropPaste())) {
-    const unsigned state = platform.shiftState();
-    const KeyBar* wanted = (state & kShiftCtrl)  ? &bars.ctrl
-                           : (state & kShiftAlt) ? &bars.alt
-                                                 : &bars.plain;
-    if (wanted != shown) {
-      drawKeyBar(console, *wanted);
-      shown = wanted;
-    }
-    if (platform.waitInput(kWaitForEver) == InputEvent::Resized) {
-      console.screen.noteResize(platform.size());
-      return std::nullopt;
-    }
-  }
-  return kb.readKey();
-}
-
-KeyCode waitKey(Console& console, const KeyBarSet* set, bool takesText, TypeAhead typeAhead) {
-  for (;;) {
-    if (std::optional<KeyCode> k = waitKeyOrResize(console, set, takesText, typeAhead)) return *k;
-    // The terminal may have cleared: the screen goes out again as it
-    // stands, and the new size waits for the next full redraw.
-    console.screen.flushScreen();
-  }
 }
 
 }  // namespace bwx

@@ -1,10 +1,9 @@
 #pragma once
-// Function-key bars: each view's plain, Ctrl and Alt bar, the ruler on the
-// last row, and waitKey, which shows the bar that follows the held modifier.
+// Function-key bars: each view's plain, Ctrl and Alt bar and the ruler on
+// the last row.
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "base/key_codes.h"
@@ -44,20 +43,4 @@ void setAltKeyFlag(KeyBars& bars, int key, std::uint8_t flag);
 
 void drawKeyRuler(Console& console);
 void drawKeyBar(Console& console, const KeyBar& bar);
-// Whether waitKey drops keys typed before it was called: a command key
-// must not act on keys typed while the last command worked, but a text
-// being typed must lose none.
-enum class TypeAhead { Discard, Keep };
-// Draws the bar, discards type-ahead (unless kept), follows Ctrl/Alt while
-// waiting, reads a key. Pasted text comes as typed where the caller takes
-// text, and is dropped as a whole elsewhere.
-// A resize meanwhile is noted on the screen, and the screen sent again as
-// it stands; the new size waits for the next full redraw.
-KeyCode waitKey(Console& console, const KeyBarSet* set, bool takesText = false,
-                TypeAhead typeAhead = TypeAhead::Discard);
-// The same wait, ending at a resize too (nullopt, the new size noted on
-// the screen), so that the caller can repaint for it.
-std::optional<KeyCode> waitKeyOrResize(Console& console, const KeyBarSet* set, bool takesText,
-                                       TypeAhead typeAhead);
-
 }  // namespace bwx

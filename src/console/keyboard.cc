@@ -2,27 +2,22 @@
 
 namespace bwx {
 
-KeyCode Keyboard::readKey() {
-  if (!pushed_.empty()) {
-    KeyCode k = pushed_.back();
-    pushed_.pop_back();
-    return k;
-  }
-  for (;;) {
-    // A resize while a dialog reads its keys repaints the screen at once,
-    // not only when the dialog is done.
-    while (!platform_.keyAvailable()) {
-      if (platform_.waitInput(-1) != InputEvent::Resized || screen_ == nullptr) continue;
-      // The dialog stays as it stands; the new size waits for it to close.
-      screen_->noteResize(platform_.size());
-      screen_->flushScreen();
-    }
-    KeyCode k = platform_.takeKey();
-    if (k != 0) return k;
-  }
+std::optional<InputEvent> Keyboard::popPushed() {
+  if (pushed_.empty()) return std::nullopt;
+  const KeyCode k = pushed_.back();
+  pushed_.pop_back();
+  return InputEvent::typed(k);
 }
 
-bool Keyboard::keyWaiting() { return !pushed_.empty() || platform_.keyAvailable(); }
+InputEvent Keyboard::nextEvent(int timeoutMs) {
+  if (std::optional<InputEvent> e = popPushed()) return *e;
+  return platform_.waitEvent(timeoutMs);
+}
+
+std::optional<InputEvent> Keyboard::pollEvent() {
+  if (std::optional<InputEvent> e = popPushed()) return e;
+  return platform_.pollEvent();
+}
 
 void Keyboard::pushKey(KeyCode k) {
   if (static_cast<int>(pushed_.size()) < kMaxPushed) pushed_.push_back(k);
@@ -34,18 +29,9 @@ void Keyboard::discardTypeAhead() {
   platform_.discardInput();
 }
 
-bool Keyboard::dropPaste() {
-  bool dropped = false;
-  while (pushed_.empty() && platform_.keyAvailable() && platform_.keyPasted()) {
-    platform_.takeKey();
-    dropped = true;
-  }
-  return dropped;
-}
-
 bool Keyboard::escapePressed() {
-  while (platform_.keyAvailable()) {
-    if (platform_.takeKey() == key::ESCAPE) return true;
+  while (std::optional<InputEvent> e = platform_.pollEvent()) {
+    if (e->kind == InputEvent::Kind::Key && e->key == key::ESCAPE) return true;
   }
   return false;
 }

@@ -1,12 +1,13 @@
 #pragma once
-// Keyboard: the KeyCode stream with its pushed-back keys, type-ahead
-// discarding, the Ctrl and Alt state and the rate-limited beep.
+// Keyboard: the platform's input events with the keys pushed back in front
+// of them, type-ahead discarding, the Ctrl and Alt state and the
+// rate-limited beep.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/key_codes.h"
-#include "console/screen.h"
 #include "platform/platform.h"
 
 namespace bwx {
@@ -15,19 +16,19 @@ class Keyboard {
  public:
   static constexpr int kMaxPushed = 64;
 
-  // A resize while readKey waits goes to screen (when given).
-  explicit Keyboard(Platform& platform, Screen* screen = nullptr)
-      : platform_(platform), screen_(screen) {}
+  explicit Keyboard(Platform& platform) : platform_(platform) {}
 
-  KeyCode readKey();
-  bool keyWaiting();
+  // The next event: a pushed-back key first (the last pushed first), else
+  // what the platform reports within timeoutMs (negative: for ever).
+  InputEvent nextEvent(int timeoutMs = -1);
+  // The same without waiting: a pushed-back key, or a key or mouse report
+  // that is there already.
+  std::optional<InputEvent> pollEvent();
   void pushKey(KeyCode k);
   // Discards type-ahead; pasted text and pushed-back keys stay.
   // Drops the keys typed before the program asked for one.
   void discardTypeAhead();
-  // Drops the pasted text that comes next, where nothing takes text;
-  // true when there was some.
-  bool dropPaste();
+  // Reads what was typed meanwhile, without waiting: true at the first Esc.
   bool escapePressed();
   bool ctrlDown();
   bool altDown();
@@ -39,8 +40,9 @@ class Keyboard {
   Platform& platform() { return platform_; }
 
  private:
+  std::optional<InputEvent> popPushed();
+
   Platform& platform_;
-  Screen* screen_;
   std::vector<KeyCode> pushed_;
   std::uint32_t lastBeep_ = 0;
   bool beeped_ = false;

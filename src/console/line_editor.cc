@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "console/modal_loop.h"
 
 namespace bwx {
 namespace {
@@ -86,13 +87,18 @@ int editLine(Console& c, int row, int col, std::string& text, int width, std::st
              std::uint8_t editColour, std::uint8_t doneColour) {
   drawKeyBar(c, c.bars.blank.plain);
   LineEdit edit(std::move(text), width, allowed);
-  LineEdit::Outcome outcome = LineEdit::Outcome::Editing;
-  while (outcome == LineEdit::Outcome::Editing) {
+  ModalInput input{nullptr, false, true, TypeAhead::Keep, {}};
+  auto draw = [&] {
     c.screen.putLine(row, col, edit.text(), width, kFieldFill, editColour);
     c.screen.setCursor(row, col + edit.cursor());
     c.screen.setCursorShape(editCursorShape(edit.insertMode()));
-    outcome = edit.apply(c.keyboard.readKey());
-  }
+  };
+  const LineEdit::Outcome outcome =
+      runModal(c, input, draw, [&](const InputEvent& e) -> std::optional<LineEdit::Outcome> {
+        if (!e.isKey()) return std::nullopt;
+        const LineEdit::Outcome o = edit.apply(e.key);
+        return o == LineEdit::Outcome::Editing ? std::nullopt : std::optional(o);
+      });
   c.screen.hideCursor();
   c.screen.setCursorShape(CursorShape::Underline);
   c.screen.putLine(row, col, edit.text(), width, kFieldFill, doneColour);

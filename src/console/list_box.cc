@@ -7,11 +7,11 @@
 #include "console/console.h"
 #include "console/dialogs.h"
 #include "console/key_bar.h"
+#include "console/modal_loop.h"
 
 namespace bwx {
 namespace {
 
-constexpr int kChoosing = -10;
 constexpr std::uint8_t kCutMark = 0x10;  // "►": the text goes on
 
 // A position the caller kept from an earlier, longer list would make ENTER
@@ -102,29 +102,26 @@ int findListItem(const ListItem* items, int count, int from, std::string_view te
   return -1;
 }
 
-int listBox(Console& c, const ListBoxArgs& a, std::int16_t& top, std::int16_t& selection) {
-  if (a.keyPressed) *a.keyPressed = false;
+ListOutcome listBox(Console& c, const ListBoxArgs& a, std::int16_t& top, std::int16_t& selection) {
   clampPosition(top, selection, a.count, a.visibleRows);
   openBox(c, a, a.bottom);
   std::string found;
-  int result = kChoosing;
-  while (result == kChoosing) {
-    drawEntries(c, a, top, selection);
-    const KeyCode k = waitKey(c, a.barSet);
+  ModalInput input{a.barSet, true, false, TypeAhead::Discard, {}};
+  auto draw = [&] { drawEntries(c, a, top, selection); };
+  auto step = [&](const InputEvent& e) -> std::optional<ListOutcome> {
+    if (!e.isKey()) return std::nullopt;
+    const KeyCode k = e.key;
     if (a.findByTyping && (isFindCharacter(k) || k == key::BACKSPACE)) {
       findKey(c, a, found, k, top, selection);
-      continue;
+      return std::nullopt;
     }
     if (a.help && (k == key::F1 || k == key::ALTH)) {
       a.help();
-      continue;
+      return std::nullopt;
     }
-    const int fn = functionKeyIndex(k);
-    if (fn >= 0) {
-      if (a.keyPressed) *a.keyPressed = true;
-      if (a.keyMode == ListKeyMode::Index) result = fn;
-      if (a.keyMode == ListKeyMode::Key) result = k;
-      continue;
+    if (functionKeyIndex(k) >= 0) {
+      if (a.keyMode == ListKeyMode::Key) return ListKey{k};
+      return std::nullopt;
     }
     switch (k) {
       case key::HOME:
@@ -136,14 +133,16 @@ int listBox(Console& c, const ListBoxArgs& a, std::int16_t& top, std::int16_t& s
         selection = moveListCursor(k, top, selection, a.count, a.visibleRows);
         break;
       case key::ENTER:
-        if (a.count > 0) result = a.items[selection].value;
+        if (a.count > 0) return ListChosen{a.items[selection].value};
         break;
-      case key::ESCAPE: result = -1; break;
+      case key::ESCAPE: return ListCancelled{};
       default: break;
     }
-  }
+    return std::nullopt;
+  };
+  const ListOutcome outcome = runModal(c, input, draw, step);
   c.screen.closeWindow();
-  return result;
+  return outcome;
 }
 
 std::int16_t moveListCursor(KeyCode key, std::int16_t& top, std::int16_t selection, int count,

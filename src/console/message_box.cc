@@ -5,6 +5,7 @@
 #include "base/exit.h"
 #include "console/console.h"
 #include "console/dialogs.h"
+#include "console/modal_loop.h"
 
 namespace bwx {
 namespace {
@@ -15,23 +16,37 @@ constexpr std::string_view kProcessing = "Processing...";
 
 }  // namespace
 
-std::uint16_t messageBox(Console& c, std::string_view text, std::string_view title,
-                         std::string_view bottom, int rowOffset, ExtendedKeys extended) {
+KeyCode messageBox(Console& c, std::string_view text, std::string_view title,
+                   std::string_view bottom, int rowOffset, ExtendedKeys extended) {
   const int width = std::max(static_cast<int>(text.size()), kMinMessageWidth);
   c.screen.openWindow(1, width, c.screen.buildBox(1, width, title, 'C', bottom, 'C', 1, &text, 'C'),
                       c.colours[Role::MessageBox], rowOffset);
-  KeyCode k = c.keyboard.readKey();
-  while (extended == ExtendedKeys::Refuse && isExtendedKey(k)) {
-    c.keyboard.beep();
-    k = c.keyboard.readKey();
-  }
+  ModalInput input{nullptr, false, true, TypeAhead::Keep, {}};
+  const KeyCode k =
+      runModal(c, input, drawNothing, [&](const InputEvent& e) -> std::optional<KeyCode> {
+        if (!e.isKey()) return std::nullopt;
+        if (extended == ExtendedKeys::Refuse && isExtendedKey(e.key)) {
+          c.keyboard.beep();
+          return std::nullopt;
+        }
+        return e.key;
+      });
   c.screen.closeWindow();
-  return static_cast<std::uint16_t>(k & 0xFF & ~0xA0);
+  return k;
+}
+
+Reply replyOf(KeyCode k) {
+  switch (k & 0xFF & ~0xA0) {
+    case 'Y': return Reply::Yes;
+    case 'N': return Reply::No;
+    case 'A': return Reply::All;
+    default: return Reply::Other;
+  }
 }
 
 void showMessage(Console& c, MessageCode code) {
   c.keyboard.beep();
-  messageBox(c, c.messages.text(code), "", "", 0);
+  (void)messageBox(c, c.messages.text(code), "", "", 0);
 }
 
 void fatalError(Console& c, MessageCode code, const std::string& reason) {
@@ -44,11 +59,11 @@ void showMessageWith(Console& c, MessageCode code, std::string_view text) {
   std::string line(c.messages.text(code));
   line.append(text);
   if (line.size() > kMaxMessage) line.resize(kMaxMessage);
-  messageBox(c, line, "", "", 0);
+  (void)messageBox(c, line, "", "", 0);
 }
 
-std::uint16_t askYesNo(Console& c, MessageCode code) {
-  return messageBox(c, c.messages.text(code), "", c.messages.text(msg::YesNo), 0);
+Reply askYesNo(Console& c, MessageCode code) {
+  return replyOf(messageBox(c, c.messages.text(code), "", c.messages.text(msg::YesNo), 0));
 }
 
 void showStatus(Console& c, MessageCode code) {

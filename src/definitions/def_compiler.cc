@@ -128,7 +128,7 @@ int compileDefinitions(DefText& dt) {
 }
 
 int compileDefText(DefText& dt, Console& c) {
-  if (dt.lineCount > 0 && !dt.testMode && dt.changed && askYesNo(c, msg::SaveDefFile) == 'Y')
+  if (dt.lineCount > 0 && !dt.testMode && dt.changed && askYesNo(c, msg::SaveDefFile) == Reply::Yes)
     saveDefText(dt, c);
   return compileDefinitions(dt);
 }

@@ -102,15 +102,20 @@ void editorKey(DefEditing& p, KeyCode key) {
 
 void DefinitionViewer::run() {
   DefEditing& p = p_;
-  while (p.frame.modes().currentMode == ViewMode::DefFile) {
+  if (p.frame.modes().currentMode != ViewMode::DefFile) return;
+  ModalInput input = p.frame.input(&p.console.bars.defFile);
+  auto draw = [&] {
     setEditorBars(p);
     keepDefLineInView(p.defText, p.layout.pane(ViewMode::DefFile).height);
     // The error list's selection follows the editor's line.
     followDefLine(p.defText, p.layout.pane(ViewMode::ErrorsView).height);
     drawPane(PaneState::Active);
     p.frame.redraw();
-    editorKey(p, p.frame.waitKey(&p.console.bars.defFile));
-  }
+  };
+  runModal(p.console, input, draw, [&](const InputEvent& e) {
+    if (e.isKey()) editorKey(p, e.key);
+    return p.frame.modes().currentMode != ViewMode::DefFile;
+  });
 }
 
 void DefinitionViewer::drawPane(PaneState state) const {

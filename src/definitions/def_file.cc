@@ -83,7 +83,7 @@ void loadDefText(DefText& dt, Console& c, const std::string& exePath) {
 }
 
 void unloadDefText(DefText& dt, Console& c) {
-  if (dt.changed && askYesNo(c, msg::SaveDefFile) == 'Y') saveDefText(dt, c);
+  if (dt.changed && askYesNo(c, msg::SaveDefFile) == Reply::Yes) saveDefText(dt, c);
   dt.fileName.clear();
   dt.testMode = dt.nameGiven = dt.changed = false;
   dt.version = dt.lineCount = dt.compileState = 0;
@@ -96,7 +96,7 @@ void unloadDefText(DefText& dt, Console& c) {
 
 bool offerDefSaveBeforeQuit(DefText& dt, Console& c) {
   if (!dt.changed) return true;
-  if (askYesNo(c, msg::SaveDefFile) != 'Y') {
+  if (askYesNo(c, msg::SaveDefFile) != Reply::Yes) {
     dt.changed = false;
     return true;
   }

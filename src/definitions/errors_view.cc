@@ -139,11 +139,16 @@ bool ErrorsViewer::hasEntries() const { return defText_.errors.errorCount > 0; }
 void ErrorsViewer::run() {
   select(defText_.errors.currentError);
   Console& c = frame_.console();
-  while (frame_.modes().currentMode == ViewMode::ErrorsView) {
+  if (frame_.modes().currentMode != ViewMode::ErrorsView) return;
+  ModalInput input = frame_.input(&c.bars.errors);
+  auto draw = [&] {
     drawPane(PaneState::Active);
     frame_.redraw();
-    command(frame_.waitKey(&c.bars.errors));
-  }
+  };
+  runModal(c, input, draw, [&](const InputEvent& e) {
+    if (e.isKey()) command(e.key);
+    return frame_.modes().currentMode != ViewMode::ErrorsView;
+  });
 }
 
 }  // namespace bwx

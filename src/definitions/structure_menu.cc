@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <variant>
 
 #include "console/console.h"
 #include "console/dialogs.h"
@@ -83,7 +84,6 @@ int showStructureMenu(DefText& dt, Console& c, int structCount, const std::funct
     }
     std::string title = menuTitle(structCount, m.hidden);
     MenuSize size = menuSize(m.items, c.screen.columns(), c.screen.rows());
-    bool keyPressed = false;
     ListBoxArgs args;
     args.items = m.items.data();
     args.count = static_cast<int>(m.items.size());
@@ -93,17 +93,18 @@ int showStructureMenu(DefText& dt, Console& c, int structCount, const std::funct
     args.title = title;
     args.bottom = menuBottom(menu.menuSorted);
     args.keyMode = ListKeyMode::Key;
-    args.keyPressed = &keyPressed;
     args.windowColour = c.colours[Role::ListWindow];
     args.textColour = c.colours[Role::ListText];
     args.selectedColour = c.colours[Role::ListSelected];
     args.help = help;
     args.findByTyping = true;
-    int result = listBox(c, args, menu.menuTop, menu.menuSelection);
-    if (keyPressed) {
-      applyMenuKey(menu, static_cast<KeyCode>(result));
+    const ListOutcome outcome = listBox(c, args, menu.menuTop, menu.menuSelection);
+    if (const ListKey* pressed = std::get_if<ListKey>(&outcome)) {
+      applyMenuKey(menu, pressed->key);
       continue;
     }
+    const ListChosen* chosen = std::get_if<ListChosen>(&outcome);
+    const int result = chosen ? chosen->value : -1;
     if (result >= 0 && result < static_cast<int>(dt.compiled.structArray.size())) {
       dt.currentLine = dt.topLine =
           static_cast<std::int16_t>(dt.compiled.structArray[result]->bodyStart - 1);

@@ -59,9 +59,9 @@ void placeCursor(DumpViewing& p, ViewMode mode, const DumpEditor& editor) {
 // F10: Y writes, N drops, anything else goes on editing.
 enum class Leave { Write, Drop, Stay };
 Leave askLeave(Console& c) {
-  switch (messageBox(c, kWriteQuestion, "", c.messages.text(msg::YesNo), 0)) {
-    case 'Y': return Leave::Write;
-    case 'N': return Leave::Drop;
+  switch (replyOf(messageBox(c, kWriteQuestion, "", c.messages.text(msg::YesNo), 0))) {
+    case Reply::Yes: return Leave::Write;
+    case Reply::No: return Leave::Drop;
     default: return Leave::Stay;
   }
 }
@@ -97,39 +97,43 @@ void editDumpBytes(DumpViewing& p, ViewMode mode) {
   const DumpOverlay overlay{&editor.typed(),
                             p.layout.pane(ViewMode::StructureView).colour(PaneRole::Edit)};
   EditShown shown(p.console.screen, dumpViewFor(p, mode), overlay);
-  TypeAhead typeAhead = TypeAhead::Discard;
-  for (;;) {
+  ModalInput input = p.frame.input(&p.console.bars.dumpEdit, true);
+  auto draw = [&] {
     f.markStart = f.cursor;
     f.markLength = 1;
     refreshDumpView(p, mode, LabelUpdate::Keep);
     p.frame.redraw();
     placeCursor(p, mode, editor);
-    const KeyCode k = p.frame.waitKey(&p.console.bars.dumpEdit, true, typeAhead);
+  };
+  runModal(p.console, input, draw, [&](const InputEvent& e) {
     // Once editing, every typed key counts, however fast it came.
-    typeAhead = TypeAhead::Keep;
+    input.typeAhead = TypeAhead::Keep;
+    if (!e.isKey()) return false;
+    const KeyCode k = e.key;
     if (k == key::F1 || k == key::ALTH) {
       p.help.show(helpSectionName(mode));
-      continue;
+      return false;
     }
     DumpContext c = dumpContext(p, mode);
     switch (editor.key(c, k)) {
       case DumpEditStep::Go: break;
       case DumpEditStep::Beep: p.console.keyboard.beep(); break;
-      case DumpEditStep::Discard: return;
-      case DumpEditStep::Write: (void)writeTypedBytes(p.viewedName, f, editor.typed()); return;
+      case DumpEditStep::Discard: return true;
+      case DumpEditStep::Write: (void)writeTypedBytes(p.viewedName, f, editor.typed()); return true;
       case DumpEditStep::AskWrite:
         switch (askLeave(p.console)) {
           case Leave::Stay: break;
           case Leave::Write:
             // A failed write keeps the program running, so that the user sees why.
-            if (!writeTypedBytes(p.viewedName, f, editor.typed())) return;
+            if (!writeTypedBytes(p.viewedName, f, editor.typed())) return true;
             p.console.keyboard.pushKey(key::F10);
-            return;
-          case Leave::Drop: p.console.keyboard.pushKey(key::F10); return;
+            return true;
+          case Leave::Drop: p.console.keyboard.pushKey(key::F10); return true;
         }
         break;
     }
-  }
+    return false;
+  });
 }
 
 }  // namespace bwx

@@ -9,7 +9,7 @@ namespace bwx {
 void ConsoleFileNotices::message(MessageCode code) { showMessage(console_, code); }
 
 void ConsoleFileNotices::messageText(std::string_view text) {
-  messageBox(console_, text, "", "", 0);
+  (void)messageBox(console_, text, "", "", 0);
 }
 
 void ConsoleFileNotices::showStatus(MessageCode code) { bwx::showStatus(console_, code); }

@@ -127,12 +127,13 @@ void Frame::drawPaneTitle(ViewMode mode, PaneState state) {
             pane.colour(active ? PaneRole::TitleOn : PaneRole::TitleOff));
 }
 
-KeyCode Frame::waitKey(const KeyBarSet* bars, bool takesText, TypeAhead typeAhead) {
-  for (;;) {
-    if (std::optional<KeyCode> k = waitKeyOrResize(console_, bars, takesText, typeAhead)) return *k;
+ModalInput Frame::input(const KeyBarSet* bars, bool takesText, TypeAhead typeAhead) {
+  ModalInput in{bars, true, takesText, typeAhead, {}};
+  in.onResize = [this] {
     if (console_.screen.windowCount() == 0) redraw();
     else console_.screen.flushScreen();
-  }
+  };
+  return in;
 }
 
 void drawPaneSideFields(Screen& s, const Pane& pane, PaneState state, std::string_view left,

@@ -9,6 +9,7 @@
 
 #include "base/view_mode.h"
 #include "console/console.h"
+#include "console/modal_loop.h"
 #include "layout/layout.h"
 #include "layout/view.h"
 #include "layout/view_switch.h"
@@ -48,11 +49,12 @@ class Frame {
   void layoutCommand(ViewMode mode, KeyCode key) {
     bwx::layoutCommand(layout_, console_, mode, key);
   }
-  // A view's wait for a key. A resize meanwhile repaints the screen at
-  // once: the full redraw, or, while a pop-up window is open, the screen as
-  // it stands (the window included) with the new layout waiting.
-  KeyCode waitKey(const KeyBarSet* bars, bool takesText = false,
-                  TypeAhead typeAhead = TypeAhead::Discard);
+  // How a view's modal loop waits for input. A resize meanwhile repaints
+  // the screen at once: the full redraw, or, while a pop-up window is
+  // open, the screen as it stands (the window included) with the new
+  // layout waiting.
+  ModalInput input(const KeyBarSet* bars, bool takesText = false,
+                   TypeAhead typeAhead = TypeAhead::Discard);
 
   Console& console() { return console_; }
   Layout& layout() { return layout_; }

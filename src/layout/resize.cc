@@ -29,10 +29,10 @@ void showTooSmall(Platform& platform) {
 // Other keys typed meanwhile are dropped: the screen they were meant for is gone.
 TermSize waitForResize(Platform& platform) {
   for (;;) {
-    const InputEvent event = platform.waitInput(250);
-    if (event == InputEvent::Resized) return platform.size();
+    const InputEvent event = platform.waitEvent(250);
+    if (event.kind == InputEvent::Kind::Resized) return platform.size();
     // F10 still quits, so the user is never stuck behind the notice.
-    if (event == InputEvent::Key && platform.takeKey() == key::F10) exitProgram(0);
+    if (event.kind == InputEvent::Kind::Key && event.key == key::F10) exitProgram(0);
   }
 }
 

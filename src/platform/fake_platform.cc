@@ -48,6 +48,17 @@ void FakePlatform::resize(int rows, int cols) {
   script_.push_back(std::move(e));
 }
 
+void FakePlatform::mouse(MouseReport report) {
+  Event e(Event::Mouse);
+  e.report = report;
+  script_.push_back(std::move(e));
+}
+
+InputEvent FakePlatform::Event::event() const {
+  if (kind == Mouse) return InputEvent::of(report);
+  return pasted ? InputEvent::pasted(code) : InputEvent::typed(code);
+}
+
 std::string FakePlatform::row(int r) const {
   std::string s;
   for (int c = 0; c < cols_; ++c) {
@@ -81,9 +92,9 @@ void FakePlatform::setCursor(int row, int col) {
 }
 
 void FakePlatform::runPending() {
-  // One non-key event per poll, so a caller polling between keys sees each
-  // shift state at least once.
-  if (script_.empty() || script_.front().kind == Event::Key) return;
+  // One non-input event per poll, so a caller polling between keys sees
+  // each shift state at least once.
+  if (script_.empty() || script_.front().isInput()) return;
   Event e = std::move(script_.front());
   script_.pop_front();
   switch (e.kind) {
@@ -95,42 +106,45 @@ void FakePlatform::runPending() {
       cells_.assign(static_cast<std::size_t>(rows_) * cols_, Cell{});
       resized_ = true;
       break;
-    case Event::Key: break;
+    case Event::Key:
+    case Event::Mouse: break;
   }
 }
 
-InputEvent FakePlatform::waitInput(int) {
-  if (!resized_ && !script_.empty() && script_.front().kind != Event::Key) {
+InputEvent FakePlatform::takeInput() {
+  InputEvent e = script_.front().event();
+  script_.pop_front();
+  return e;
+}
+
+InputEvent FakePlatform::waitEvent(int) {
+  if (!resized_ && !script_.empty() && !script_.front().isInput()) {
     const Event::Kind kind = script_.front().kind;
     runPending();
-    if (kind == Event::Shift) return InputEvent::ModifiersChanged;
-    if (kind == Event::Call) return keyAvailable() ? InputEvent::Key : InputEvent::TimedOut;
+    if (kind == Event::Shift) return InputEvent::only(InputEvent::Kind::ModifiersChanged);
+    if (kind == Event::Call) {
+      if (std::optional<InputEvent> e = pollEvent()) return *e;
+      return InputEvent::only(InputEvent::Kind::TimedOut);
+    }
   }
   if (resized_) {
     resized_ = false;
-    return InputEvent::Resized;
+    return InputEvent::only(InputEvent::Kind::Resized);
   }
   if (script_.empty()) throw ScriptExhausted();
-  released_ = true;
-  return InputEvent::Key;
+  return takeInput();
 }
 
-bool FakePlatform::keyAvailable() {
-  return !script_.empty() && script_.front().kind == Event::Key &&
-         (released_ || script_.front().typedAhead);
+std::optional<InputEvent> FakePlatform::pollEvent() {
+  if (script_.empty() || !script_.front().isInput() || !script_.front().typedAhead)
+    return std::nullopt;
+  return takeInput();
 }
 
 void FakePlatform::discardInput() {
-  while (keyAvailable() && !keyPasted()) takeKey();
-}
-
-std::uint16_t FakePlatform::takeKey() {
-  while (!script_.empty() && script_.front().kind != Event::Key) runPending();
-  if (script_.empty()) throw ScriptExhausted();
-  std::uint16_t k = script_.front().code;
-  script_.pop_front();
-  released_ = false;
-  return k;
+  while (!script_.empty() && script_.front().isInput() && script_.front().typedAhead &&
+         !script_.front().pasted)
+    script_.pop_front();
 }
 
 }  // namespace bwx

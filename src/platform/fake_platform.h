@@ -30,9 +30,9 @@ class FakePlatform : public Platform {
   // "'text'" types each character of text; 0xNNNN is a raw KeyCode.
   void keys(const std::string& script);
   void key(std::uint16_t code);
-  // Keys that count as typed before the program looks (escapePressed and
-  // keyAvailable see them without a wait). Scripted keys are otherwise
-  // typed only when the program waits for input.
+  // Keys that count as typed before the program looks (pollEvent sees
+  // them without a wait). Scripted keys are otherwise typed only when the
+  // program waits for input.
   void typeAhead(const std::string& script);
   // Text pasted at this point of the script: each byte a character key
   // that is there at once and reads as pasted.
@@ -44,6 +44,8 @@ class FakePlatform : public Platform {
   void call(std::function<void()> fn);
   // Changes the terminal size when the script reaches this point.
   void resize(int rows, int cols);
+  // A mouse report at this point of the script.
+  void mouse(MouseReport report);
   bool scriptDone() const { return script_.empty(); }
 
   // --- what the program showed -------------------------------------------
@@ -73,28 +75,31 @@ class FakePlatform : public Platform {
   void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
   void setCursorShape(CursorShape shape) override { cursorShape_ = shape; }
   void flush() override {}
-  InputEvent waitInput(int timeoutMs) override;
-  bool keyAvailable() override;
-  std::uint16_t takeKey() override;
+  InputEvent waitEvent(int timeoutMs) override;
+  std::optional<InputEvent> pollEvent() override;
   void discardInput() override;
-  bool keyPasted() override { return keyAvailable() && script_.front().pasted; }
   unsigned shiftState() override { return shift_; }
   void bell() override { ++bells_; }
   std::uint32_t nowSeconds() override { return now_; }
 
  private:
   struct Event {
-    enum Kind { Key, Shift, Call, Resize } kind;
+    enum Kind { Key, Mouse, Shift, Call, Resize } kind;
     explicit Event(Kind k, std::uint16_t c = 0) : kind(k), code(c) {}
     std::uint16_t code = 0;
     unsigned shift = 0;
     int rows = 0, cols = 0;
     bool typedAhead = false;
     bool pasted = false;
+    MouseReport report{};
     std::function<void()> fn;
+    bool isInput() const { return kind == Key || kind == Mouse; }
+    InputEvent event() const;
   };
-  // Applies the non-key events at the head of the script.
+  // Applies the non-input events at the head of the script, one a call.
   void runPending();
+  // Takes the input event at the head of the script.
+  InputEvent takeInput();
 
   int rows_, cols_;
   std::vector<Cell> cells_;
@@ -107,8 +112,7 @@ class FakePlatform : public Platform {
   bool cursorVisible_ = true;
   CursorShape cursorShape_ = CursorShape::Underline;
   bool saved_ = false;
-  bool resized_ = false;   // a resize no wait has reported yet
-  bool released_ = false;  // the head key was released by a wait
+  bool resized_ = false;  // a resize no wait has reported yet
 };
 
 }  // namespace bwx

@@ -307,14 +307,19 @@ std::optional<std::uint64_t> KeyDecoder::deadline() const {
   return lastByteMs_ + (escOnly ? options_.escTimeoutMs : options_.sequenceTimeoutMs);
 }
 
+InputEvent KeyDecoder::takeEvent() {
+  InputEvent e = events_.front();
+  events_.pop_front();
+  return e;
+}
+
 KeyCode KeyDecoder::takeKey() {
-  KeyCode k = keys_.front().code;
-  keys_.pop_front();
-  return k;
+  while (!events_.empty() && !events_.front().isKey()) events_.pop_front();
+  return events_.empty() ? 0 : takeEvent().key;
 }
 
 void KeyDecoder::discardKeys() {
-  std::erase_if(keys_, [](const Queued& q) { return !q.pasted; });
+  std::erase_if(events_, [](const InputEvent& e) { return e.kind != InputEvent::Kind::Paste; });
 }
 
 unsigned KeyDecoder::heldModifiers() const {
@@ -379,7 +384,7 @@ void KeyDecoder::resolveTimedOut() {
       continue;
     }
     if (buffer_[0] == kEsc && (buffer_.size() == 1 || buffer_[1] == kEsc)) {
-      if (!pasting_) keys_.push_back({key::ESCAPE, false});
+      if (!pasting_) events_.push_back(InputEvent::typed(key::ESCAPE));
       buffer_.erase(0, 1);
       continue;
     }
@@ -694,7 +699,7 @@ void KeyDecoder::applyPress(const Press& press) {
   KeyCode code = pressCode(press.named, press.ch, press.text, mods);
   // Pasted text is text only: a line end in it must not act as Enter.
   if (pasting_ && (code < 0x20 || code == 0x7F || code >= 0xFF00)) return;
-  if (code != 0) keys_.push_back({code, pasting_});
+  if (code != 0) events_.push_back(pasting_ ? InputEvent::pasted(code) : InputEvent::typed(code));
 }
 
 }  // namespace bwx

@@ -1,5 +1,6 @@
 #pragma once
-// KeyDecoder: turns the bytes a terminal sends for keys into KeyCodes, and
+// KeyDecoder: turns the bytes a terminal sends into input events (keys as
+// KeyCodes, pasted characters, mouse reports), and
 // tracks which modifier keys are held where the terminal reports them (the
 // kitty keyboard protocol). Pure: the caller passes the clock in, so the
 // lone-Esc timeout is explicit and testable.
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "base/key_codes.h"
+#include "platform/input_event.h"
 
 namespace bwx {
 
@@ -40,12 +42,17 @@ class KeyDecoder {
   // When expire() will resolve the held-back bytes, if any are held back.
   std::optional<std::uint64_t> deadline() const;
 
-  bool hasKey() const { return !keys_.empty(); }
+  bool hasEvent() const { return !events_.empty(); }
+  InputEvent takeEvent();
+  // The next key's code, typed or pasted, skipping other events; 0 when
+  // there is none.
   KeyCode takeKey();
-  // True when the next key came from a bracketed paste.
-  bool nextKeyPasted() const { return !keys_.empty() && keys_.front().pasted; }
-  // Drops the typed keys decoded so far; pasted text, modifier state and
-  // held-back bytes stay.
+  // True when the next event is a character of a bracketed paste.
+  bool nextKeyPasted() const {
+    return !events_.empty() && events_.front().kind == InputEvent::Kind::Paste;
+  }
+  // Drops the typed keys and mouse reports decoded so far; pasted text,
+  // modifier state and held-back bytes stay.
   void discardKeys();
 
   // kShiftCtrl | kShiftAlt for the modifier keys held at the last report.
@@ -89,11 +96,7 @@ class KeyDecoder {
   KeyDecoderOptions options_;
   std::string buffer_;
   std::uint64_t lastByteMs_ = 0;
-  struct Queued {
-    KeyCode code;
-    bool pasted;
-  };
-  std::deque<Queued> keys_;
+  std::deque<InputEvent> events_;
   bool pasting_ = false;               // between the start and the end mark of a paste
   bool ctrlKeys_[2] = {false, false};  // left, right
   bool altKeys_[2] = {false, false};

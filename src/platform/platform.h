@@ -1,9 +1,12 @@
 #pragma once
-// The seam between the program and the machine: cells out, cursor, keys and
-// shift state in, beep, clock and terminal size. Everything above this
+// The seam between the program and the machine: cells out, cursor, input
+// events and shift state in, beep, clock and terminal size. Everything above this
 // interface is written against it; the terminal and the fake implement it.
 
 #include <cstdint>
+#include <optional>
+
+#include "platform/input_event.h"
 
 namespace bwx {
 
@@ -31,9 +34,6 @@ constexpr CursorShape editCursorShape(bool insertMode) {
   return insertMode ? CursorShape::Block : CursorShape::Underline;
 }
 
-// What ended a wait for input.
-enum class InputEvent { Key, ModifiersChanged, Resized, TimedOut };
-
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -55,20 +55,17 @@ class Platform {
   // Sends everything pending to the terminal now.
   virtual void flush() = 0;
 
-  // Waits up to timeoutMs (negative: for ever) until a key is available,
-  // the shift state changed or the terminal changed its size. A resize is
-  // reported once, by the first wait that has no key to report; size()
-  // then gives the new size.
-  virtual InputEvent waitInput(int timeoutMs) = 0;
-  // True when a key is available; never blocks.
-  virtual bool keyAvailable() = 0;
-  // Takes the next key (a KeyCode, never 0); blocks until there is one.
-  virtual std::uint16_t takeKey() = 0;
+  // Waits up to timeoutMs (negative: for ever) for the next event and takes
+  // it: a key, a pasted character or a mouse report first, else a change
+  // of the shift state, else a new terminal size (reported once; size()
+  // then gives it), else TimedOut.
+  virtual InputEvent waitEvent(int timeoutMs) = 0;
+  // Takes the next key, pasted character or mouse report when one is
+  // there already; never blocks and never reports a resize.
+  virtual std::optional<InputEvent> pollEvent() = 0;
   // Discards the keys typed and not yet taken, those already decoded too;
   // pasted text stays.
   virtual void discardInput() = 0;
-  // True when the next available key is part of a paste, not typed.
-  virtual bool keyPasted() { return false; }
   // Shift state (kShiftCtrl, kShiftAlt) of the held modifier keys; 0 where
   // the terminal cannot tell.
   virtual unsigned shiftState() = 0;

@@ -190,7 +190,7 @@ struct TerminalPlatform::State {
 
 namespace {
 
-// Signals that wait for waitInput instead of interrupting whatever runs:
+// Signals that wait for waitEvent instead of interrupting whatever runs:
 // a resize, and the job-control stop and continue, which need the terminal
 // given back and taken again between two frames, not in a signal handler.
 // A stop the parent ignores (a shell without job control) stays ignored.
@@ -494,29 +494,26 @@ bool TerminalPlatform::shiftChanged() {
   return changed;
 }
 
-InputEvent TerminalPlatform::waitInput(int timeoutMs) {
-  return waitFor(timeoutMs, ResizeReport::Now);
-}
-
-InputEvent TerminalPlatform::waitFor(int timeoutMs, ResizeReport report) {
+InputEvent TerminalPlatform::waitEvent(int timeoutMs) {
   State& s = *s_;
   flush();
   std::uint64_t start = monotonicMs();
   for (;;) {
     drainSignals();  // a continue puts raw mode back before anything is read
     readAvailable();
-    if (s.decoder.hasKey()) return InputEvent::Key;
-    if (shiftChanged()) return InputEvent::ModifiersChanged;
-    if (s.resizePending && report == ResizeReport::Now) {
+    if (s.decoder.hasEvent()) return s.decoder.takeEvent();
+    if (shiftChanged()) return InputEvent::only(InputEvent::Kind::ModifiersChanged);
+    if (s.resizePending) {
       s.resizePending = false;
       const TermSize ts = size();
       s.renderer.resize(ts.rows, ts.cols);
-      return InputEvent::Resized;
+      return InputEvent::only(InputEvent::Kind::Resized);
     }
     std::uint64_t now = monotonicMs();
     long wait = -1;
     if (timeoutMs >= 0) {
-      if (now >= start + static_cast<std::uint64_t>(timeoutMs)) return InputEvent::TimedOut;
+      if (now >= start + static_cast<std::uint64_t>(timeoutMs))
+        return InputEvent::only(InputEvent::Kind::TimedOut);
       wait = static_cast<long>(start + timeoutMs - now);
     }
     if (auto due = s.decoder.deadline()) {
@@ -526,31 +523,25 @@ InputEvent TerminalPlatform::waitFor(int timeoutMs, ResizeReport report) {
     if (s.consoleShift) wait = wait < 0 ? kShiftPollMs : std::min<long>(wait, kShiftPollMs);
     pollfd fds[2] = {{s.fd, POLLIN, 0}, {s.signalFd, POLLIN, 0}};
     int r = ::poll(fds, s.signalFd >= 0 ? 2 : 1, static_cast<int>(wait));
-    if (r < 0 && errno != EINTR) return InputEvent::TimedOut;
+    if (r < 0 && errno != EINTR) return InputEvent::only(InputEvent::Kind::TimedOut);
     if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
       ::raise(SIGHUP);  // the terminal went away: end as a hang-up does
-      return InputEvent::TimedOut;
+      return InputEvent::only(InputEvent::Kind::TimedOut);
     }
   }
 }
 
-bool TerminalPlatform::keyAvailable() {
+std::optional<InputEvent> TerminalPlatform::pollEvent() {
   flush();
   readAvailable();
-  return s_->decoder.hasKey();
-}
-
-std::uint16_t TerminalPlatform::takeKey() {
-  while (!s_->decoder.hasKey()) waitFor(-1, ResizeReport::Later);
-  return s_->decoder.takeKey();
+  if (!s_->decoder.hasEvent()) return std::nullopt;
+  return s_->decoder.takeEvent();
 }
 
 void TerminalPlatform::discardInput() {
   readAvailable();
   s_->decoder.discardKeys();
 }
-
-bool TerminalPlatform::keyPasted() { return s_->decoder.nextKeyPasted(); }
 
 unsigned TerminalPlatform::shiftState() {
   State& s = *s_;

@@ -27,11 +27,9 @@ class TerminalPlatform : public Platform {
   void setCursorShape(CursorShape shape) override;
   void flush() override;
 
-  InputEvent waitInput(int timeoutMs) override;
-  bool keyAvailable() override;
-  std::uint16_t takeKey() override;
+  InputEvent waitEvent(int timeoutMs) override;
+  std::optional<InputEvent> pollEvent() override;
   void discardInput() override;
-  bool keyPasted() override;
   unsigned shiftState() override;
 
   void bell() override;
@@ -43,9 +41,6 @@ class TerminalPlatform : public Platform {
   void detectKitty();
   void readAvailable();
   bool shiftChanged();
-  // waitInput's loop; a taker of keys waits with the resize left to report.
-  enum class ResizeReport { Now, Later };
-  InputEvent waitFor(int timeoutMs, ResizeReport report);
   void drainSignals();
   void noteResize();
   void suspend();

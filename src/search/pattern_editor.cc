@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "base/number_text.h"
 #include "base/text_helpers.h"
 #include "console/console.h"
 #include "console/key_bar.h"
+#include "console/modal_loop.h"
 
 namespace bwx {
 
@@ -78,8 +80,10 @@ int readHexByte(Console& c, const EditState& s, int row, int col, KeyCode high) 
   }
   c.screen.fillCells(line, cell, 1, static_cast<std::uint8_t>(high), attr);
   c.screen.setCursor(line, cell + 1);
-  for (;;) {
-    KeyCode k = c.keyboard.readKey();
+  ModalInput input{nullptr, false, true, TypeAhead::Keep, {}};
+  return runModal(c, input, drawNothing, [&](const InputEvent& e) -> std::optional<int> {
+    if (!e.isKey()) return std::nullopt;
+    const KeyCode k = e.key;
     if (isHexKey(k))
       return 16 * digitValue(static_cast<char>(high)) + digitValue(static_cast<char>(k));
     if (k == key::ESCAPE || k == key::TAB || k == key::UP || k == key::DOWN) {
@@ -87,7 +91,8 @@ int readHexByte(Console& c, const EditState& s, int row, int col, KeyCode high) 
       return -1;
     }
     if (k == key::BACKSPACE || k == key::DEL) return -1;
-  }
+    return std::nullopt;
+  });
 }
 
 void takeByte(Console& c, const SearchSpec& spec, EditState& s, int row, int col, KeyCode k) {
@@ -157,13 +162,17 @@ int editPattern(Console& c, SearchSpec& spec, int row, int col, PatternField fie
   EditState s{field};
   field.length = static_cast<std::int16_t>(std::clamp<int>(field.length, 0, kMaxPattern));
   s.pos = field.length;
-  Step step = Step::Go;
-  while (step == Step::Go) {
+  ModalInput input{&c.bars.searchDialog, true, true, TypeAhead::Discard, {}};
+  auto draw = [&] {
     showSettings(c, spec, row - frameDistance, col);
     showPattern(c, spec, row, col, field.bytes.data(), field.length, Dimmed::No);
     placeCursor(c, spec, s, row, col);
-    step = apply(c, spec, s, row, col, waitKey(c, &c.bars.searchDialog, true));
-  }
+  };
+  const Step step = runModal(c, input, draw, [&](const InputEvent& e) -> std::optional<Step> {
+    if (!e.isKey()) return std::nullopt;
+    const Step next = apply(c, spec, s, row, col, e.key);
+    return next == Step::Go ? std::nullopt : std::optional<Step>(next);
+  });
   c.screen.setAttr(spec.hexInput ? row + 2 : row, col, kHexCells, c.colours[Role::Dialog]);
   c.screen.hideCursor();
   c.screen.setCursorShape(CursorShape::Underline);

@@ -30,13 +30,14 @@ SearchTarget targetOf(DumpViewing& p) { return {p.console, p.viewedFile, p.dumpS
 // The question's answer as the run goes on with it.
 enum class Answer { Replace, ReplaceAll, Skip, Stop };
 
-Answer answerOf(std::uint16_t k) {
-  switch (k) {
-    case 'Y': return Answer::Replace;
-    case 'A': return Answer::ReplaceAll;
-    case 'N': return Answer::Skip;
-    default: return Answer::Stop;
+Answer answerOf(Reply r) {
+  switch (r) {
+    case Reply::Yes: return Answer::Replace;
+    case Reply::All: return Answer::ReplaceAll;
+    case Reply::No: return Answer::Skip;
+    case Reply::Other: break;
   }
+  return Answer::Stop;
 }
 
 // Puts the count into the message slot as "Total replaces: %lu".
@@ -220,12 +221,12 @@ int replaceBoxOffset(int centreRow, int hitRow) {
   return down > up ? -up : down;
 }
 
-std::uint16_t askReplace(Console& c, int hitRow) {
+Reply askReplace(Console& c, int hitRow) {
   int offset = replaceBoxOffset(c.screen.centreRow(1), hitRow);
   // F7, the search key, reduces to 'A': a function or cursor key pressed
   // here by habit must not replace every hit.
-  return messageBox(c, c.messages.text(msg::YesNoAll), " Replace ", "", offset,
-                    ExtendedKeys::Refuse);
+  return replyOf(
+      messageBox(c, c.messages.text(msg::YesNoAll), " Replace ", "", offset, ExtendedKeys::Refuse));
 }
 
 int showHit(DumpViewing& p, ViewMode mode) {

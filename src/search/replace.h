@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/view_mode.h"
+#include "console/dialogs.h"
 #include "search/search_commands.h"
 
 namespace bwx {
@@ -23,7 +24,7 @@ int replaceDialog(Console& c, SearchSpec& spec);
 MessageCode replaceOne(DumpViewing& p, std::uint32_t& count);
 // The " Replace " question, kept clear of the hit's screen row.
 // Returns the reduced key ('Y', 'N', 'A', or anything else to stop).
-std::uint16_t askReplace(Console& c, int hitRow);
+[[nodiscard]] Reply askReplace(Console& c, int hitRow);
 // Moves the cursor to the hit, highlights it and redraws the dump pane;
 // returns the hit's screen row.
 int showHit(DumpViewing& p, ViewMode mode);

@@ -149,15 +149,14 @@ bool sameText(const StructureEdit& e, const std::vector<char>& original) {
 
 EditStep editLoop(StructureContext& p, LayoutRow& row, StructureEdit& e, KeyCode firstKey) {
   const AcceptKeyFn accept = acceptKeyFor(row);
-  for (;;) {
+  auto draw = [&] {
     drawField(p, e);
     followEdit(p, row, e);
     p.console.screen.setCursor(e.screenRow,
                                e.screenColumn + static_cast<int>(e.cursor - e.firstShown));
     setEditorBars(p, e);
-    const KeyCode key =
-        firstKey != 0 ? firstKey : p.frame.waitKey(&p.console.bars.structureEdit, true);
-    firstKey = 0;
+  };
+  auto take = [&](KeyCode key) -> std::optional<EditStep> {
     const EditStep step = editorKey(e, key, accept);
     switch (step) {
       case EditStep::ToggleDump: p.frame.switchView(ViewMode::StructureView, key); break;
@@ -166,7 +165,17 @@ EditStep editLoop(StructureContext& p, LayoutRow& row, StructureEdit& e, KeyCode
       case EditStep::Continue: break;
       default: return step;
     }
+    return std::nullopt;
+  };
+  if (firstKey != 0) {
+    draw();
+    if (std::optional<EditStep> done = take(firstKey)) return *done;
   }
+  ModalInput input = p.frame.input(&p.console.bars.structureEdit, true);
+  return runModal(p.console, input, draw, [&](const InputEvent& ev) -> std::optional<EditStep> {
+    if (!ev.isKey()) return std::nullopt;
+    return take(ev.key);
+  });
 }
 
 }  // namespace

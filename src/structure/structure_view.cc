@@ -287,14 +287,18 @@ bool openStructureView(StructureContext& p, int index) {
 void StructureViewer::run() {
   StructureContext& p = p_;
   if (!followDefinitionText(p)) p.modes.currentMode = ViewMode::ErrorsView;
-  while (p.modes.currentMode == ViewMode::StructureView) {
+  if (p.modes.currentMode != ViewMode::StructureView) return;
+  ModalInput input = p.frame.input(&p.console.bars.structure);
+  auto draw = [&] {
     noteCurrentElement(p);
     drawPane(PaneState::Active);
     p.frame.redraw();
     setViewBars(p);
-    const KeyCode key = p.frame.waitKey(&p.console.bars.structure);
-    commandKey(p, key);
-  }
+  };
+  runModal(p.console, input, draw, [&](const InputEvent& e) {
+    if (e.isKey()) commandKey(p, e.key);
+    return p.modes.currentMode != ViewMode::StructureView;
+  });
 }
 
 }  // namespace bwx

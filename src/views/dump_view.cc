@@ -150,16 +150,20 @@ void DumpViewer::run() {
   const ViewMode mode = mode_;
   p.modes.rememberedDump = mode;
   FileWindow& f = p.viewedFile;
-  while (p.modes.currentMode == mode) {
+  if (p.modes.currentMode != mode) return;
+  ModalInput input = p.frame.input(p.console.bars.viewSet(index(mode)));
+  auto draw = [&] {
     f.markStart = f.cursor;
     f.markLength = p.searchHitPending ? static_cast<FileOffset>(p.dumpSearch.patternLength) : 1;
     p.searchHitPending = false;
     refreshDumpView(p, mode, LabelUpdate::Rewrite);
     p.frame.redraw();
-    KeyCode k = p.frame.waitKey(p.console.bars.viewSet(index(mode)));
-    carryOut(p, mode, k);
+  };
+  runModal(p.console, input, draw, [&](const InputEvent& e) {
+    if (e.isKey()) carryOut(p, mode, e.key);
     if (f.blockState == 1) f.blockEnd = f.cursor;
-  }
+    return p.modes.currentMode != mode;
+  });
 }
 
 // The dump keeps its geometry up to date as it draws: the top line follows

@@ -65,14 +65,14 @@ TEST(HelpWindow, ShowsTheSectionAndPushesTheChosenKey) {
   EXPECT_TRUE(h.shows(rows, "  [Other]  more"));
   EXPECT_FALSE(h.shows(rows, "The other section"));
   EXPECT_EQ(h.program.console.screen.windowCount(), 0);
-  EXPECT_EQ(h.program.console.keyboard.readKey(), key::CTRLF7);
+  EXPECT_EQ(h.program.console.keyboard.nextEvent().key, key::CTRLF7);
 
   // Every request starts at the top again: Enter takes the first line.
   h.fake.keys("ENTER");
   h.program.help.show("[hex DUMP]");
-  EXPECT_EQ(h.program.console.keyboard.readKey(), key::F5);
+  EXPECT_EQ(h.program.console.keyboard.nextEvent().key, key::F5);
   h.fake.keys("x");  // only one key was pushed
-  EXPECT_EQ(h.program.console.keyboard.readKey(), 'x');
+  EXPECT_EQ(h.program.console.keyboard.nextEvent().key, 'x');
 }
 
 TEST(HelpWindow, ALineWithoutAKeyBeepsAndEscapePushesNothing) {
@@ -83,7 +83,7 @@ TEST(HelpWindow, ALineWithoutAKeyBeepsAndEscapePushesNothing) {
   h.fake.keys("ESCAPE");
   h.program.help.show("[Hex dump]");
   h.fake.keys("x");  // nothing was pushed before it
-  EXPECT_EQ(h.program.console.keyboard.readKey(), 'x');
+  EXPECT_EQ(h.program.console.keyboard.nextEvent().key, 'x');
 }
 
 TEST(HelpWindow, ASectionReferenceOpensThatSection) {
@@ -125,7 +125,7 @@ TEST(HelpWindow, TheFirstAnswerAboutTheFileStaysForTheRun) {
   std::filesystem::remove(loaded.dir.file("bwx.HLP"));
   loaded.fake.keys("ENTER");
   loaded.program.help.show("[Hex dump]");
-  EXPECT_EQ(loaded.program.console.keyboard.readKey(), key::F5);
+  EXPECT_EQ(loaded.program.console.keyboard.nextEvent().key, key::F5);
 }
 
 TEST(HelpWindow, ControlBytesOfTheFileReachTheTerminalAsGlyphs) {

@@ -29,13 +29,17 @@ class DialogTest : public ::testing::Test {
 TEST_F(DialogTest, MessageBoxReducesTheKey) {
   struct Case {
     const char* key;
-    std::uint16_t answer;
+    Reply answer;
   };
-  for (Case c : {Case{"y", 'Y'}, Case{"Y", 'Y'}, Case{"a", 'A'}, Case{"n", 'N'},
-                 Case{"ESCAPE", 0x1B}, Case{"ENTER", 0x0D}, Case{"0xE0", 0x40}}) {
+  for (Case c : {Case{"y", Reply::Yes}, Case{"Y", Reply::Yes}, Case{"a", Reply::All},
+                 Case{"n", Reply::No}, Case{"ESCAPE", Reply::Other}, Case{"ENTER", Reply::Other},
+                 Case{"0xE0", Reply::Other}, Case{"0xF9", Reply::Yes}, Case{"F7", Reply::All}}) {
     platform.keys(c.key);
     EXPECT_EQ(askYesNo(console, msg::SaveDefFile), c.answer) << c.key;
   }
+  // The box itself gives the key as it came.
+  platform.keys("F7");
+  EXPECT_EQ(messageBox(console, "text", "", "", 0), key::F7);
   EXPECT_EQ(console.screen.windowCount(), 0);
   EXPECT_EQ(platform.bells(), 0);  // questions do not beep
 }
@@ -46,7 +50,7 @@ TEST_F(DialogTest, MessageBoxWidthFollowsTheTextButIsAtLeastForty) {
   for (int len : {10, 60}) {
     whenWaiting([&] { spans.push_back(frameSpan(frameRow)); });
     platform.keys("x");
-    messageBox(console, std::string(static_cast<std::size_t>(len), 'm'), "", "", 0);
+    (void)messageBox(console, std::string(static_cast<std::size_t>(len), 'm'), "", "", 0);
   }
   // Inner width 40: 48 columns from 16; inner width 60: 68 columns from 6.
   EXPECT_EQ(spans, (std::vector<std::pair<int, int>>{{18, 61}, {8, 71}}));
@@ -107,7 +111,7 @@ TEST(MoveListCursor, Table) {
 
 class ListBoxTest : public DialogTest {
  protected:
-  int run(std::int16_t& top, std::int16_t& sel, ListKeyMode mode = ListKeyMode::Ignore) {
+  ListOutcome run(std::int16_t& top, std::int16_t& sel, ListKeyMode mode = ListKeyMode::Ignore) {
     ListBoxArgs a;
     a.items = items.data();
     a.count = static_cast<int>(items.size());
@@ -115,14 +119,12 @@ class ListBoxTest : public DialogTest {
     a.innerWidth = 6;
     a.title = "Pick";
     a.keyMode = mode;
-    a.keyPressed = &pressed;
     a.windowColour = 0x30;
     a.textColour = 0x31;
     a.selectedColour = 0x0F;
     return listBox(console, a, top, sel);
   }
   std::vector<ListItem> items = {{"alpha", 10}, {"beta", 20}, {"a-long-name", 30}, {"delta", 40}};
-  bool pressed = true;
 };
 
 TEST_F(ListBoxTest, EnterTakesTheSelectionAndThePositionIsKept) {
@@ -133,16 +135,15 @@ TEST_F(ListBoxTest, EnterTakesTheSelectionAndThePositionIsKept) {
     for (int r = 0; r < 3; ++r) rows.push_back(platform.row(row0 + r).substr(col, 6));
   });
   platform.keys("DOWN DOWN DOWN ENTER");
-  EXPECT_EQ(run(top, sel), 40);
+  EXPECT_EQ(run(top, sel), ListOutcome{ListChosen{40}});
   EXPECT_EQ(top, 1);
   EXPECT_EQ(sel, 3);
-  EXPECT_FALSE(pressed);
   // The long entry is cut and marked; entries are in the text colour.
   EXPECT_EQ(rows, (std::vector<std::string>{"alpha ", "beta  ", "a-lon\x10"}));
   EXPECT_EQ(console.screen.windowCount(), 0);
 
   platform.keys("UP ENTER");  // from where it was left
-  EXPECT_EQ(run(top, sel), 30);
+  EXPECT_EQ(run(top, sel), ListOutcome{ListChosen{30}});
 }
 
 TEST_F(ListBoxTest, SelectedEntryColourAndEscape) {
@@ -153,32 +154,31 @@ TEST_F(ListBoxTest, SelectedEntryColourAndEscape) {
     for (int r = 0; r < 3; ++r) attrs.push_back(platform.cell(row0 + r, col).attr);
   });
   platform.keys("x ESCAPE");
-  EXPECT_EQ(run(top, sel), -1);
+  EXPECT_EQ(run(top, sel), ListOutcome{ListCancelled{}});
   EXPECT_EQ(attrs, (std::vector<std::uint8_t>{0x31, 0x0F, 0x31}));
 }
 
 TEST_F(ListBoxTest, FunctionKeysPerKeyMode) {
   std::int16_t top = 0, sel = 0;
   platform.keys("F3 ENTER");
-  EXPECT_EQ(run(top, sel, ListKeyMode::Ignore), 10);
-  EXPECT_TRUE(pressed);
+  EXPECT_EQ(run(top, sel, ListKeyMode::Ignore), ListOutcome{ListChosen{10}});
   platform.keys("F3");
-  EXPECT_EQ(run(top, sel, ListKeyMode::Index), 2);
+  EXPECT_EQ(run(top, sel, ListKeyMode::Key), ListOutcome{ListKey{key::F3}});
   platform.keys("F10");
-  EXPECT_EQ(run(top, sel, ListKeyMode::Key), key::F10);
+  EXPECT_EQ(run(top, sel, ListKeyMode::Key), ListOutcome{ListKey{key::F10}});
 }
 
 TEST_F(ListBoxTest, EmptyListIgnoresEnterAndAStalePositionIsBroughtBack) {
   std::int16_t top = 0, sel = 0;
   items.clear();
   platform.keys("ENTER DOWN ESCAPE");
-  EXPECT_EQ(run(top, sel), -1);
+  EXPECT_EQ(run(top, sel), ListOutcome{ListCancelled{}});
 
   items = {{"one", 1}, {"two", 2}};
   top = 7;
   sel = 9;  // left over from a longer list
   platform.keys("ENTER");
-  EXPECT_EQ(run(top, sel), 2);
+  EXPECT_EQ(run(top, sel), ListOutcome{ListChosen{2}});
 }
 
 TEST(ListItems, WidestAndSortInByteOrder) {

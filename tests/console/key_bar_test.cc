@@ -6,10 +6,17 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/modal_loop.h"
 #include "platform/fake_platform.h"
 
 namespace bwx {
 namespace {
+
+// The key a modal loop's wait gives, the bar set shown meanwhile.
+KeyCode waitKey(Console& c, const KeyBarSet* set, bool takesText = false) {
+  ModalInput input{set, true, takesText, TypeAhead::Discard, {}};
+  return nextModalEvent(c, input).key;
+}
 
 class KeyBarTest : public ::testing::Test {
  protected:

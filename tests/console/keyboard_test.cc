@@ -13,14 +13,13 @@ TEST(Keyboard, PushedKeysComeBackLastFirstAndAFullStackDropsMore) {
   p.keys("x");
   kb.pushKey(key::F3);
   kb.pushKey(key::ENTER);
-  EXPECT_TRUE(kb.keyWaiting());
-  EXPECT_EQ(kb.readKey(), key::ENTER);
-  EXPECT_EQ(kb.readKey(), key::F3);
-  EXPECT_EQ(kb.readKey(), 'x');
+  EXPECT_EQ(kb.pollEvent(), InputEvent::typed(key::ENTER));
+  EXPECT_EQ(kb.nextEvent().key, key::F3);
+  EXPECT_EQ(kb.nextEvent().key, 'x');
 
   for (int i = 0; i < Keyboard::kMaxPushed + 1; ++i) kb.pushKey(static_cast<KeyCode>(i + 1));
-  for (int i = Keyboard::kMaxPushed; i >= 1; --i) EXPECT_EQ(kb.readKey(), i);
-  EXPECT_FALSE(kb.keyWaiting());
+  for (int i = Keyboard::kMaxPushed; i >= 1; --i) EXPECT_EQ(kb.nextEvent().key, i);
+  EXPECT_FALSE(kb.pollEvent().has_value());
 }
 
 TEST(Keyboard, FlushDiscardsTypedKeysButNotPushedOnes) {
@@ -30,8 +29,8 @@ TEST(Keyboard, FlushDiscardsTypedKeysButNotPushedOnes) {
   p.keys("c");
   kb.pushKey(key::F3);
   kb.discardTypeAhead();
-  EXPECT_EQ(kb.readKey(), key::F3);
-  EXPECT_EQ(kb.readKey(), 'c');
+  EXPECT_EQ(kb.nextEvent().key, key::F3);
+  EXPECT_EQ(kb.nextEvent().key, 'c');
 }
 
 TEST(Keyboard, EscapePressedReadsUpToTheFirstEscape) {
@@ -40,11 +39,11 @@ TEST(Keyboard, EscapePressedReadsUpToTheFirstEscape) {
   p.typeAhead("a ESCAPE b");
   kb.pushKey('z');
   EXPECT_TRUE(kb.escapePressed());
-  EXPECT_FALSE(kb.escapePressed());  // b is read, no Esc after it
-  EXPECT_EQ(kb.readKey(), 'z');      // pushed keys are not looked at
-  p.keys("q");                       // not typed yet: nothing is waited for
+  EXPECT_FALSE(kb.escapePressed());    // b is read, no Esc after it
+  EXPECT_EQ(kb.nextEvent().key, 'z');  // pushed keys are not looked at
+  p.keys("q");                         // not typed yet: nothing is waited for
   EXPECT_FALSE(kb.escapePressed());
-  EXPECT_EQ(kb.readKey(), 'q');
+  EXPECT_EQ(kb.nextEvent().key, 'q');
 }
 
 TEST(Keyboard, ShiftState) {
@@ -52,7 +51,7 @@ TEST(Keyboard, ShiftState) {
   Keyboard kb(p);
   p.shift(kShiftCtrl | kShiftAlt);
   p.keys("a");
-  kb.readKey();  // the script applies the shift state on the way to the key
+  kb.nextEvent().key;  // the script applies the shift state on the way to the key
   EXPECT_TRUE(kb.ctrlDown());
   EXPECT_TRUE(kb.altDown());
 }

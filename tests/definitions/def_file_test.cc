@@ -48,7 +48,7 @@ Loaded load(DefText& dt, const std::string& content) {
   loadDefText(dt, console, dir.file("bwx"));
   int keysLeft = 0;
   while (!fake.scriptDone()) {
-    fake.takeKey();
+    (void)fake.waitEvent(-1);
     ++keysLeft;
   }
   return {!dt.fileName.empty(), dt.lineCount, dt.length, 3 - keysLeft};

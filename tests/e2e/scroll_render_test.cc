@@ -162,9 +162,9 @@ class EmulatedPlatform : public FakePlatform {
  public:
   EmulatedPlatform(int rows, int cols) : FakePlatform(rows, cols), terminal(rows, cols) {}
   void flush() override { show(); }
-  InputEvent waitInput(int ms) override {
+  InputEvent waitEvent(int ms) override {
     show();
-    return FakePlatform::waitInput(ms);
+    return FakePlatform::waitEvent(ms);
   }
   void show() {
     for (int r = 0; r < rows(); ++r)

@@ -219,7 +219,7 @@ TEST(Frame, AResizeWhileAViewWaitsRepaintsAtOnce) {
   std::string seen;
   f.fake.call([&] { seen = f.log; });
   f.fake.key(key::ESCAPE);
-  EXPECT_EQ(f.frame.waitKey(nullptr), key::ESCAPE);
+  EXPECT_EQ(nextModalEvent(f.console, f.frame.input(nullptr)).key, key::ESCAPE);
   // The view's own pane first, then the others, all on the new layout.
   EXPECT_EQ(seen, "def* ascii struct ");
   EXPECT_EQ(f.console.screen.rows(), 30);
@@ -233,7 +233,7 @@ TEST(Frame, AResizeWhileAWindowIsOpenWaitsForItToClose) {
       1, 10, f.console.screen.buildBox(1, 10, "", 'C', "", 'C', 0, nullptr, 'L'), 0x70, 0);
   f.fake.resize(30, 90);
   f.fake.key(key::ESCAPE);
-  EXPECT_EQ(f.frame.waitKey(nullptr), key::ESCAPE);
+  EXPECT_EQ(nextModalEvent(f.console, f.frame.input(nullptr)).key, key::ESCAPE);
   EXPECT_EQ(f.log, "");
   EXPECT_EQ(f.console.screen.rows(), 25);
   f.console.screen.closeWindow();

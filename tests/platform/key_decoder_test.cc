@@ -14,7 +14,7 @@ using Keys = std::vector<KeyCode>;
 
 Keys drain(KeyDecoder& d) {
   Keys out;
-  while (d.hasKey()) out.push_back(d.takeKey());
+  while (d.hasEvent()) out.push_back(d.takeKey());
   return out;
 }
 
@@ -295,11 +295,11 @@ KeyDecoderOptions escAfter40ms() {
 TEST(KeyDecoder, LoneEscapeWaitsForItsTimeout) {
   KeyDecoder d(escAfter40ms());
   d.feed("\x1b", 100);
-  EXPECT_FALSE(d.hasKey());
+  EXPECT_FALSE(d.hasEvent());
   ASSERT_TRUE(d.deadline().has_value());
   EXPECT_EQ(*d.deadline(), 140u);
   d.expire(139);
-  EXPECT_FALSE(d.hasKey());
+  EXPECT_FALSE(d.hasEvent());
   d.expire(140);
   EXPECT_EQ(drain(d), Keys{key::ESCAPE});
   EXPECT_FALSE(d.deadline().has_value());
@@ -324,15 +324,15 @@ TEST(KeyDecoder, SplitSequenceIsJoinedOrDroppedAfterItsTimeout) {
   KeyDecoder d;
   d.feed("\x1b[", 0);
   d.feed("21", 100);  // slow link: still within the sequence timeout
-  EXPECT_FALSE(d.hasKey());
+  EXPECT_FALSE(d.hasEvent());
   d.feed("~", 350);
   EXPECT_EQ(drain(d), Keys{key::F10});
 
   d.feed("\x1b[2", 1000);
   d.expire(1299);
-  EXPECT_FALSE(d.hasKey());
+  EXPECT_FALSE(d.hasEvent());
   d.expire(1300);
-  EXPECT_FALSE(d.hasKey());
+  EXPECT_FALSE(d.hasEvent());
   EXPECT_FALSE(d.deadline().has_value());
   d.feed("a", 1400);
   EXPECT_EQ(drain(d), Keys{'a'});
@@ -360,7 +360,7 @@ TEST(KeyDecoder, KittyModifierKeysAreTracked) {
     d.feed(s.bytes, 0);
     EXPECT_EQ(d.heldModifiers(), s.held) << s.bytes + 1;
     EXPECT_EQ(d.takeModifierChange(), s.changed) << s.bytes + 1;
-    EXPECT_FALSE(d.hasKey());
+    EXPECT_FALSE(d.hasEvent());
   }
 }
 
@@ -399,7 +399,7 @@ TEST(KeyDecoder, StatusAnswersCarryTheCursorStyleAndColumn) {
   d.feed("4 q\x1b\\\x1b[2;2R", 10);  // split across two reads
   EXPECT_EQ(d.cursorStyle(), 4);
   EXPECT_EQ(d.reportedColumn(), 2);
-  EXPECT_FALSE(d.hasKey());
+  EXPECT_FALSE(d.hasEvent());
 
   KeyDecoder refused;
   refused.feed("\x1bP0$r\x1b\\\x1b[1;2R", 0);  // row 1: Shift+F3, not a report
@@ -425,7 +425,7 @@ TEST(KeyDecoder, DiscardKeepsHeldBackBytesAndModifiers) {
   KeyDecoder d;
   d.feed("ab\x1b[57442;5u\x1b[2", 0);
   d.discardKeys();
-  EXPECT_FALSE(d.hasKey());
+  EXPECT_FALSE(d.hasEvent());
   EXPECT_EQ(d.heldModifiers(), kShiftCtrl);
   d.feed("~", 10);
   EXPECT_EQ(drain(d), Keys{key::INS});  // the sequence was joined across the discard

@@ -47,13 +47,13 @@ int main() {
     unsigned shift = t.shiftState();
     if (shift != shown) put(t, 6, "shift " + std::to_string(shift), 0x07);
     shown = shift;
-    const bwx::InputEvent event = t.waitInput(-1);
-    if (event == bwx::InputEvent::Resized) {
+    const bwx::InputEvent event = t.waitEvent(-1);
+    if (event.kind == bwx::InputEvent::Kind::Resized) {
       paint(t);
       shown = ~0u;
     }
-    if (event != bwx::InputEvent::Key) continue;
-    bwx::KeyCode k = t.takeKey();
+    if (!event.isKey()) continue;
+    bwx::KeyCode k = event.key;
     if (k == bwx::key::F10) break;
     put(t, 5, "key " + hex(k), 0x07);
     if (k == 'c') {
