@@ -51,7 +51,8 @@ TEST(Keyboard, ShiftState) {
   Keyboard kb(p);
   p.shift(kShiftCtrl | kShiftAlt);
   p.keys("a");
-  kb.nextEvent().key;  // the script applies the shift state on the way to the key
+  // The change of the held keys comes as an event of its own, before the key.
+  EXPECT_EQ(kb.nextEvent().kind, InputEvent::Kind::ModifiersChanged);
   EXPECT_TRUE(kb.ctrlDown());
   EXPECT_TRUE(kb.altDown());
 }
