@@ -14,8 +14,8 @@
 
 namespace bwx {
 
-inline constexpr std::uint32_t kDefTextCapacity = 32768;
-inline constexpr int kMaxDefLines = 4095;
+inline constexpr std::uint32_t kDefTextCapacity = 131072;
+inline constexpr int kMaxDefLines = 8191;
 inline constexpr std::uint16_t kDefVersion = 310;
 
 // StructureMenuState: the structure menu's settings and list position,

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "../support/plain_user.h"
 #include "base/exit.h"
 #include "console/console.h"
@@ -60,14 +62,18 @@ TEST(DefFileLoad, SizesLinesAndOddBytes) {
     std::string content;
     Loaded want;
   };
-  const std::string big = fileOfSize(32768, true);
+  const std::uint32_t full = kDefTextCapacity;
+  const std::string big = fileOfSize(full, true);
+  const int bigLines = static_cast<int>(std::count(big.begin(), big.end(), '\n'));
   const Case cases[] = {
-      {"exactly 32768 bytes", big, {true, 530, 32768, 0}},
-      {"32768 bytes, last line open", fileOfSize(32768, false), {true, 530, 32770, 0}},
-      {"32769 bytes", fileOfSize(32769, true), {false, 0, 0, 1}},
-      {"4095 lines", linesFile(4095), {true, 4095, 10 + 4094 * 2, 0}},
-      {"4096 lines", linesFile(4096), {false, 0, 0, 1}},
-      {"4095 lines and an open one", linesFile(4095) + "x", {false, 0, 0, 1}},
+      {"exactly the capacity", big, {true, bigLines, full, 0}},
+      {"the capacity, last line open", fileOfSize(full, false), {true, bigLines, full + 2, 0}},
+      {"one byte more", fileOfSize(full + 1, true), {false, 0, 0, 1}},
+      {"the most lines",
+       linesFile(kMaxDefLines),
+       {true, kMaxDefLines, 10 + (static_cast<std::uint32_t>(kMaxDefLines) - 1) * 2, 0}},
+      {"one line more", linesFile(kMaxDefLines + 1), {false, 0, 0, 1}},
+      {"the most lines and an open one", linesFile(kMaxDefLines) + "x", {false, 0, 0, 1}},
       {"no final CR LF", "BWX 3.10\r\n/A", {true, 2, 14, 0}},
       {"LF without CR", "BWX 3.10\n/A\nU8 1\n", {true, 1, 19, 0}},
       {"NUL inside a line", std::string("BWX 3.10\r\n/A\0xy\r\n", 17), {true, 3, 17, 0}},
@@ -311,14 +317,14 @@ TEST(DefTextEdit, ReplaceInsertRemoveKeepTheLineTable) {
 
 TEST(DefTextEdit, LimitsRefuseAndKeepTheText) {
   DefText dt;
-  test::setText(dt, fileOfSize(32762, true));
+  test::setText(dt, fileOfSize(kDefTextCapacity - 6, true));
   std::string before = test::linesOf(dt)[1];
   EXPECT_EQ(replaceLine(dt, 1, before + "123456"), msg::DefFileTooLong);
   EXPECT_EQ(test::linesOf(dt)[1], before);
-  EXPECT_EQ(replaceLine(dt, 1, before + "12345"), 0);  // 32767 bytes
+  EXPECT_EQ(replaceLine(dt, 1, before + "12345"), 0);  // one byte below the capacity
   EXPECT_EQ(insertEmptyLine(dt, 1), msg::DefFileTooLong);
 
-  test::setText(dt, linesFile(4095));
+  test::setText(dt, linesFile(kMaxDefLines));
   dt.changed = false;
   EXPECT_EQ(insertEmptyLine(dt, 1), msg::TooManyDefLines);
   removeLine(dt, 1, MarkChanged::No);
