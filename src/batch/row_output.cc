@@ -42,6 +42,14 @@ void appendTextRow(std::string& out, const RowSource& src, const LayoutRow& row,
   LayoutRow unscrolled = row;
   RowGeometry g = batchRowGeometry();
   g.offsetDigits = offsetDigits(src.file.lastOffset);
+  // The pane cuts a caption to its column; the text output carries it whole.
+  if (!(row.flags & typeflag::remarkRow)) {
+    const int caption = static_cast<int>(rowCaption(src.defs, row).size());
+    if (caption > g.captionWidth) {
+      g.columns += caption - g.captionWidth;
+      g.captionWidth = caption;
+    }
+  }
   RowLine line = layoutRowLine(g, src, unscrolled, RowWidth::Whole);
   std::string_view cells = line.cells;
   if (!(row.flags & typeflag::remarkRow) &&

@@ -273,6 +273,20 @@ TEST_F(BatchTest, LongRowsComeWhole) {
     EXPECT_EQ(bytes[i].integer(), static_cast<unsigned char>(blob[200000 + i])) << i;
 }
 
+// The pane cuts a caption to its column; the text and JSON output carry
+// it whole, a short one still right-aligned in 16 columns.
+TEST_F(BatchTest, LongCaptionsComeWhole) {
+  const std::string caption = "ClustersPerFileRecordSegment";
+  const std::string defs =
+      dir.write("long.def", crlf({"BWX 3.10", "/Long", "U8 1 " + caption, "U8 1 Short"}));
+  const Result text = run({"--layout", "Long", data, defs});
+  ASSERT_EQ(text.status, kBatchDone) << text.err;
+  EXPECT_EQ(text.out, " 00000000:" + caption + " 2\n" + row(1, "Short", "65"));
+  const Result json = run({"--layout", "Long", "--json", data, defs});
+  const JsonValue doc = JsonReader::parse(json.out);
+  EXPECT_EQ(doc["records"][0]["rows"][0]["caption"].text, caption);
+}
+
 TEST_F(BatchTest, FileBytesNeverReachTheOutputRaw) {
   // A record whose characters are terminal controls, a quote and a backslash.
   const std::string nasty = dir.write(

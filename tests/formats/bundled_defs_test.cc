@@ -20,8 +20,10 @@ TEST_F(BundledDefs, EveryFileLineEndsInCrLfAndTheTextCompiles) {
   EXPECT_EQ(dt_.errors.errorCount, 0);
 }
 
-// The structure view shows 16 columns of a caption and a remark row up to
-// the screen's width: every bundled caption is shown whole on 80 columns.
+// A remark row is shown up to the screen's width, so every bundled remark
+// is shown whole on 80 columns. Captions are the format's own names in
+// full: the view cuts them to its caption column, and the batch output
+// carries them whole; even the longest leaves room for a value on a line.
 TEST_F(BundledDefs, CaptionsFitTheStructureView) {
   for (int i = 1; i < dt_.lineCount; ++i) {
     LineBuffer buf;
@@ -32,7 +34,7 @@ TEST_F(BundledDefs, CaptionsFitTheStructureView) {
     } else if (lineKind(text) == LineKind::Field) {
       FieldLine f = parseFieldLine(text, buf);
       if (f.type == "*") continue;  // the title of an embedded structure
-      EXPECT_LE(f.text.size(), 16u) << "line " << i + 1 << ": " << f.text;
+      EXPECT_LE(f.text.size(), 40u) << "line " << i + 1 << ": " << f.text;
     }
   }
 }

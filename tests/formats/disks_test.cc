@@ -11,20 +11,6 @@ namespace {
 
 class Disks : public test::FormatTest {};
 
-// The 16 bytes of a GUID written as text: the first three groups are
-// stored little endian, the last two as written.
-std::string guidBytes(const std::string& text) {
-  std::string hex;
-  for (char c : text) {
-    if (c != '-') hex += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  std::string order;
-  for (int i : {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15}) {
-    order += (order.empty() ? "" : " ") + hex.substr(2 * i, 2);
-  }
-  return order;
-}
-
 TEST_F(Disks, MbrPartitionEntriesMatchSfdiskDump) {
   BWX_NEED_TOOLS("sfdisk", "truncate");
   sh("truncate -s 4M mbr.img && printf 'label: dos\\nlabel-id: 0x12345678\\n"
@@ -155,7 +141,7 @@ TEST_F(Disks, GptHeaderAndEntriesMatchSfdiskDump) {
   EXPECT_EQ((num("AlternateLBA") + 1) * 512, file_.fileSize);  // the backup is in the last sector
   EXPECT_EQ(num("FirstUsableLBA"), std::stoull(test::grab(d, R"(first-lba: (\d+))")));
   EXPECT_EQ(num("LastUsableLBA"), std::stoull(test::grab(d, R"(last-lba: (\d+))")));
-  EXPECT_EQ(value("DiskGUID"), guidBytes(test::grab(d, R"(label-id: (\S+))")));
+  EXPECT_EQ(value("DiskGUID"), test::guidBytes(test::grab(d, R"(label-id: (\S+))")));
   EXPECT_EQ(num("SizeOfEntry"), 128u);
   const FileOffset table = static_cast<FileOffset>(num("PartEntryLBA") * 512);
 
@@ -170,8 +156,8 @@ TEST_F(Disks, GptHeaderAndEntriesMatchSfdiskDump) {
     }
     EXPECT_EQ(num("StartingLBA"), std::stoull((*it)[1]));
     EXPECT_EQ(num("EndingLBA") + 1 - num("StartingLBA"), std::stoull((*it)[2]));
-    EXPECT_EQ(value("PartTypeGUID"), guidBytes((*it)[3].str().substr(0, 36)));
-    EXPECT_EQ(value("UniquePartGUID"), guidBytes((*it)[4].str().substr(0, 36)));
+    EXPECT_EQ(value("PartTypeGUID"), test::guidBytes((*it)[3].str().substr(0, 36)));
+    EXPECT_EQ(value("UniquePartGUID"), test::guidBytes((*it)[4].str().substr(0, 36)));
     // The name is UTF-16LE: every second byte of an ASCII name is 0.
     std::string name;
     const std::string shown = value("PartitionName");

@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -86,6 +87,31 @@ inline std::uint64_t be(const std::string& bytes, std::size_t at, int size) {
   std::uint64_t v = 0;
   for (int i = 0; i < size; ++i) v = v << 8 | static_cast<std::uint8_t>(bytes.at(at + i));
   return v;
+}
+
+// The 16 bytes of a GUID written as text: the first three groups are
+// stored little endian, the last two as written.
+inline std::string guidBytes(const std::string& text) {
+  std::string hex;
+  for (char c : text) {
+    if (c != '-') hex += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  std::string order;
+  for (int i : {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15}) {
+    order += (order.empty() ? "" : " ") + hex.substr(2 * i, 2);
+  }
+  return order;
+}
+
+// The 16 bytes of a UUID written as text, stored as written (big endian).
+inline std::string uuidBytes(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '-') continue;
+    if (!out.empty() && out.size() % 3 == 2) out += ' ';
+    out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return out;
 }
 
 class FormatTest : public ::testing::Test {
