@@ -29,7 +29,7 @@ struct LayoutBench {
     std::memcpy(dt.text.data(), defs.data(), defs.size());
     dt.length = static_cast<std::uint32_t>(defs.size());
     splitLines(dt, SplitMode::Load);
-    compileDefinitions(dt);
+    static_cast<void>(compileDefinitions(dt));
     initFileWindow(file, kViewedBufferSize, kViewedHalfWindow, nullptr);
     openFileWindow(path, file);
   }

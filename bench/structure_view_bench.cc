@@ -43,7 +43,7 @@ struct Bench {
     std::memcpy(p.defText.text.data(), defs.data(), defs.size());
     p.defText.length = static_cast<std::uint32_t>(defs.size());
     splitLines(p.defText, SplitMode::Load);
-    compileDefinitions(p.defText);
+    static_cast<void>(compileDefinitions(p.defText));
     applyViewSettings(p.structView, p.settings);
     p.modes.currentMode = ViewMode::StructureView;
     openStructureView(p.structureViewer.context(), 0);

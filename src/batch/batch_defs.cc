@@ -46,7 +46,7 @@ std::string faultLine(const DefText& dt, const ErrorEntry& e) {
 }  // namespace
 
 void compileOrFault(DefText& dt) {
-  if (compileDefinitions(dt) >= 0) return;
+  if (compileDefinitions(dt).ok()) return;
   const ErrorList& errors = dt.errors;
   std::string text = faultLine(dt, errors.entries[0]);
   if (errors.errorCount > 1)
@@ -56,13 +56,13 @@ void compileOrFault(DefText& dt) {
 }
 
 int checkDefinitions(DefText& dt, BatchOutput& out) {
-  compileDefinitions(dt);
+  const int faults = compileDefinitions(dt).faults();
   const ErrorList& errors = dt.errors;
-  for (int i = 0; i < errors.errorCount; ++i) {
+  for (int i = 0; i < faults; ++i) {
     out.text += faultLine(dt, errors.entries[i]);
     out.text += '\n';
   }
-  return errors.errorCount;
+  return faults;
 }
 
 void listStructures(DefText& dt, BatchOutput& out, GlyphSet glyphs) {

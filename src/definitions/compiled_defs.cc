@@ -7,6 +7,13 @@ namespace bwx {
 void CompiledDefs::clear() {
   structArray.clear();
   structList.clear();
+  items.clear();
+}
+
+const DefItem& CompiledDefs::item(int line) const {
+  static const DefItem blank;
+  if (line < 0 || static_cast<std::size_t>(line) >= items.size()) return blank;
+  return items[static_cast<std::size_t>(line)];
 }
 
 StructDef* findStructByTitle(CompiledDefs& defs, std::string_view text) {

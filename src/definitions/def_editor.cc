@@ -123,10 +123,11 @@ void deleteCurrentLine(DefEditing& p) {
 
 void compileAndList(DefEditing& p) {
   DefText& dt = p.defText;
-  const int count = compileDefText(dt, p.console);
+  offerDefSaveBeforeCompile(dt, p.console);
+  const CompileResult result = compileDefinitions(dt);
   // After faults the compiler has put the current line on the first one.
-  if (count < 0) return;
-  showStructureMenu(dt, p.console, count, [&p] { p.help.show(kStructureMenuHelp); });
+  if (!result.ok()) return;
+  showStructureMenu(dt, p.console, result.structures(), [&p] { p.help.show(kStructureMenuHelp); });
 }
 
 void jumpToEmbeddedStructure(DefEditing& p) {
@@ -136,7 +137,8 @@ void jumpToEmbeddedStructure(DefEditing& p) {
     p.console.keyboard.beep();
     return;
   }
-  if (compileDefText(dt, p.console) < 0) return;
+  offerDefSaveBeforeCompile(dt, p.console);
+  if (!compileDefinitions(dt).ok()) return;
   const StructDef* def = findEmbeddedStruct(dt.compiled, title);
   if (def == nullptr) return;
   dt.currentLine = dt.topLine = static_cast<std::int16_t>(def->bodyStart - 1);

@@ -63,7 +63,7 @@ DefLoad readDefFile(DefText& dt) {
 }  // namespace
 
 DefLoad readDefinitionFile(DefText& dt, const std::string& exePath) {
-  dt.compileState = 0;
+  dt.compileState = CompileState::NotCompiled;
   if (!fileExists(dt.fileName)) {
     if (dt.nameGiven) return {msg::CantOpenDefFile};
     dt.fileName = exeSiblingName(exePath, ".DEF");
@@ -86,7 +86,8 @@ void unloadDefText(DefText& dt, Console& c) {
   if (dt.changed && askYesNo(c, msg::SaveDefFile) == Reply::Yes) saveDefText(dt, c);
   dt.fileName.clear();
   dt.testMode = dt.nameGiven = dt.changed = false;
-  dt.version = dt.lineCount = dt.compileState = 0;
+  dt.version = dt.lineCount = 0;
+  dt.compileState = CompileState::NotCompiled;
   dt.length = 0;
   ++dt.revision;
   dt.structCount = dt.currentLine = dt.topLine = 0;
@@ -104,6 +105,11 @@ bool offerDefSaveBeforeQuit(DefText& dt, Console& c) {
   return !dt.changed;
 }
 
+void offerDefSaveBeforeCompile(DefText& dt, Console& c) {
+  if (dt.lineCount > 0 && !dt.testMode && dt.changed && askYesNo(c, msg::SaveDefFile) == Reply::Yes)
+    saveDefText(dt, c);
+}
+
 void saveDefText(DefText& dt, Console& c) {
   toFileLineEnds(dt);
   showStatus(c, msg::Writing);
@@ -118,7 +124,7 @@ void saveDefText(DefText& dt, Console& c) {
     // still offers to save it.
     case SaveOutcome::Saved: dt.changed = false; break;
   }
-  dt.compileState = 0;
+  dt.compileState = CompileState::NotCompiled;
 }
 
 }  // namespace bwx

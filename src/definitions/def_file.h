@@ -39,6 +39,10 @@ DefLoad readDefinitionFile(DefText& dt, const std::string& exePath);
 // answer discards them.
 bool offerDefSaveBeforeQuit(DefText& dt, Console& c);
 void unloadDefText(DefText& dt, Console& c);
+// Before a compilation the user asked for: a changed text (outside test
+// mode) is offered for saving (" Save def-file ? "); the answer only
+// decides whether it is saved first.
+void offerDefSaveBeforeCompile(DefText& dt, Console& c);
 // Writes the text back with CR LF line ends, cuts the file to the text's
 // length and commits it. A file that cannot be opened for writing, or a
 // failed write, is reported and leaves the text marked as changed.

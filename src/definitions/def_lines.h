@@ -1,8 +1,8 @@
 #pragma once
 // The line tools of the definition language: line preparation, the field
 // line parser, split specifications, counts, titles and label lookup. The
-// compiler and the structure layout read definition lines only through
-// these, so both see every line the same way.
+// compiler reads definition lines only through these; the layout and the
+// structure view read what it made of them (compiled_defs.h).
 
 #include <array>
 #include <cstddef>

@@ -68,6 +68,8 @@ bool splitLines(DefText& dt, SplitMode mode) {
   ++dt.revision;
   char* t = dt.text.data();
   if (mode == SplitMode::Load) {
+    // A text taken whole has lines no compilation has seen.
+    dt.compileState = CompileState::NotCompiled;
     for (std::uint32_t i = 0; i + 1 < dt.length; ++i)
       if (t[i] == '\r' && t[i + 1] == '\n') t[i] = 0;
   }

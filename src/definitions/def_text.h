@@ -18,6 +18,10 @@ inline constexpr std::uint32_t kDefTextCapacity = 131072;
 inline constexpr int kMaxDefLines = 8191;
 inline constexpr std::uint16_t kDefVersion = 310;
 
+// Whether the lines compiled: not since load or save, with faults the last
+// time, or cleanly with nothing changed since.
+enum class CompileState : std::uint8_t { NotCompiled, Faulty, Clean };
+
 // StructureMenuState: the structure menu's settings and list position,
 // kept for the whole run.
 struct StructureMenuState {
@@ -45,9 +49,7 @@ struct DefText {
   bool changed = false;
   bool testMode = false;
   bool nameGiven = false;
-  // 0 not compiled since load or save, 1 the last compilation found faults,
-  // 2 it succeeded and nothing changed since.
-  std::uint16_t compileState = 0;
+  CompileState compileState = CompileState::NotCompiled;
   std::int16_t structCount = 0;
   std::int16_t currentLine = 0;
   std::int16_t topLine = 0;
@@ -68,7 +70,8 @@ struct DefText {
 // version (0 when the line has no signature or number).
 std::uint16_t checkSignature(DefText& dt);
 
-enum class SplitMode { Load, Edit };  // Load first turns CR LF into 0 LF
+// Load first turns CR LF into 0 LF, and leaves the text to be compiled afresh.
+enum class SplitMode { Load, Edit };
 // Rebuilds lineStarts over the text; false when it has more than
 // kMaxDefLines lines.
 bool splitLines(DefText& dt, SplitMode mode);

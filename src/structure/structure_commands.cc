@@ -87,7 +87,7 @@ bool followDefinitionText(StructureContext& program) {
   StructureLayout& s = program.structure;
   DefText& dt = program.defText;
   if (s.structIndex < 0 || followsText(s, dt)) return true;
-  if (compileDefinitions(dt) < 0) {
+  if (!compileDefinitions(dt).ok()) {
     showMessage(program.console, msg::DefinitionsNoLongerCompile);
     return false;
   }

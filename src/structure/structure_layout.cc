@@ -4,7 +4,6 @@
 #include <cstring>
 #include <optional>
 
-#include "definitions/def_lines.h"
 #include "definitions/def_text.h"
 #include "definitions/type_table.h"
 #include "structure/data_types.h"
@@ -28,16 +27,6 @@ struct Span {
   }
 };
 
-// What one body line asks the layout to do. Worked out by readLine, whose
-// line buffer is gone again before the layout recurses into an embedded
-// structure, so deep embedding keeps small stack frames.
-struct LineStep {
-  enum class Kind { Skip, Remark, Field, Embed, Directive } kind = Kind::Skip;
-  int type = -1;
-  std::uint32_t count = 0;
-  StructDef* embedded = nullptr;
-};
-
 // How many lines the layout still reads after the row table is full, to
 // find where the record ends; beyond it the record's size is unknown.
 constexpr std::uint64_t kLinesAfterCut = std::uint64_t{1} << 20;
@@ -54,10 +43,8 @@ class Walker {
   Position layoutBody(StructDef& def, Position p);
 
  private:
-  LineStep readLine(StructDef& def, int line, Position p);
-  std::uint32_t countOf(StructDef& def, int line, const FieldLine& fl, const DataType& t,
-                        Position p);
-  std::uint32_t labelValue(StructDef& def, int line, std::string_view label);
+  std::uint32_t countOf(const DefItem& item, Position p);
+  std::uint32_t labelValue(const LabelRef& ref);
   std::uint32_t countValue(const LayoutRow& row);
   std::uint32_t terminatedLength(Position p);
   std::uint8_t byteAt(Position p);
@@ -95,101 +82,57 @@ Position Walker::layoutBody(StructDef& def, Position p) {
   if (def.busy != 0) fail(msg::StopRecursive);
   ++def.busy;
   const int endLine = def.bodyStart + def.lineCount;
+  const CompiledDefs& defs = dt_.compiled;
   for (int i = def.bodyStart; i < endLine && !stopped() && inFile(p); ++i) {
     countLineAfterCut();
     line_ = i;
     span_.add(p);
-    LineStep step = readLine(def, i, p);
-    const DataType& t = dataType(step.type < 0 ? kTypeR : step.type);
-    switch (step.kind) {
-      case LineStep::Kind::Skip: break;
-      case LineStep::Kind::Remark: addRow(kTypeR, p, 1, i); break;
-      case LineStep::Kind::Embed:
-        if (step.embedded != nullptr) p = repeatBody(*step.embedded, step.count, p);
+    const DefItem& item = defs.item(i);
+    const DataType& t = dataType(item.type);
+    switch (item.kind) {
+      case ItemKind::Blank: break;
+      case ItemKind::Remark: addRow(kTypeR, p, 1, i); break;
+      case ItemKind::Embed: {
+        const std::uint32_t count = countOf(item, p);
+        if (item.embedded != nullptr) p = repeatBody(*item.embedded, count, p);
         break;
-      case LineStep::Kind::Directive:
-        if (t.has(typeflag::toAbsolute)) p = Position{s_.base} + step.count;
-        else if (t.has(typeflag::skipForward)) p += step.count;
-        else p = p >= step.count ? p - step.count : kOutsideFile;
+      }
+      case ItemKind::Directive: {
+        const std::uint32_t count = countOf(item, p);
+        if (t.has(typeflag::toAbsolute)) p = Position{s_.base} + count;
+        else if (t.has(typeflag::skipForward)) p += count;
+        else p = p >= count ? p - count : kOutsideFile;
         break;
-      case LineStep::Kind::Field:
+      }
+      case ItemKind::Field: {
+        const std::uint32_t count = countOf(item, p);
         if (t.has(typeflag::lengthPrefixed)) p += 1;
-        addRow(step.type, p, step.count, i);
-        p += t.has(typeflag::splitField) ? Position{t.size} : Position{t.size} * step.count;
+        addRow(item.type, p, count, i);
+        p += t.has(typeflag::splitField) ? Position{t.size} : Position{t.size} * count;
         break;
+      }
     }
   }
   def.busy = 0;
   return p;
 }
 
-LineStep Walker::readLine(StructDef& def, int line, Position p) {
-  LineBuffer buf;
-  std::optional<std::string_view> prepared = prepareLine(dt_, line, buf);
-  LineStep step;
-  if (!prepared || prepared->empty()) return step;
-  if (isRemarkLine(*prepared)) {
-    step.kind = LineStep::Kind::Remark;
-    return step;
-  }
-  FieldLine fl = parseFieldLine(*prepared, buf);
-  step.type = fl.type.empty() ? -1 : findType(fl.type);
-  if (step.type < 0) return step;  // a label alone, or a line the compiler would refuse
-  const DataType& t = dataType(step.type);
-  step.count = countOf(def, line, fl, t, p);
-  if (t.has(typeflag::embedStructure)) {
-    step.kind = LineStep::Kind::Embed;
-    step.embedded = findEmbeddedStruct(dt_.compiled, fl.text);
-  } else if (t.has(typeflag::offsetDirective)) {
-    step.kind = LineStep::Kind::Directive;
-  } else {
-    step.kind = LineStep::Kind::Field;
-  }
-  return step;
-}
-
-std::uint32_t Walker::countOf(StructDef& def, int line, const FieldLine& fl, const DataType& t,
-                              Position p) {
-  if (t.has(typeflag::splitField))
-    return static_cast<std::uint32_t>(splitPartCount(fl.count, t.size));
-  if (!startsWithDigit(fl.count)) {
-    s_.variableSize = 1;
-    return labelValue(def, line, fl.count);
-  }
-  std::uint32_t n = parseCountNumber(fl.count).value_or(0);
-  if (n != 0) return n;
-  if (t.has(typeflag::lengthPrefixed)) {
-    s_.variableSize = 1;
-    return byteAt(p);
-  }
-  if (t.has(typeflag::zeroTerminated)) {
-    s_.variableSize = 1;
-    return terminatedLength(p);
+std::uint32_t Walker::countOf(const DefItem& item, Position p) {
+  switch (item.countKind) {
+    case CountKind::Fixed: return item.count;
+    case CountKind::Label: s_.variableSize = 1; return labelValue(item.ref);
+    case CountKind::LengthByte: s_.variableSize = 1; return byteAt(p);
+    case CountKind::ToZero: s_.variableSize = 1; return terminatedLength(p);
   }
   return 0;
 }
 
-std::uint32_t Walker::labelValue(StructDef& def, int line, std::string_view label) {
-  int labelled = findLabelLine(dt_, label, def, line);
-  if (labelled < 0) {
-    fail(msg::LabelNotFound);
+std::uint32_t Walker::labelValue(const LabelRef& ref) {
+  if (ref.fault != 0) {
+    fail(ref.fault);
     return 1;
   }
-  // A label may stand alone on its line and name the next field.
-  int target = -1, type = -1;
-  for (int j = labelled; j <= line && target < 0; ++j) {
-    LineBuffer buf;
-    std::optional<std::string_view> prepared = prepareLine(dt_, j, buf);
-    if (!prepared || prepared->empty() || isRemarkLine(*prepared)) continue;
-    FieldLine fl = parseFieldLine(*prepared, buf);
-    if (fl.type.empty()) continue;
-    target = j;
-    type = findType(fl.type);
-  }
-  if (target < 0 || type < 0 || !dataType(type).has(typeflag::labelable)) {
-    fail(msg::InvalidLabelReference);
-    return 1;
-  }
+  const int target = ref.line;
   // The row laid out most recently for that line: each repetition of an
   // embedded structure takes its own value.
   if (cut() && unseen_[static_cast<std::size_t>(target)].count != 0)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "definitions/def_lines.h"
 #include "definitions/def_text.h"
 #include "definitions/type_table.h"
 #include "structure/data_types.h"
@@ -28,25 +27,16 @@ bool readElementBytes(FileWindow& w, FileOffset offset, std::uint8_t* out, std::
   return true;
 }
 
-std::string rowCaption(const DefText& dt, const LayoutRow& row) {
-  LineBuffer buf;
-  const auto prepared = prepareLine(dt, row.line, buf);
-  if (!prepared) return {};
-  return std::string(parseFieldLine(*prepared, buf).text);
+const std::string& rowCaption(const DefText& dt, const LayoutRow& row) {
+  return dt.compiled.item(row.line).text;
 }
 
-std::string remarkText(const DefText& dt, const LayoutRow& row) {
-  LineBuffer buf;
-  const auto prepared = prepareLine(dt, row.line, buf);
-  if (!prepared || prepared->empty()) return {};
-  return std::string(prepared->substr(1));
+const std::string& remarkText(const DefText& dt, const LayoutRow& row) {
+  return dt.compiled.item(row.line).text;
 }
 
-std::string splitSpecification(const DefText& dt, const LayoutRow& row) {
-  LineBuffer buf;
-  const auto prepared = prepareLine(dt, row.line, buf);
-  if (!prepared) return {};
-  return std::string(parseFieldLine(*prepared, buf).count);
+const std::string& splitSpecification(const DefText& dt, const LayoutRow& row) {
+  return dt.compiled.item(row.line).countWord;
 }
 
 SplitText splitTextOf(const DefText& dt, FileWindow& file, const LayoutRow& row) {

@@ -31,11 +31,12 @@ bool readElementBytes(FileWindow& w, FileOffset offset, std::uint8_t* out, std::
 bool insideFile(FileOffset offset, std::uint64_t count, std::uint32_t size, FileOffset fileSize);
 
 // The caption of a field row: its definition line's text after the count.
-std::string rowCaption(const DefText& dt, const LayoutRow& row);
+// These read the compiled items, valid while the layout follows the text.
+const std::string& rowCaption(const DefText& dt, const LayoutRow& row);
 // The text of a remark row: its prepared line without its first character.
-std::string remarkText(const DefText& dt, const LayoutRow& row);
+const std::string& remarkText(const DefText& dt, const LayoutRow& row);
 // A split field's split count: the count word of its definition line.
-std::string splitSpecification(const DefText& dt, const LayoutRow& row);
+const std::string& splitSpecification(const DefText& dt, const LayoutRow& row);
 // The split field's text and column table, over the file's bytes.
 SplitText splitTextOf(const DefText& dt, FileWindow& file, const LayoutRow& row);
 

@@ -13,6 +13,7 @@
 #include "console/key_bar.h"
 #include "console/line_editor.h"
 #include "definitions/def_compiler.h"
+#include "definitions/def_file.h"
 #include "definitions/structure_menu.h"
 #include "dump/dump_edit.h"
 #include "dump/dump_navigation.h"
@@ -80,13 +81,14 @@ void setSearchContinuation(DumpViewing& p, FileOffset offset) { p.dumpSearch.hit
 // without error at the cursor takes the user to the structure view; faults
 // in the definitions take the user to the definition editor.
 void enterStructure(DumpViewing& p) {
-  int count = compileDefText(p.defText, p.console);
-  if (count < 0) {
+  offerDefSaveBeforeCompile(p.defText, p.console);
+  const CompileResult compiled = compileDefinitions(p.defText);
+  if (!compiled.ok()) {
     p.modes.currentMode = ViewMode::DefFile;
     return;
   }
-  int index =
-      showStructureMenu(p.defText, p.console, count, [&p] { p.help.show(kStructureMenuHelp); });
+  int index = showStructureMenu(p.defText, p.console, compiled.structures(),
+                                [&p] { p.help.show(kStructureMenuHelp); });
   if (index < 0) return;
   openStructureView(p.structureViewer.context(), index);
 }

@@ -45,7 +45,8 @@ TEST(HelpExample, CompilesAndLaysOutOverARecordFile) {
   dt.length = static_cast<std::uint32_t>(text.size());
   dt.text[dt.length] = 0;
   ASSERT_TRUE(splitLines(dt, SplitMode::Load));
-  ASSERT_EQ(compileDefinitions(dt), 2) << "first fault on line " << dt.errors.entries[0].line + 1;
+  ASSERT_EQ(compileDefinitions(dt).structures(), 2)
+      << "first fault on line " << dt.errors.entries[0].line + 1;
 
   // "ARCH", two entries, version byte, two bytes skipped; then per entry a
   // name length, the name, a size and a packed date.

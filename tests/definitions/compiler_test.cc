@@ -3,6 +3,7 @@
 #include "console/console.h"
 #include "def_fixture.h"
 #include "definitions/def_compiler.h"
+#include "definitions/def_file.h"
 #include "platform/fake_platform.h"
 
 namespace bwx {
@@ -40,16 +41,19 @@ void PrintTo(const ErrorEntry& e, std::ostream* os) {
 }
 namespace {
 
+// The structures of a clean compilation, or minus its faults.
+int countOf(CompileResult r) { return r.ok() ? r.structures() : -r.faults(); }
+
 int compileLines(DefText& dt, const std::vector<std::string>& lines) {
   test::setText(dt, test::crlf(lines));
-  return compileDefinitions(dt);
+  return countOf(compileDefinitions(dt));
 }
 
 TEST(Compiler, WorkedExampleGivesThreeStructuresInTextOrder) {
   DefText dt;
   EXPECT_EQ(compileLines(dt, kExample), 3);
   EXPECT_EQ(dt.errors.errorCount, 0);
-  EXPECT_EQ(dt.compileState, 2);
+  EXPECT_EQ(dt.compileState, CompileState::Clean);
   EXPECT_EQ(dt.structCount, 3);
   struct Want {
     const char* title;
@@ -134,7 +138,7 @@ TEST(Compiler, FaultsOfTheWorkedExample) {
       EXPECT_EQ(dt.structCount, -1);
       EXPECT_TRUE(dt.compiled.structArray.empty());
       EXPECT_EQ(dt.currentLine, c.errors[0].line);
-      EXPECT_EQ(dt.compileState, 1);
+      EXPECT_EQ(dt.compileState, CompileState::Faulty);
     }
   }
 }
@@ -173,7 +177,7 @@ TEST(Compiler, StopRules) {
     EXPECT_EQ(errorsOf(dt), c.errors);
   }
   DefText empty;
-  EXPECT_EQ(compileDefinitions(empty), -1);
+  EXPECT_EQ(countOf(compileDefinitions(empty)), -1);
   EXPECT_EQ(errorsOf(empty), (std::vector<ErrorEntry>{{0, E::NotLoaded}}));
 }
 
@@ -204,11 +208,11 @@ TEST(Compiler, UnchangedTextIsNotCheckedAgain) {
   // A fault slipped in without marking the text changed is not seen...
   replaceLine(dt, 5, "X 1");
   dt.changed = false;
-  EXPECT_EQ(compileDefinitions(dt), 3);
+  EXPECT_EQ(countOf(compileDefinitions(dt)), 3);
   // ...until the text counts as changed again.
   dt.changed = true;
-  EXPECT_EQ(compileDefinitions(dt), -1);
-  EXPECT_EQ(dt.compileState, 1);
+  EXPECT_EQ(countOf(compileDefinitions(dt)), -1);
+  EXPECT_EQ(dt.compileState, CompileState::Faulty);
 }
 
 TEST(Compiler, ChangedTextIsOfferedForSavingUnlessInTestMode) {
@@ -218,14 +222,16 @@ TEST(Compiler, ChangedTextIsOfferedForSavingUnlessInTestMode) {
   test::setText(dt, test::crlf(kExample));
   dt.changed = true;
   fake.keys("N");
-  EXPECT_EQ(compileDefText(dt, console), 3);
+  offerDefSaveBeforeCompile(dt, console);
+  EXPECT_EQ(countOf(compileDefinitions(dt)), 3);
   EXPECT_TRUE(fake.scriptDone());  // the question took the key
   EXPECT_TRUE(dt.changed);         // and "N" saved nothing
 
   dt.testMode = true;
   replaceLine(dt, 5, "U8 2");
   fake.keys("Y");
-  EXPECT_EQ(compileDefText(dt, console), 3);
+  offerDefSaveBeforeCompile(dt, console);
+  EXPECT_EQ(countOf(compileDefinitions(dt)), 3);
   EXPECT_FALSE(fake.scriptDone());  // no question in test mode
 }
 

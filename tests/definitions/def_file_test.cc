@@ -98,11 +98,11 @@ TEST(DefFileLoad, SizesLinesAndOddBytes) {
       EXPECT_EQ(dt.text[dt.lineStarts[i + 1] - 2], 0);
     }
     // The compiler and the editing primitives survive whatever loaded.
-    compileDefinitions(dt);
+    static_cast<void>(compileDefinitions(dt));
     if (dt.lineCount > 1) {
       removeLine(dt, 1);
       replaceLine(dt, 0, "BWX 3.10");
-      EXPECT_EQ(compileDefinitions(dt) >= 0 || dt.errors.errorCount > 0, true);
+      EXPECT_EQ(compileDefinitions(dt).ok() || dt.errors.errorCount > 0, true);
     }
   }
 }
@@ -191,14 +191,14 @@ TEST(DefFileSave, WritesCrLfAndCutsTheFileToTheText) {
   replaceLine(dt, 1, "/A");
   removeLine(dt, 2);
   EXPECT_TRUE(dt.changed);
-  dt.compileState = 2;
+  dt.compileState = CompileState::Clean;
   saveDefText(dt, console);
   EXPECT_EQ(test::readFile(dt.fileName), "BWX 3.10\r\n/A\r\n; last\r\n");
   EXPECT_FALSE(dt.changed);
-  EXPECT_EQ(dt.compileState, 0);
+  EXPECT_EQ(dt.compileState, CompileState::NotCompiled);
   // The text in memory is lines again.
   EXPECT_EQ(test::linesOf(dt), (std::vector<std::string>{"BWX 3.10", "/A", "; last"}));
-  EXPECT_EQ(compileDefinitions(dt), 1);
+  EXPECT_EQ(compileDefinitions(dt).structures(), 1);
 }
 
 TEST(DefFileSave, AFileThatCannotBeWrittenLeavesTheTextChanged) {
@@ -286,7 +286,7 @@ TEST(DefFileUnload, AsksToSaveAChangedText) {
     EXPECT_TRUE(dt.fileName.empty());
     EXPECT_EQ(dt.lineCount, 0);
     EXPECT_EQ(insertEmptyLine(dt, 0), -1);
-    EXPECT_EQ(compileDefinitions(dt), -1);
+    EXPECT_EQ(compileDefinitions(dt).faults(), 1);
     EXPECT_EQ(dt.errors.entries[0].code, CompileError::NotLoaded);
   }
 }

@@ -27,7 +27,7 @@ class MenuItemsTest : public ::testing::Test {
       lines.push_back("U8 1");
     }
     test::setText(dt_, test::crlf(lines));
-    ASSERT_EQ(compileDefinitions(dt_), static_cast<int>(titles.size()));
+    ASSERT_EQ(compileDefinitions(dt_).structures(), static_cast<int>(titles.size()));
   }
   DefText dt_;
 };
@@ -66,10 +66,10 @@ TEST_F(MenuItemsTest, CompilationPutsTheMenuBackAtTheTop) {
   compile({"A", "B"});
   dt_.menu.menuSelection = 1;
   dt_.menu.menuTop = 1;
-  EXPECT_EQ(compileDefinitions(dt_), 2);  // unchanged: nothing rebuilt
+  EXPECT_EQ(compileDefinitions(dt_).structures(), 2);  // unchanged: nothing rebuilt
   EXPECT_EQ(dt_.menu.menuSelection, 1);
   dt_.changed = true;
-  EXPECT_EQ(compileDefinitions(dt_), 2);
+  EXPECT_EQ(compileDefinitions(dt_).structures(), 2);
   EXPECT_EQ(dt_.menu.menuSelection, 0);
   EXPECT_EQ(dt_.menu.menuTop, 0);
 }
@@ -91,7 +91,7 @@ class MenuLoopTest : public ::testing::Test {
     all.insert(all.end(), lines.begin(), lines.end());
     test::setText(dt, test::crlf(all));
     dt.changed = true;
-    count = compileDefinitions(dt);
+    count = compileDefinitions(dt).structures();
   }
 
   // What the open menu shows: its frame's title and bottom rows, its
@@ -204,7 +204,7 @@ TEST_F(MenuLoopTest, TheSelectionIsRememberedUntilAFunctionKeyOrARecompilation) 
   platform.keys("DOWN ENTER");
   ASSERT_EQ(run(), 1);
   ASSERT_EQ(replaceLine(dt, 16, "U8 8 Bytes"), 0);
-  count = compileDefinitions(dt);
+  count = compileDefinitions(dt).structures();
   ASSERT_EQ(count, 3);
   keysLooking({"ENTER"});
   EXPECT_EQ(run(), 0);

@@ -123,7 +123,7 @@ class FormatTest : public ::testing::Test {
     std::string text = readFile(BWX_SOURCE_DIR "/data/bwx.DEF");
     ASSERT_FALSE(text.empty());
     setText(dt_, text);
-    ASSERT_GT(compileDefinitions(dt_), 0)
+    ASSERT_GT(compileDefinitions(dt_).structures(), 0)
         << "first fault on line " << dt_.errors.entries[0].line + 1;
   }
 

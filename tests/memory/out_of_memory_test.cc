@@ -106,7 +106,7 @@ TEST(OutOfMemory, AWindowsMemoryEndsTheRunWithStatusSix) {
 TEST(OutOfMemory, TheStructureMenuSaysSoAndReturns) {
   DefText dt;
   test::setText(dt, test::crlf({"BWX 3.10", "/One", "U8 1", "/Two", "U8 1"}));
-  ASSERT_EQ(compileDefinitions(dt), 2);
+  ASSERT_EQ(compileDefinitions(dt).structures(), 2);
   FakePlatform fake(25, 80);
   Console console(fake);
   ASSERT_TRUE(console.screen.consoleStart());

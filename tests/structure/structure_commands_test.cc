@@ -36,7 +36,7 @@ class StructureCommandsTest : public ::testing::Test {
     dt.length = static_cast<std::uint32_t>(text.size());
     dt.text[dt.length] = 0;
     ASSERT_TRUE(splitLines(dt, SplitMode::Load));
-    ASSERT_GT(compileDefinitions(dt), 0);
+    ASSERT_GT(compileDefinitions(dt).structures(), 0);
   }
 
   void viewBytes(std::size_t n) {

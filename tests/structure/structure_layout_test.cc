@@ -36,7 +36,7 @@ class LayoutTest : public ::testing::Test {
     dt.length = static_cast<std::uint32_t>(text.size());
     dt.text[dt.length] = 0;
     ASSERT_TRUE(splitLines(dt, SplitMode::Load));
-    ASSERT_GT(compileDefinitions(dt), 0) << "the definitions must compile";
+    ASSERT_GT(compileDefinitions(dt).structures(), 0) << "the definitions must compile";
   }
 
   void viewBytes(const Bytes& bytes, std::uint16_t bufferSize = kViewedBufferSize) {

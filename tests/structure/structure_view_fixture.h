@@ -42,7 +42,7 @@ struct StructureFixture {
     std::vector<std::string> lines{"BWX 3.10"};
     lines.insert(lines.end(), defLines.begin(), defLines.end());
     setText(p.defText, crlf(lines));
-    compiled = compileDefinitions(p.defText);
+    compiled = compileDefinitions(p.defText).structures();
     applyViewSettings(p.structView, p.settings);
     p.modes.currentMode = ViewMode::StructureView;
   }
