@@ -1,5 +1,5 @@
 #pragma once
-// Little-endian numbers of 1 to 8 bytes, as the file formats store them.
+// Numbers of 1 to 8 bytes in either byte order, as the file formats store them.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,12 @@ namespace bwx {
 constexpr std::uint64_t readLe(const std::uint8_t* bytes, std::size_t size) {
   std::uint64_t v = 0;
   for (std::size_t i = size; i > 0; --i) v = (v << 8) | bytes[i - 1];
+  return v;
+}
+
+constexpr std::uint64_t readBe(const std::uint8_t* bytes, std::size_t size) {
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < size; ++i) v = (v << 8) | bytes[i];
   return v;
 }
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 
 #include "batch/json_text.h"
-#include "definitions/type_table.h"
 #include "fileio/offset_text.h"
-#include "structure/data_types.h"
 #include "structure/structure_layout.h"
+#include "types/type_table.h"
+#include "types/value_format.h"
 
 namespace bwx {
 

@@ -5,7 +5,7 @@
 
 #include "definitions/def_lines.h"
 #include "definitions/def_text.h"
-#include "definitions/type_table.h"
+#include "types/type_table.h"
 
 namespace bwx {
 

@@ -16,10 +16,10 @@
 #include "definitions/def_pane.h"
 #include "definitions/def_text.h"
 #include "definitions/structure_menu.h"
-#include "definitions/type_table.h"
 #include "fileio/undo_journal.h"
 #include "layout/frame.h"
 #include "search/search_spec.h"
+#include "types/type_table.h"
 
 namespace bwx {
 namespace {

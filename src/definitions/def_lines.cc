@@ -6,7 +6,7 @@
 #include "base/text_helpers.h"
 #include "definitions/compiled_defs.h"
 #include "definitions/def_text.h"
-#include "definitions/type_table.h"
+#include "types/type_table.h"
 
 namespace bwx {
 
@@ -96,31 +96,6 @@ FieldLine parseFieldLine(std::string_view prepared, LastWordCut cut) {
     else f.labelCut = true;
   }
   return f;
-}
-
-int splitWidth(char c) {
-  if (c >= '1' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-  return 0;
-}
-
-bool checkSplitSpec(std::string_view spec, int typeSize) {
-  if (spec.empty()) return false;
-  if (spec.front() == '0') return true;
-  int bits = 0;
-  for (char c : spec) {
-    int w = splitWidth(c);
-    if (w == 0) return false;
-    bits += w;
-    if (bits > typeSize * 8) return false;
-  }
-  return true;
-}
-
-int splitPartCount(std::string_view spec, int typeSize) {
-  if (!spec.empty() && spec.front() == '0') return typeSize * 8;
-  return static_cast<int>(spec.size());
 }
 
 std::optional<std::uint32_t> parseCountNumber(std::string_view count) {

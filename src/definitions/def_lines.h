@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "types/split_field.h"
+
 namespace bwx {
 
 struct DefText;
@@ -51,15 +53,6 @@ FieldLine parseFieldLine(std::string_view prepared, LastWordCut cut = LastWordCu
 inline FieldLine parseFieldLine(std::string_view prepared, const LineBuffer& buf) {
   return parseFieldLine(prepared, buf.cutInWord ? LastWordCut::Yes : LastWordCut::No);
 }
-
-// A split specification for a type of typeSize bytes: "0..." bit by bit,
-// else one width character ("1"-"9", "A"-"Z" either case) per part whose
-// widths add up to at most the type's bits.
-bool checkSplitSpec(std::string_view spec, int typeSize);
-// The width of one part character, 0 for a character that is none.
-int splitWidth(char c);
-// Parts of a valid split field: every bit, or one per character.
-int splitPartCount(std::string_view spec, int typeSize);
 
 // A count word that is one whole number (decimal, 0x hex, leading-0
 // octal) and fits 32 bits; nothing otherwise.

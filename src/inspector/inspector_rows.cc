@@ -8,7 +8,7 @@
 
 #include "base/byte_order.h"
 #include "platform/glyphs.h"
-#include "structure/data_types.h"
+#include "types/value_format.h"
 
 namespace bwx {
 

@@ -13,13 +13,13 @@
 #include "fileio/undo_journal.h"
 #include "layout/frame.h"
 #include "layout/view_switch.h"
-#include "structure/data_types.h"
 #include "structure/structure_context.h"
 #include "structure/structure_editor_state.h"
 #include "structure/structure_layout.h"
 #include "structure/structure_view.h"
 #include "structure/structure_view_data.h"
 #include "structure/structure_view_state.h"
+#include "types/value_format.h"
 
 namespace bwx {
 namespace {

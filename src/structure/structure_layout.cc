@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "definitions/def_text.h"
-#include "definitions/type_table.h"
-#include "structure/data_types.h"
+#include "types/type_table.h"
+#include "types/value_format.h"
 
 namespace bwx {
 namespace {

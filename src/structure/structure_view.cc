@@ -13,7 +13,6 @@
 #include "console/dialogs.h"
 #include "console/line_editor.h"
 #include "definitions/def_text.h"
-#include "definitions/type_table.h"
 #include "dump/dump_state.h"
 #include "fileio/file_window.h"
 #include "fileio/offset_text.h"
@@ -26,6 +25,7 @@
 #include "structure/structure_layout.h"
 #include "structure/structure_view_data.h"
 #include "structure/structure_view_state.h"
+#include "types/type_table.h"
 
 namespace bwx {
 namespace {

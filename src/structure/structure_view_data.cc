@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "definitions/def_text.h"
-#include "definitions/type_table.h"
-#include "structure/data_types.h"
 #include "structure/structure_layout.h"
+#include "types/type_table.h"
+#include "types/value_format.h"
 
 namespace bwx {
 
@@ -46,20 +46,20 @@ SplitText splitTextOf(const DefText& dt, FileWindow& file, const LayoutRow& row)
   return formatSplitOf(row.type, bytes, splitSpecification(dt, row));
 }
 
-bool isEditable(int type) { return typeOps(type).acceptKey != nullptr; }
+bool isEditable(int type) { return dataType(type).acceptKey != nullptr; }
 
 void formatValue(char* dest, const std::uint8_t* bytes, const LayoutRow& row) {
   dest[0] = '\0';
-  if (FormatValueOp format = typeOps(row.type).formatValue) format(dest, bytes, {});
+  if (FormatValueOp format = dataType(row.type).formatValue) format(dest, bytes, {});
 }
 
 void storeValue(const LayoutRow& row, const char* text, std::uint8_t* bytes, std::uint32_t size,
                 std::uint32_t part, std::string_view spec) {
-  if (StoreValueOp store = typeOps(row.type).storeValue) store(text, bytes, size, part, spec);
+  if (StoreValueOp store = dataType(row.type).storeValue) store(text, bytes, size, part, spec);
 }
 
 AcceptKeyFn acceptKeyFor(const LayoutRow& row) {
-  AcceptKeyOp accept = typeOps(row.type).acceptKey;
+  AcceptKeyOp accept = dataType(row.type).acceptKey;
   if (!accept) return {};
   return accept;
 }

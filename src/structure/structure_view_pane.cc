@@ -15,12 +15,12 @@
 #include "fileio/offset_text.h"
 #include "fileio/undo_journal.h"
 #include "layout/frame.h"
-#include "structure/data_types.h"
 #include "structure/structure_context.h"
 #include "structure/structure_layout.h"
 #include "structure/structure_view.h"
 #include "structure/structure_view_data.h"
 #include "structure/structure_view_state.h"
+#include "types/value_format.h"
 
 namespace bwx {
 

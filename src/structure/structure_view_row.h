@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "fileio/file_window.h"
+#include "types/split_field.h"
+#include "types/type_table.h"
 
 namespace bwx {
 
@@ -51,18 +53,10 @@ struct RowScroll {
   std::uint32_t count;
 };
 
-// The text of a split field's parts as the formatter builds it: the whole
-// text and the start column of every part, with the total width last.
-struct SplitText {
-  std::string text;
-  std::vector<std::uint16_t> columns;  // count + 1 entries
-  bool bitByBit = false;
-};
-
 // Writes element i's text at dest (room for kElementTextRoom characters,
 // NUL-terminated); returns false when the element shows as blanks.
 using ElementFormatter = std::function<bool(std::uint32_t i, char* dest)>;
-inline constexpr int kElementTextRoom = 160;
+inline constexpr int kElementTextRoom = kValueTextRoom;
 
 // A remark line: its text (without the definition line's first character),
 // tabs expanded, cut at the screen width.

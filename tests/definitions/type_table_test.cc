@@ -1,4 +1,4 @@
-#include "definitions/type_table.h"
+#include "types/type_table.h"
 
 #include <gtest/gtest.h>
 

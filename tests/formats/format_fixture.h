@@ -22,11 +22,11 @@
 #include "definitions/compiled_defs.h"
 #include "definitions/def_compiler.h"
 #include "definitions/def_lines.h"
-#include "definitions/type_table.h"
 #include "fileio/file_window.h"
-#include "structure/data_types.h"
 #include "structure/structure_layout.h"
 #include "structure/structure_view_data.h"
+#include "types/type_table.h"
+#include "types/value_format.h"
 
 namespace bwx::test {
 

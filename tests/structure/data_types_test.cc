@@ -1,5 +1,3 @@
-#include "structure/data_types.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -12,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "structure/value_input.h"
+#include "types/value_format.h"
+#include "types/value_input.h"
 
 namespace bwx {
 namespace {
@@ -117,7 +116,7 @@ TEST(DataTypes, FormatsBytesAsText) {
 // element and fits the editor's field with its terminator.
 TEST(DataTypes, WidestValuesFitTheirColumns) {
   for (int t = 0; t < kTypeCount; ++t) {
-    if (typeOps(t).acceptKey == nullptr || dataType(t).has(typeflag::characterDisplay) ||
+    if (dataType(t).acceptKey == nullptr || dataType(t).has(typeflag::characterDisplay) ||
         dataType(t).has(typeflag::splitField))
       continue;
     SCOPED_TRACE(dataType(t).name());
@@ -132,7 +131,7 @@ TEST(DataTypes, WidestValuesFitTheirColumns) {
 TEST(DataTypes, TypesWithoutDisplayGiveNoText) {
   const std::uint8_t byte = 0x41;
   for (int t : {kTypeEmbed, kTypeAbsolute, kTypeForward, kTypeBack, kTypeR}) {
-    EXPECT_EQ(typeOps(t).formatValue, nullptr);
+    EXPECT_EQ(dataType(t).formatValue, nullptr);
     EXPECT_EQ(formatValueText(t, &byte), "");
   }
 }
@@ -288,7 +287,7 @@ struct InputCase {
 };
 
 Bytes runEdit(const InputCase& c) {
-  const TypeOps& ops = typeOps(c.type);
+  const DataType& ops = dataType(c.type);
   const DataType& dt = dataType(c.type);
   std::vector<char> text(4096, '\0');
   std::uint32_t maxLength = ops.width;
@@ -437,14 +436,14 @@ TEST(DataTypes, CharacterRuleTakesEveryKey) {
   EXPECT_EQ(acceptAnyCharacter(text, 0, 4, 4, kBackspaceKey, 3, nullptr), 0u);
   EXPECT_EQ(acceptAnyCharacter(text, 2, 4, 4, kBackspaceKey, 4, nullptr), 1u);
   EXPECT_EQ(text[1], '\0');  // Backspace moves, it does not delete
-  EXPECT_EQ(typeOps(kTypeC).storeValue, nullptr);
+  EXPECT_EQ(dataType(kTypeC).storeValue, nullptr);
 }
 
 TEST(DataTypes, NotEditableTypes) {
   for (int t : {kTypeTD, kTypeTU, kTypeTUBE, kTypeTU64, kTypeTU64BE, kTypeR, kTypeEmbed,
                 kTypeAbsolute, kTypeForward, kTypeBack}) {
-    EXPECT_EQ(typeOps(t).acceptKey, nullptr) << t;
-    EXPECT_EQ(typeOps(t).storeValue, nullptr) << t;
+    EXPECT_EQ(dataType(t).acceptKey, nullptr) << t;
+    EXPECT_EQ(dataType(t).storeValue, nullptr) << t;
   }
 }
 

@@ -11,7 +11,7 @@
 #include "definitions/compiled_defs.h"
 #include "definitions/def_compiler.h"
 #include "definitions/def_text.h"
-#include "definitions/type_table.h"
+#include "types/type_table.h"
 
 namespace bwx {
 namespace {

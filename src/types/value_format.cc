@@ -1,4 +1,4 @@
-#include "structure/data_types.h"
+#include "types/value_format.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,15 +10,12 @@
 
 #include "base/byte_order.h"
 #include "base/text_helpers.h"
-#include "definitions/def_lines.h"
-#include "structure/value_input.h"
 
 namespace bwx {
 
 std::uint64_t readNumber(const std::uint8_t* bytes, int size, bool bigEndian) {
-  std::uint64_t v = 0;
-  for (int i = 0; i < size; ++i) v = (v << 8) | bytes[bigEndian ? i : size - 1 - i];
-  return v;
+  const auto n = static_cast<std::size_t>(size);
+  return bigEndian ? readBe(bytes, n) : readLe(bytes, n);
 }
 
 std::int64_t signExtend(std::uint64_t value, int size) {
@@ -35,6 +32,8 @@ int copyText(char* dest, std::string_view text) {
   dest[text.size()] = '\0';
   return static_cast<int>(text.size());
 }
+
+}  // namespace
 
 int formatChar(char* dest, const std::uint8_t* bytes, std::string_view) {
   dest[0] = static_cast<char>(bytes[0]);
@@ -87,6 +86,8 @@ int formatPointer(char* dest, const std::uint8_t* bytes, std::string_view) {
 // exponent) gets as many fewer digits as it is too long. Even the longest
 // case keeps 21 significant digits, which is what it takes for every value
 // of each format, the 80-bit one included, to read back exactly.
+namespace {
+
 constexpr int kFloatTextMax = 29;
 
 int formatFloat(char* dest, long double v) {
@@ -98,6 +99,8 @@ int formatFloat(char* dest, long double v) {
   }
   return n;
 }
+
+}  // namespace
 
 int formatF32(char* dest, const std::uint8_t* bytes, std::string_view) {
   float f = std::bit_cast<float>(static_cast<std::uint32_t>(readLe(bytes, 4)));
@@ -127,22 +130,7 @@ int formatTU64(char* dest, const std::uint8_t* bytes, std::string_view) {
   return copyText(dest, formatEpochSeconds64(readLe(bytes, 8)));
 }
 
-// A big-endian twin shows and stores exactly what its little-endian type
-// does with the element's bytes in the other order.
-template <FormatValueOp Format, int N>
-int formatReversed(char* dest, const std::uint8_t* bytes, std::string_view spec) {
-  std::uint8_t reversed[N];
-  std::reverse_copy(bytes, bytes + N, reversed);
-  return Format(dest, reversed, spec);
-}
-
-template <StoreValueOp Store>
-void storeReversed(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
-                   std::string_view spec) {
-  std::reverse(bytes, bytes + size);
-  Store(text, bytes, size, part, spec);
-  std::reverse(bytes, bytes + size);
-}
+namespace {
 
 constexpr const char* kWeekdays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -364,66 +352,30 @@ SplitText formatSplitOf(int typeNumber, const std::uint8_t* bytes, std::string_v
 }
 
 std::string formatValueText(int typeNumber, const std::uint8_t* bytes, std::string_view spec) {
-  FormatValueOp format = kTypeOps[typeNumber].formatValue;
+  FormatValueOp format = dataType(typeNumber).formatValue;
   if (format == nullptr) return {};
   char text[kValueTextRoom];
   int n = format(text, bytes, spec);
   return std::string(text, static_cast<std::size_t>(n < 0 ? 0 : n));
 }
 
-const std::array<TypeOps, kTypeCount> kTypeOps = {{
-    {1, formatChar, acceptAnyCharacter, nullptr},                                         // C
-    {3, formatHexValue<1>, acceptHex, storeHexNumber},                                    // B
-    {5, formatHexValue<2>, acceptHex, storeHexNumber},                                    // W
-    {9, formatHexValue<4>, acceptHex, storeHexNumber},                                    // D
-    {5, formatSigned<1>, acceptSigned, storeSigned},                                      // I8
-    {7, formatSigned<2>, acceptSigned, storeSigned},                                      // I16
-    {12, formatSigned<4>, acceptSigned, storeSigned},                                     // I32
-    {4, formatUnsigned<1>, acceptUnsigned, storeUnsigned},                                // U8
-    {6, formatUnsigned<2>, acceptUnsigned, storeUnsigned},                                // U16
-    {12, formatUnsigned<4>, acceptUnsigned, storeUnsigned},                               // U32
-    {1, formatSplitField<1>, acceptSplit, storeSplit},                                    // T8
-    {1, formatSplitField<2>, acceptSplit, storeSplit},                                    // T16
-    {1, formatSplitField<4>, acceptSplit, storeSplit},                                    // T32
-    {10, formatPointer, acceptPointer, storePointer},                                     // P32
-    {1, formatChar, acceptAnyCharacter, nullptr},                                         // SP
-    {1, formatChar, acceptAnyCharacter, nullptr},                                         // SC
-    {1, nullptr, nullptr, nullptr},                                                       // *
-    {1, nullptr, nullptr, nullptr},                                                       // .
-    {1, nullptr, nullptr, nullptr},                                                       // +
-    {1, nullptr, nullptr, nullptr},                                                       // -
-    {30, formatF32, acceptFloat, storeF32},                                               // F32
-    {30, formatF64, acceptFloat, storeF64},                                               // F64
-    {30, formatF80, acceptFloat, storeF80},                                               // F80
-    {3, formatHexBytes<1>, acceptHex, storeHexBytes},                                     // M8
-    {5, formatHexBytes<2>, acceptHex, storeHexBytes},                                     // M16
-    {9, formatHexBytes<4>, acceptHex, storeHexBytes},                                     // M32
-    {25, formatTD, nullptr, nullptr},                                                     // TD
-    {25, formatTU, nullptr, nullptr},                                                     // TU
-    {1, nullptr, nullptr, nullptr},                                                       // R
-    {5, formatReversed<formatHexValue<2>, 2>, acceptHex, storeReversed<storeHexNumber>},  // WBE
-    {9, formatReversed<formatHexValue<4>, 4>, acceptHex, storeReversed<storeHexNumber>},  // DBE
-    {7, formatReversed<formatSigned<2>, 2>, acceptSigned, storeReversed<storeSigned>},    // I16BE
-    {12, formatReversed<formatSigned<4>, 4>, acceptSigned, storeReversed<storeSigned>},   // I32BE
-    {6, formatReversed<formatUnsigned<2>, 2>, acceptUnsigned,
-     storeReversed<storeUnsigned>},  // U16BE
-    {12, formatReversed<formatUnsigned<4>, 4>, acceptUnsigned,
-     storeReversed<storeUnsigned>},                                                        // U32BE
-    {1, formatReversed<formatSplitField<2>, 2>, acceptSplit, storeReversed<storeSplit>},   // T16BE
-    {1, formatReversed<formatSplitField<4>, 4>, acceptSplit, storeReversed<storeSplit>},   // T32BE
-    {30, formatReversed<formatF32, 4>, acceptFloat, storeReversed<storeF32>},              // F32BE
-    {30, formatReversed<formatF64, 8>, acceptFloat, storeReversed<storeF64>},              // F64BE
-    {25, formatReversed<formatTU, 4>, nullptr, nullptr},                                   // TUBE
-    {10, formatReversed<formatPointer, 4>, acceptPointer, storeReversed<storePointer>},    // P32BE
-    {17, formatHexValue<8>, acceptHex, storeHexNumber},                                    // Q
-    {21, formatSigned<8>, acceptSigned, storeSigned},                                      // I64
-    {21, formatUnsigned<8>, acceptUnsigned, storeUnsigned},                                // U64
-    {17, formatReversed<formatHexValue<8>, 8>, acceptHex, storeReversed<storeHexNumber>},  // QBE
-    {21, formatReversed<formatSigned<8>, 8>, acceptSigned, storeReversed<storeSigned>},    // I64BE
-    {21, formatReversed<formatUnsigned<8>, 8>, acceptUnsigned,
-     storeReversed<storeUnsigned>},                         // U64BE
-    {33, formatTU64, nullptr, nullptr},                     // TU64
-    {33, formatReversed<formatTU64, 8>, nullptr, nullptr},  // TU64BE
-}};
+template int formatHexValue<1>(char*, const std::uint8_t*, std::string_view);
+template int formatHexValue<2>(char*, const std::uint8_t*, std::string_view);
+template int formatHexValue<4>(char*, const std::uint8_t*, std::string_view);
+template int formatHexValue<8>(char*, const std::uint8_t*, std::string_view);
+template int formatHexBytes<1>(char*, const std::uint8_t*, std::string_view);
+template int formatHexBytes<2>(char*, const std::uint8_t*, std::string_view);
+template int formatHexBytes<4>(char*, const std::uint8_t*, std::string_view);
+template int formatSigned<1>(char*, const std::uint8_t*, std::string_view);
+template int formatSigned<2>(char*, const std::uint8_t*, std::string_view);
+template int formatSigned<4>(char*, const std::uint8_t*, std::string_view);
+template int formatSigned<8>(char*, const std::uint8_t*, std::string_view);
+template int formatUnsigned<1>(char*, const std::uint8_t*, std::string_view);
+template int formatUnsigned<2>(char*, const std::uint8_t*, std::string_view);
+template int formatUnsigned<4>(char*, const std::uint8_t*, std::string_view);
+template int formatUnsigned<8>(char*, const std::uint8_t*, std::string_view);
+template int formatSplitField<1>(char*, const std::uint8_t*, std::string_view);
+template int formatSplitField<2>(char*, const std::uint8_t*, std::string_view);
+template int formatSplitField<4>(char*, const std::uint8_t*, std::string_view);
 
 }  // namespace bwx

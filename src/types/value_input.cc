@@ -1,4 +1,4 @@
-#include "structure/value_input.h"
+#include "types/value_input.h"
 
 #include <bit>
 #include <cstdlib>
@@ -7,8 +7,8 @@
 #include "base/byte_order.h"
 #include "base/number_text.h"
 #include "base/text_helpers.h"
-#include "definitions/def_lines.h"
-#include "structure/data_types.h"
+#include "types/split_field.h"
+#include "types/value_format.h"
 
 namespace bwx {
 namespace {

@@ -1,12 +1,15 @@
 #pragma once
-// The fixed table of data types: keyword, element size and flag word of
-// every type the definition language knows. A row's position is its type
-// number; the display and input routines of src/structure are indexed by
-// the same numbers.
+// The fixed table of data types, one row per type the definition language
+// knows: its keyword, element size and flag word for the compiler and the
+// layout, and the screen width of one element and the routines that show
+// it, take typed keys for it and store the edited text back. A row's
+// position is its type number.
 
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "base/key_codes.h"
 
 namespace bwx {
 
@@ -88,11 +91,38 @@ inline constexpr int kTypeCount = 49;
 // The longest keyword ("TU64BE").
 inline constexpr std::size_t kKeywordMax = 6;
 
-// DataType: what the compiler and the layout need of one type row.
+// Room a formatted element needs at its destination, terminator included.
+// The longest texts are a split field's (at most 133 characters) and the
+// floating formats (about 40).
+inline constexpr int kValueTextRoom = 160;
+
+// Writes the text of one element at dest (NUL-terminated) and returns its
+// length. spec is the split specification of a split field, unused by
+// every other type.
+using FormatValueOp = int (*)(char* dest, const std::uint8_t* bytes, std::string_view spec);
+
+// What one typed key does to the edit text; returns the new cursor.
+// keysSoFar counts the keys the edit handled before this one; spec is the
+// split specification of a split field (may be null for other types).
+using AcceptKeyOp = std::uint32_t (*)(char* text, std::uint32_t cursor, std::uint32_t length,
+                                      std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
+                                      const char* spec);
+
+// Turns the edited text into the element's size bytes; part is the current
+// part of a split field. No range is checked: numbers keep their low bytes.
+using StoreValueOp = void (*)(const char* text, std::uint8_t* bytes, std::uint32_t size,
+                              std::uint32_t part, std::string_view spec);
+
+// DataType: one type row. A routine is null where the type has none
+// (directives, remarks, the date types' input, the character types' store).
 struct DataType {
   char keyword[kKeywordMax + 1];  // zero-padded
   std::uint16_t size;
   std::uint16_t flags;
+  std::uint16_t width;  // screen columns of one element's text
+  FormatValueOp formatValue;
+  AcceptKeyOp acceptKey;
+  StoreValueOp storeValue;
 
   std::string_view name() const { return keyword; }
   bool has(std::uint16_t flag) const { return (flags & flag) != 0; }
@@ -105,5 +135,6 @@ extern const std::array<DataType, kTypeCount> kDataTypes;
 int findType(std::string_view keyword);
 
 inline const DataType& dataType(int typeNumber) { return kDataTypes[typeNumber]; }
+inline std::uint16_t typeWidth(int typeNumber) { return kDataTypes[typeNumber].width; }
 
 }  // namespace bwx

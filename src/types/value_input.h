@@ -1,17 +1,18 @@
 #pragma once
 // The input rules (what one typed key does to an edit text) and the store
 // rules (edit text back to an element's bytes) of the data types. The
-// table in data_types.cc points at these; the editor reaches them through
-// that table.
+// type table's rows point at these; the editor reaches them through it.
 //
 // Every accept rule takes the shape of AcceptKeyOp. The text must have
 // room for at least maxLength bytes and 32 bytes: the replace rules clear
 // the first 32 on the edit's first key.
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
 #include "base/key_codes.h"
+#include "types/type_table.h"
 
 namespace bwx {
 
@@ -58,5 +59,15 @@ void storeF80(const char* text, std::uint8_t* bytes, std::uint32_t size, std::ui
               std::string_view spec);
 void storeSplit(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
                 std::string_view spec);
+
+// A big-endian twin stores exactly what its little-endian type does, into
+// the element's bytes in the other order.
+template <StoreValueOp Store>
+void storeReversed(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+                   std::string_view spec) {
+  std::reverse(bytes, bytes + size);
+  Store(text, bytes, size, part, spec);
+  std::reverse(bytes, bytes + size);
+}
 
 }  // namespace bwx
