@@ -223,10 +223,13 @@ struct KeyDecoder::Parsed {
     PasteStart,
     PasteEnd,
     CursorStyle,
-    CursorReport
+    CursorReport,
+    ModeReport,
+    ModifyKeysReport
   } kind = Nothing;
   Press press;
-  int value = 0;  // the number a CursorStyle or CursorReport answer carries
+  int value = 0;  // the number an answer carries (a mode's state for ModeReport)
+  int mode = 0;   // the mode a ModeReport is about
   // Set when the bytes so far were dropped but the sequence goes on.
   Overlong overlong = Overlong::None;
 
@@ -339,6 +342,12 @@ bool KeyDecoder::takeDeviceAttributes() {
   bool d = deviceAttributes_;
   deviceAttributes_ = false;
   return d;
+}
+
+std::optional<int> KeyDecoder::modeState(int mode) const {
+  auto it = modeStates_.find(mode);
+  if (it == modeStates_.end()) return std::nullopt;
+  return it->second;
 }
 
 void KeyDecoder::parseBuffer(std::uint64_t nowMs) {
@@ -467,7 +476,17 @@ KeyDecoder::Parsed KeyDecoder::parseCsi(std::size_t start, std::size_t p) const 
     Parsed r = Parsed::nothing(length);
     if (final == 'u') r.kind = Parsed::KittyFlags;
     if (final == 'c') r.kind = Parsed::DeviceAttributes;
+    // "CSI ? mode ; state $ y": what a private mode is set to.
+    if (final == 'y' && paramText.ends_with('$') && params.fields == 2) {
+      r.kind = Parsed::ModeReport;
+      r.mode = params.get(0, 0, -1);
+      r.value = params.get(1, 0, 0);
+    }
     return r;
+  }
+  // "CSI > 4 ; value m": xterm's modifyOtherKeys setting.
+  if (marker == '>' && final == 'm' && params.get(0, 0, -1) == 4) {
+    return Parsed::answer(length, Parsed::ModifyKeysReport, params.get(1, 0, 0));
   }
   if (marker) return Parsed::nothing(length);
 
@@ -679,6 +698,10 @@ void KeyDecoder::apply(const Parsed& parsed) {
     case Parsed::PasteEnd: pasting_ = false; break;
     case Parsed::CursorStyle: cursorStyle_ = parsed.value; break;
     case Parsed::CursorReport: reportedColumn_ = parsed.value; break;
+    case Parsed::ModeReport:
+      if (parsed.mode >= 0) modeStates_[parsed.mode] = parsed.value;
+      break;
+    case Parsed::ModifyKeysReport: modifyOtherKeys_ = parsed.value; break;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,11 @@ class KeyDecoder {
   // The column of the last cursor position report on a row other than the
   // first (a report on row 1 cannot be told from a modified F3).
   std::optional<int> reportedColumn() const { return reportedColumn_; }
+  // What the terminal answered for a private mode (DECRQM: 0 unknown to it,
+  // 1 set, 2 reset, 3 set for good, 4 reset for good), if it answered.
+  std::optional<int> modeState(int mode) const;
+  // xterm's modifyOtherKeys value, if the terminal reported it.
+  std::optional<int> modifyOtherKeys() const { return modifyOtherKeys_; }
 
  private:
   struct Parsed;
@@ -105,6 +111,8 @@ class KeyDecoder {
   bool deviceAttributes_ = false;
   std::optional<int> cursorStyle_;
   std::optional<int> reportedColumn_;
+  std::map<int, int> modeStates_;
+  std::optional<int> modifyOtherKeys_;
   Overlong overlong_ = Overlong::None;
 };
 

@@ -25,6 +25,7 @@
 #include "platform/cell_renderer.h"
 #include "platform/glyphs.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal_modes.h"
 
 namespace bwx {
 namespace {
@@ -171,6 +172,7 @@ struct TerminalPlatform::State {
   bool kitty = false;
   bool probeUtf8 = false;  // no locale: a written character tells the width
   int cursorStyle = 0;     // what the user had; 0 is the terminal's default
+  TerminalModes modes;     // what the terminal said of the modes changed
   termios original{};
   termios raw{};
   bool haveTermios = false;
@@ -212,23 +214,20 @@ std::string enterBytes(bool linuxConsole) {
   return "\x1b[?1049h\x1b[?25l\x1b=\x1b[?2004h";
 }
 
-// xterm's own modes (Meta sends Esc, modified keys reported, as tmux also
-// understands them): sent only once the terminal is known not to be kitty,
-// which would log each as an error.
-constexpr std::string_view kXtermModes = "\x1b[?1036h\x1b[>4;1m";
-
 std::string kittyPushBytes(unsigned flags) { return "\x1b[>" + std::to_string(flags) + "u"; }
 
-std::string restoreBytes(bool kitty, bool linuxConsole, int cursorStyle) {
+std::string restoreBytes(bool kitty, bool linuxConsole, int cursorStyle,
+                         const TerminalModes& modes) {
   std::string s = "\x1b[0m";
   if (kitty) s += "\x1b[<u";
   if (linuxConsole) {
     // No alternate screen there: leave a clean screen rather than ours.
     s += "\x1b[?0c\x1b[?25h\x1b>\x1b[H\x1b[2J";
   } else {
-    s += "\x1b[" + std::to_string(cursorStyle) + " q\x1b[?25h\x1b>\x1b[?2004l";
-    if (!kitty) s += "\x1b[>4m\x1b[?1036l";
-    s += "\x1b[?1049l";
+    s += "\x1b[" + std::to_string(cursorStyle) + " q";
+    // xterm's own modes were set only once the terminal was known not to
+    // be kitty, which would log each as an error.
+    s += modes.restoreBytes(!kitty);
   }
   return s;
 }
@@ -286,7 +285,7 @@ void TerminalPlatform::saveConsole() {
   s.emergency.fd = s.fd;
   s.emergency.haveTermios = s.haveTermios;
   s.emergency.original = s.original;
-  setEmergencyBytes(s.emergency, restoreBytes(false, s.linuxConsole, 0));
+  setEmergencyBytes(s.emergency, restoreBytes(false, s.linuxConsole, 0, TerminalModes{}));
   activeRestore.store(&s.emergency);
   struct sigaction sa {};
   sa.sa_handler = onEndingSignal;
@@ -321,8 +320,10 @@ void TerminalPlatform::enterTerminalModes() {
     ::tcsetattr(s.fd, TCSAFLUSH, &raw);
   }
   // Alternate screen first: the kitty flags belong to the screen they
-  // were pushed on.
-  std::string init = enterBytes(s.linuxConsole);
+  // were pushed on. Each mode changed is asked for before, so that it can
+  // be given back as it was.
+  std::string init = s.linuxConsole ? std::string() : TerminalModes::queryBytes();
+  init += enterBytes(s.linuxConsole);
   writeAll(s.fd, init.data(), init.size());
   if (!s.linuxConsole) detectKitty();
 }
@@ -336,17 +337,16 @@ void TerminalPlatform::detectKitty() {
   if (s.probeUtf8) ask += "\x1b[2;1H\xc3\xa9\x1b[6n";
   ask += "\x1bP$q q\x1b\\\x1b[?u\x1b[c";
   writeAll(s.fd, ask);
-  std::uint64_t end = monotonicMs() + kAnswerTimeoutMs;
-  bool answered = false;
-  while (!answered) {
-    std::uint64_t now = monotonicMs();
-    if (now >= end) break;
-    pollfd p{s.fd, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(end - now)) <= 0) continue;
-    readAvailable();
-    answered = s.decoder.takeDeviceAttributes();
-  }
+  bool answered = waitForAnswers(monotonicMs() + kAnswerTimeoutMs);
   s.kitty = s.decoder.kittyReported();
+  if (answered && !s.kitty) {
+    // xterm's key modifiers are asked for only now: kitty would log the
+    // question as an error. The attributes again mark the end of the answer;
+    // the attribute reset undoes the question where it is misread as one.
+    writeAll(s.fd, TerminalModes::xtermQueryBytes() + "\x1b[0m\x1b[c");
+    waitForAnswers(monotonicMs() + kAnswerTimeoutMs);
+  }
+  s.modes = TerminalModes::fromAnswers(s.decoder);
   if (std::optional<int> style = s.decoder.cursorStyle(); style && *style <= 6)
     s.cursorStyle = *style;
   if (s.probeUtf8) {
@@ -354,8 +354,21 @@ void TerminalPlatform::detectKitty() {
     if (s.decoder.reportedColumn() == 2) s.glyphs = GlyphSet::Utf8;
     writeAll(s.fd, std::string_view("\x1b[2;1H\x1b[2K"));
   }
-  writeAll(s.fd, s.kitty ? kittyPushBytes(kKittyFlags) : std::string(kXtermModes));
-  setEmergencyBytes(s.emergency, restoreBytes(s.kitty, false, s.cursorStyle));
+  writeAll(s.fd, s.kitty ? kittyPushBytes(kKittyFlags) : s.modes.xtermEnterBytes());
+  setEmergencyBytes(s.emergency, restoreBytes(s.kitty, false, s.cursorStyle, s.modes));
+}
+
+// Reads until the device attributes arrive (true) or the time is up.
+bool TerminalPlatform::waitForAnswers(std::uint64_t end) {
+  State& s = *s_;
+  for (;;) {
+    std::uint64_t now = monotonicMs();
+    if (now >= end) return false;
+    pollfd p{s.fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(end - now)) <= 0) continue;
+    readAvailable();
+    if (s.decoder.takeDeviceAttributes()) return true;
+  }
 }
 
 void TerminalPlatform::restoreConsole() {
@@ -371,7 +384,7 @@ void TerminalPlatform::restoreConsole() {
   activeRestore.store(nullptr);
 
   s.out.clear();
-  std::string bytes = restoreBytes(s.kitty, s.linuxConsole, s.cursorStyle);
+  std::string bytes = restoreBytes(s.kitty, s.linuxConsole, s.cursorStyle, s.modes);
   writeAll(s.fd, bytes.data(), bytes.size());
   // TCSAFLUSH also drops what the terminal sent after the last key (key
   // releases), which would otherwise land in the shell.
@@ -455,7 +468,7 @@ void TerminalPlatform::suspend() {
   State& s = *s_;
   flush();
   activeRestore.store(nullptr);
-  std::string bytes = restoreBytes(s.kitty, s.linuxConsole, s.cursorStyle);
+  std::string bytes = restoreBytes(s.kitty, s.linuxConsole, s.cursorStyle, s.modes);
   writeAll(s.fd, bytes.data(), bytes.size());
   if (s.haveTermios) ::tcsetattr(s.fd, TCSADRAIN, &s.original);
   s.suspended = true;
@@ -476,7 +489,7 @@ void TerminalPlatform::resume() {
   if (s.suspended) {
     s.suspended = false;
     std::string bytes = enterBytes(s.linuxConsole);
-    if (!s.linuxConsole) bytes += s.kitty ? kittyPushBytes(kKittyFlags) : std::string(kXtermModes);
+    if (!s.linuxConsole) bytes += s.kitty ? kittyPushBytes(kKittyFlags) : s.modes.xtermEnterBytes();
     writeAll(s.fd, bytes.data(), bytes.size());
     activeRestore.store(&s.emergency);
   }

@@ -3,6 +3,7 @@
 // between saveConsole and restoreConsole (raw mode, alternate screen, cursor,
 // keyboard protocol modes) and gives it back on every exit, signals included.
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/platform.h"
@@ -39,6 +40,7 @@ class TerminalPlatform : public Platform {
   struct State;
   void enterTerminalModes();
   void detectKitty();
+  bool waitForAnswers(std::uint64_t end);
   void readAvailable();
   bool shiftChanged();
   void drainSignals();

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -118,6 +119,14 @@ TerminalSession::TerminalSession(SessionOptions options)
     : options_(std::move(options)), rows_(options_.rows), cols_(options_.cols) {
   vt_ = vterm_new(rows_, cols_);
   vterm_set_utf8(vt_, options_.utf8Terminal ? 1 : 0);
+  // Answers go straight to a string: libvterm's own buffer holds only 64
+  // bytes and drops what does not fit when several questions come at once.
+  vterm_output_set_callback(
+      vt_,
+      [](const char* bytes, std::size_t len, void* user) {
+        static_cast<TerminalSession*>(user)->terminalAnswers_.append(bytes, len);
+      },
+      this);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_enable_altscreen(screen_, 1);
   static VTermScreenCallbacks callbacks = [] {
@@ -254,10 +263,31 @@ void TerminalSession::answerQueries(std::string_view chunk) {
   if (queryTail_.size() > 3) queryTail_.erase(0, queryTail_.size() - 3);
 }
 
+// Answers the questions of options_.answers and takes them out of what
+// libvterm sees, so that its own answer does not follow.
+std::string TerminalSession::answerOwnQuestions(std::string_view chunk) {
+  std::string rest(chunk);
+  if (options_.answers.empty()) return rest;
+  std::string seen = answerTail_ + rest;
+  std::size_t longest = 0;
+  for (const auto& [question, answer] : options_.answers) {
+    longest = std::max(longest, question.size());
+    for (std::size_t at = seen.find(question); at != std::string::npos;
+         at = seen.find(question, at + 1)) {
+      send(answer);
+      if (at >= answerTail_.size()) rest.erase(rest.find(question), question.size());
+    }
+  }
+  // Shorter than any question, so none is answered twice.
+  answerTail_ = seen.substr(seen.size() - std::min(seen.size(), longest - 1));
+  return rest;
+}
+
 void TerminalSession::forwardTerminalAnswers() {
-  char buf[256];
-  std::size_t n;
-  while ((n = vterm_output_read(vt_, buf, sizeof buf)) > 0) send(std::string_view(buf, n));
+  if (terminalAnswers_.empty()) return;
+  std::string answers;
+  answers.swap(terminalAnswers_);
+  send(answers);
 }
 
 bool TerminalSession::readOnce(int timeoutMs) {
@@ -275,7 +305,8 @@ bool TerminalSession::readOnce(int timeoutMs) {
   std::string_view chunk(buf, static_cast<std::size_t>(n));
   output_.append(chunk);
   answerQueries(chunk);
-  vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
+  std::string forTerminal = answerOwnQuestions(chunk);
+  vterm_input_write(vt_, forTerminal.data(), forTerminal.size());
   forwardTerminalAnswers();
   return true;
 }

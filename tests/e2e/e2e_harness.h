@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct VTerm;
@@ -49,6 +50,9 @@ struct SessionOptions {
   // Bytes the terminal has seen before the program starts (the user's own
   // settings, such as a cursor shape).
   std::string terminalSetup;
+  // Questions the session answers itself, as another terminal would (the
+  // question, then the answer); libvterm does not see the question.
+  std::vector<std::pair<std::string, std::string>> answers;
 };
 
 class TerminalSession {
@@ -110,6 +114,7 @@ class TerminalSession {
  private:
   bool readOnce(int timeoutMs);
   void answerQueries(std::string_view chunk);
+  std::string answerOwnQuestions(std::string_view chunk);
   void forwardTerminalAnswers();
 
   SessionOptions options_;
@@ -123,6 +128,8 @@ class TerminalSession {
   VTermScreen* screen_ = nullptr;
   std::string output_;
   std::string queryTail_;
+  std::string terminalAnswers_;  // what libvterm answered, not yet sent
+  std::string answerTail_;       // the end of the output, for questions split across reads
   TerminalProps props_;
 };
 

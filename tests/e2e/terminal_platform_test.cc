@@ -27,9 +27,11 @@ void expectTerminalGivenBack(const TerminalSession& t, bool kitty = false) {
   const std::string& out = t.output();
   for (const char* reset : {"\x1b>", "\x1b[?2004l", "\x1b[?1049l"})
     EXPECT_NE(out.find(reset), std::string::npos) << reset + 1;
-  // xterm's own modes are neither set nor reset on kitty.
-  for (const char* reset : {"\x1b[>4m", "\x1b[?1036l"})
-    EXPECT_EQ(out.find(reset) != std::string::npos, !kitty) << reset + 1;
+  // xterm's own modes are neither set nor reset on kitty; Meta sending
+  // Esc is a mode libvterm does not know, so it is left alone.
+  EXPECT_EQ(out.find("\x1b[>4m") != std::string::npos, !kitty);
+  for (const char* change : {"\x1b[?1036h", "\x1b[?1036l"})
+    EXPECT_EQ(out.find(change), std::string::npos) << change + 1;
 }
 
 TEST(TerminalPlatform, DrawsGlyphsAndColoursAndGivesTheTerminalBack) {
@@ -37,9 +39,9 @@ TEST(TerminalPlatform, DrawsGlyphsAndColoursAndGivesTheTerminalBack) {
   ASSERT_TRUE(t.waitForText("probe ready"));
   EXPECT_TRUE(t.altScreen());
   EXPECT_FALSE(t.cursorVisible());
-  for (const char* mode : {"\x1b[?1036h", "\x1b[>4;1m", "\x1b[?u", "\x1b=", "\x1b[?2004h"})
+  for (const char* mode : {"\x1b[>4;1m", "\x1b[?u", "\x1b=", "\x1b[?2004h"})
     EXPECT_NE(t.output().find(mode), std::string::npos) << mode + 1;
-  EXPECT_GT(t.output().find("\x1b[?1036h"), t.output().find("\x1b[?u"))
+  EXPECT_GT(t.output().find("\x1b[>4;1m"), t.output().find("\x1b[?u"))
       << "xterm's modes wait until the terminal is known not to be kitty";
   EXPECT_EQ(t.fg(0, 0), 11);  // 0x1E: yellow on blue
   EXPECT_EQ(t.bg(0, 0), 4);
@@ -58,6 +60,33 @@ TEST(TerminalPlatform, DrawsGlyphsAndColoursAndGivesTheTerminalBack) {
   EXPECT_EQ(s.code, 0);
   expectTerminalGivenBack(t);
   EXPECT_NE(t.screenText().find("probe done"), std::string::npos);
+}
+
+// An xterm asked for the modes it changes gives each back as it was:
+// Meta sending Esc switched on only where it was off, the key modifiers
+// back at the value the terminal reported.
+TEST(TerminalPlatform, XtermModesGoBackAsTheTerminalReportedThem) {
+  struct Case {
+    const char* metaState;  // the DECRQM state the terminal reports
+    bool metaSet;           // the program switches Meta on (and off at the end)
+  } cases[] = {{"2", true}, {"1", false}, {"0", false}};
+  for (const Case& c : cases) {
+    SessionOptions o = probe();
+    o.answers = {{"\x1b[?1036$p", std::string("\x1b[?1036;") + c.metaState + "$y"},
+                 {"\x1b[?4m", "\x1b[>4;2m"}};
+    TerminalSession t(o);
+    ASSERT_TRUE(t.waitForText("probe ready"));
+    t.sendKeys("F10");
+    ExitStatus s = t.waitExit();
+    EXPECT_TRUE(s.exited);
+    const std::string& out = t.output();
+    SCOPED_TRACE(c.metaState);
+    EXPECT_EQ(out.find("\x1b[?1036h") != std::string::npos, c.metaSet);
+    EXPECT_EQ(out.find("\x1b[?1036l") != std::string::npos, c.metaSet);
+    EXPECT_NE(out.find("\x1b[>4;2m", out.find("\x1b[>4;1m")), std::string::npos);
+    EXPECT_EQ(out.find("\x1b[>4m"), std::string::npos);
+    EXPECT_FALSE(t.altScreen());
+  }
 }
 
 TEST(TerminalPlatform, KeysArriveDecoded) {

@@ -408,6 +408,26 @@ TEST(KeyDecoder, StatusAnswersCarryTheCursorStyleAndColumn) {
   EXPECT_EQ(drain(refused), Keys{0xFF56});
 }
 
+TEST(KeyDecoder, ModeAnswersAreKeptPerMode) {
+  KeyDecoder d;
+  EXPECT_FALSE(d.modeState(1036).has_value());
+  EXPECT_FALSE(d.modifyOtherKeys().has_value());
+  d.feed("\x1b[?1036;1$y\x1b[?2004;2$y\x1b[?99", 0);
+  d.feed("99;0$y\x1b[>4;2mq", 10);  // an answer split across two reads
+  EXPECT_EQ(d.modeState(1036), 1);
+  EXPECT_EQ(d.modeState(2004), 2);
+  EXPECT_EQ(d.modeState(9999), 0);
+  EXPECT_FALSE(d.modeState(25).has_value());
+  EXPECT_EQ(d.modifyOtherKeys(), 2);
+  EXPECT_EQ(drain(d), Keys{'q'});  // the answers are no keys
+
+  KeyDecoder other;
+  other.feed("\x1b[>1;2m\x1b[?25$y", 0);  // another resource; no state
+  EXPECT_FALSE(other.modifyOtherKeys().has_value());
+  EXPECT_FALSE(other.modeState(25).has_value());
+  EXPECT_FALSE(other.hasKey());
+}
+
 TEST(KeyDecoder, PastedTextSurvivesDiscardingTypeAhead) {
   KeyDecoder d;
   d.feed("x\x1b[200~ab", 0);
