@@ -425,7 +425,7 @@ TEST(KeyDecoder, ModeAnswersAreKeptPerMode) {
   other.feed("\x1b[>1;2m\x1b[?25$y", 0);  // another resource; no state
   EXPECT_FALSE(other.modifyOtherKeys().has_value());
   EXPECT_FALSE(other.modeState(25).has_value());
-  EXPECT_FALSE(other.hasKey());
+  EXPECT_FALSE(other.hasEvent());
 }
 
 TEST(KeyDecoder, PastedTextSurvivesDiscardingTypeAhead) {
