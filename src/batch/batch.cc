@@ -7,6 +7,7 @@
 
 #include "batch/batch_defs.h"
 #include "batch/batch_layout.h"
+#include "batch/batch_map.h"
 #include "definitions/def_text.h"
 
 namespace bwx {
@@ -16,8 +17,14 @@ int runBatch(const BatchRequest& request, const std::string& exePath, std::FILE*
   BatchOutput output(out);
   int status = kBatchDone;
   try {
+    if (request.action == BatchAction::Map) {
+      printMap(request, output);
+      output.flush();
+      return kBatchDone;
+    }
     std::unique_ptr<DefText> dt = loadBatchDefinitions(request, exePath);
     switch (request.action) {
+      case BatchAction::Map: break;
       case BatchAction::Check:
         status = checkDefinitions(*dt, output) > 0 ? kBatchFaultsFound : kBatchDone;
         break;

@@ -11,7 +11,11 @@ enum class BatchAction {
   Layout,  // print a structure laid over a file
   Check,   // compile a definition file and list its faults
   List,    // list the structure titles
+  Map,     // the entropy and class of equal ranges of a file
 };
+
+// The most ranges a map is cut into.
+inline constexpr std::uint32_t kMaxMapCells = 1u << 20;
 
 struct BatchRequest {
   BatchAction action = BatchAction::Layout;
@@ -20,6 +24,10 @@ struct BatchRequest {
   std::uint64_t count = 1;  // Layout: records one after the other
   bool json = false;        // Layout: one JSON document instead of text lines
   std::string file;         // Layout: the file laid out (only ever read)
+  // Map: at most this many ranges (0: the default of the output), and
+  // the PNG picture to write instead of the lines.
+  std::uint32_t cells = 0;
+  std::string png;
   // The definition file; empty: looked for as the program does.
   std::string defFile;
 };

@@ -43,7 +43,7 @@ CommandLine misuse(std::string problem) {
   return c;
 }
 
-enum class Mode { None, Layout, Check, List };
+enum class Mode { None, Layout, Check, List, Map };
 
 // An option word split at its "=": "--at=5" is "--at" with "5" attached.
 struct OptionWord {
@@ -58,7 +58,8 @@ OptionWord splitOption(const std::string& arg) {
 }
 
 bool takesValue(const std::string& name) {
-  return name == "--layout" || name == "--at" || name == "--count";
+  return name == "--layout" || name == "--at" || name == "--count" || name == "--cells" ||
+         name == "--png";
 }
 
 // The command line as read so far.
@@ -66,7 +67,8 @@ struct OptionState {
   CommandLine command;
   std::vector<std::string> words;  // what is not an option, in order
   Mode mode = Mode::None;
-  bool layoutOptions = false;  // --at, --count or --json given
+  bool layoutOptions = false;  // --at or --count given
+  bool mapOptions = false;     // --cells or --png given
 };
 
 // Takes one option of the batch modes; a problem comes back as its text.
@@ -74,7 +76,7 @@ std::optional<std::string> applyOption(OptionState& s, const std::string& name,
                                        const std::string& value) {
   BatchRequest& rq = s.command.batch;
   const auto setMode = [&](Mode m) -> std::optional<std::string> {
-    if (s.mode != Mode::None) return "only one of --layout, --check and --list at a time";
+    if (s.mode != Mode::None) return "only one of --layout, --check, --list and --map at a time";
     s.mode = m;
     return std::nullopt;
   };
@@ -84,6 +86,22 @@ std::optional<std::string> applyOption(OptionState& s, const std::string& name,
   }
   if (name == "--check") return setMode(Mode::Check);
   if (name == "--list") return setMode(Mode::List);
+  if (name == "--map") return setMode(Mode::Map);
+  if (name == "--cells") {
+    const std::optional<std::uint64_t> n = parseOptionNumber(value);
+    if (!n || *n == 0 || *n > kMaxMapCells)
+      return "--cells needs a number from 1 to " + std::to_string(kMaxMapCells) + ", not \"" +
+             value + "\"";
+    rq.cells = static_cast<std::uint32_t>(*n);
+    s.mapOptions = true;
+    return std::nullopt;
+  }
+  if (name == "--png") {
+    if (value.empty()) return std::string("--png needs a file name");
+    rq.png = value;
+    s.mapOptions = true;
+    return std::nullopt;
+  }
   if (name == "--at" || name == "--count") {
     const std::optional<std::uint64_t> n = parseOptionNumber(value);
     if (!n) return name + " needs a decimal or 0x hexadecimal number, not \"" + value + "\"";
@@ -93,7 +111,6 @@ std::optional<std::string> applyOption(OptionState& s, const std::string& name,
   }
   if (name == "--json") {
     rq.json = true;
-    s.layoutOptions = true;
     return std::nullopt;
   }
   return "unknown option " + name;
@@ -101,10 +118,13 @@ std::optional<std::string> applyOption(OptionState& s, const std::string& name,
 
 // The words that are no option, as the mode asks for them.
 CommandLine finish(OptionState& s) {
-  if (s.layoutOptions && s.mode != Mode::Layout)
-    return misuse("--at, --count and --json go with --layout");
   CommandLine& c = s.command;
   BatchRequest& rq = c.batch;
+  if (s.layoutOptions && s.mode != Mode::Layout) return misuse("--at and --count go with --layout");
+  if (rq.json && s.mode != Mode::Layout && s.mode != Mode::Map)
+    return misuse("--json goes with --layout or --map");
+  if (s.mapOptions && s.mode != Mode::Map) return misuse("--cells and --png go with --map");
+  if (rq.json && !rq.png.empty()) return misuse("--json and --png do not go together");
   const std::vector<std::string>& words = s.words;
   switch (s.mode) {
     case Mode::None:
@@ -125,6 +145,11 @@ CommandLine finish(OptionState& s) {
       if (words.size() > 1) return misuse("--list takes at most one DEF-FILE");
       rq.action = BatchAction::List;
       if (words.size() == 1) rq.defFile = words[0];
+      break;
+    case Mode::Map:
+      if (words.size() != 1) return misuse("--map needs one FILE");
+      rq.action = BatchAction::Map;
+      rq.file = words[0];
       break;
   }
   c.action = StartAction::Batch;
@@ -172,6 +197,7 @@ std::string usageText(const std::string& exePath) {
          "       bwx --layout TITLE [--at OFFSET] [--count N] [--json] FILE [DEF-FILE]\n"
          "       bwx --check DEF-FILE\n"
          "       bwx --list [DEF-FILE]\n"
+         "       bwx --map [--cells N] [--json | --png OUT.png] FILE\n"
          "\n"
          "Shows FILE as a hex or ASCII dump and as typed records laid out by structure\n"
          "definitions, and changes its values in place.\n"
@@ -189,6 +215,10 @@ std::string usageText(const std::string& exePath) {
          "  --json            one JSON document instead of text lines\n"
          "  --check DEF-FILE  list the faults of the definitions (DEF-FILE:LINE: message)\n"
          "  --list            list the structure titles, hidden ones marked\n"
+         "  --map FILE        the entropy (bits per byte) and class (zero, 0xFF, text,\n"
+         "                    high entropy, other) of equal ranges of FILE, one a line\n"
+         "  --cells N         at most N ranges (default 64; 1024 columns for --png)\n"
+         "  --png OUT.png     the map as a picture: entropy curve, class band, offsets\n"
          "  -h, --help        this text\n"
          "  --version         the program's version\n"
          "  --                the end of the options: a file named like one may follow\n"

@@ -184,11 +184,11 @@ ChangeResult changeFile(const std::string& name, FileWindow& w, const void* sour
       return ChangeResult::Failed;
     }
     w.uncommitted = true;
-    ++w.revision;
+    w.written.note(offset, count, ++w.revision);
     return ChangeResult::Written;
   }
   const bool written = writeAt(w.notices, w.handle, source, offset, count, status) == 0;
-  ++w.revision;  // a failed write may have changed some bytes
+  w.written.note(offset, count, ++w.revision);  // a failed write may have changed some bytes
   return written ? ChangeResult::Written : ChangeResult::Failed;
 }
 
@@ -258,7 +258,10 @@ bool writeBack(FileWindow& w) {
     }
     wrote = true;
   }
-  if (wrote || !ok) ++w.revision;
+  if (wrote || !ok) {
+    ++w.revision;
+    for (const ChangedSpan& c : w.changes) w.written.note(c.offset, c.count, w.revision);
+  }
   if (cut) tell(w.notices, msg::FoundEndOfFile);
   if (wrote && w.commitAtEnd) w.uncommitted = true;
   else if (wrote && flushFile(w.notices, w.handle) != 0) ok = false;

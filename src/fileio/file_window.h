@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "fileio/written_ranges.h"
 
 namespace bwx {
 
@@ -91,6 +92,8 @@ struct FileWindow {
   // Grows with every write this program makes to the file, so that what
   // was worked out from its bytes can be kept until it changes.
   std::uint32_t revision = 0;
+  // Where those writes went (the failed ones too), by revision.
+  WrittenRanges written;
   // Where failures are reported; without one a fatal failure still ends
   // the program (exitProgram(-1)) and other failures stay silent.
   FileNotices* notices = nullptr;
