@@ -34,14 +34,14 @@ std::string sizedFile(std::uint64_t size) {
 
 struct Opened {
   explicit Opened(std::uint64_t size) : name(sizedFile(size)) {
-    initFileWindow(file, kViewedBufferSize, kViewedHalfWindow, nullptr);
-    openFileWindow(name, file);
+    initFileWindow(file.file, kViewedBufferSize, kViewedHalfWindow, nullptr);
+    openFileWindow(name, file.file);
     state.lineWidth = 16;
     view.cellsPerByte = 3;
     view.showOffsets = true;
   }
   ~Opened() {
-    closeFileWindow(file);
+    closeFileWindow(file.file);
     ::unlink(name.c_str());
   }
   DumpContext context() { return DumpContext{file, state, view, 60, 132}; }
@@ -56,7 +56,7 @@ struct Opened {
     }
   }
   std::string name;
-  FileWindow file;
+  ViewedFile file;
   DumpState state;
   DumpView view;
 };
@@ -67,7 +67,7 @@ void BM_OpenFile(benchmark::State& st) {
   initFileWindow(w, kViewedBufferSize, kViewedHalfWindow, nullptr);
   for (auto _ : st) {
     openFileWindow(name, w);
-    benchmark::DoNotOptimize(w.fileSize);
+    benchmark::DoNotOptimize(w.size());
     closeFileWindow(w);
   }
   ::unlink(name.c_str());
@@ -94,10 +94,10 @@ void BM_SearchTheLastMiB(benchmark::State& st) {
   Opened o(kSizes[st.range(0)]);
   const std::uint8_t text[] = "NOT THERE";
   const ScanPattern p{text, 9, CaseRule::Exact};
-  const SearchArea area{o.file.fileSize - kSearched, o.file.fileSize};
+  const SearchArea area{o.file.size() - kSearched, o.file.size()};
   for (auto _ : st) {
-    FileWindowSource src(o.file, nullptr);
-    ScanOutcome out = scanBackward(p, area, o.file.lastOffset, src);
+    FileWindowSource src(o.file.file, nullptr);
+    ScanOutcome out = scanBackward(p, area, o.file.lastOffset(), src);
     if (out.result != search::NotFound) st.SkipWithError("unexpected hit");
   }
   st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * kSearched));

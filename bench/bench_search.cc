@@ -74,15 +74,15 @@ void searchFile(benchmark::State& state, const std::string& name, bool backward,
   initFileWindow(w, kViewedBufferSize, kViewedHalfWindow, nullptr);
   openFileWindow(name, w);
   ScanPattern p{pattern, length, rule};
-  SearchArea area{0, w.fileSize};
+  SearchArea area{0, w.size()};
   for (auto _ : state) {
     FileWindowSource src(w, nullptr);
     ScanOutcome out =
-        backward ? scanBackward(p, area, w.lastOffset, src) : scanForward(p, area, 0, src);
+        backward ? scanBackward(p, area, w.lastOffset(), src) : scanForward(p, area, 0, src);
     if (out.result != search::NotFound) state.SkipWithError("unexpected hit");
     benchmark::DoNotOptimize(out);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.fileSize));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * w.size()));
   closeFileWindow(w);
 }
 

@@ -37,9 +37,9 @@ struct Bench {
     Program& p = program;
     p.console.screen.consoleStart();
     initLayout(p.layout, p.console);
-    initFileWindow(p.viewedFile, kViewedBufferSize, kViewedHalfWindow, nullptr);
+    initFileWindow(p.viewedFile.file, kViewedBufferSize, kViewedHalfWindow, nullptr);
     p.viewedName = file;
-    openFileWindow(file, p.viewedFile);
+    openFileWindow(file, p.viewedFile.file);
     std::memcpy(p.defText.text.data(), defs.data(), defs.size());
     p.defText.length = static_cast<std::uint32_t>(defs.size());
     splitLines(p.defText, SplitMode::Load);
@@ -49,7 +49,7 @@ struct Bench {
     openStructureView(p.structureViewer.context(), 0);
   }
   ~Bench() {
-    closeFileWindow(program.viewedFile);
+    closeFileWindow(program.viewedFile.file);
     ::unlink(path.c_str());
   }
   FakePlatform fake;

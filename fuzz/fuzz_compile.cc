@@ -90,7 +90,7 @@ void formatRow(DefText& dt, FileWindow& file, const LayoutRow& row) {
 // Every structure at a few offsets, with the steps the view offers.
 void layOutAll(DefText& dt, FileWindow& file, StructureLayout& s) {
   if (dt.compiled.structArray.empty()) return;
-  const FileOffset n = file.fileSize;
+  const FileOffset n = file.size();
   const FileOffset offsets[] = {0, 1, n / 2, n > 0 ? n - 1 : 0, n};
   auto& array = dt.compiled.structArray;
   for (std::size_t k = 0; k < array.size(); ++k) {

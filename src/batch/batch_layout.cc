@@ -122,7 +122,7 @@ void printLayout(const BatchRequest& request, DefText& dt, BatchOutput& out, std
   try {
     // The offsets a layout may start at are those go-to takes: up to the
     // file's last one.
-    if (request.at > file.lastOffset)
+    if (request.at > file.lastOffset())
       throw BatchFault{offsetFault(name, request.at, msg::OutOfRange)};
     FileOffset at = request.at;
     bool cutSaid = false;
@@ -137,7 +137,7 @@ void printLayout(const BatchRequest& request, DefText& dt, BatchOutput& out, std
         break;
       }
       // A record that does not move the walk forward would only repeat.
-      if (s.end >= file.fileSize || s.end <= s.base) break;
+      if (s.end >= file.size() || s.end <= s.base) break;
       at = s.end;
     }
   } catch (const BatchFault&) {

@@ -41,7 +41,7 @@ void appendGlyphs(std::string& out, std::string_view bytes, GlyphSet glyphs) {
 void appendTextRow(std::string& out, const RowSource& src, const LayoutRow& row, GlyphSet glyphs) {
   LayoutRow unscrolled = row;
   RowGeometry g = batchRowGeometry();
-  g.offsetDigits = offsetDigits(src.file.lastOffset);
+  g.offsetDigits = offsetDigits(src.file.lastOffset());
   // The pane cuts a caption to its column; the text output carries it whole.
   if (!(row.flags & typeflag::remarkRow)) {
     const int caption = static_cast<int>(rowCaption(src.defs, row).size());

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/key_codes.h"
-#include "fileio/file_window.h"
+#include "fileio/viewed_file.h"
 
 namespace bwx {
 
@@ -18,7 +18,7 @@ class Console;
 // offered again on the next command.
 struct BlockTarget {
   Console& console;
-  FileWindow& viewed;
+  ViewedFile& viewed;
   const std::string& viewedName;
   std::string& fileName;
 };

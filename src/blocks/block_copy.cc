@@ -18,7 +18,7 @@ namespace bwx {
 namespace {
 
 void tell(FileWindow& viewed, MessageCode code) {
-  if (viewed.notices) viewed.notices->message(code);
+  if (viewed.notices()) viewed.notices()->message(code);
 }
 
 // Copies go in pieces of this size: large enough that the calls cost
@@ -38,7 +38,7 @@ bool writeOut(FileWindow& viewed, int fd, const std::uint8_t* from, std::size_t 
 
 // The same, committed; a failed commit has said "Flush buffer failure".
 bool commitWrite(FileWindow& viewed, int fd, const std::uint8_t* from, std::size_t count) {
-  return writeOut(viewed, fd, from, count) && flushFile(viewed.notices, fd) == 0;
+  return writeOut(viewed, fd, from, count) && flushFile(viewed.notices(), fd) == 0;
 }
 
 // Where the pieces of a copy go: each is written at the place after the one
@@ -82,7 +82,7 @@ PieceSink intoViewed(FileWindow& viewed, const std::string& viewedName, std::uin
     if (changeFile(viewedName, viewed, bytes, static_cast<FileOffset>(to), n, kNoStatusBox,
                    WriteReach::MayLengthen, Commit::Later) != ChangeResult::Written)
       return false;
-    startWriteBack(viewed.handle, to, n);
+    startWriteBack(viewed.handle(), to, n);
     to += n;
     return true;
   };
@@ -101,7 +101,7 @@ bool overlapsAhead(std::uint64_t from, std::uint64_t to, std::uint64_t count) {
 // later piece's write reaches it.
 FileOffset copyFromTheEnd(FileWindow& viewed, const std::string& viewedName, FileOffset offset,
                           FileOffset count, FileOffset destination, bool& sourceEnded) {
-  const int fd = viewed.handle;
+  const int fd = viewed.handle();
   const std::uint64_t size = currentFileLength(viewed);
   const std::uint64_t there = size > offset ? std::min<std::uint64_t>(count, size - offset) : 0;
   if (there < count) sourceEnded = true;
@@ -144,7 +144,7 @@ FileOffset copyRange(FileWindow& viewed, int source, int destination, FileOffset
       },
       sourceEnded);
   // Done only once committed.
-  const bool committed = written == 0 || flushFile(viewed.notices, destination) == 0;
+  const bool committed = written == 0 || flushFile(viewed.notices(), destination) == 0;
   // Anything short of the whole count that is not the source's end failed.
   if (failed != nullptr) *failed = !committed || writeFailed || (written < count && !sourceEnded);
   if (!committed) return 0;
@@ -190,7 +190,7 @@ void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, Fi
   const FileDescriptor file = openFile(name, O_RDWR | O_CREAT, FileUse::Copy);
   const int fd = file.get();
   // Writing a block into the viewed file would change it behind its window.
-  if (!file || sameFile(fd, viewed.handle)) {
+  if (!file || sameFile(fd, viewed.handle())) {
     tell(viewed, msg::OpenError);
     return;
   }
@@ -201,13 +201,13 @@ void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, Fi
   bool ok = false;
   if (at < 0) {
     tell(viewed, msg::WriteError);
-  } else if (viewed.windowStart <= first && last < viewed.windowEnd) {
-    ok = commitWrite(viewed, fd, viewed.buffer.data() + (first - viewed.windowStart), length);
+  } else if (viewed.windowStart() <= first && last < viewed.windowEnd()) {
+    ok = commitWrite(viewed, fd, viewed.loadedBytes() + (first - viewed.windowStart()), length);
   } else {
     // The copy borrows the window's buffer: a pending change goes out first.
     writeBack(viewed);
     bool failed = false;
-    copyRange(viewed, viewed.handle, fd, first, length, &failed);
+    copyRange(viewed, viewed.handle(), fd, first, length, &failed);
     ok = !failed;
     reloadWindow(viewed);
   }
@@ -235,12 +235,12 @@ void getRange(FileWindow& viewed, const std::string& viewedName, const std::stri
     tell(viewed, msg::FoundEndOfFile);
   } else if (!sourceHasBytes) {
     tell(viewed, msg::EndOfInputFile);
-  } else if (reopenForWriting(viewedName, viewed) != kReadWrite) {
+  } else if (reopenForWriting(viewedName, viewed) != OpenMode::ReadWrite) {
     tell(viewed, msg::OpenError);
-  } else if (sameFile(fd, viewed.handle) && overlapsAhead(offset, destination, length)) {
+  } else if (sameFile(fd, viewed.handle()) && overlapsAhead(offset, destination, length)) {
     copyFromTheEnd(viewed, viewedName, offset, length, destination, sourceEnded);
   } else {
-    if (viewed.journal != nullptr) {
+    if (viewed.journal() != nullptr) {
       // The bytes the copy overwrites: inside the viewed file, and no more
       // than the source holds from offset on.
       const std::uint64_t size = currentFileLength(viewed);
@@ -248,14 +248,14 @@ void getRange(FileWindow& viewed, const std::string& viewedName, const std::stri
           destination < size ? std::min<std::uint64_t>(length, size - destination) : 0;
       if (S_ISREG(st.st_mode))
         held = std::min<std::uint64_t>(held, static_cast<std::uint64_t>(st.st_size) - offset);
-      viewed.journal->expect(viewed.handle, destination, held);
+      viewed.journal()->expect(viewed.handle(), destination, held);
     }
     std::uint64_t to = destination;
     copyPieces(viewed, fd, offset, length, intoViewed(viewed, viewedName, to), sourceEnded);
   }
   // Every piece written is committed here, once, before the view shows it.
   commitWrites(viewed);
-  viewed.writeFailed = false;
+  viewed.clearWriteFailed();
   reloadWindow(viewed);
   if (sourceEnded) tell(viewed, msg::EndOfInputFile);
 }

@@ -19,19 +19,21 @@ void setBlockKeys(KeyBars& bars, std::uint8_t flag) {
 
 }  // namespace
 
-void toggleBlockMark(FileWindow& f, KeyBars& bars) {
-  if (f.cursor >= f.fileSize) return;
-  if (f.blockState == kNoBlock) f.blockBegin = f.cursor;
-  f.blockState = static_cast<std::uint16_t>((f.blockState + 1) % 3);
-  setBlockKeys(bars, f.blockState == kBlockMarked ? 1 : 0);
-  if (f.blockState == kBlockMarked && f.blockBegin > f.blockEnd)
-    std::swap(f.blockBegin, f.blockEnd);
+void toggleBlockMark(ViewedFile& f, KeyBars& bars) {
+  if (f.cursor >= f.size()) return;
+  if (f.block.state == BlockState::None) f.block.begin = f.cursor;
+  f.block.state = f.block.state == BlockState::None      ? BlockState::Marking
+                  : f.block.state == BlockState::Marking ? BlockState::Marked
+                                                         : BlockState::None;
+  setBlockKeys(bars, f.block.state == BlockState::Marked ? 1 : 0);
+  if (f.block.state == BlockState::Marked && f.block.begin > f.block.end)
+    std::swap(f.block.begin, f.block.end);
 }
 
-void gotoBlockEnd(FileWindow& f, KeyCode k) {
-  if (f.blockState == kNoBlock) return;
-  if (k == '[') f.cursor = f.blockBegin;
-  if (k == ']') f.cursor = f.blockEnd;
+void gotoBlockEnd(ViewedFile& f, KeyCode k) {
+  if (f.block.state == BlockState::None) return;
+  if (k == '[') f.cursor = f.block.begin;
+  if (k == ']') f.cursor = f.block.end;
 }
 
 }  // namespace bwx

@@ -31,7 +31,7 @@ void shutDown(Program& p) {
   if (!p.consoleInitialised) return;
   p.consoleInitialised = false;
   try {
-    closeFileWindow(p.viewedFile);
+    closeFileWindow(p.viewedFile.file);
     // Offers to save a changed definition text, then forgets it.
     unloadDefText(p.defText, p.console);
   } catch (const ProgramExit&) {

@@ -15,8 +15,8 @@
 #include "definitions/errors_view.h"
 #include "dump/dump_state.h"
 #include "fileio/console_file_notices.h"
-#include "fileio/file_window.h"
 #include "fileio/undo_journal.h"
+#include "fileio/viewed_file.h"
 #include "layout/frame.h"
 #include "layout/layout.h"
 #include "search/search_spec.h"
@@ -53,7 +53,7 @@ class Program {
   std::string viewedName;
   std::string blockFileName;  // offered again by the next block command
   ConsoleFileNotices fileNotices{console};
-  FileWindow viewedFile;
+  ViewedFile viewedFile;
   // What the commands wrote into the viewed file, to take back.
   UndoJournal undo;
   DumpState dump;

@@ -21,9 +21,9 @@ constexpr std::size_t kBufferSlack = 16;
 // says so whatever the memory. initFileWindow reuses the viewed file's
 // buffer, which has the room already.
 void allocateWorkingBuffers(Program& p) {
-  allocOrExit(p.viewedFile.buffer, std::size_t{kViewedBufferSize} + kBufferSlack);
-  initFileWindow(p.viewedFile, kViewedBufferSize, kViewedHalfWindow, &p.fileNotices);
-  p.viewedFile.journal = &p.undo;
+  allocOrExit(p.viewedFile.file.storage(), std::size_t{kViewedBufferSize} + kBufferSlack);
+  initFileWindow(p.viewedFile.file, kViewedBufferSize, kViewedHalfWindow, &p.fileNotices);
+  p.viewedFile.file.setJournal(&p.undo);
   allocOrExit(p.defText.text, std::size_t{kDefTextCapacity} + kBufferSlack);
   allocOrExit(p.defText.lineStarts, std::size_t{kMaxDefLines} + 1);
   allocOrExit(p.structure.rows, std::size_t{kMaxLayoutRows});
@@ -54,7 +54,7 @@ void initialise(Program& p, const std::vector<std::string>& args, const std::str
   loadDefText(p.defText, p.console, p.exePath);
   p.help.path = exeSiblingName(exePath, ".HLP");
   // A failure to open the viewed file is fatal.
-  if (!p.viewedName.empty()) openFileWindow(p.viewedName, p.viewedFile);
+  if (!p.viewedName.empty()) openFileWindow(p.viewedName, p.viewedFile.file);
 }
 
 }  // namespace bwx

@@ -10,7 +10,7 @@ class Frame;
 class HelpWindow;
 class UndoJournal;
 struct DefText;
-struct FileWindow;
+struct ViewedFile;
 struct Layout;
 struct SearchSpec;
 
@@ -25,7 +25,7 @@ struct DefEditing {
   SearchSpec& defSearch;
   HelpWindow& help;
   // The undo keys work in the editor too.
-  FileWindow& viewedFile;
+  ViewedFile& viewedFile;
   UndoJournal& undo;
 };
 

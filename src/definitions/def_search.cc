@@ -18,20 +18,11 @@ namespace {
 // never needs to load, and a window without a handle could not reach the
 // definition file on disk even if it tried, so the edited text in memory
 // cannot be replaced by the file's old contents.
-FileWindow textWindow(const DefText& dt) {
-  FileWindow w;
+ViewedFile textWindow(const DefText& dt) {
   const std::uint32_t length =
       static_cast<std::uint32_t>(std::min<std::size_t>(dt.length, dt.text.size()));
-  w.buffer.assign(dt.text.begin(), dt.text.begin() + length);
-  w.buffer.resize(length + 16, 0);
-  w.bufferSize = static_cast<std::uint16_t>(std::max<std::uint32_t>(length, 1));
-  w.halfWindow = static_cast<std::uint16_t>(w.bufferSize / 2);
-  w.bytesInBuffer = static_cast<std::uint16_t>(length);
-  w.fileSize = length;
-  w.lastOffset = length ? length - 1 : 0;
-  w.windowEnd = length;
-  w.openMode = kReadOnly;
-  return w;
+  return ViewedFile{
+      FileWindow::overBytes(reinterpret_cast<const std::uint8_t*>(dt.text.data()), length)};
 }
 
 }  // namespace
@@ -41,7 +32,7 @@ bool defSearchKey(DefEditing& p, KeyCode k) {
   if (!first && k != key::CTRLF7 && k != key::SHIFTF7 && k != key::CTRLENTER) return false;
   DefText& dt = p.defText;
   if (dt.lineCount == 0) return true;
-  FileWindow w = textWindow(dt);
+  ViewedFile w = textWindow(dt);
   SearchTarget t{p.console, w, p.defSearch};
   MessageCode result;
   if (first) {

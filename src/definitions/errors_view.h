@@ -13,11 +13,11 @@ class Frame;
 class HelpWindow;
 class UndoJournal;
 struct DefText;
-struct FileWindow;
+struct ViewedFile;
 
 class ErrorsViewer final : public View {
  public:
-  ErrorsViewer(Frame& frame, DefText& defText, HelpWindow& help, FileWindow& viewedFile,
+  ErrorsViewer(Frame& frame, DefText& defText, HelpWindow& help, ViewedFile& viewedFile,
                UndoJournal& undo)
       : frame_(frame), defText_(defText), help_(help), viewedFile_(viewedFile), undo_(undo) {}
 
@@ -35,7 +35,7 @@ class ErrorsViewer final : public View {
   Frame& frame_;
   DefText& defText_;
   HelpWindow& help_;
-  FileWindow& viewedFile_;  // the undo keys work here too
+  ViewedFile& viewedFile_;  // the undo keys work here too
   UndoJournal& undo_;
 };
 

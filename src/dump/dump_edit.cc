@@ -71,7 +71,7 @@ Leave askLeave(Console& c) {
 bool writeTypedBytes(const std::string& viewedName, FileWindow& file,
                      const std::map<FileOffset, std::uint8_t>& typed) {
   if (typed.empty()) return true;
-  JournalCommand undoEntry(file.journal, "Edit");
+  JournalCommand undoEntry(file.journal(), "Edit");
   undoEntry.changes = typed.size();
   bool ok = true;
   std::vector<std::uint8_t> run;
@@ -86,21 +86,21 @@ bool writeTypedBytes(const std::string& viewedName, FileWindow& file,
   // Whatever part was written is committed, so the disk holds what the
   // journal says it does.
   ok = commitWrites(file) && ok;
-  file.writeFailed = false;
+  file.clearWriteFailed();
   reloadWindow(file);
   return ok;
 }
 
 void editDumpBytes(DumpViewing& p, ViewMode mode) {
-  FileWindow& f = p.viewedFile;
+  ViewedFile& f = p.viewedFile;
   DumpEditor editor(mode == ViewMode::HexDump ? DumpEditKind::HexDigits : DumpEditKind::Characters);
   const DumpOverlay overlay{&editor.typed(),
                             p.layout.pane(ViewMode::StructureView).colour(PaneRole::Edit)};
   EditShown shown(p.console.screen, dumpViewFor(p, mode), overlay);
   ModalInput input = p.frame.input(&p.console.bars.dumpEdit, true);
   auto draw = [&] {
-    f.markStart = f.cursor;
-    f.markLength = 1;
+    f.mark.start = f.cursor;
+    f.mark.length = 1;
     refreshDumpView(p, mode, LabelUpdate::Keep);
     p.frame.redraw();
     placeCursor(p, mode, editor);
@@ -119,13 +119,15 @@ void editDumpBytes(DumpViewing& p, ViewMode mode) {
       case DumpEditStep::Go: break;
       case DumpEditStep::Beep: p.console.keyboard.beep(); break;
       case DumpEditStep::Discard: return true;
-      case DumpEditStep::Write: (void)writeTypedBytes(p.viewedName, f, editor.typed()); return true;
+      case DumpEditStep::Write:
+        (void)writeTypedBytes(p.viewedName, f.file, editor.typed());
+        return true;
       case DumpEditStep::AskWrite:
         switch (askLeave(p.console)) {
           case Leave::Stay: break;
           case Leave::Write:
             // A failed write keeps the program running, so that the user sees why.
-            if (!writeTypedBytes(p.viewedName, f, editor.typed())) return true;
+            if (!writeTypedBytes(p.viewedName, f.file, editor.typed())) return true;
             p.console.keyboard.pushKey(key::F10);
             return true;
           case Leave::Drop: p.console.keyboard.pushKey(key::F10); return true;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/view_mode.h"
-#include "fileio/file_window.h"
+#include "fileio/viewed_file.h"
 
 namespace bwx {
 

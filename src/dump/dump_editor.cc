@@ -19,7 +19,7 @@ bool isCharacter(KeyCode k) { return k >= 0x20 && k <= 0xFF; }
 
 std::uint8_t DumpEditor::shownByte(DumpContext& c, FileOffset at) const {
   auto it = typed_.find(at);
-  return it != typed_.end() ? it->second : *bytePointer(at, c.file);
+  return it != typed_.end() ? it->second : *bytePointer(at, c.file.file);
 }
 
 // Stores value at the cursor and moves on; at the file's last byte the
@@ -30,7 +30,7 @@ void DumpEditor::put(DumpContext& c, std::uint8_t value) {
     digit_ = 1;
     return;
   }
-  if (c.file.cursor >= c.file.lastOffset) return;
+  if (c.file.cursor >= c.file.lastOffset()) return;
   FileOffset hit = 0;
   (void)navigateDump(c, key::RIGHT, hit);  // Right cannot fail below the last byte
   digit_ = 0;
@@ -69,7 +69,7 @@ DumpEditStep DumpEditor::key(DumpContext& c, KeyCode k) {
     case key::PGDOWN: return move(c, k);
     default: break;
   }
-  if (c.file.fileSize == 0) return DumpEditStep::Beep;
+  if (c.file.size() == 0) return DumpEditStep::Beep;
   if (kind_ == DumpEditKind::Characters) {
     if (!isCharacter(k)) return DumpEditStep::Beep;
     put(c, static_cast<std::uint8_t>(k));

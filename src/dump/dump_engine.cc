@@ -35,7 +35,7 @@ void keepCursorOnScreen(DumpContext& c) {
 // highlighted hit into view as the line and the window allow.
 void scrollHorizontally(DumpContext& c) {
   const DumpState& s = c.state;
-  const FileWindow& f = c.file;
+  const ViewedFile& f = c.file;
   std::uint32_t h = static_cast<std::uint16_t>(c.view.firstColumn);
   std::uint32_t v = static_cast<std::uint16_t>(c.view.visibleBytes);
   std::uint32_t col = column(s, f.cursor);
@@ -43,8 +43,8 @@ void scrollHorizontally(DumpContext& c) {
     h = col;
   } else {
     std::uint32_t e = col;
-    if (f.markLength > 1) {
-      FileOffset end = std::min(f.markStart + f.markLength, s.cursorLineStart + s.lineWidth) - 1;
+    if (f.mark.length > 1) {
+      FileOffset end = std::min(f.mark.start + f.mark.length, s.cursorLineStart + s.lineWidth) - 1;
       if (end - f.cursor >= v) end = f.cursor + v - 1;
       e = column(s, end);
     }
@@ -70,7 +70,7 @@ void shownByte(DumpContext& c, FileOffset b, const DumpColours& colours, std::ui
       return;
     }
   }
-  byte = *bytePointer(b, c.file);
+  byte = *bytePointer(b, c.file.file);
 }
 
 // The formatters draw count bytes from offset b on; bytes before offset 0
@@ -98,16 +98,16 @@ void formatHex(DumpContext& c, int start, FileOffset b, std::uint32_t count,
 
 }  // namespace
 
-int offsetCells(const FileWindow& f) { return offsetDigits(f.lastOffset) + 2; }
+int offsetCells(const ViewedFile& f) { return offsetDigits(f.lastOffset()) + 2; }
 
 void refreshGeometry(DumpContext& c) {
   DumpState& s = c.state;
-  FileWindow& f = c.file;
+  ViewedFile& f = c.file;
   if (s.lineWidth == 0) s.lineWidth = 1;
   if (s.lineWidth <= s.lineShift) s.lineShift = 0;
   std::uint32_t rows = static_cast<std::uint32_t>(std::max(0, c.rows));
   s.screenBytes =
-      static_cast<std::uint32_t>(std::min<FileOffset>(rows, f.lastOffset / s.lineWidth + 1)) *
+      static_cast<std::uint32_t>(std::min<FileOffset>(rows, f.lastOffset() / s.lineWidth + 1)) *
       s.lineWidth;
   c.view.visibleBytes = static_cast<std::int16_t>(visibleBytes(c));
   keepCursorOnScreen(c);
@@ -116,12 +116,12 @@ void refreshGeometry(DumpContext& c) {
   scrollHorizontally(c);
 }
 
-std::uint8_t byteColour(const FileWindow& f, FileOffset b, const DumpColours& colours) {
+std::uint8_t byteColour(const ViewedFile& f, FileOffset b, const DumpColours& colours) {
   std::uint8_t attr = colours.text;
-  if (f.blockState != kNoBlock && std::min(f.blockBegin, f.blockEnd) <= b &&
-      b <= std::max(f.blockBegin, f.blockEnd))
+  if (f.block.state != BlockState::None && std::min(f.block.begin, f.block.end) <= b &&
+      b <= std::max(f.block.begin, f.block.end))
     attr = colours.block;
-  if (f.markStart <= b && std::uint64_t{b} < std::uint64_t{f.markStart} + f.markLength)
+  if (f.mark.start <= b && std::uint64_t{b} < std::uint64_t{f.mark.start} + f.mark.length)
     attr = colours.highlight;
   if (b == f.cursor) attr = colours.cursor;
   return attr;
@@ -135,7 +135,7 @@ void blankDumpRow(const DumpColours& colours, DumpRow& row) {
 void formatDumpRow(DumpContext& c, FileOffset a, const DumpColours& colours, DumpRow& row) {
   blankDumpRow(colours, row);
   const DumpState& s = c.state;
-  const std::uint64_t end = biased(s, c.file.fileSize);
+  const std::uint64_t end = biased(s, c.file.size());
   int start = 0;
   if (c.view.showOffsets) {
     start = offsetCells(c.file);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dump/dump_state.h"
-#include "fileio/file_window.h"
+#include "fileio/viewed_file.h"
 
 namespace bwx {
 
@@ -16,7 +16,7 @@ namespace bwx {
 inline constexpr int kDumpRowCells = 132;
 // Cells of the offset column: blank or "-", the file's offset digits
 // (offsetDigits), ":". Ten for a file under 4 GiB.
-int offsetCells(const FileWindow& f);
+int offsetCells(const ViewedFile& f);
 
 // The four pane colours a dump row uses.
 struct DumpColours {
@@ -33,7 +33,7 @@ struct DumpRow {
 // positions, the shared state, the view's descriptor, and the size of its
 // pane (content rows) and of the screen (columns).
 struct DumpContext {
-  FileWindow& file;
+  ViewedFile& file;
   DumpState& state;
   DumpView& view;
   int rows = 0;
@@ -62,7 +62,7 @@ void formatDumpRow(DumpContext& c, FileOffset a, const DumpColours& colours, Dum
 // A row with nothing on it: a line wholly past the end of the file.
 void blankDumpRow(const DumpColours& colours, DumpRow& row);
 // Colour of the byte at b: block, then mark, then cursor win over the text colour.
-std::uint8_t byteColour(const FileWindow& f, FileOffset b, const DumpColours& colours);
+std::uint8_t byteColour(const ViewedFile& f, FileOffset b, const DumpColours& colours);
 // The eleven-character fields of the pane's title row: first shown column,
 // line width.
 std::string leftSideField(const DumpView& v);

@@ -11,7 +11,7 @@ namespace {
 struct Nums {
   DumpState& s;
   DumpView& v;
-  FileWindow& f;
+  ViewedFile& f;
   FileOffset& C;
   const FileOffset L, S;
   const std::uint32_t W, SB, CC;
@@ -22,8 +22,8 @@ struct Nums {
         v(c.view),
         f(c.file),
         C(c.file.cursor),
-        L(c.file.lastOffset),
-        S(c.file.fileSize),
+        L(c.file.lastOffset()),
+        S(c.file.size()),
         W(c.state.lineWidth),
         SB(std::max(c.state.screenBytes, c.state.lineWidth)),
         CC(c.state.cursorColumn),

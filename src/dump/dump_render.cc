@@ -28,7 +28,7 @@ void drawRows(DumpViewing& p, ViewMode mode, DumpContext& c) {
   Screen& screen = p.console.screen;
   int width = std::min(screen.columns(), kDumpRowCells);
   DumpRow row;
-  const std::uint64_t end = biased(c.state, c.file.fileSize);
+  const std::uint64_t end = biased(c.state, c.file.size());
   for (int r = 0; r < c.rows; ++r) {
     const std::uint64_t line =
         biased(c.state, c.state.topOffset) + static_cast<std::uint64_t>(r) * c.state.lineWidth;

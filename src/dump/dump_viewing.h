@@ -15,7 +15,7 @@ class UndoJournal;
 struct DefText;
 struct DumpState;
 struct DumpView;
-struct FileWindow;
+struct ViewedFile;
 struct Layout;
 struct SearchSpec;
 struct ViewSelection;
@@ -26,7 +26,7 @@ struct DumpViewing {
   Frame& frame;  // the full redraw and the view switch
   ViewSelection& modes;
   HelpWindow& help;
-  FileWindow& viewedFile;
+  ViewedFile& viewedFile;
   const std::string& viewedName;
   std::string& blockFileName;  // offered again by the next block command
   UndoJournal& undo;

@@ -32,15 +32,15 @@ void tell(FileNotices* notices, MessageCode code) {
 
 // Length of the open file. A block device tells its size through its
 // driver; what reports no length (a pipe, some /proc files) is empty.
-FileOffset currentLength(FileWindow& w) {
+FileOffset currentLength(int handle) {
   struct stat st;
   std::uint64_t deviceSize = 0;
-  const bool known = ::fstat(w.handle, &st) == 0;
+  const bool known = ::fstat(handle, &st) == 0;
   if (known && S_ISREG(st.st_mode)) return static_cast<FileOffset>(std::max<off_t>(st.st_size, 0));
-  if (known && S_ISBLK(st.st_mode) && ::ioctl(w.handle, BLKGETSIZE64, &deviceSize) == 0 &&
+  if (known && S_ISBLK(st.st_mode) && ::ioctl(handle, BLKGETSIZE64, &deviceSize) == 0 &&
       deviceSize > 0)
     return std::min<std::uint64_t>(deviceSize, kMaxFileSize);
-  off_t end = ::lseek(w.handle, 0, SEEK_END);
+  off_t end = ::lseek(handle, 0, SEEK_END);
   if (end < 0) end = 0;
   return static_cast<FileOffset>(end);
 }
@@ -75,62 +75,89 @@ bool placeBytes(int handle, const void* source, FileOffset offset, std::uint32_t
 // the bytes the file holds there now, and the bytes it adds past the end,
 // which an undo cuts off again.
 void recordOnDisk(FileWindow& w, FileOffset offset, const void* source, std::uint32_t count) {
-  if (w.journal == nullptr) return;
+  if (w.journal() == nullptr) return;
   const std::uint64_t length = currentFileLength(w);
   const auto* from = static_cast<const std::uint8_t*>(source);
   const auto held = static_cast<std::uint32_t>(
       offset >= length ? 0 : std::min<std::uint64_t>(count, length - offset));
-  if (held > 0 && !w.journal->recordFromFile(w.handle, offset, from, held)) return;
-  if (held < count) w.journal->recordGrowth(offset + held, from + held, count - held);
+  if (held > 0 && !w.journal()->recordFromFile(w.handle(), offset, from, held)) return;
+  if (held < count) w.journal()->recordGrowth(offset + held, from + held, count - held);
 }
 
 }  // namespace
 
-void failedRead(FileWindow& w, int error) {
-  fail(w.notices, msg::ReadError, fileFailure(w.name, error));
+FileWindow FileWindow::overBytes(const std::uint8_t* bytes, std::uint32_t length) {
+  FileWindow w;
+  w.buffer_.assign(bytes, bytes + length);
+  w.buffer_.resize(std::size_t{length} + kSpareBytes, 0);
+  w.bufferSize_ = static_cast<std::uint16_t>(std::max<std::uint32_t>(length, 1));
+  w.halfWindow_ = static_cast<std::uint16_t>(w.bufferSize_ / 2);
+  w.bytesInBuffer_ = static_cast<std::uint16_t>(length);
+  w.fileSize_ = length;
+  w.windowEnd_ = length;
+  w.openMode_ = OpenMode::ReadOnly;
+  return w;
 }
 
-FileOffset currentFileLength(FileWindow& w) { return w.handle >= 0 ? currentLength(w) : 0; }
+void FileWindow::takeLength() { fileSize_ = handle_ >= 0 ? currentLength(handle_) : 0; }
+
+void FileWindow::loadFrom(FileOffset start) {
+  windowStart_ = start;
+  reloadWindow(*this);
+}
+
+void FileWindow::followWrittenByte(FileOffset offset, std::uint8_t value) {
+  if (offset >= loadedAt_ && offset < loadedAt_ + bytesInBuffer_)
+    buffer_[offset - loadedAt_] = value;
+}
+
+void failedRead(FileWindow& w, int error) {
+  fail(w.notices(), msg::ReadError, fileFailure(w.name(), error));
+}
+
+FileOffset currentFileLength(FileWindow& w) {
+  return w.handle() >= 0 ? currentLength(w.handle()) : 0;
+}
 
 void initFileWindow(FileWindow& w, std::uint16_t bufferSize, std::uint16_t halfWindow,
                     FileNotices* notices) {
-  w.buffer.assign(std::size_t{bufferSize} + kSpareBytes, 0);
-  w.bufferSize = bufferSize;
-  w.halfWindow = halfWindow;
-  w.notices = notices;
+  w.buffer_.assign(std::size_t{bufferSize} + kSpareBytes, 0);
+  w.bufferSize_ = bufferSize;
+  w.halfWindow_ = halfWindow;
+  w.notices_ = notices;
 }
 
 void openFileWindow(const std::string& name, FileWindow& w) {
   if (name.empty()) return;
   closeFileWindow(w);
   FileWindow fresh;
-  fresh.buffer = std::move(w.buffer);
-  fresh.bufferSize = w.bufferSize;
-  fresh.halfWindow = w.halfWindow;
-  fresh.notices = w.notices;
-  fresh.journal = w.journal;
+  fresh.buffer_ = std::move(w.buffer_);
+  fresh.bufferSize_ = w.bufferSize_;
+  fresh.halfWindow_ = w.halfWindow_;
+  fresh.notices_ = w.notices_;
+  fresh.journal_ = w.journal_;
   w = std::move(fresh);
   openReadOnly(name, w);
   reloadWindow(w);
 }
 
 void closeFileWindow(FileWindow& w) {
-  if (w.handle < 0) return;
-  ::close(w.handle);
-  w.handle = -1;
-  w.openMode = kNotOpen;
+  if (w.handle_ < 0) return;
+  ::close(w.handle_);
+  w.handle_ = -1;
+  w.openMode_ = OpenMode::NotOpen;
 }
 
 void openReadOnly(const std::string& name, FileWindow& w) {
   // Devices are viewed as files; a FIFO or socket is refused.
   FileDescriptor fd = openFile(name, O_RDONLY, FileUse::Read);
   if (!fd)
-    fail(w.notices, msg::OpenError,
+    fail(w.notices_, msg::OpenError,
          errno == ESPIPE ? name + ": not a file that can be read at an offset (a pipe or socket)"
                          : fileFailure(name, errno));
-  w.handle = fd.release();
-  w.name = name;
-  w.openMode = kReadOnly;
+  w.handle_ = fd.release();
+  w.name_ = name;
+  w.openMode_ = OpenMode::ReadOnly;
 }
 
 int openForWriting(const std::string& name, int openFd) {
@@ -145,18 +172,18 @@ int openForWriting(const std::string& name, int openFd) {
   return fd.release();
 }
 
-std::uint16_t reopenForWriting(const std::string& name, FileWindow& w) {
-  if (w.openMode == kReadWrite) return kReadWrite;
-  if (w.openMode == kNotOpen || w.handle < 0) return kReadOnly;
-  const int fd = openForWriting(name, w.handle);
+OpenMode reopenForWriting(const std::string& name, FileWindow& w) {
+  if (w.openMode_ == OpenMode::ReadWrite) return OpenMode::ReadWrite;
+  if (w.openMode_ == OpenMode::NotOpen || w.handle_ < 0) return OpenMode::ReadOnly;
+  const int fd = openForWriting(name, w.handle_);
   if (fd < 0) {
-    tell(w.notices, msg::ReadOnlyMode);
-    return kReadOnly;
+    tell(w.notices_, msg::ReadOnlyMode);
+    return OpenMode::ReadOnly;
   }
-  ::close(w.handle);
-  w.handle = fd;
-  w.openMode = kReadWrite;
-  return kReadWrite;
+  ::close(w.handle_);
+  w.handle_ = fd;
+  w.openMode_ = OpenMode::ReadWrite;
+  return OpenMode::ReadWrite;
 }
 
 bool lengthTakesChange(std::uint64_t length, FileOffset offset, FileOffset count,
@@ -173,48 +200,47 @@ ChangeResult changeFile(const std::string& name, FileWindow& w, const void* sour
                         FileOffset offset, std::uint32_t count, MessageCode status,
                         WriteReach reach, Commit commit) {
   if (!fileTakesChange(w, offset, count, reach)) {
-    tell(w.notices, msg::FoundEndOfFile);
+    tell(w.notices_, msg::FoundEndOfFile);
     return ChangeResult::BeyondEnd;
   }
-  if (reopenForWriting(name, w) != kReadWrite) return ChangeResult::ReadOnly;
+  if (reopenForWriting(name, w) != OpenMode::ReadWrite) return ChangeResult::ReadOnly;
   recordOnDisk(w, offset, source, count);
   if (commit == Commit::Later) {
-    if (!placeBytes(w.handle, source, offset, count)) {
-      tell(w.notices, msg::WriteError);
+    if (!placeBytes(w.handle_, source, offset, count)) {
+      tell(w.notices_, msg::WriteError);
       return ChangeResult::Failed;
     }
-    w.uncommitted = true;
-    w.written.note(offset, count, ++w.revision);
+    w.uncommitted_ = true;
+    w.written_.note(offset, count, ++w.revision_);
     return ChangeResult::Written;
   }
-  const bool written = writeAt(w.notices, w.handle, source, offset, count, status) == 0;
-  w.written.note(offset, count, ++w.revision);  // a failed write may have changed some bytes
+  const bool written = writeAt(w.notices_, w.handle_, source, offset, count, status) == 0;
+  w.written_.note(offset, count, ++w.revision_);  // a failed write may have changed some bytes
   return written ? ChangeResult::Written : ChangeResult::Failed;
 }
 
 void reloadWindow(FileWindow& w) {
   writeBack(w);
-  w.loadedAt = w.windowStart;
-  std::size_t count = w.bufferSize;
+  w.loadedAt_ = w.windowStart_;
+  std::size_t count = w.bufferSize_;
   ssize_t got = 0;
-  if (w.handle >= 0) {
+  if (w.handle_ >= 0) {
     // One positioned read and one status call a load: a search moves the
     // window thousands of times a second.
-    got = readUpToAt(w.handle, w.buffer.data(), count, w.windowStart);
+    got = readUpToAt(w.handle_, w.buffer_.data(), count, w.windowStart_);
     if (got < 0) failedRead(w, errno);
   }
   // What the read did not fill reads as zeros; the rest is overwritten.
-  std::fill(w.buffer.begin() + got, w.buffer.end(), 0);
-  w.bytesInBuffer = static_cast<std::uint16_t>(got);
-  w.windowEnd = w.windowStart + w.bytesInBuffer;
-  w.fileSize = w.handle >= 0 ? currentLength(w) : 0;
-  w.lastOffset = w.fileSize ? w.fileSize - 1 : 0;
+  std::fill(w.buffer_.begin() + got, w.buffer_.end(), 0);
+  w.bytesInBuffer_ = static_cast<std::uint16_t>(got);
+  w.windowEnd_ = w.windowStart_ + w.bytesInBuffer_;
+  w.fileSize_ = w.handle_ >= 0 ? currentLength(w.handle_) : 0;
 }
 
 void changeWindow(FileWindow& w, FileOffset offset, const void* source, std::uint32_t count) {
   std::uint8_t* at = bytePointer(offset, w);
-  if (w.journal != nullptr)
-    w.journal->record(offset, at, static_cast<const std::uint8_t*>(source), count);
+  if (w.journal_ != nullptr)
+    w.journal_->record(offset, at, static_cast<const std::uint8_t*>(source), count);
   std::memmove(at, source, count);
   markChanged(w, offset, count);
 }
@@ -223,59 +249,56 @@ void markChanged(FileWindow& w, FileOffset offset, std::uint32_t count) {
   if (count == 0) return;
   // Changes usually come in file order: one that touches the last span
   // joins it.
-  if (!w.changes.empty()) {
-    ChangedSpan& last = w.changes.back();
+  if (!w.changes_.empty()) {
+    ChangedSpan& last = w.changes_.back();
     const std::uint64_t end = std::uint64_t{last.offset} + last.count;
     if (offset >= last.offset && offset <= end) {
       last.count = static_cast<std::uint32_t>(
           std::max<std::uint64_t>(end, std::uint64_t{offset} + count) - last.offset);
-      w.dirty = 1;
       return;
     }
   }
-  w.changes.push_back({offset, count});
-  w.dirty = 1;
+  w.changes_.push_back({offset, count});
 }
 
 bool writeBack(FileWindow& w) {
-  if (!w.dirty) return true;
+  if (w.changes_.empty()) return true;
   // Only the part the file still holds goes back: bytes another process
   // has cut off since the load must not come back with it.
   const FileOffset length = currentFileLength(w);
   bool ok = true, wrote = false, cut = false;
-  for (const ChangedSpan& c : w.changes) {
-    if (c.offset < w.loadedAt ||
+  for (const ChangedSpan& c : w.changes_) {
+    if (c.offset < w.loadedAt_ ||
         !lengthTakesChange(length, c.offset, c.count, WriteReach::InsideFile) ||
-        std::uint64_t{c.offset} + c.count > std::uint64_t{w.loadedAt} + w.bytesInBuffer) {
+        std::uint64_t{c.offset} + c.count > std::uint64_t{w.loadedAt_} + w.bytesInBuffer_) {
       ok = false;
       cut = true;
       continue;
     }
-    if (!placeBytes(w.handle, w.buffer.data() + (c.offset - w.loadedAt), c.offset, c.count)) {
-      tell(w.notices, msg::WriteError);
+    if (!placeBytes(w.handle_, w.buffer_.data() + (c.offset - w.loadedAt_), c.offset, c.count)) {
+      tell(w.notices_, msg::WriteError);
       ok = false;
       break;
     }
     wrote = true;
   }
   if (wrote || !ok) {
-    ++w.revision;
-    for (const ChangedSpan& c : w.changes) w.written.note(c.offset, c.count, w.revision);
+    ++w.revision_;
+    for (const ChangedSpan& c : w.changes_) w.written_.note(c.offset, c.count, w.revision_);
   }
-  if (cut) tell(w.notices, msg::FoundEndOfFile);
-  if (wrote && w.commitAtEnd) w.uncommitted = true;
-  else if (wrote && flushFile(w.notices, w.handle) != 0) ok = false;
-  w.changes.clear();
-  w.dirty = 0;
-  if (!ok) w.writeFailed = true;
+  if (cut) tell(w.notices_, msg::FoundEndOfFile);
+  if (wrote && w.commitAtEnd_) w.uncommitted_ = true;
+  else if (wrote && flushFile(w.notices_, w.handle_) != 0) ok = false;
+  w.changes_.clear();
+  if (!ok) w.writeFailed_ = true;
   return ok;
 }
 
 bool commitWrites(FileWindow& w) {
-  const bool ok = !w.uncommitted || flushFile(w.notices, w.handle) == 0;
-  w.uncommitted = false;
-  w.commitAtEnd = false;
-  if (!ok) w.writeFailed = true;
+  const bool ok = !w.uncommitted_ || flushFile(w.notices_, w.handle_) == 0;
+  w.uncommitted_ = false;
+  w.commitAtEnd_ = false;
+  if (!ok) w.writeFailed_ = true;
   return ok;
 }
 
@@ -292,34 +315,34 @@ std::uint8_t* bytePointer(FileOffset offset, FileWindow& w) {
   // The end of the window counts as inside only where the file ended at the
   // last load; behind a full window it is a real byte that must be read.
   bool atEnd =
-      offset == w.windowEnd && (w.bytesInBuffer < w.bufferSize || w.windowEnd >= w.fileSize);
-  if (offset < w.windowStart || (offset >= w.windowEnd && !atEnd)) {
-    w.windowStart = recentredStart(offset, w.halfWindow, w.bufferSize, w.fileSize);
+      offset == w.windowEnd_ && (w.bytesInBuffer_ < w.bufferSize_ || w.windowEnd_ >= w.fileSize_);
+  if (offset < w.windowStart_ || (offset >= w.windowEnd_ && !atEnd)) {
+    w.windowStart_ = recentredStart(offset, w.halfWindow_, w.bufferSize_, w.fileSize_);
     reloadWindow(w);
   }
   // An offset the reload could not bring in (past the end of the file) is
   // served from the cleared spare bytes behind the window, never from
   // outside the buffer.
-  std::size_t at = offset >= w.windowStart ? offset - w.windowStart : w.bufferSize;
-  if (at > w.bufferSize) at = w.bufferSize;
-  return w.buffer.data() + at;
+  std::size_t at = offset >= w.windowStart_ ? offset - w.windowStart_ : w.bufferSize_;
+  if (at > w.bufferSize_) at = w.bufferSize_;
+  return w.buffer_.data() + at;
 }
 
 void ensureRange(FileOffset offset, std::uint32_t count, FileWindow& w) {
-  if (w.bufferSize >= w.fileSize) return;
+  if (w.bufferSize_ >= w.fileSize_) return;
   FileOffset below = std::min<FileOffset>(offset, count);
-  FileOffset above = std::min<FileOffset>(offset < w.fileSize ? w.fileSize - offset : 0, count);
-  if (offset - below >= w.windowStart && std::uint64_t{offset} + above <= w.windowEnd) return;
-  w.windowStart = recentredStart(offset, w.halfWindow, w.bufferSize, w.fileSize);
+  FileOffset above = std::min<FileOffset>(offset < w.fileSize_ ? w.fileSize_ - offset : 0, count);
+  if (offset - below >= w.windowStart_ && std::uint64_t{offset} + above <= w.windowEnd_) return;
+  w.windowStart_ = recentredStart(offset, w.halfWindow_, w.bufferSize_, w.fileSize_);
   reloadWindow(w);
 }
 
 void recentreOnTop(FileWindow& w, FileOffset topOffset) {
-  FileOffset length = w.handle >= 0 ? currentLength(w) : 0;
+  FileOffset length = w.handle_ >= 0 ? currentLength(w.handle_) : 0;
   // A view that starts before offset 0 (a line shift) has a wrapped top.
   if (topOffset >= length) topOffset = 0;
-  w.windowStart =
-      length > w.bufferSize ? recentredStart(topOffset, w.halfWindow, w.bufferSize, length) : 0;
+  w.windowStart_ =
+      length > w.bufferSize_ ? recentredStart(topOffset, w.halfWindow_, w.bufferSize_, length) : 0;
   reloadWindow(w);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // FileWindow: an open file seen through one fixed buffer that is re-centred
-// on demand; it also carries the dump cursor, the highlight and the block.
+// on demand, and the functions that read, change and commit it.
 
 #include <cstdint>
 #include <string>
@@ -29,8 +29,8 @@ inline constexpr std::uint32_t kMaxLineWidth = kViewedHalfWindow;
 // those lie above every offset a file can hold.
 inline constexpr FileOffset kMaxFileSize = 0x7FFFFFFFFFFFFFFFu;
 
-// Values of FileWindow::openMode.
-inline constexpr std::uint16_t kNotOpen = 0, kReadOnly = 1, kReadWrite = 2;
+// Whether a file window has its file open, and how.
+enum class OpenMode : std::uint8_t { NotOpen, ReadOnly, ReadWrite };
 
 // "No status box" for writeAt; message 0 shows "Processing...".
 inline constexpr MessageCode kNoStatusBox = -1;
@@ -58,48 +58,113 @@ struct ChangedSpan {
   std::uint32_t count = 0;
 };
 
-// Values of FileWindow::blockState: no block, one end marked, marked.
-inline constexpr std::uint16_t kNoBlock = 0, kMarkingBlock = 1, kBlockMarked = 2;
+class FileWindow;
+struct FileWindowProbe;
 
-struct FileWindow {
-  std::vector<std::uint8_t> buffer;  // bufferSize + 16 bytes, allocated once
-  std::uint16_t bufferSize = 0;
-  std::uint16_t halfWindow = 0;
-  std::uint16_t bytesInBuffer = 0;
-  FileOffset fileSize = 0;
-  FileOffset lastOffset = 0;
-  FileOffset loadedAt = 0;
-  FileOffset windowStart = 0;
-  FileOffset windowEnd = 0;
-  FileOffset cursor = 0;
-  FileOffset markStart = 0;
-  FileOffset markLength = 0;
-  FileOffset blockBegin = 0;
-  FileOffset blockEnd = 0;
-  std::uint16_t openMode = 0;  // kNotOpen, kReadOnly, kReadWrite
-  std::uint16_t dirty = 0;     // set while changes holds spans
-  std::vector<ChangedSpan> changes;
-  // Set by a write back that did not get every change committed; the
-  // command that made the changes clears it.
-  bool writeFailed = false;
-  // A command that changes many windows in a row sets this: write backs
-  // leave the commit to its end (commitWrites), one fsync for all of them.
-  bool commitAtEnd = false;
-  bool uncommitted = false;
-  std::uint16_t blockState = kNoBlock;
-  int handle = -1;   // POSIX descriptor; -1 means none
-  std::string name;  // as opened, for the reason of a failure
+enum class WriteReach : std::uint8_t;
+enum class ChangeResult : std::uint8_t;
+enum class Commit : std::uint8_t;
+
+// An open file seen through one fixed buffer that is re-centred on demand:
+// the file's descriptor, name and length, the bytes loaded from it, the
+// changes made to them and not yet written, and whether the writes made
+// so far reached the disk. Only the functions declared with it change it.
+class FileWindow {
+ public:
+  // A window over bytes in memory that holds all of them: no descriptor,
+  // so it never loads and never writes.
+  static FileWindow overBytes(const std::uint8_t* bytes, std::uint32_t length);
+
+  int handle() const { return handle_; }
+  const std::string& name() const { return name_; }  // as opened
+  OpenMode openMode() const { return openMode_; }
+  // The file's length at the last load, and its last offset (0 when empty).
+  FileOffset size() const { return fileSize_; }
+  FileOffset lastOffset() const { return fileSize_ ? fileSize_ - 1 : 0; }
   // Grows with every write this program makes to the file, so that what
   // was worked out from its bytes can be kept until it changes.
-  std::uint32_t revision = 0;
+  std::uint32_t revision() const { return revision_; }
   // Where those writes went (the failed ones too), by revision.
-  WrittenRanges written;
+  const WrittenRanges& written() const { return written_; }
+
+  std::uint16_t bufferSize() const { return bufferSize_; }
+  std::uint16_t halfWindow() const { return halfWindow_; }
+  // Where the window starts, where the bytes in the buffer were loaded from
+  // and how many arrived (fewer than bufferSize at the end of the file).
+  FileOffset windowStart() const { return windowStart_; }
+  FileOffset windowEnd() const { return windowEnd_; }
+  FileOffset loadedAt() const { return loadedAt_; }
+  std::uint16_t bytesInBuffer() const { return bytesInBuffer_; }
+  const std::uint8_t* loadedBytes() const { return buffer_.data(); }
+  // The buffer's storage (bufferSize + 16 bytes), for the caller that
+  // allocates it and reports a shortage its own way.
+  std::vector<std::uint8_t>& storage() { return buffer_; }
+  const std::vector<std::uint8_t>& storage() const { return buffer_; }
+
+  // Changes in the buffer not yet written back.
+  bool hasChanges() const { return !changes_.empty(); }
+  // Set by a write back that did not get every change committed; the
+  // command that made the changes clears it.
+  bool writeFailed() const { return writeFailed_; }
+  void clearWriteFailed() { writeFailed_ = false; }
+  // A command that changes many windows in a row calls this: write backs
+  // leave the commit to its end (commitWrites), one fsync for all of them.
+  void leaveCommitToEnd() { commitAtEnd_ = true; }
+
   // Where failures are reported; without one a fatal failure still ends
   // the program (exitProgram(-1)) and other failures stay silent.
-  FileNotices* notices = nullptr;
+  FileNotices* notices() const { return notices_; }
+  void setNotices(FileNotices* notices) { notices_ = notices; }
   // Where changes of the file are recorded before they are written, so
   // that they can be taken back; none for files that are not undone.
-  UndoJournal* journal = nullptr;
+  UndoJournal* journal() const { return journal_; }
+  void setJournal(UndoJournal* journal) { journal_ = journal; }
+
+  // Takes the file's length now (it may have grown since the last load).
+  void takeLength();
+  // Moves the window to start at start and loads it.
+  void loadFrom(FileOffset start);
+  // A byte the file now holds at offset, written there past the window:
+  // the loaded copy follows when it holds that offset.
+  void followWrittenByte(FileOffset offset, std::uint8_t value);
+
+ private:
+  friend struct FileWindowProbe;  // tests set up windows no file system holds
+  friend void initFileWindow(FileWindow&, std::uint16_t, std::uint16_t, FileNotices*);
+  friend void openFileWindow(const std::string&, FileWindow&);
+  friend void closeFileWindow(FileWindow&);
+  friend void openReadOnly(const std::string&, FileWindow&);
+  friend OpenMode reopenForWriting(const std::string&, FileWindow&);
+  friend ChangeResult changeFile(const std::string&, FileWindow&, const void*, FileOffset,
+                                 std::uint32_t, MessageCode, WriteReach, Commit);
+  friend void changeWindow(FileWindow&, FileOffset, const void*, std::uint32_t);
+  friend void reloadWindow(FileWindow&);
+  friend void markChanged(FileWindow&, FileOffset, std::uint32_t);
+  friend bool writeBack(FileWindow&);
+  friend bool commitWrites(FileWindow&);
+  friend std::uint8_t* bytePointer(FileOffset, FileWindow&);
+  friend void ensureRange(FileOffset, std::uint32_t, FileWindow&);
+  friend void recentreOnTop(FileWindow&, FileOffset);
+
+  std::vector<std::uint8_t> buffer_;  // bufferSize + 16 bytes, allocated once
+  std::uint16_t bufferSize_ = 0;
+  std::uint16_t halfWindow_ = 0;
+  std::uint16_t bytesInBuffer_ = 0;
+  FileOffset fileSize_ = 0;
+  FileOffset loadedAt_ = 0;
+  FileOffset windowStart_ = 0;
+  FileOffset windowEnd_ = 0;
+  OpenMode openMode_ = OpenMode::NotOpen;
+  std::vector<ChangedSpan> changes_;
+  bool writeFailed_ = false;
+  bool commitAtEnd_ = false;
+  bool uncommitted_ = false;  // writes placed and not yet committed
+  int handle_ = -1;           // POSIX descriptor; -1 means none
+  std::string name_;
+  std::uint32_t revision_ = 0;
+  WrittenRanges written_;
+  FileNotices* notices_ = nullptr;
+  UndoJournal* journal_ = nullptr;
 };
 
 // Allocates the buffer (bufferSize + 16 bytes) once and sets the sizes.
@@ -117,18 +182,18 @@ void openReadOnly(const std::string& name, FileWindow& w);
 // the file is opened again by name for reading and writing. The descriptor,
 // or -1 when that is not allowed; the permissions are then as they were.
 int openForWriting(const std::string& name, int openFd);
-// Called before every change of the file: returns kReadWrite when the file
-// may now be written, kReadOnly as a refusal ("Read only mode" shown). A
+// Called before every change of the file: returns ReadWrite when the file
+// may now be written, ReadOnly as a refusal ("Read only mode" shown). A
 // refused switch leaves the file's permissions as they were.
-std::uint16_t reopenForWriting(const std::string& name, FileWindow& w);
+OpenMode reopenForWriting(const std::string& name, FileWindow& w);
 
 // How far a change of the viewed file may reach: over bytes the file holds
 // (replace, structure edit), or from a start inside the file or at its end
 // on past it (block read).
-enum class WriteReach { InsideFile, MayLengthen };
+enum class WriteReach : std::uint8_t { InsideFile, MayLengthen };
 
 // What became of a change.
-enum class ChangeResult { Written, BeyondEnd, ReadOnly, Failed };
+enum class ChangeResult : std::uint8_t { Written, BeyondEnd, ReadOnly, Failed };
 
 // Whether the file, as long as it is now, takes a change of count bytes at
 // offset under reach. Another process may have cut it since the last load.
@@ -145,7 +210,7 @@ bool lengthTakesChange(std::uint64_t length, FileOffset offset, FileOffset count
 // "Write error").
 // With Commit::Later the write is not committed yet: the command commits
 // all its writes at its end with commitWrites.
-enum class Commit { Now, Later };
+enum class Commit : std::uint8_t { Now, Later };
 ChangeResult changeFile(const std::string& name, FileWindow& w, const void* source,
                         FileOffset offset, std::uint32_t count, MessageCode status,
                         WriteReach reach, Commit commit = Commit::Now);

@@ -30,26 +30,27 @@ std::string undoReportText(UndoWay way, const JournalReport& r) {
   return {};
 }
 
-bool undoLastCommand(FileWindow& f, UndoJournal& journal, UndoWay way,
+bool undoLastCommand(ViewedFile& viewed, UndoJournal& journal, UndoWay way,
                      const std::function<void()>& showChange) {
+  FileWindow& f = viewed.file;
   JournalFile file(f);
   // A large entry takes a while; the screen says the program is at work.
   const bool work =
-      f.notices != nullptr && (way == UndoWay::Undo ? journal.canUndo() : journal.canRedo());
-  if (work) f.notices->showStatus(0);
+      f.notices() != nullptr && (way == UndoWay::Undo ? journal.canUndo() : journal.canRedo());
+  if (work) f.notices()->showStatus(0);
   const JournalReport r = way == UndoWay::Undo ? journal.undo(file) : journal.redo(file);
-  if (work) f.notices->closeStatus();
+  if (work) f.notices()->closeStatus();
   // Bytes may have reached the disk even when the commit then failed.
   if (r.outcome == JournalOutcome::Done || r.outcome == JournalOutcome::WriteFailed)
     reloadWindow(f);
-  if (r.outcome == JournalOutcome::Done) f.cursor = std::min(r.firstOffset, f.lastOffset);
+  if (r.outcome == JournalOutcome::Done) viewed.cursor = std::min(r.firstOffset, f.lastOffset());
   const bool changed =
       r.outcome == JournalOutcome::Done || r.outcome == JournalOutcome::WriteFailed;
   if (changed && showChange) showChange();
-  if (f.notices == nullptr) return changed;
-  if (r.outcome == JournalOutcome::ReadFailed) f.notices->message(msg::ReadError);
-  else if (r.outcome == JournalOutcome::WriteFailed) f.notices->message(msg::WriteError);
-  else f.notices->messageText(undoReportText(way, r));
+  if (f.notices() == nullptr) return changed;
+  if (r.outcome == JournalOutcome::ReadFailed) f.notices()->message(msg::ReadError);
+  else if (r.outcome == JournalOutcome::WriteFailed) f.notices()->message(msg::WriteError);
+  else f.notices()->messageText(undoReportText(way, r));
   return changed;
 }
 

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "base/key_codes.h"
-#include "fileio/file_window.h"
 #include "fileio/undo_journal.h"
+#include "fileio/viewed_file.h"
 
 namespace bwx {
 
@@ -25,7 +25,7 @@ std::string undoReportText(UndoWay way, const JournalReport& report);
 // cursor on the first byte it changed. True when the file changed.
 // showChange, called once the file has changed and before the message, lets
 // the view draw what the file now holds, so the message stands over it.
-bool undoLastCommand(FileWindow& f, UndoJournal& journal, UndoWay way,
+bool undoLastCommand(ViewedFile& f, UndoJournal& journal, UndoWay way,
                      const std::function<void()>& showChange = {});
 
 }  // namespace bwx

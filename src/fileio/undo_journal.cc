@@ -425,24 +425,25 @@ JournalReport UndoJournal::redo(JournalTarget& file) {
 }
 
 bool JournalFile::read(FileOffset offset, std::uint8_t* to, std::size_t count) {
-  return window_.handle >= 0 && readFullyAt(window_.handle, to, count, offset);
+  return window_.handle() >= 0 && readFullyAt(window_.handle(), to, count, offset);
 }
 
 bool JournalFile::write(FileOffset offset, const std::uint8_t* from, std::size_t count) {
-  return window_.openMode == kReadWrite && writeFullyAt(window_.handle, from, count, offset);
+  return window_.openMode() == OpenMode::ReadWrite &&
+         writeFullyAt(window_.handle(), from, count, offset);
 }
 
 std::uint64_t JournalFile::length() {
   struct stat st;
-  if (window_.handle < 0 || ::fstat(window_.handle, &st) != 0) return 0;
+  if (window_.handle() < 0 || ::fstat(window_.handle(), &st) != 0) return 0;
   return static_cast<std::uint64_t>(st.st_size);
 }
 
 bool JournalFile::cut(std::uint64_t length) {
-  return window_.openMode == kReadWrite &&
-         ::ftruncate(window_.handle, static_cast<off_t>(length)) == 0;
+  return window_.openMode() == OpenMode::ReadWrite &&
+         ::ftruncate(window_.handle(), static_cast<off_t>(length)) == 0;
 }
 
-bool JournalFile::commit() { return window_.handle >= 0 && ::fdatasync(window_.handle) == 0; }
+bool JournalFile::commit() { return window_.handle() >= 0 && ::fdatasync(window_.handle()) == 0; }
 
 }  // namespace bwx

@@ -59,10 +59,10 @@ void Frame::repaint() {
 }
 
 std::string Frame::titleLineText() const {
-  const unsigned long cursor = viewed_.cursor, size = viewed_.fileSize;
+  const unsigned long cursor = viewed_.cursor, size = viewed_.size();
   // The fields are as wide as the file's offsets and size can get, so the
   // line keeps its place while the cursor moves and the file grows.
-  const int digits = offsetDigits(viewed_.lastOffset);
+  const int digits = offsetDigits(viewed_.lastOffset());
   const int sizeField = sizeDigits(digits) + 1;
   char text[128];
   const std::optional<StructureTitle> fields =

@@ -10,6 +10,7 @@
 #include "base/view_mode.h"
 #include "console/console.h"
 #include "console/modal_loop.h"
+#include "fileio/viewed_file.h"
 #include "layout/layout.h"
 #include "layout/view.h"
 #include "layout/view_switch.h"
@@ -18,7 +19,7 @@ namespace bwx {
 
 class Frame {
  public:
-  Frame(Console& console, Layout& layout, ViewSelection& modes, const FileWindow& viewed)
+  Frame(Console& console, Layout& layout, ViewSelection& modes, const ViewedFile& viewed)
       : console_(console), layout_(layout), modes_(modes), viewed_(viewed) {}
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
@@ -69,7 +70,7 @@ class Frame {
   Console& console_;
   Layout& layout_;
   ViewSelection& modes_;
-  const FileWindow& viewed_;
+  const ViewedFile& viewed_;
   std::array<const View*, kViewCount> views_{};
 };
 

@@ -6,13 +6,13 @@ namespace bwx {
 
 bool refreshFileMap(FileMap& map, std::uint32_t maxCells, FileWindow& file) {
   const MapGeometry wanted = mapGeometry(currentFileLength(file), maxCells);
-  const auto written = file.written.since(map.revision);
+  const auto written = file.written().since(map.revision);
   if (!(wanted == map.geometry()) || !written) {
     map.reset(wanted);
   } else {
     for (const WrittenRange& r : *written) map.forget(r.begin, r.end);
   }
-  map.revision = file.revision;
+  map.revision = file.revision();
   return !map.complete();
 }
 

@@ -71,12 +71,12 @@ class AllRun {
   // After the window may have been written back: the hits it held are
   // written, or, when that failed, not replaced at all (false).
   bool settled(FileWindow& f, std::uint32_t& count) {
-    if (!f.changes.empty()) return true;
-    const bool ok = !f.writeFailed;
+    if (f.hasChanges()) return true;
+    const bool ok = !f.writeFailed();
     if (ok) written_ += inWindow_;
     else count -= inWindow_;
     inWindow_ = 0;
-    f.writeFailed = false;
+    f.clearWriteFailed();
     return ok;
   }
   // At the end: the final write back and the one commit for all windows.
@@ -89,7 +89,7 @@ class AllRun {
       ok = false;
     }
     written_ = 0;
-    f.writeFailed = false;
+    f.clearWriteFailed();
     return ok;
   }
 
@@ -103,19 +103,19 @@ class AllRun {
 // written back when the search moves it on and when the run ends, each
 // time for exactly the replaced bytes and with one commit.
 MessageCode replaceInWindow(DumpViewing& p, std::uint32_t& count) {
-  FileWindow& f = p.viewedFile;
+  ViewedFile& f = p.viewedFile;
   const SearchSpec& s = p.dumpSearch;
   if (p.console.keyboard.escapePressed()) return search::Aborted;
   const auto n = static_cast<std::uint32_t>(std::min(s.patternLength, s.replacementLength));
-  if (!fileTakesChange(f, s.hitOffset, n, WriteReach::InsideFile)) {
+  if (!fileTakesChange(f.file, s.hitOffset, n, WriteReach::InsideFile)) {
     showMessage(p.console, msg::FoundEndOfFile);
     return search::Stopped;
   }
-  if (reopenForWriting(p.viewedName, f) != kReadWrite) {
+  if (reopenForWriting(p.viewedName, f.file) != OpenMode::ReadWrite) {
     showMessage(p.console, msg::OpenError);
     return search::Stopped;
   }
-  changeWindow(f, s.hitOffset, s.replacement.data(), n);
+  changeWindow(f.file, s.hitOffset, s.replacement.data(), n);
   ++count;
   return search::Found;
 }
@@ -145,10 +145,10 @@ MessageCode replaceCommand(DumpViewing& p, ViewMode mode) {
       searchFirst(t, p.viewedFile.cursor, p.viewedFile.cursor + p.dump.screenBytes);
   bool all = false;
   std::uint32_t count = 0;
-  JournalCommand undoEntry(p.viewedFile.journal, "Replace");
+  JournalCommand undoEntry(p.viewedFile.file.journal(), "Replace");
   AllRun run(p.console);
-  p.viewedFile.writeFailed = false;
-  p.viewedFile.commitAtEnd = true;
+  p.viewedFile.file.clearWriteFailed();
+  p.viewedFile.file.leaveCommitToEnd();
   while (result == search::Found) {
     MessageCode r = all ? replaceInWindow(p, count) : handleHit(p, mode, all, count);
     if (r == search::Found && all) run.replaced(count);
@@ -157,9 +157,9 @@ MessageCode replaceCommand(DumpViewing& p, ViewMode mode) {
       break;
     }
     result = searchNext(t, StatusBox::Hidden);
-    if (!run.settled(p.viewedFile, count)) result = search::Stopped;
+    if (!run.settled(p.viewedFile.file, count)) result = search::Stopped;
   }
-  if (!run.finish(p.viewedFile, count)) result = search::Stopped;
+  if (!run.finish(p.viewedFile.file, count)) result = search::Stopped;
   undoEntry.changes = count;
   if (all) undoEntry.rename = "Replace All";
   if (count > 0 && result == search::NotFound) result = search::Stopped;
@@ -190,14 +190,14 @@ int replaceDialog(Console& c, SearchSpec& spec) {
 }
 
 MessageCode replaceOne(DumpViewing& p, std::uint32_t& count) {
-  FileWindow& f = p.viewedFile;
+  ViewedFile& f = p.viewedFile;
   const SearchSpec& s = p.dumpSearch;
   // Esc first: an aborted run has not switched the file to read-write.
   if (p.console.keyboard.escapePressed()) return search::Aborted;
   // Only the typed replacement bytes are written, never more than the hit
   // holds: the file keeps its length and no stale buffer byte reaches it.
   const int n = std::min(s.patternLength, s.replacementLength);
-  switch (changeFile(p.viewedName, f, s.replacement.data(), s.hitOffset,
+  switch (changeFile(p.viewedName, f.file, s.replacement.data(), s.hitOffset,
                      static_cast<std::uint32_t>(n), kNoStatusBox, WriteReach::InsideFile)) {
     case ChangeResult::Written: break;
     case ChangeResult::ReadOnly: showMessage(p.console, msg::OpenError); return search::Stopped;
@@ -207,8 +207,7 @@ MessageCode replaceOne(DumpViewing& p, std::uint32_t& count) {
   // The window shows what the file now holds.
   for (int i = 0; i < n; ++i) {
     std::uint64_t at = std::uint64_t{s.hitOffset} + static_cast<std::uint64_t>(i);
-    if (at >= f.loadedAt && at < std::uint64_t{f.loadedAt} + f.bytesInBuffer)
-      f.buffer[at - f.loadedAt] = s.replacement[i];
+    f.file.followWrittenByte(at, static_cast<std::uint8_t>(s.replacement[i]));
   }
   ++count;
   return search::Found;
@@ -230,10 +229,10 @@ Reply askReplace(Console& c, int hitRow) {
 }
 
 int showHit(DumpViewing& p, ViewMode mode) {
-  FileWindow& f = p.viewedFile;
+  ViewedFile& f = p.viewedFile;
   if (mode != ViewMode::AsciiDump && mode != ViewMode::HexDump) return 1;
-  f.markStart = p.dumpSearch.hitOffset;
-  f.markLength = static_cast<FileOffset>(p.dumpSearch.patternLength);
+  f.mark.start = p.dumpSearch.hitOffset;
+  f.mark.length = static_cast<FileOffset>(p.dumpSearch.patternLength);
   f.cursor = p.dumpSearch.hitOffset;
   DumpContext c = dumpContext(p, mode);
   centreOn(c, f.cursor);

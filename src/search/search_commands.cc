@@ -14,12 +14,12 @@ namespace {
 constexpr int kDialogWidth = 69;
 constexpr std::string_view kDialogTitle = "[F2:        /F4:     ]";
 
-bool blockMarked(const FileWindow& f) { return f.blockState == kBlockMarked; }
+bool blockMarked(const ViewedFile& f) { return f.block.state == BlockState::Marked; }
 
 SearchArea areaOf(const SearchTarget& t) {
-  const FileWindow& f = t.file;
-  if (t.spec.inBlock & 1) return {f.blockBegin, static_cast<FileOffset>(f.blockEnd + 1)};
-  return {0, f.fileSize};
+  const ViewedFile& f = t.file;
+  if (t.spec.inBlock & 1) return {f.block.begin, static_cast<FileOffset>(f.block.end + 1)};
+  return {0, f.size()};
 }
 
 ScanPattern patternOf(const SearchSpec& s) {
@@ -35,24 +35,24 @@ MessageCode finish(SearchTarget t, ScanOutcome out) {
 }  // namespace
 
 MessageCode searchForward(SearchTarget t, FileOffset a) {
-  FileWindowSource src(t.file, &t.console.keyboard);
+  FileWindowSource src(t.file.file, &t.console.keyboard);
   return finish(t, scanForward(patternOf(t.spec), areaOf(t), a, src));
 }
 
 MessageCode searchBackward(SearchTarget t, FileOffset a) {
-  FileWindowSource src(t.file, &t.console.keyboard);
+  FileWindowSource src(t.file.file, &t.console.keyboard);
   return finish(t, scanBackward(patternOf(t.spec), areaOf(t), a, src));
 }
 
 MessageCode searchFirst(SearchTarget t, FileOffset forwardStart, FileOffset backwardStart) {
-  const FileWindow& f = t.file;
+  const ViewedFile& f = t.file;
   if (t.spec.inBlock & 1) {
     if (!blockMarked(f)) return search::BlockNotMarked;
-    if (f.blockBegin <= f.cursor && f.cursor <= f.blockEnd) {
+    if (f.block.begin <= f.cursor && f.cursor <= f.block.end) {
       forwardStart = backwardStart = f.cursor;
     } else {
-      forwardStart = f.blockBegin;
-      backwardStart = f.blockEnd;
+      forwardStart = f.block.begin;
+      backwardStart = f.block.end;
     }
   }
   return t.spec.backward ? searchBackward(t, backwardStart) : searchForward(t, forwardStart);
@@ -66,10 +66,10 @@ MessageCode searchNext(SearchTarget t, StatusBox status) {
   }
   SavedPlace saved;
   if (status == StatusBox::Shown) saved = beginSearchRun(t);
-  const FileWindow& f = t.file;
+  const ViewedFile& f = t.file;
   MessageCode result;
   if ((s.inBlock & 1) &&
-      !(blockMarked(f) && f.blockBegin <= s.hitOffset && s.hitOffset <= f.blockEnd))
+      !(blockMarked(f) && f.block.begin <= s.hitOffset && s.hitOffset <= f.block.end))
     result = search::OutOfBlock;
   else if (!s.backward) result = searchForward(t, s.hitOffset + 1);
   else  // nothing lies before offset 0
@@ -89,12 +89,11 @@ MessageCode searchCommand(SearchTarget t) {
 }
 
 SavedPlace beginSearchRun(SearchTarget t) {
-  FileWindow& f = t.file;
+  ViewedFile& f = t.file;
   // Another process may have shortened or grown the file since the window
   // was loaded; bytes cut off must not be found.
-  if (f.handle >= 0 && currentFileLength(f) != f.fileSize) reloadWindow(f);
-  SavedPlace s{f.windowStart, f.cursor,   f.markStart, f.markLength,
-               f.blockBegin,  f.blockEnd, f.blockState};
+  if (f.file.handle() >= 0 && currentFileLength(f.file) != f.size()) reloadWindow(f.file);
+  SavedPlace s{f.file.windowStart(), f.cursor, f.mark, f.block};
   showStatus(t.console, 0);
   return s;
 }
@@ -102,17 +101,14 @@ SavedPlace beginSearchRun(SearchTarget t) {
 void endSearchRun(SearchTarget t, const SavedPlace& saved, MessageCode result) {
   closeStatus(t.console);
   if (result >= search::Found) return;
-  FileWindow& f = t.file;
+  ViewedFile& f = t.file;
   f.cursor = saved.cursor;
-  f.markStart = saved.markStart;
-  f.markLength = saved.markLength;
-  f.blockBegin = saved.blockBegin;
-  f.blockEnd = saved.blockEnd;
-  f.blockState = saved.blockState;
-  if (f.windowStart != saved.windowStart || f.loadedAt != saved.windowStart) {
-    f.windowStart = saved.windowStart;
-    if (f.fileSize > f.bufferSize) reloadWindow(f);
-  }
+  f.mark = saved.mark;
+  f.block = saved.block;
+  FileWindow& w = f.file;
+  if ((w.windowStart() != saved.windowStart || w.loadedAt() != saved.windowStart) &&
+      w.size() > w.bufferSize())
+    w.loadFrom(saved.windowStart);
   if (result < search::Cancelled) showMessage(t.console, result);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The search command, search-next and the search dialog, on any FileWindow
+// The search command, search-next and the search dialog, on any file
 // with its own SearchSpec (the dump views and the definition editor each
 // keep one).
 
-#include "fileio/file_window.h"
+#include "fileio/viewed_file.h"
 #include "search/search_spec.h"
 
 namespace bwx {
@@ -13,16 +13,16 @@ class Console;
 // What one search works on.
 struct SearchTarget {
   Console& console;
-  FileWindow& file;
+  ViewedFile& file;
   SearchSpec& spec;
 };
 
 // The window's place, cursor, mark and block before a search run, put back
 // when the run ends without a hit.
 struct SavedPlace {
-  FileOffset windowStart = 0, cursor = 0, markStart = 0, markLength = 0;
-  FileOffset blockBegin = 0, blockEnd = 0;
-  std::uint16_t blockState = kNoBlock;
+  FileOffset windowStart = 0, cursor = 0;
+  Highlight mark;
+  Block block;
 };
 
 enum class StatusBox { Hidden, Shown };

@@ -218,11 +218,12 @@ ScanOutcome scanBackward(const ScanPattern& p, SearchArea area, FileOffset from,
 }
 
 FileWindowSource::FileWindowSource(FileWindow& w, Keyboard* keyboard)
-    : w_(w), keyboard_(keyboard), parallel_(readsAtOffsets(w.handle)) {}
+    : w_(w), keyboard_(keyboard), parallel_(readsAtOffsets(w.handle())) {}
 
 Stretch FileWindowSource::bringIn(FileOffset offset, std::uint32_t count) {
   ensureRange(offset, count, w_);
-  return {w_.loadedAt, static_cast<FileOffset>(w_.loadedAt + w_.bytesInBuffer), w_.buffer.data()};
+  return {w_.loadedAt(), static_cast<FileOffset>(w_.loadedAt() + w_.bytesInBuffer()),
+          w_.loadedBytes()};
 }
 
 bool FileWindowSource::abortRequested() { return keyboard_ && keyboard_->escapePressed(); }
@@ -230,20 +231,19 @@ bool FileWindowSource::abortRequested() { return keyboard_ && keyboard_->escapeP
 void FileWindowSource::beforeReads() {
   // Changes the window holds (a Replace All in progress) are written
   // first, as a window load writes them.
-  if (!w_.changes.empty()) writeBack(w_);
+  if (w_.hasChanges()) writeBack(w_);
 }
 
 std::int64_t FileWindowSource::readAt(FileOffset offset, std::uint8_t* to, std::size_t count) {
-  if (w_.handle < 0) return 0;
-  return readUpToAt(w_.handle, to, count, offset);
+  if (w_.handle() < 0) return 0;
+  return readUpToAt(w_.handle(), to, count, offset);
 }
 
 void FileWindowSource::readFailed(int error) { failedRead(w_, error); }
 
 void FileWindowSource::holdHit(FileOffset hit, std::uint32_t length) {
   // The file may have grown since the window took its length.
-  w_.fileSize = currentFileLength(w_);
-  w_.lastOffset = w_.fileSize ? w_.fileSize - 1 : 0;
+  w_.takeLength();
   ensureRange(hit, length, w_);
 }
 

@@ -89,7 +89,7 @@ class FileWindowSource : public SearchSource {
 
   FileWindowSource(FileWindow& w, Keyboard* keyboard);
   Stretch bringIn(FileOffset offset, std::uint32_t count) override;
-  std::uint32_t windowSize() const override { return w_.bufferSize; }
+  std::uint32_t windowSize() const override { return w_.bufferSize(); }
   bool abortRequested() override;
   std::uint32_t loadSize() const override { return kLoadSize; }
   void beforeReads() override;

@@ -69,7 +69,7 @@ bool selectStructure(StructureContext& program, int index) {
   program.structure.structIndex = static_cast<std::int16_t>(index);
   LayoutResult r =
       layoutStructure(program.structure, program.defText, *def, program.viewedFile.cursor,
-                      program.viewedFile, KeepPositions::No);
+                      program.viewedFile.file, KeepPositions::No);
   finishLayout(program, r);
   return r.error == 0;
 }
@@ -78,7 +78,7 @@ void relayoutStructure(StructureContext& program) {
   StructDef* def = structureAt(program, program.structure.structIndex);
   if (def == nullptr) return;
   LayoutResult r = layoutStructure(program.structure, program.defText, *def, program.structure.base,
-                                   program.viewedFile, KeepPositions::Yes);
+                                   program.viewedFile.file, KeepPositions::Yes);
   r.cut = false;  // said when the record was first laid out
   finishLayout(program, r);
 }
@@ -108,11 +108,11 @@ bool followDefinitionText(StructureContext& program) {
 }
 
 void nextStructure(StructureContext& program) {
-  step(program, layoutNext(program.structure, program.defText, program.viewedFile));
+  step(program, layoutNext(program.structure, program.defText, program.viewedFile.file));
 }
 
 void previousStructure(StructureContext& program) {
-  step(program, layoutPrevious(program.structure, program.defText, program.viewedFile));
+  step(program, layoutPrevious(program.structure, program.defText, program.viewedFile.file));
 }
 
 }  // namespace bwx

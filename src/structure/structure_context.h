@@ -12,7 +12,7 @@ class HelpWindow;
 class UndoJournal;
 struct DefText;
 struct DumpState;
-struct FileWindow;
+struct ViewedFile;
 struct Layout;
 struct StructureLayout;
 struct StructureViewState;
@@ -24,7 +24,7 @@ struct StructureContext {
   Frame& frame;  // the full redraw and the view switch
   ViewSelection& modes;
   HelpWindow& help;
-  FileWindow& viewedFile;
+  ViewedFile& viewedFile;
   const std::string& viewedName;
   std::string& blockFileName;  // offered again by the next block command
   DumpState& dump;             // its top line, kept over a new layout

@@ -60,8 +60,8 @@ bool prepareCharacters(StructureContext& p, const LayoutRow& row, StructureEdit&
   e.fieldWidth = static_cast<std::int16_t>(std::min<std::uint32_t>(row.count, avail));
   e.screenColumn =
       static_cast<std::int16_t>(valueColumn(p) - (row.currentElement - row.firstShown));
-  readAt(p.viewedFile.notices, p.viewedFile.handle, e.text.data(), e.offset, e.byteCount,
-         msg::Reading);
+  readAt(p.viewedFile.file.notices(), p.viewedFile.file.handle(), e.text.data(), e.offset,
+         e.byteCount, msg::Reading);
   return true;
 }
 
@@ -74,9 +74,9 @@ void prepareValue(StructureContext& p, const LayoutRow& row, StructureEdit& e, E
   e.byteCount = size;
   e.offset = split ? row.offset : row.offset + size * row.currentElement;
   e.screenColumn = static_cast<std::int16_t>(valueColumn(p));
-  readElementBytes(p.viewedFile, e.offset, b.bytes, size);
+  readElementBytes(p.viewedFile.file, e.offset, b.bytes, size);
   if (split) {
-    const SplitText parts = splitTextOf(p.defText, p.viewedFile, row);
+    const SplitText parts = splitTextOf(p.defText, p.viewedFile.file, row);
     e.specification = splitSpecification(p.defText, row);
     if (parts.bitByBit) {
       std::memcpy(e.text.data(), parts.text.data(), std::min<std::size_t>(parts.text.size(), 64));
@@ -134,9 +134,9 @@ ChangeResult save(StructureContext& p, const LayoutRow& row, StructureEdit& e, E
     storeValue(row, e.text.data(), b.bytes, e.byteCount, row.currentElement, e.specification);
     source = b.bytes;
   }
-  JournalCommand undoEntry(p.viewedFile.journal, "Structure edit");
+  JournalCommand undoEntry(p.viewedFile.file.journal(), "Structure edit");
   undoEntry.changes = 1;
-  return changeFile(p.viewedName, p.viewedFile, source, e.offset, e.byteCount, msg::Writing,
+  return changeFile(p.viewedName, p.viewedFile.file, source, e.offset, e.byteCount, msg::Writing,
                     WriteReach::InsideFile);
 }
 
@@ -193,11 +193,11 @@ EditResult editStructureRow(StructureContext& p, LayoutRow& row, KeyCode firstKe
   const std::uint64_t first =
       characters || (row.flags & typeflag::splitField) ? 0 : row.currentElement;
   const std::uint64_t start = row.offset + first * size;
-  if (!fileTakesChange(p.viewedFile, static_cast<FileOffset>(start),
+  if (!fileTakesChange(p.viewedFile.file, static_cast<FileOffset>(start),
                        static_cast<std::uint32_t>(elements * size), WriteReach::InsideFile)) {
-    if (p.viewedFile.notices) p.viewedFile.notices->message(msg::FoundEndOfFile);
-    return currentFileLength(p.viewedFile) == p.viewedFile.fileSize ? EditResult::NotWritten
-                                                                    : EditResult::FileChanged;
+    if (p.viewedFile.file.notices()) p.viewedFile.file.notices()->message(msg::FoundEndOfFile);
+    return currentFileLength(p.viewedFile.file) == p.viewedFile.size() ? EditResult::NotWritten
+                                                                       : EditResult::FileChanged;
   }
 
   StructureEdit e;

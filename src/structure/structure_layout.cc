@@ -57,7 +57,7 @@ class Walker {
     errorLine_ = line_;
   }
   bool stopped() const { return s_.layoutError != 0 || gaveUp_; }
-  bool inFile(Position p) const { return p < file_.fileSize; }
+  bool inFile(Position p) const { return p < file_.size(); }
   void countLineAfterCut() {
     if (cut() && ++linesAfterCut_ > kLinesAfterCut) gaveUp_ = true;
   }
@@ -172,8 +172,8 @@ std::uint32_t Walker::terminatedLength(Position p) {
   Position q = p;
   while (inFile(q) && q - p < kLongest) {
     const std::uint8_t* at = bytePointer(static_cast<FileOffset>(q), file_);
-    Position stop = std::min<Position>(file_.windowEnd, file_.fileSize);
-    if (q < file_.windowStart || stop <= q) break;  // the window could not bring it in
+    Position stop = std::min<Position>(file_.windowEnd(), file_.size());
+    if (q < file_.windowStart() || stop <= q) break;  // the window could not bring it in
     std::size_t avail = static_cast<std::size_t>(stop - q);
     if (const void* zero = std::memchr(at, 0, avail)) {
       q += static_cast<const std::uint8_t*>(zero) - at + 1;
@@ -182,7 +182,7 @@ std::uint32_t Walker::terminatedLength(Position p) {
     q += avail;
   }
   return static_cast<std::uint32_t>(
-      std::min<Position>(std::min<Position>(q, file_.fileSize) - p, kLongest));
+      std::min<Position>(std::min<Position>(q, file_.size()) - p, kLongest));
 }
 
 std::uint8_t Walker::byteAt(Position p) {
@@ -234,8 +234,8 @@ Position Walker::repeatBody(StructDef& def, std::uint32_t times, Position p) {
 // the measured one visited inside the file.
 std::uint64_t Walker::safeRepeats(const Span& span, std::int64_t delta) const {
   if (delta > 0) {
-    if (span.highest >= file_.fileSize) return 0;
-    return (file_.fileSize - 1 - span.highest) / static_cast<std::uint64_t>(delta);
+    if (span.highest >= file_.size()) return 0;
+    return (file_.size() - 1 - span.highest) / static_cast<std::uint64_t>(delta);
   }
   return span.lowest / static_cast<std::uint64_t>(-delta);
 }
@@ -293,7 +293,7 @@ LayoutResult layoutStructure(StructureLayout& s, DefText& dt, StructDef& def, Fi
   LayoutResult result;
   result.cut = s.cut;
   result.errorLine = walker.errorLine();
-  if (end > file.fileSize) {
+  if (end > file.size()) {
     result.foundEndOfFile = true;
     // What ran past the end lies behind the rows shown when they were cut.
     if (s.rowCount > 0 && !s.cut) --s.rowCount;
@@ -315,7 +315,7 @@ StructDef* currentStructure(StructureLayout& s, DefText& dt) {
 
 StepResult layoutNext(StructureLayout& s, DefText& dt, FileWindow& file) {
   StructDef* def = currentStructure(s, dt);
-  if (s.layoutError != 0 || def == nullptr || !s.sizeKnown || s.end >= file.fileSize) return {};
+  if (s.layoutError != 0 || def == nullptr || !s.sizeKnown || s.end >= file.size()) return {};
   return {StepOutcome::LaidOut, layoutStructure(s, dt, *def, s.end, file, KeepPositions::Yes)};
 }
 

@@ -60,9 +60,9 @@ bool canEdit(StructureContext& p) {
 void structureBlockKey(StructureContext& p, KeyCode k) {
   const StructureLayout& s = p.structure;
   if (s.rowCount <= 0 || s.end <= s.base) return;
-  FileWindow& f = p.viewedFile;
+  ViewedFile& f = p.viewedFile;
   const BlockTarget target{p.console, f, p.viewedName, p.blockFileName};
-  showProcessing(f);
+  showProcessing(f.file);
   if (k == key::F2) {
     writeRange(target, s.base, s.end - 1);
   } else if (k == key::CTRLF2) {
@@ -70,10 +70,10 @@ void structureBlockKey(StructureContext& p, KeyCode k) {
     const FileOffset at = s.rows[static_cast<std::size_t>(row)].offset;
     readRange(target, s.base, s.end - 1, at, "Structure read");
   }
-  closeProcessing(f);
+  closeProcessing(f.file);
   if (k != key::CTRLF2) return;
   // The structure's bytes may have changed: lay it out again over the new ones.
-  recentreOnTop(f, p.dump.topOffset);
+  recentreOnTop(f.file, p.dump.topOffset);
   relayoutStructure(p);
 }
 
@@ -99,7 +99,7 @@ void noteCurrentElement(StructureContext& p) {
 // After the file changed under the structure: reload and lay it out again,
 // keeping every row's position.
 void layoutChangedFile(StructureContext& p) {
-  recentreOnTop(p.viewedFile, p.dump.topOffset);
+  recentreOnTop(p.viewedFile.file, p.dump.topOffset);
   relayoutStructure(p);
 }
 
@@ -155,7 +155,7 @@ void goToOffset(StructureContext& p) {
   const bool local = p.structView.offsetMode == OffsetMode::Local;
   if (s.end <= s.base) return;  // nothing to go to
   NumberPrompt np;
-  np.fieldWidth = offsetFieldWidth(p.viewedFile.lastOffset);
+  np.fieldWidth = offsetFieldWidth(p.viewedFile.lastOffset());
   const std::string format = std::string(local ? "Local" : "Global") + " goto(Hex): %" +
                              std::to_string(np.fieldWidth) + "s (%8.8lX - %8.8lX)";
   np.format = format.c_str();

@@ -16,13 +16,13 @@ bool insideFile(FileOffset offset, std::uint64_t count, std::uint32_t size, File
 
 bool readElementBytes(FileWindow& w, FileOffset offset, std::uint8_t* out, std::uint32_t size) {
   std::memset(out, 0, size);
-  if (size == 0 || !insideFile(offset, 1, size, w.fileSize)) return false;
+  if (size == 0 || !insideFile(offset, 1, size, w.size())) return false;
   const FileOffset last = offset + size - 1;
   bytePointer(offset, w);
   // The window serves its end position without loading it: a value that
   // runs up to or past the end is loaded whole by asking beyond it.
-  if (last >= w.windowEnd) bytePointer(last + 1, w);
-  if (offset < w.windowStart || last >= w.windowEnd) return false;
+  if (last >= w.windowEnd()) bytePointer(last + 1, w);
+  if (offset < w.windowStart() || last >= w.windowEnd()) return false;
   std::memcpy(out, bytePointer(offset, w), size);
   return true;
 }
@@ -66,7 +66,7 @@ AcceptKeyFn acceptKeyFor(const LayoutRow& row) {
 
 ElementSource::ElementSource(FileWindow& file, LayoutRow& row)
     : file_(file), row_(row), size_(dataType(row.type).size), limit_(row.count) {
-  if (row.textRevision == file.revision + 1) {
+  if (row.textRevision == file.revision() + 1) {
     scanned_ = row.textScanned;
     zeroFound_ = row.textEnds;
   }
@@ -84,10 +84,10 @@ bool ElementSource::belowLimit(std::uint32_t i) {
   FileWindow& w = file_;
   while (!zeroFound_ && scanned_ <= i) {
     const FileOffset at = row_.offset + scanned_;
-    if (!insideFile(at, 1, 1, w.fileSize)) return false;
+    if (!insideFile(at, 1, 1, w.size())) return false;
     const std::uint8_t* b = bytePointer(at, w);
     const auto inWindow =
-        static_cast<std::uint32_t>(std::min<FileOffset>(w.windowEnd - at, i + 1 - scanned_));
+        static_cast<std::uint32_t>(std::min<FileOffset>(w.windowEnd() - at, i + 1 - scanned_));
     if (inWindow == 0) return false;
     const void* zero = std::memchr(b, 0, inWindow);
     if (zero) {
@@ -98,7 +98,7 @@ bool ElementSource::belowLimit(std::uint32_t i) {
     }
     row_.textScanned = scanned_;
     row_.textEnds = zeroFound_;
-    row_.textRevision = w.revision + 1;
+    row_.textRevision = w.revision() + 1;
   }
   return !zeroFound_ || i < scanned_;
 }
@@ -148,9 +148,8 @@ RowLine layoutRowLine(const RowGeometry& screen, const RowSource& src, LayoutRow
   }
   const int w = std::max<int>(typeWidth(row.type), 1);
   if (whole) {
-    const std::uint64_t columns =
-        std::uint64_t(g.markerColumn()) + 2 +
-        std::uint64_t{elementsInFile(row, src.file.fileSize)} * unsigned(w);
+    const std::uint64_t columns = std::uint64_t(g.markerColumn()) + 2 +
+                                  std::uint64_t{elementsInFile(row, src.file.size())} * unsigned(w);
     g.columns = static_cast<int>(std::min<std::uint64_t>(columns, 0x7FFFFFFF));
   }
   ElementSource source(src.file, row);

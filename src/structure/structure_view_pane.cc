@@ -29,13 +29,15 @@ RowGeometry structureGeometry(const StructureContext& p) {
   g.columns = p.console.screen.columns();
   g.offsetMode = p.structView.offsetMode;
   g.captionWidth = std::clamp<int>(p.structView.captionWidth, 0, std::max(g.columns - 44, 0));
-  if (g.offsetMode == OffsetMode::File) g.offsetDigits = offsetDigits(p.viewedFile.lastOffset);
+  if (g.offsetMode == OffsetMode::File) g.offsetDigits = offsetDigits(p.viewedFile.lastOffset());
   return g;
 }
 
 namespace {
 
-RowSource rowSource(StructureContext& p) { return {p.defText, p.viewedFile, p.structure.base}; }
+RowSource rowSource(StructureContext& p) {
+  return {p.defText, p.viewedFile.file, p.structure.base};
+}
 
 }  // namespace
 
@@ -115,14 +117,14 @@ void markCurrentElement(StructureContext& p) {
   const StructureViewState& v = p.structView;
   const LayoutRow& row = s.rows[v.currentRow];
   const std::uint32_t size = dataType(row.type).size;
-  FileWindow& f = p.viewedFile;
+  ViewedFile& f = p.viewedFile;
   f.cursor = s.base + v.localOffset;
-  f.markStart = row.offset;
+  f.mark.start = row.offset;
   if (row.flags & typeflag::characterDisplay) {
-    f.markLength = size * row.count;
+    f.mark.length = size * row.count;
   } else {
-    if (!(row.flags & typeflag::splitField)) f.markStart += size * row.currentElement;
-    f.markLength = size;
+    if (!(row.flags & typeflag::splitField)) f.mark.start += size * row.currentElement;
+    f.mark.length = size;
   }
 }
 

@@ -58,7 +58,7 @@ bool askSetting(DumpViewing& p, std::string_view label, std::uint32_t initial, s
 
 bool askOffset(DumpViewing& p, FileOffset& value) {
   NumberPrompt prompt;
-  prompt.fieldWidth = offsetFieldWidth(p.viewedFile.lastOffset);
+  prompt.fieldWidth = offsetFieldWidth(p.viewedFile.lastOffset());
   const std::string format =
       "Goto(Hex): %" + std::to_string(prompt.fieldWidth) + "s (%8.8lX - %8.8lX)";
   prompt.format = format.c_str();
@@ -67,7 +67,7 @@ bool askOffset(DumpViewing& p, FileOffset& value) {
   prompt.parseRadix = 16;
   prompt.allowed = kAllowedSigned;
   prompt.min = 0;
-  prompt.max = p.viewedFile.lastOffset;
+  prompt.max = p.viewedFile.lastOffset();
   prompt.fieldOffset = 11;
   const std::optional<std::uint64_t> answer = promptNumber(p.console, prompt);
   if (answer) value = *answer;
@@ -122,11 +122,11 @@ void carryOut(DumpViewing& p, ViewMode mode, KeyCode k) {
     case DumpKeyResult::NotMine: break;
   }
   if (auto way = undoKeyWay(k)) {
-    FileWindow& f = p.viewedFile;
+    ViewedFile& f = p.viewedFile;
     // The outcome has been shown; the dump stands on what came back.
     (void)undoLastCommand(f, p.undo, *way, [&] {
-      f.markStart = f.cursor;
-      f.markLength = 1;
+      f.mark.start = f.cursor;
+      f.mark.length = 1;
       p.frame.repaint();
     });
     return;
@@ -151,19 +151,19 @@ void DumpViewer::run() {
   DumpViewing& p = p_;
   const ViewMode mode = mode_;
   p.modes.rememberedDump = mode;
-  FileWindow& f = p.viewedFile;
+  ViewedFile& f = p.viewedFile;
   if (p.modes.currentMode != mode) return;
   ModalInput input = p.frame.input(p.console.bars.viewSet(index(mode)));
   auto draw = [&] {
-    f.markStart = f.cursor;
-    f.markLength = p.searchHitPending ? static_cast<FileOffset>(p.dumpSearch.patternLength) : 1;
+    f.mark.start = f.cursor;
+    f.mark.length = p.searchHitPending ? static_cast<FileOffset>(p.dumpSearch.patternLength) : 1;
     p.searchHitPending = false;
     refreshDumpView(p, mode, LabelUpdate::Rewrite);
     p.frame.redraw();
   };
   runModal(p.console, input, draw, [&](const InputEvent& e) {
     if (e.isKey()) carryOut(p, mode, e.key);
-    if (f.blockState == 1) f.blockEnd = f.cursor;
+    if (f.block.state == BlockState::Marking) f.block.end = f.cursor;
     return p.modes.currentMode != mode;
   });
 }

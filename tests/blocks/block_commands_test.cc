@@ -25,15 +25,15 @@ class BlockCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(console.screen.consoleStart());
-    initFileWindow(w, kViewedBufferSize, kViewedHalfWindow, &notices);
-    openFileWindow(viewed.path(), w);
+    initFileWindow(w.file, kViewedBufferSize, kViewedHalfWindow, &notices);
+    openFileWindow(viewed.path(), w.file);
   }
-  void TearDown() override { closeFileWindow(w); }
+  void TearDown() override { closeFileWindow(w.file); }
   BlockTarget target() { return BlockTarget{console, w, viewed.path(), fileName}; }
   void markBlock(FileOffset begin, FileOffset end) {
-    w.blockBegin = begin;
-    w.blockEnd = end;
-    w.blockState = kBlockMarked;
+    w.block.begin = begin;
+    w.block.end = end;
+    w.block.state = BlockState::Marked;
   }
   std::string other() const { return viewed.dir() + "/other.bin"; }
   std::vector<std::uint8_t> readOther() const {
@@ -56,7 +56,7 @@ class BlockCommandTest : public ::testing::Test {
   FakePlatform platform{25, 80};
   Console console{platform};
   RecordingNotices notices;
-  FileWindow w;
+  ViewedFile w;
   std::string fileName;
 };
 
@@ -102,11 +102,11 @@ TEST_F(BlockCommandTest, ReadLandsAtTheCursorAndLeavesBlockAndCursor) {
   std::vector<std::uint8_t> expected = bytes;
   std::copy(source.begin() + 4, source.begin() + 20, expected.begin() + 40);
   EXPECT_EQ(viewed.read(), expected);
-  EXPECT_EQ(*bytePointer(40, w), source[4]);
+  EXPECT_EQ(*bytePointer(40, w.file), source[4]);
   EXPECT_EQ(w.cursor, 40u);
-  EXPECT_EQ(w.blockState, kBlockMarked);
-  EXPECT_EQ(w.blockBegin, 0u);
-  EXPECT_EQ(w.blockEnd, 15u);
+  EXPECT_EQ(w.block.state, BlockState::Marked);
+  EXPECT_EQ(w.block.begin, 0u);
+  EXPECT_EQ(w.block.end, 15u);
   expectBoxesClosed(1);
 }
 
@@ -127,14 +127,14 @@ TEST_F(BlockCommandTest, EscapeInEitherFieldWritesNothing) {
   }
   EXPECT_EQ(readOther(), otherBefore);
   EXPECT_EQ(viewed.read(), bytes);
-  EXPECT_EQ(w.openMode, kReadOnly);  // never switched to writing
+  EXPECT_EQ(w.file.openMode(), OpenMode::ReadOnly);  // never switched to writing
   EXPECT_TRUE(notices.messages.empty());
   expectBoxesClosed(4);
 }
 
 TEST_F(BlockCommandTest, NothingHappensWithoutAMarkedBlock) {
-  for (std::uint16_t state : {kNoBlock, kMarkingBlock}) {
-    w.blockState = state;
+  for (BlockState state : {BlockState::None, BlockState::Marking}) {
+    w.block.state = state;
     // No keys are scripted: a dialog would ask for one and throw.
     EXPECT_NO_THROW(writeBlock(target()));
     EXPECT_NO_THROW(readBlock(target()));

@@ -49,9 +49,9 @@ class BlockCopyTest : public ::testing::Test {
   // The window must show what the file holds at its place.
   void expectWindowMatchesFile() {
     const std::vector<std::uint8_t> disk = viewed->read();
-    ASSERT_EQ(w.fileSize, disk.size());
-    for (FileOffset at = w.windowStart; at < w.windowEnd; at += 997)
-      ASSERT_EQ(w.buffer[at - w.windowStart], disk[at]) << at;
+    ASSERT_EQ(w.size(), disk.size());
+    for (FileOffset at = w.windowStart(); at < w.windowEnd(); at += 997)
+      ASSERT_EQ(w.loadedBytes()[at - w.windowStart()], disk[at]) << at;
   }
 
   RecordingNotices notices;
@@ -99,10 +99,10 @@ TEST_F(BlockCopyTest, PutReplacesExactlyTheBytesAtTheOffsetOrAppends) {
 TEST_F(BlockCopyTest, PutOfABlockLargerThanTheWindowCopiesInPiecesAndKeepsTheView) {
   view(patterned(200000));
   reloadWindow(w);
-  const FileOffset startBefore = w.windowStart;
+  const FileOffset startBefore = w.windowStart();
   putRange(w, other(), 0, 50000, 149999);
   EXPECT_EQ(readOther(), slice(viewedBytes, 50000, 100000));
-  EXPECT_EQ(w.windowStart, startBefore);
+  EXPECT_EQ(w.windowStart(), startBefore);
   expectWindowMatchesFile();
   EXPECT_EQ(viewed->read(), viewedBytes);
   EXPECT_TRUE(notices.messages.empty());
@@ -126,7 +126,7 @@ TEST_F(BlockCopyTest, GetWritesAtTheDestinationAndExtendsTheFile) {
   const std::vector<std::uint8_t> piece = slice(source, 5, 16);
   expected.insert(expected.end(), piece.begin(), piece.end());
   EXPECT_EQ(viewed->read(), expected);
-  EXPECT_EQ(w.fileSize, 106u);
+  EXPECT_EQ(w.size(), 106u);
   EXPECT_EQ(*bytePointer(100, w), source[15]);
   EXPECT_TRUE(notices.messages.empty());
 }
@@ -139,7 +139,7 @@ TEST_F(BlockCopyTest, GetFromAShortSourceWritesOnlyWhatCame) {
   const std::vector<std::uint8_t> piece = slice(patterned(30), 20, 10);
   expected.insert(expected.end(), piece.begin(), piece.end());
   EXPECT_EQ(viewed->read(), expected);
-  EXPECT_EQ(w.fileSize, 105u);
+  EXPECT_EQ(w.size(), 105u);
   EXPECT_EQ(notices.messages, std::vector<MessageCode>{msg::EndOfInputFile});
 }
 
@@ -168,13 +168,13 @@ TEST_F(BlockCopyTest, AShortSourceIsToldOnlyOnceWhatCameIsWritten) {
     view(patterned(100));
     writeOther(patterned(30));
     told.file = viewed.get();
-    w.notices = &told;
+    w.setNotices(&told);
     getRange(w, viewed->path(), c.fromItself ? viewed->path() : other(), c.offset, 0, 19,
              c.destination);
     EXPECT_EQ(told.messages, std::vector<MessageCode>{msg::EndOfInputFile});
     EXPECT_EQ(told.seen, viewed->read());
     EXPECT_NE(told.seen, viewedBytes);
-    w.notices = &notices;
+    w.setNotices(&notices);
   }
 }
 
@@ -247,7 +247,7 @@ TEST_F(BlockCopyTest, LongBlockReadsAreTakenBackWhole) {
   const std::size_t size = 7'000'000;
   view(patterned(size));
   UndoJournal journal(4096, viewed->dir());
-  w.journal = &journal;
+  w.setJournal(&journal);
   JournalFile target(w);
   std::vector<std::uint8_t> source(6'500'000);
   for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 7 + 3);
@@ -276,7 +276,7 @@ TEST_F(BlockCopyTest, LongBlockReadsAreTakenBackWhole) {
   ASSERT_EQ(journal.undo(target).outcome, JournalOutcome::Done);
   EXPECT_EQ(viewed->read(), viewedBytes);
   EXPECT_TRUE(notices.messages.empty());
-  w.journal = nullptr;
+  w.setJournal(nullptr);
 }
 
 // A block file that takes no bytes says "Write error" and nothing else.
@@ -293,12 +293,12 @@ TEST_F(BlockCopyTest, GetRefusedLeavesTheViewedFileUntouched) {
   // The name no longer leads to the file shown: it cannot be made writable.
   getRange(w, viewed->dir() + "/gone.bin", other(), 0, 0, 9, 0);
   EXPECT_EQ(notices.messages, (std::vector<MessageCode>{msg::ReadOnlyMode, msg::OpenError}));
-  EXPECT_EQ(w.openMode, kReadOnly);
+  EXPECT_EQ(w.openMode(), OpenMode::ReadOnly);
   // A missing source is reported before the viewed file is ever reopened.
   notices.messages.clear();
   getRange(w, viewed->path(), viewed->dir() + "/missing.bin", 0, 0, 9, 0);
   EXPECT_EQ(notices.messages, std::vector<MessageCode>{msg::OpenError});
-  EXPECT_EQ(w.openMode, kReadOnly);
+  EXPECT_EQ(w.openMode(), OpenMode::ReadOnly);
   EXPECT_EQ(viewed->read(), viewedBytes);
 }
 
@@ -327,7 +327,7 @@ TEST_F(BlockCopyTest, GetThatWouldWriteNothingLeavesTheViewedFileAsItWas) {
     notices.messages.clear();
     getRange(w, viewed->path(), c.source, c.offset, 0, 9, c.destination);
     EXPECT_EQ(notices.messages, std::vector<MessageCode>{c.shown});
-    EXPECT_EQ(w.openMode, kReadOnly);
+    EXPECT_EQ(w.openMode(), OpenMode::ReadOnly);
     struct stat st;
     ::stat(viewed->path().c_str(), &st);
     EXPECT_EQ(st.st_mode & 07777, 0444u);
@@ -343,9 +343,9 @@ TEST_F(BlockCopyTest, CopyStopsAtAFailedReadWithReadError) {
   // A directory opens but cannot be read.
   const int dir = ::open(viewed->dir().c_str(), O_RDONLY);
   ASSERT_GE(dir, 0);
-  ASSERT_EQ(reopenForWriting(viewed->path(), w), kReadWrite);
-  ::lseek(w.handle, 0, SEEK_SET);
-  EXPECT_EQ(copyRange(w, dir, w.handle, 0, 10), 0u);
+  ASSERT_EQ(reopenForWriting(viewed->path(), w), OpenMode::ReadWrite);
+  ::lseek(w.handle(), 0, SEEK_SET);
+  EXPECT_EQ(copyRange(w, dir, w.handle(), 0, 10), 0u);
   ::close(dir);
   EXPECT_EQ(notices.messages, std::vector<MessageCode>{msg::ReadError});
   EXPECT_EQ(viewed->read(), viewedBytes);

@@ -19,7 +19,7 @@ struct MarkingHarness {
     if (k == '*') toggleBlockMark(dump.file, bars);
     else if (k == '[' || k == ']') gotoBlockEnd(dump.file, k);
     else dump.press(k);
-    if (dump.file.blockState == kMarkingBlock) dump.file.blockEnd = dump.file.cursor;
+    if (dump.file.block.state == BlockState::Marking) dump.file.block.end = dump.file.cursor;
   }
   void pressAll(std::initializer_list<KeyCode> keys) {
     for (KeyCode k : keys) press(k);
@@ -39,9 +39,9 @@ struct MarkingHarness {
 TEST(BlockMarking, EmptyFileMarksNothing) {
   MarkingHarness h(0);
   h.press('*');
-  EXPECT_EQ(h.dump.file.blockState, kNoBlock);
+  EXPECT_EQ(h.dump.file.block.state, BlockState::None);
   h.press('*');
-  EXPECT_EQ(h.dump.file.blockState, kNoBlock);
+  EXPECT_EQ(h.dump.file.block.state, BlockState::None);
   EXPECT_EQ(h.blockKeysFlag(), 0);
 }
 
@@ -52,17 +52,17 @@ TEST(BlockMarking, StartFixRemoveInBothDirections) {
     h.pressAll({R, R, R, R, R});  // cursor 5
     if (leftward) h.pressAll({R, R, R, '*', L, L, L, '*'});
     else h.pressAll({'*', R, R, R, '*'});
-    FileWindow& f = h.dump.file;
-    ASSERT_EQ(f.blockState, kBlockMarked) << leftward;
-    EXPECT_EQ(f.blockBegin, 5u) << leftward;
-    EXPECT_EQ(f.blockEnd, 8u) << leftward;
+    ViewedFile& f = h.dump.file;
+    ASSERT_EQ(f.block.state, BlockState::Marked) << leftward;
+    EXPECT_EQ(f.block.begin, 5u) << leftward;
+    EXPECT_EQ(f.block.end, 8u) << leftward;
     EXPECT_EQ(blockLength(f), 4u);
     EXPECT_EQ(h.blockKeysFlag(), 1);
     // A fixed block no longer follows the cursor.
     h.pressAll({R, R});
-    EXPECT_EQ(f.blockEnd, 8u);
+    EXPECT_EQ(f.block.end, 8u);
     h.press('*');
-    EXPECT_EQ(f.blockState, kNoBlock);
+    EXPECT_EQ(f.block.state, BlockState::None);
     EXPECT_EQ(h.blockKeysFlag(), 0);
   }
 }
@@ -70,25 +70,25 @@ TEST(BlockMarking, StartFixRemoveInBothDirections) {
 TEST(BlockMarking, JustStartedBlockIsOneByteAndKeysStayOff) {
   MarkingHarness h(100);
   h.pressAll({key::RIGHT, '*'});
-  EXPECT_EQ(h.dump.file.blockState, kMarkingBlock);
-  EXPECT_EQ(h.dump.file.blockBegin, 1u);
-  EXPECT_EQ(h.dump.file.blockEnd, 1u);
+  EXPECT_EQ(h.dump.file.block.state, BlockState::Marking);
+  EXPECT_EQ(h.dump.file.block.begin, 1u);
+  EXPECT_EQ(h.dump.file.block.end, 1u);
   EXPECT_EQ(h.blockKeysFlag(), 0);
 }
 
 TEST(BlockMarking, BracketsJumpToTheEnds) {
   MarkingHarness h(100);
-  FileWindow& f = h.dump.file;
+  ViewedFile& f = h.dump.file;
   // Without a block the keys do nothing.
   h.pressAll({key::RIGHT, '[', ']'});
   EXPECT_EQ(f.cursor, 1u);
   // While marking, [ goes back to where marking began and the block shrinks.
   h.pressAll({'*', key::DOWN, '['});
   EXPECT_EQ(f.cursor, 1u);
-  EXPECT_EQ(f.blockEnd, 1u);
+  EXPECT_EQ(f.block.end, 1u);
   // A fixed block: [ and ] reach both ends from anywhere.
   h.pressAll({key::DOWN, key::RIGHT, '*', key::RIGHT});
-  ASSERT_EQ(f.blockState, kBlockMarked);
+  ASSERT_EQ(f.block.state, BlockState::Marked);
   h.press('[');
   EXPECT_EQ(f.cursor, 1u);
   h.press(']');

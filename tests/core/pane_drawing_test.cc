@@ -24,8 +24,8 @@ struct Kept {
         currentRow(p.structView.currentRow),
         firstShown(p.structure.rows[0].firstShown),
         cursor(p.viewedFile.cursor),
-        markStart(p.viewedFile.markStart),
-        markLength(p.viewedFile.markLength) {}
+        markStart(p.viewedFile.mark.start),
+        markLength(p.viewedFile.mark.length) {}
   bool operator==(const Kept&) const = default;
   int currentLine, topLine, currentError, errorTop, topRow, currentRow;
   std::uint32_t firstShown;
@@ -52,8 +52,8 @@ TEST(PaneDrawing, LeavesEveryViewsStateAsItWas) {
   f.row(0).currentElement = 39;
   f.row(0).firstShown = 0;
   p.viewedFile.cursor = 3;
-  p.viewedFile.markStart = 7;
-  p.viewedFile.markLength = 2;
+  p.viewedFile.mark.start = 7;
+  p.viewedFile.mark.length = 2;
   const Kept before(p);
   for (ViewMode current :
        {ViewMode::AsciiDump, ViewMode::DefFile, ViewMode::StructureView, ViewMode::ErrorsView}) {

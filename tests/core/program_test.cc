@@ -120,7 +120,7 @@ TEST(Program, OpensTheNamedFileAndShowsItsSize) {
   EXPECT_EQ(r.run({file}), 0);
   EXPECT_EQ(title.substr(25, 28), "00000000                 300");
   EXPECT_NE(pane.find("[" + file + "]"), std::string::npos);
-  EXPECT_EQ(r.program.viewedFile.handle, -1) << "closed at exit";
+  EXPECT_EQ(r.program.viewedFile.file.handle(), -1) << "closed at exit";
 }
 
 TEST(Program, AFileThatCannotBeOpenedIsFatal) {

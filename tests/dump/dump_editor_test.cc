@@ -82,7 +82,7 @@ TEST(DumpEditor, EndKeysAndTheFileIsUntouchedMeanwhile) {
   EXPECT_EQ(t.press(key::ENTER), DumpEditStep::Write);
   EXPECT_EQ(t.press(key::ESCAPE), DumpEditStep::Discard);
   EXPECT_EQ(t.press(key::F10), DumpEditStep::AskWrite);
-  EXPECT_EQ(*bytePointer(0, t.d.file), 'A');
+  EXPECT_EQ(*bytePointer(0, t.d.file.file), 'A');
   EXPECT_EQ(t.d.temp.read(), letters(40));
 }
 

@@ -92,11 +92,11 @@ TEST(DumpRender, BlockMarkAndCursorColours) {
   for (Kind kind : {Kind::Ascii, Kind::Hex}) {
     DumpHarness d(letters(32), kind);
     d.colours = {0x1B, 0x4E, 0x5F, 0x78};
-    d.file.blockState = 2;
-    d.file.blockBegin = 10;  // either end may be the lower one
-    d.file.blockEnd = 2;
-    d.file.markStart = 5;
-    d.file.markLength = 3;
+    d.file.block.state = BlockState::Marked;
+    d.file.block.begin = 10;  // either end may be the lower one
+    d.file.block.end = 2;
+    d.file.mark.start = 5;
+    d.file.mark.length = 3;
     d.file.cursor = 8;
     d.refresh();
     DumpRow r = d.row(0);
@@ -131,8 +131,8 @@ TEST(DumpRender, WindowFollowsTheCursorAndAHit) {
   d.refresh();
   EXPECT_EQ(d.view.firstColumn, 10);  // the cursor is its first column
 
-  d.file.cursor = d.file.markStart = 100;
-  d.file.markLength = 10;  // a hit is brought in whole
+  d.file.cursor = d.file.mark.start = 100;
+  d.file.mark.length = 10;  // a hit is brought in whole
   d.refresh();
   EXPECT_EQ(d.view.firstColumn, 30);
 }
@@ -168,11 +168,11 @@ TEST(DumpRender, CentreOnPutsTheLineInTheMiddleRow) {
 TEST(DumpRender, TenGiBSparseFileShowsItsFirstScreenInNineDigits) {
   DumpHarness d(letters(40), Kind::Hex);
   d.temp.truncateTo(10ull << 30);
-  openFileWindow(d.temp.path(), d.file);
+  openFileWindow(d.temp.path(), d.file.file);
   d.view.showOffsets = true;
   d.state.lineWidth = 32;
   d.refresh();
-  EXPECT_EQ(d.file.fileSize, 10ull << 30);
+  EXPECT_EQ(d.file.size(), 10ull << 30);
   EXPECT_TRUE(d.notices.texts.empty());
   EXPECT_EQ(d.text(0).substr(0, 17), " 000000000: 41 42");
   EXPECT_EQ(d.text(1).substr(0, 17), " 000000020: 47 48");

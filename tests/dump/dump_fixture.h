@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../fileio/file_fixture.h"
+#include "../support/file_window_probe.h"
 #include "dump/dump_engine.h"
 #include "dump/dump_navigation.h"
 
@@ -17,23 +18,20 @@ struct DumpHarness {
   DumpHarness(std::vector<std::uint8_t> bytes, Kind kind, int screenRows = 9,
               int screenColumns = 80)
       : temp(bytes), rows(screenRows), columns(screenColumns) {
-    initFileWindow(file, kViewedBufferSize, kViewedHalfWindow, &notices);
-    openFileWindow(temp.path(), file);
+    initFileWindow(file.file, kViewedBufferSize, kViewedHalfWindow, &notices);
+    openFileWindow(temp.path(), file.file);
     view.cellsPerByte = kind == Kind::Hex ? 3 : 1;
     state.lineWidth = 16;
   }
-  ~DumpHarness() { closeFileWindow(file); }
+  ~DumpHarness() { closeFileWindow(file.file); }
 
   DumpContext context() { return DumpContext{file, state, view, rows, columns}; }
   // Makes the window hold the last bytes of a file of length bytes (zeros,
   // the harness's bytes first): the offset arithmetic of a file longer than
   // any file system here holds. Offsets outside that stretch must not be asked.
   void giveLength(FileOffset length) {
-    file.fileSize = length;
-    file.lastOffset = length - 1;
-    file.windowStart = file.loadedAt = length - kViewedBufferSize;
-    file.windowEnd = length;
-    file.bytesInBuffer = kViewedBufferSize;
+    FileWindowProbe::pretendLoaded(file.file, length, length - kViewedBufferSize,
+                                   kViewedBufferSize);
   }
   void refresh() {
     DumpContext c = context();
@@ -63,7 +61,7 @@ struct DumpHarness {
 
   TempFile temp;
   RecordingNotices notices;
-  FileWindow file;
+  ViewedFile file;
   DumpState state;
   DumpView view;
   DumpColours colours;

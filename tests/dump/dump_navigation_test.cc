@@ -264,7 +264,7 @@ TEST(DumpNavigation, EndOfLongFilesNeverWrapsToTheStart) {
       d.state.lineShift = shift;
       d.file.cursor = length - 100;
       d.state.topOffset = lineStart(d.state, d.file.cursor);
-      const FileOffset last = d.file.lastOffset;
+      const FileOffset last = d.file.lastOffset();
       const FileOffset screen = 9 * 4000;
       d.pressAll({key::CTRLEND});
       ASSERT_EQ(d.file.cursor, last);
@@ -295,8 +295,7 @@ TEST(DumpNavigation, GoToPastFourGiB) {
   constexpr FileOffset kLength = 6ull << 30, kTarget = (5ull << 30) + 123;
   DumpHarness d({}, Kind::Hex);
   d.giveLength(kLength);
-  d.file.windowStart = d.file.loadedAt = kTarget - 30720;
-  d.file.windowEnd = kTarget + 30720;
+  FileWindowProbe::pretendLoaded(d.file.file, kLength, kTarget - 30720, 61440);
   d.refresh();
   DumpContext c = d.context();
   FileOffset hit = 0;
@@ -320,11 +319,11 @@ TEST(DumpNavigation, CursorStaysInTheFileAtEveryPaneHeight) {
       for (int round = 0; round < 5; ++round) {
         for (KeyCode k : keys) {
           h.press(k);
-          ASSERT_LE(h.file.cursor, h.file.lastOffset)
+          ASSERT_LE(h.file.cursor, h.file.lastOffset())
               << "rows " << rows << " size " << size << " key " << std::hex << k;
         }
         h.pressAll({key::PGUP, key::PGUP, key::PGUP});
-        ASSERT_LE(h.file.cursor, h.file.lastOffset) << "rows " << rows << " size " << size;
+        ASSERT_LE(h.file.cursor, h.file.lastOffset()) << "rows " << rows << " size " << size;
       }
     }
   }

@@ -58,28 +58,28 @@ TEST_F(FileWindowTest, LargeFileWindowsFollowTheRequestedOffset) {
   auto bytes = patterned(200000);
   TempFile f(bytes);
   openFileWindow(f.path(), w);
-  EXPECT_EQ(w.fileSize, 200000u);
-  EXPECT_EQ(w.lastOffset, 199999u);
-  EXPECT_EQ(w.windowEnd, 61440u);
+  EXPECT_EQ(w.size(), 200000u);
+  EXPECT_EQ(w.lastOffset(), 199999u);
+  EXPECT_EQ(w.windowEnd(), 61440u);
 
   EXPECT_EQ(*bytePointer(100000, w), bytes[100000]);
-  EXPECT_EQ(w.windowStart, 69280u);
-  EXPECT_EQ(w.windowEnd, 130720u);
-  EXPECT_EQ(w.loadedAt, 69280u);
+  EXPECT_EQ(w.windowStart(), 69280u);
+  EXPECT_EQ(w.windowEnd(), 130720u);
+  EXPECT_EQ(w.loadedAt(), 69280u);
 
   EXPECT_EQ(*bytePointer(190000, w), bytes[190000]);
-  EXPECT_EQ(w.windowStart, 138560u);
-  EXPECT_EQ(w.windowEnd, 200000u);
+  EXPECT_EQ(w.windowStart(), 138560u);
+  EXPECT_EQ(w.windowEnd(), 200000u);
 
   // One past the file's last byte is served from the loaded window.
   f.poke(1000, 0xEE);
   std::uint8_t* end = bytePointer(200000, w);
-  EXPECT_EQ(w.windowStart, 138560u);
-  EXPECT_EQ(end, w.buffer.data() + w.bytesInBuffer);
+  EXPECT_EQ(w.windowStart(), 138560u);
+  EXPECT_EQ(end, w.loadedBytes() + w.bytesInBuffer());
   EXPECT_EQ(*end, 0);
 
   EXPECT_EQ(*bytePointer(1000, w), 0xEE);
-  EXPECT_EQ(w.windowStart, 0u);
+  EXPECT_EQ(w.windowStart(), 0u);
 }
 
 TEST_F(FileWindowTest, FileThatFitsIsLoadedOnce) {
@@ -99,9 +99,9 @@ TEST_F(FileWindowTest, ByteBehindAFullWindowIsReadNotServedAsEnd) {
   bytes[61440] = 0x5A;
   TempFile f(bytes);
   openFileWindow(f.path(), w);
-  EXPECT_EQ(w.windowEnd, 61440u);
+  EXPECT_EQ(w.windowEnd(), 61440u);
   EXPECT_EQ(*bytePointer(61440, w), 0x5A);
-  EXPECT_EQ(w.windowStart, 1u);
+  EXPECT_EQ(w.windowStart(), 1u);
   EXPECT_EQ(*bytePointer(61441, w), 0);  // the real end: no byte, zero
 }
 
@@ -110,31 +110,31 @@ TEST_F(FileWindowTest, EnsureRangeReloadsOnlyWhenTheStretchIsMissing) {
   TempFile f(bytes);
   openFileWindow(f.path(), w);
   ensureRange(61400, 40, w);  // 61360..61440 is inside
-  EXPECT_EQ(w.windowStart, 0u);
+  EXPECT_EQ(w.windowStart(), 0u);
   ensureRange(61420, 21, w);  // runs one byte past the window
-  EXPECT_EQ(w.windowStart, 61420u - 30720u);
+  EXPECT_EQ(w.windowStart(), 61420u - 30720u);
   ensureRange(199990, 21, w);  // bounded by the file's end
-  EXPECT_EQ(w.windowStart, 138560u);
+  EXPECT_EQ(w.windowStart(), 138560u);
   ensureRange(199990, 21, w);
-  EXPECT_EQ(w.windowStart, 138560u);
+  EXPECT_EQ(w.windowStart(), 138560u);
 }
 
 TEST_F(FileWindowTest, EmptyFileAndNoFile) {
   TempFile f({});
   openFileWindow(f.path(), w);
-  EXPECT_EQ(w.openMode, kReadOnly);
-  EXPECT_EQ(w.fileSize, 0u);
-  EXPECT_EQ(w.lastOffset, 0u);
-  EXPECT_EQ(w.bytesInBuffer, 0u);
+  EXPECT_EQ(w.openMode(), OpenMode::ReadOnly);
+  EXPECT_EQ(w.size(), 0u);
+  EXPECT_EQ(w.lastOffset(), 0u);
+  EXPECT_EQ(w.bytesInBuffer(), 0u);
   EXPECT_EQ(*bytePointer(0, w), 0);
   EXPECT_EQ(*bytePointer(5, w), 0);
 
   FileWindow none;
   initFileWindow(none, kViewedBufferSize, kViewedHalfWindow, &notices);
   openFileWindow("", none);
-  EXPECT_EQ(none.handle, -1);
-  EXPECT_EQ(none.fileSize, 0u);
-  EXPECT_EQ(reopenForWriting("", none), kReadOnly);
+  EXPECT_EQ(none.handle(), -1);
+  EXPECT_EQ(none.size(), 0u);
+  EXPECT_EQ(reopenForWriting("", none), OpenMode::ReadOnly);
   EXPECT_TRUE(notices.messages.empty());
 }
 
@@ -157,14 +157,14 @@ TEST_F(FileWindowTest, DirtyWindowIsWrittenBackExactlyOnce) {
   auto bytes = patterned(200000);
   TempFile f(bytes);
   openFileWindow(f.path(), w);
-  ASSERT_EQ(reopenForWriting(f.path(), w), kReadWrite);
+  ASSERT_EQ(reopenForWriting(f.path(), w), OpenMode::ReadWrite);
   *bytePointer(100000, w) = 0x11;
   markChanged(w, 100000, 1);
-  FileOffset loaded = w.loadedAt;
-  std::uint16_t length = w.bytesInBuffer;
+  FileOffset loaded = w.loadedAt();
+  std::uint16_t length = w.bytesInBuffer();
 
   bytePointer(5000, w);  // moving away writes the stretch back
-  EXPECT_EQ(w.dirty, 0);
+  EXPECT_FALSE(w.hasChanges());
   auto after = f.read();
   ASSERT_EQ(after.size(), bytes.size());
   bytes[100000] = 0x11;
@@ -192,7 +192,7 @@ TEST_F(FileWindowTest, WriteBackNeverLengthensAFileShortenedMeanwhile) {
     auto bytes = patterned(200000);
     TempFile f(bytes);
     openFileWindow(f.path(), w);
-    ASSERT_EQ(reopenForWriting(f.path(), w), kReadWrite);
+    ASSERT_EQ(reopenForWriting(f.path(), w), OpenMode::ReadWrite);
     *bytePointer(static_cast<FileOffset>(c.changed), w) = 0x11;
     markChanged(w, static_cast<FileOffset>(c.changed), 1);
     f.truncateTo(c.cutTo);
@@ -210,18 +210,18 @@ TEST_F(FileWindowTest, ReopenForWritingMakesAReadOnlyFileWritable) {
   TempFile f(patterned(100));
   ::chmod(f.path().c_str(), 0444);
   openFileWindow(f.path(), w);
-  w.cursor = 42;
-  EXPECT_EQ(reopenForWriting(f.path(), w), kReadWrite);
+  const FileOffset start = w.windowStart();
+  EXPECT_EQ(reopenForWriting(f.path(), w), OpenMode::ReadWrite);
   struct stat st;
   ::stat(f.path().c_str(), &st);
   EXPECT_TRUE(st.st_mode & S_IWUSR);
-  EXPECT_EQ(w.cursor, 42u);  // the view does not move
+  EXPECT_EQ(w.windowStart(), start);  // the window does not move
   std::uint8_t v = 0x99;
-  EXPECT_EQ(writeAt(&notices, w.handle, &v, 3, 1, msg::Writing), 0);
+  EXPECT_EQ(writeAt(&notices, w.handle(), &v, 3, 1, msg::Writing), 0);
   EXPECT_EQ(f.read()[3], 0x99);
   EXPECT_EQ(notices.statuses, std::vector<MessageCode>{msg::Writing});
   EXPECT_EQ(notices.open, 0);
-  EXPECT_EQ(reopenForWriting(f.path(), w), kReadWrite);
+  EXPECT_EQ(reopenForWriting(f.path(), w), OpenMode::ReadWrite);
 }
 
 // A file made unreadable while it is viewed cannot be opened for writing;
@@ -234,7 +234,7 @@ TEST(FileWindowSwitch, ARefusedSwitchPutsThePermissionsBack) {
     initFileWindow(w, kViewedBufferSize, kViewedHalfWindow, &notices);
     openFileWindow(f.path(), w);
     ::chmod(f.path().c_str(), 0);
-    const bool refused = reopenForWriting(f.path(), w) == kReadOnly;
+    const bool refused = reopenForWriting(f.path(), w) == OpenMode::ReadOnly;
     struct stat st;
     ::stat(f.path().c_str(), &st);
     ::chmod(f.path().c_str(), 0644);
@@ -280,7 +280,7 @@ TEST(FileWindowChange, AChangeBeyondTheCurrentEndIsRefused) {
     }
     EXPECT_EQ(r, c.taken ? ChangeResult::Written : ChangeResult::BeyondEnd);
     EXPECT_EQ(f.read(), expected);
-    EXPECT_EQ(w.openMode, c.taken ? kReadWrite : kReadOnly);
+    EXPECT_EQ(w.openMode(), c.taken ? OpenMode::ReadWrite : OpenMode::ReadOnly);
     EXPECT_EQ(notices.messages,
               c.taken ? std::vector<MessageCode>{} : std::vector<MessageCode>{msg::FoundEndOfFile});
     closeFileWindow(w);
@@ -298,11 +298,11 @@ TEST_F(FileWindowTest, ReopenRefusesAFileSwappedUnderTheName) {
   std::rename(f.path().c_str(), (f.dir() + "/moved.bin").c_str());
   std::rename(other.c_str(), f.path().c_str());
 
-  EXPECT_EQ(reopenForWriting(f.path(), w), kReadOnly);
+  EXPECT_EQ(reopenForWriting(f.path(), w), OpenMode::ReadOnly);
   EXPECT_EQ(notices.messages, std::vector<MessageCode>{msg::ReadOnlyMode});
-  EXPECT_EQ(w.openMode, kReadOnly);
+  EXPECT_EQ(w.openMode(), OpenMode::ReadOnly);
   reloadWindow(w);  // still reads the file it showed
-  EXPECT_EQ(w.fileSize, 100u);
+  EXPECT_EQ(w.size(), 100u);
   EXPECT_EQ(*bytePointer(7, w), bytes[7]);
   ::unlink((f.dir() + "/moved.bin").c_str());
 }
@@ -311,11 +311,11 @@ TEST_F(FileWindowTest, FailedReadsAndWritesAreReported) {
   TempFile f(patterned(100));
   openFileWindow(f.path(), w);
   std::uint8_t data[16] = {};
-  EXPECT_TRUE(readAt(&notices, w.handle, data, 84, 16, msg::Reading));
-  EXPECT_FALSE(readAt(&notices, w.handle, data, 90, 16, msg::Reading));  // short
+  EXPECT_TRUE(readAt(&notices, w.handle(), data, 84, 16, msg::Reading));
+  EXPECT_FALSE(readAt(&notices, w.handle(), data, 90, 16, msg::Reading));  // short
   EXPECT_EQ(notices.open, 0);
   // Read-only handle: the write fails and says so.
-  EXPECT_NE(writeAt(&notices, w.handle, data, 0, 4, kNoStatusBox), 0);
+  EXPECT_NE(writeAt(&notices, w.handle(), data, 0, 4, kNoStatusBox), 0);
   EXPECT_EQ(notices.messages, (std::vector<MessageCode>{msg::ReadError, msg::WriteError}));
   EXPECT_EQ(notices.statuses, (std::vector<MessageCode>{msg::Reading, msg::Reading}));
   EXPECT_EQ(f.read(), patterned(100));
@@ -324,16 +324,16 @@ TEST_F(FileWindowTest, FailedReadsAndWritesAreReported) {
 TEST_F(FileWindowTest, WritesNeverReachPastTheLargestFile) {
   TempFile f(patterned(16));
   openFileWindow(f.path(), w);
-  ASSERT_EQ(reopenForWriting(f.path(), w), kReadWrite);
+  ASSERT_EQ(reopenForWriting(f.path(), w), OpenMode::ReadWrite);
   std::uint8_t data[32] = {};
-  EXPECT_NE(writeAt(&notices, w.handle, data, kMaxFileSize - 16, 32, kNoStatusBox), 0);
+  EXPECT_NE(writeAt(&notices, w.handle(), data, kMaxFileSize - 16, 32, kNoStatusBox), 0);
   EXPECT_EQ(f.read().size(), 16u);
 
   // Appending at the position is allowed and grows the file at the next load.
-  ::lseek(w.handle, 16, SEEK_SET);
-  EXPECT_EQ(writeAndFlush(&notices, w.handle, data, 8), 0);
+  ::lseek(w.handle(), 16, SEEK_SET);
+  EXPECT_EQ(writeAndFlush(&notices, w.handle(), data, 8), 0);
   reloadWindow(w);
-  EXPECT_EQ(w.fileSize, 24u);
+  EXPECT_EQ(w.size(), 24u);
 }
 
 TEST_F(FileWindowTest, SparseTenGiBFileIsReachedWhole) {
@@ -344,23 +344,23 @@ TEST_F(FileWindowTest, SparseTenGiBFileIsReachedWhole) {
   f.poke(k4G, 0x7F);
   f.poke(kSize - 1, 0x7D);
   openFileWindow(f.path(), w);
-  EXPECT_EQ(w.fileSize, kSize);
-  EXPECT_EQ(w.lastOffset, kSize - 1);
+  EXPECT_EQ(w.size(), kSize);
+  EXPECT_EQ(w.lastOffset(), kSize - 1);
   EXPECT_TRUE(notices.texts.empty());
   EXPECT_EQ(*bytePointer(2, w), 3);
   EXPECT_EQ(*bytePointer(k4G, w), 0x7F);
-  EXPECT_EQ(w.windowStart, k4G - 30720);
+  EXPECT_EQ(w.windowStart(), k4G - 30720);
   EXPECT_EQ(*bytePointer(k4G - 1, w), 0x7E);  // the same load
   EXPECT_EQ(*bytePointer(kSize - 1, w), 0x7D);
-  EXPECT_EQ(w.windowEnd, kSize);
+  EXPECT_EQ(w.windowEnd(), kSize);
 
-  ASSERT_EQ(reopenForWriting(f.path(), w), kReadWrite);
+  ASSERT_EQ(reopenForWriting(f.path(), w), OpenMode::ReadWrite);
   std::uint8_t v = 1;
-  EXPECT_EQ(writeAt(&notices, w.handle, &v, k4G + 5, 1, kNoStatusBox), 0);
+  EXPECT_EQ(writeAt(&notices, w.handle(), &v, k4G + 5, 1, kNoStatusBox), 0);
   EXPECT_EQ(f.byteAt(k4G + 5), 1);
-  EXPECT_NE(writeAt(&notices, w.handle, &v, kMaxFileSize, 1, kNoStatusBox), 0);
+  EXPECT_NE(writeAt(&notices, w.handle(), &v, kMaxFileSize, 1, kNoStatusBox), 0);
   recentreOnTop(w, k4G);
-  EXPECT_EQ(w.windowStart, k4G - 30720);
+  EXPECT_EQ(w.windowStart(), k4G - 30720);
 }
 
 // A block device opened read-only shows its whole size. It needs a loop
@@ -380,7 +380,7 @@ TEST_F(FileWindowTest, BlockDeviceShowsItsSize) {
   while (!device.empty() && device.back() == '\n') device.pop_back();
   if (device.rfind("/dev/", 0) != 0) GTEST_SKIP() << "no loop device to be had";
   openFileWindow(device, w);
-  EXPECT_EQ(w.fileSize, kSize);
+  EXPECT_EQ(w.size(), kSize);
   EXPECT_EQ(*bytePointer(kSize - 1, w), 0x5A);
   EXPECT_EQ(*bytePointer(2, w), 3);
   closeFileWindow(w);
@@ -394,11 +394,11 @@ TEST_F(FileWindowTest, RecentreOnTopSeesTheFilesNewLength) {
   f.truncateTo(200000);
   f.poke(150000, 0x44);
   recentreOnTop(w, 150000);
-  EXPECT_EQ(w.fileSize, 200000u);
-  EXPECT_EQ(w.windowStart, 150000u - 30720u);
+  EXPECT_EQ(w.size(), 200000u);
+  EXPECT_EQ(w.windowStart(), 150000u - 30720u);
   EXPECT_EQ(*bytePointer(150000, w), 0x44);
   recentreOnTop(w, FileOffset{0} - 4);  // a shifted view's first line
-  EXPECT_EQ(w.windowStart, 0u);
+  EXPECT_EQ(w.windowStart(), 0u);
 }
 
 }  // namespace

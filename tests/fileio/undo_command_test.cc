@@ -15,10 +15,10 @@ using test::TempFile;
 TEST(UndoCommand, ShowsItIsAtWorkWhileItTakesBack) {
   TempFile file({'a', 'b', 'c', 'd'});
   RecordingNotices notices;
-  FileWindow w;
-  initFileWindow(w, kViewedBufferSize, kViewedHalfWindow, &notices);
-  openFileWindow(file.path(), w);
-  ASSERT_EQ(reopenForWriting(file.path(), w), kReadWrite);
+  ViewedFile w;
+  initFileWindow(w.file, kViewedBufferSize, kViewedHalfWindow, &notices);
+  openFileWindow(file.path(), w.file);
+  ASSERT_EQ(reopenForWriting(file.path(), w.file), OpenMode::ReadWrite);
   UndoJournal journal;
   journal.begin("Edit");
   const std::uint8_t before = 'b', after = 'X';
@@ -35,7 +35,7 @@ TEST(UndoCommand, ShowsItIsAtWorkWhileItTakesBack) {
   EXPECT_FALSE(undoLastCommand(w, journal, UndoWay::Undo));
   EXPECT_EQ(notices.statuses.size(), 1u);
   EXPECT_EQ(notices.texts.back(), "Nothing to undo");
-  closeFileWindow(w);
+  closeFileWindow(w.file);
 }
 
 }  // namespace

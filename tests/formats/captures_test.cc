@@ -75,7 +75,7 @@ TEST_F(Captures, PcapHeadersMatchTcpdump) {
     EXPECT_EQ(value("packet data").substr(0, 17), "FF FF FF FF FF FF");
   }
   EXPECT_EQ(i, 3);
-  EXPECT_EQ(layout_.end, file_.fileSize);
+  EXPECT_EQ(layout_.end, file_.size());
 }
 
 // A section header, an interface description and three enhanced packets,
@@ -134,11 +134,11 @@ TEST_F(Captures, PcapngBlocksMatchTcpdump) {
     EXPECT_EQ(num("Original Length"), std::stoull((*it)[3]));
   }
   EXPECT_EQ(i, 3);
-  EXPECT_EQ(layout_.end, file_.fileSize);
+  EXPECT_EQ(layout_.end, file_.size());
   // The general block header walks every kind of block.
   lay("pcapng block", "c.pcapng");
   int blocks = 1;
-  for (; layout_.end < file_.fileSize; ++blocks) next();
+  for (; layout_.end < file_.size(); ++blocks) next();
   EXPECT_EQ(blocks, 5);
 }
 

@@ -138,7 +138,7 @@ TEST_F(Disks, GptHeaderAndEntriesMatchSfdiskDump) {
   EXPECT_EQ(value("Revision"), "00010000");
   EXPECT_EQ(num("HeaderSize"), 92u);
   EXPECT_EQ(num("MyLBA"), 1u);
-  EXPECT_EQ((num("AlternateLBA") + 1) * 512, file_.fileSize);  // the backup is in the last sector
+  EXPECT_EQ((num("AlternateLBA") + 1) * 512, file_.size());  // the backup is in the last sector
   EXPECT_EQ(num("FirstUsableLBA"), std::stoull(test::grab(d, R"(first-lba: (\d+))")));
   EXPECT_EQ(num("LastUsableLBA"), std::stoull(test::grab(d, R"(last-lba: (\d+))")));
   EXPECT_EQ(value("DiskGUID"), test::guidBytes(test::grab(d, R"(label-id: (\S+))")));

@@ -139,7 +139,7 @@ class FormatTest : public ::testing::Test {
   void lay(const std::string& title, const std::string& file, FileOffset offset = 0) {
     closeFileWindow(file_);
     openFileWindow(file.find('/') == std::string::npos ? path(file) : file, file_);
-    ASSERT_GT(file_.fileSize, 0u) << file;
+    ASSERT_GT(file_.size(), 0u) << file;
     StructDef* def = findStructByTitle(dt_.compiled, title);
     ASSERT_NE(def, nullptr) << title;
     LayoutResult r = layoutStructure(layout_, dt_, *def, offset, file_, KeepPositions::No);

@@ -116,7 +116,7 @@ TEST_F(Images, IconAndCursorDirectoriesMatchIcotool) {
       if (i == 0) {
         EXPECT_EQ(num("dwImageOffset", i), 6u + 16 * num("idCount"));
       }
-      EXPECT_LE(num("dwImageOffset", i) + num("dwBytesInRes", i), file_.fileSize);
+      EXPECT_LE(num("dwImageOffset", i) + num("dwBytesInRes", i), file_.size());
     }
     EXPECT_EQ(num("idCount"), static_cast<std::uint64_t>(i));
   }
@@ -147,7 +147,7 @@ TEST_F(Images, PngChunksMatchFileAndIdentify) {
     EXPECT_NE(f.find("non-interlaced"), std::string::npos);
     lay("PNG chunk", png, 33);
     std::vector<std::string> types;
-    while (layout_.end < file_.fileSize) {
+    while (layout_.end < file_.size()) {
       types.push_back(value("Chunk type"));
       next();
     }

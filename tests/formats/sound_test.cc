@@ -21,7 +21,7 @@ TEST_F(Sound, WavHeadersMatchSoxi) {
   };
   lay("WAV headers", "t.wav");
   EXPECT_EQ(value("ckID", 0), "RIFF");
-  EXPECT_EQ(num("ckSize", 0) + 8, file_.fileSize);
+  EXPECT_EQ(num("ckSize", 0) + 8, file_.size());
   EXPECT_EQ(value("WAVEID"), "WAVE");
   EXPECT_EQ(value("ckID", 1), "fmt ");
   EXPECT_EQ(num("wFormatTag"), 1u);
@@ -36,7 +36,7 @@ TEST_F(Sound, WavHeadersMatchSoxi) {
   lay("RIFF chunk", "t.wav", 12);
   while (value("ckID") != "data") next();
   EXPECT_EQ(num("ckSize"), soxi("-s") * soxi("-c") * soxi("-p") / 8);
-  EXPECT_EQ(layout_.end, file_.fileSize);
+  EXPECT_EQ(layout_.end, file_.size());
 }
 
 // FORM, then chunks walked by their sizes: sox writes a COMT chunk
@@ -49,7 +49,7 @@ TEST_F(Sound, AiffChunksMatchSoxi) {
   };
   lay("AIFF FORM header", "t.aiff");
   EXPECT_EQ(value("ckID"), "FORM");
-  EXPECT_EQ(num("ckSize") + 8, file_.fileSize);
+  EXPECT_EQ(num("ckSize") + 8, file_.size());
   EXPECT_EQ(value("formType"), "AIFF");
   lay("AIFF chunk", "t.aiff", 12);
   std::vector<std::string> ids;
@@ -57,11 +57,11 @@ TEST_F(Sound, AiffChunksMatchSoxi) {
   for (;;) {
     ids.push_back(value("ckID"));
     if (ids.back() == "COMM") comm = layout_.base;
-    if (layout_.end >= file_.fileSize) break;
+    if (layout_.end >= file_.size()) break;
     next();
   }
   EXPECT_EQ(ids.back(), "SSND");
-  EXPECT_EQ(layout_.end, file_.fileSize);
+  EXPECT_EQ(layout_.end, file_.size());
   ASSERT_NE(comm, 0u);
   lay("AIFF COMM chunk", "t.aiff", comm);
   EXPECT_EQ(num("ckSize"), 18u);
@@ -97,7 +97,7 @@ TEST_F(Sound, MidiChunksMatchMidicsv) {
     next();
   }
   EXPECT_EQ(value("MTrk"), "MTrk");
-  EXPECT_EQ(layout_.end, file_.fileSize);
+  EXPECT_EQ(layout_.end, file_.size());
   // The second track's events end with End of Track, FF 2F 00.
   EXPECT_EQ(value("events").substr(value("events").size() - 8), "FF 2F 00");
 }

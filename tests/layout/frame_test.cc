@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "../support/file_window_probe.h"
 #include "platform/fake_platform.h"
 
 namespace bwx {
@@ -43,7 +44,7 @@ struct Framed {
   Console console;
   Layout layout;
   ViewSelection modes;
-  FileWindow viewed;
+  ViewedFile viewed;
   std::string log;
   LoggingView ascii{"ascii", log}, def{"def", log}, structure{"struct", log}, hex{"hex", log},
       errors{"errors", log};
@@ -87,8 +88,7 @@ TEST(TitleLine, ShowsCursorAndSizeInEveryForm) {
     Framed f;
     f.modes.currentMode = c.mode;
     f.viewed.cursor = c.cursor;
-    f.viewed.fileSize = c.size;
-    f.viewed.lastOffset = c.size ? c.size - 1 : 0;
+    FileWindowProbe::pretendLength(f.viewed.file, c.size);
     if (c.fields) f.structure.fields = StructureTitle{c.split, "bits 3-5", 0x10, 4, 10};
     EXPECT_EQ(f.frame.titleLineText(), c.want);
   }

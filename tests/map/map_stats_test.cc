@@ -212,7 +212,7 @@ TEST(MapScan, AfterAWriteOnlyTheWrittenCellsAreCountedAgain) {
   FileMap map;
   EXPECT_TRUE(refreshFileMap(map, kCells, w));
   {
-    const MapScanResult r = scanFileMap(w.handle, map);
+    const MapScanResult r = scanFileMap(w.handle(), map);
     EXPECT_EQ(r.bytesRead, bytes.size());
   }
   EXPECT_FALSE(refreshFileMap(map, kCells, w));  // nothing changed: kept whole
@@ -231,7 +231,7 @@ TEST(MapScan, AfterAWriteOnlyTheWrittenCellsAreCountedAgain) {
   for (std::uint32_t i = 0; i < map.cellCount(); ++i)
     if (!map.known(i)) forgotten.push_back(i);
   EXPECT_EQ(forgotten, (std::vector<std::uint32_t>{5, 6, 7, 40}));
-  const MapScanResult r = scanFileMap(w.handle, map);
+  const MapScanResult r = scanFileMap(w.handle(), map);
   EXPECT_EQ(r.bytesRead, 4u * 16384);
   const std::vector<double> expected = test::pythonEntropies(path, 16384);
   for (std::uint32_t i : forgotten) EXPECT_NEAR(map.cell(i).entropy, expected[i], 1e-4) << i;

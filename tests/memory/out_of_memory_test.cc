@@ -30,11 +30,15 @@ TEST(OutOfMemory, EachStartupBufferEndsTheRunWithStatusFour) {
   };
   const Case cases[] = {
       {"screen copy", 80 * 25 * sizeof(Cell),
-       [](const Program& p) { return !p.consoleInitialised && p.viewedFile.buffer.empty(); }},
+       [](const Program& p) {
+         return !p.consoleInitialised && p.viewedFile.file.storage().empty();
+       }},
       {"viewed-file buffer", kViewedBufferSize + 16u,
-       [](const Program& p) { return p.viewedFile.buffer.empty(); }},
+       [](const Program& p) { return p.viewedFile.file.storage().empty(); }},
       {"definition text", kDefTextCapacity + 16u,
-       [](const Program& p) { return !p.viewedFile.buffer.empty() && p.defText.text.empty(); }},
+       [](const Program& p) {
+         return !p.viewedFile.file.storage().empty() && p.defText.text.empty();
+       }},
       {"line table", (kMaxDefLines + 1u) * sizeof(std::uint32_t),
        [](const Program& p) { return !p.defText.text.empty() && p.defText.lineStarts.empty(); }},
       {"layout table", kMaxLayoutRows * sizeof(LayoutRow),

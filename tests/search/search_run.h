@@ -17,7 +17,7 @@ struct SearchRun : ProgramRun {
   void note() {
     fake.call([this] {
       cursors.push_back(program.viewedFile.cursor);
-      marks.push_back(program.viewedFile.markLength);
+      marks.push_back(program.viewedFile.mark.length);
       screens.push_back(fake.screenText());
     });
   }

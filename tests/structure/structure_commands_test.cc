@@ -25,7 +25,7 @@ class StructureCommandsTest : public ::testing::Test {
     allocateWorkingBuffers(program);
   }
   ~StructureCommandsTest() override {
-    closeFileWindow(program.viewedFile);
+    closeFileWindow(program.viewedFile.file);
     if (!path.empty()) ::unlink(path.c_str());
   }
 
@@ -47,8 +47,8 @@ class StructureCommandsTest : public ::testing::Test {
     ASSERT_EQ(::write(fd, bytes.data(), n), static_cast<ssize_t>(n));
     ::close(fd);
     path = name;
-    initFileWindow(program.viewedFile, kViewedBufferSize, kViewedHalfWindow, nullptr);
-    openFileWindow(path, program.viewedFile);
+    initFileWindow(program.viewedFile.file, kViewedBufferSize, kViewedHalfWindow, nullptr);
+    openFileWindow(path, program.viewedFile.file);
   }
 
   // Notes the screen when the next message box waits, then answers it.

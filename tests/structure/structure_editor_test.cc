@@ -141,7 +141,7 @@ TEST(StructureEditor, TheViewShowsTheNewValueAndFollowsACountItChanged) {
 TEST(StructureEditor, UndoInTheViewBringsTheOldBytesAndTheOldLayoutBack) {
   StructureFixture f({"/S", "n: U8 1 length", "C n text", "U8 1 after"},
                      bytesOf({2, 'A', 'B', 'C', 9}));
-  f.program.viewedFile.journal = &f.program.undo;
+  f.program.viewedFile.file.setJournal(&f.program.undo);
   ASSERT_TRUE(f.layOut());
   f.fake.keys("ENTER 3 F9");
   f.look([&] { EXPECT_EQ(f.row(1).count, 3u); });
@@ -188,7 +188,7 @@ TEST(StructureEditor, AFileThatCannotBeWrittenIsRefused) {
   // The value is typed; its save is refused once and writes nothing.
   f.run("ENTER 7 F9");
   EXPECT_EQ(f.notices.messages, (std::vector<MessageCode>{msg::ReadOnlyMode}));
-  EXPECT_EQ(f.program.viewedFile.openMode, kReadOnly);
+  EXPECT_EQ(f.program.viewedFile.file.openMode(), OpenMode::ReadOnly);
   std::rename(moved.c_str(), f.file.path().c_str());
   EXPECT_EQ(f.file.read(), bytes);
 }
@@ -201,12 +201,12 @@ TEST(StructureEditor, TheFileStaysReadOnlyUntilAValueIsSaved) {
   ::chmod(f.file.path().c_str(), 0444);
   f.run("DOWN RIGHT LEFT CTRLF1 F4 ESCAPE");
   f.run("ENTER 7 ESCAPE");
-  EXPECT_EQ(f.program.viewedFile.openMode, kReadOnly);
+  EXPECT_EQ(f.program.viewedFile.file.openMode(), OpenMode::ReadOnly);
   struct stat st;
   ::stat(f.file.path().c_str(), &st);
   EXPECT_EQ(st.st_mode & 07777, 0444u);
   f.run("ENTER 7 F9");
-  EXPECT_EQ(f.program.viewedFile.openMode, kReadWrite);
+  EXPECT_EQ(f.program.viewedFile.file.openMode(), OpenMode::ReadWrite);
   EXPECT_EQ(f.file.read(), bytesOf({7, 20}));
 }
 
@@ -264,7 +264,7 @@ TEST(StructureEditor, AFileShortenedUnderTheViewIsNeverLengthenedByAnEdit) {
     f.run("ESCAPE");
     EXPECT_EQ(f.notices.messages, std::vector<MessageCode>{msg::FoundEndOfFile});
     EXPECT_EQ(f.file.read(), bytesOf({1, 2, 3, 4}));
-    EXPECT_EQ(f.program.viewedFile.fileSize, 4u);
+    EXPECT_EQ(f.program.viewedFile.size(), 4u);
   }
 }
 

@@ -48,7 +48,7 @@ class LayoutTest : public ::testing::Test {
     path = name;
     initFileWindow(file, bufferSize, static_cast<std::uint16_t>(bufferSize / 2), nullptr);
     openFileWindow(path, file);
-    ASSERT_EQ(file.fileSize, bytes.size());
+    ASSERT_EQ(file.size(), bytes.size());
   }
 
   int indexOf(const std::string& title) {

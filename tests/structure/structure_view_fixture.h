@@ -36,9 +36,9 @@ struct StructureFixture {
     p.console.screen.consoleStart();
     initLayout(p.layout, p.console);
     allocateWorkingBuffers(p);
-    initFileWindow(p.viewedFile, kViewedBufferSize, kViewedHalfWindow, &notices);
+    initFileWindow(p.viewedFile.file, kViewedBufferSize, kViewedHalfWindow, &notices);
     p.viewedName = file.path();
-    openFileWindow(p.viewedName, p.viewedFile);
+    openFileWindow(p.viewedName, p.viewedFile.file);
     std::vector<std::string> lines{"BWX 3.10"};
     lines.insert(lines.end(), defLines.begin(), defLines.end());
     setText(p.defText, crlf(lines));
@@ -53,7 +53,7 @@ struct StructureFixture {
     program.viewedFile.cursor = at;
     return openStructureView(program.structureViewer.context(), 0);
   }
-  ~StructureFixture() { closeFileWindow(program.viewedFile); }
+  ~StructureFixture() { closeFileWindow(program.viewedFile.file); }
 
   // Runs the view over the keys; F10 ends it.
   void run(const std::string& keys) {

@@ -54,8 +54,8 @@ TEST(StructureView, PaneShowsRowsWithTheirTypesAndTheCurrentElement) {
   f.run("");
   EXPECT_EQ(f.row(0).currentElement, 15u);
   EXPECT_EQ(f.program.viewedFile.cursor, 15u);
-  EXPECT_EQ(f.program.viewedFile.markStart, 15u);
-  EXPECT_EQ(f.program.viewedFile.markLength, 1u);
+  EXPECT_EQ(f.program.viewedFile.mark.start, 15u);
+  EXPECT_EQ(f.program.viewedFile.mark.length, 1u);
 }
 
 TEST(StructureView, BitByBitFieldShowsAllItsDigitsAtEveryWidth) {
@@ -124,7 +124,7 @@ TEST(StructureView, LaidOutPastFourGiB) {
   StructureFixture f({"/S", "U8 16 a", "U16 8 b"}, counting(0x40));
   f.file.truncateTo(6ull << 30);
   f.file.poke(kBase + 5, 0x77);
-  openFileWindow(f.program.viewedName, f.program.viewedFile);
+  openFileWindow(f.program.viewedName, f.program.viewedFile.file);
   ASSERT_TRUE(f.layOut(kBase));
   f.look([&] { EXPECT_EQ(f.paneLine(0).substr(0, 11), " 140000000:") << f.paneLine(0); });
   f.fake.keys("F5 '140000005' ENTER");
@@ -262,8 +262,8 @@ TEST(StructureView, AZeroTerminatedTextIsMeasuredAgainAfterAWrite) {
   EXPECT_EQ(shown(), "AAAAAAAAAA");  // from what it remembers
 
   const std::uint8_t zero = 0;
-  ASSERT_EQ(changeFile(f.program.viewedName, f.program.viewedFile, &zero, 199995, 1, kNoStatusBox,
-                       WriteReach::InsideFile),
+  ASSERT_EQ(changeFile(f.program.viewedName, f.program.viewedFile.file, &zero, 199995, 1,
+                       kNoStatusBox, WriteReach::InsideFile),
             ChangeResult::Written);
   EXPECT_EQ(shown(), "AAAAA     ");
 }
