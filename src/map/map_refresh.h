@@ -7,7 +7,7 @@
 
 namespace bwx {
 
-struct FileWindow;
+class FileWindow;
 
 // Makes map the map of the file as it is now, in at most maxCells cells:
 // a file of another length, or another cell count, is mapped anew; else
