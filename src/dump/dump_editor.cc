@@ -23,14 +23,18 @@ std::uint8_t DumpEditor::shownByte(DumpContext& c, FileOffset at) const {
 }
 
 // Stores value at the cursor and moves on; at the file's last byte the
-// cursor stays, since editing never makes the file longer.
+// cursor stays, since editing never makes the file longer, and the byte is
+// full: what is typed next has nowhere to go until the cursor moves.
 void DumpEditor::put(DumpContext& c, std::uint8_t value) {
   typed_[c.file.cursor] = value;
   if (kind_ == DumpEditKind::HexDigits && digit_ == 0) {
     digit_ = 1;
     return;
   }
-  if (c.file.cursor >= c.file.lastOffset()) return;
+  if (c.file.cursor >= c.file.lastOffset()) {
+    full_ = true;
+    return;
+  }
   FileOffset hit = 0;
   (void)navigateDump(c, key::RIGHT, hit);  // Right cannot fail below the last byte
   digit_ = 0;
@@ -44,12 +48,16 @@ DumpEditStep DumpEditor::move(DumpContext& c, KeyCode k) {
   }
   if (hex && k == key::LEFT && digit_ == 1) {
     digit_ = 0;
+    full_ = false;
     return DumpEditStep::Go;
   }
   const FileOffset before = c.file.cursor;
   FileOffset hit = 0;
   if (navigateDump(c, k, hit) == DumpKeyResult::Beep) return DumpEditStep::Beep;
-  if (c.file.cursor != before) digit_ = hex && k == key::LEFT ? 1 : 0;
+  if (c.file.cursor != before) {
+    digit_ = hex && k == key::LEFT ? 1 : 0;
+    full_ = false;
+  }
   return DumpEditStep::Go;
 }
 
@@ -69,7 +77,7 @@ DumpEditStep DumpEditor::key(DumpContext& c, KeyCode k) {
     case key::PGDOWN: return move(c, k);
     default: break;
   }
-  if (c.file.size() == 0) return DumpEditStep::Beep;
+  if (c.file.size() == 0 || full_) return DumpEditStep::Beep;
   if (kind_ == DumpEditKind::Characters) {
     if (!isCharacter(k)) return DumpEditStep::Beep;
     put(c, static_cast<std::uint8_t>(k));

@@ -43,6 +43,7 @@ class DumpEditor {
   DumpEditKind kind_;
   std::map<FileOffset, std::uint8_t> typed_;
   int digit_ = 0;
+  bool full_ = false;  // the last byte of the file has been typed in whole
 };
 
 }  // namespace bwx

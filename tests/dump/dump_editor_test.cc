@@ -52,7 +52,14 @@ TEST(DumpEditor, HexDigitsFillEachByteHighDigitFirst) {
       {"Left over a byte start", 1, {key::LEFT, '0'}, {{0, 0x40}}, 1, 0},
       {"moves across the line end", 15, {'0', '0', '1', '1'}, {{15, 0x00}, {16, 0x11}}, 17, 0},
       {"Down keeps the column", 2, {key::DOWN, 'C', 'C'}, {{18, 0xCC}}, 19, 0},
-      {"the last byte is never passed", 99, {'1', '2', '3', '4'}, {{99, 0x14}}, 99, 1},
+      {"the last byte is never passed", 99, {'1', '2', '3', '4'}, {{99, 0x12}}, 99, 1},
+      {"Left at the full last byte", 99, {'1', '2', key::LEFT, '3'}, {{99, 0x32}}, 99, 1},
+      {"Home after the full last byte",
+       98,
+       {'1', '2', 'a', 'b', 'c', key::HOME, '7'},
+       {{96, 0x73}, {98, 0x12}, {99, 0xAB}},
+       96,
+       1},  // 96 holds 's'
       {"a second pass over a byte", 5, {'1', '2', key::LEFT, key::LEFT, '9'}, {{5, 0x92}}, 5, 1},
       {"not a hex digit", 0, {'g', 'G', ' '}, {}, 0, 0},
   };
@@ -73,6 +80,31 @@ TEST(DumpEditor, CharactersReplaceOneByteEach) {
   EXPECT_EQ(t.d.file.cursor, 7u);
   EXPECT_EQ(t.press(key::TAB), DumpEditStep::Beep);
   EXPECT_EQ(t.press(key::BACKSPACE), DumpEditStep::Beep);
+}
+
+// Typing on at the file's last byte beeps and changes nothing: the byte
+// keeps what was typed for it.
+TEST(DumpEditor, TypingPastTheLastByteBeeps) {
+  struct Case {
+    Kind kind;
+    FileOffset cursor;
+    const char* keys;
+    Typed typed;
+    const char* beeps;  // per key: 'b' beeped, '.' taken
+  } cases[] = {
+      {Kind::Ascii, 18, "WXYZ", {{18, 'W'}, {19, 'X'}}, "..bb"},
+      {Kind::Hex, 18, "aabbccdd", {{18, 0xAA}, {19, 0xBB}}, "....bbbb"},
+      {Kind::Ascii, 19, "Q", {{19, 'Q'}}, "."},
+  };
+  for (const Case& c : cases) {
+    Typing t(20, c.kind, c.cursor);
+    std::string beeps;
+    for (const char* k = c.keys; *k; ++k)
+      beeps += t.press(static_cast<std::uint8_t>(*k)) == DumpEditStep::Beep ? 'b' : '.';
+    EXPECT_EQ(t.editor.typed(), c.typed) << c.keys;
+    EXPECT_EQ(beeps, c.beeps) << c.keys;
+    EXPECT_EQ(t.d.file.cursor, 19u) << c.keys;
+  }
 }
 
 TEST(DumpEditor, EndKeysAndTheFileIsUntouchedMeanwhile) {
