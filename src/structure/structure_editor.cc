@@ -127,11 +127,16 @@ void followEdit(StructureContext& p, const LayoutRow& row, const StructureEdit& 
 }
 
 // Turns the text into bytes and commits them. Only here, when the bytes are
-// known, is the file switched to read-write.
+// known, is the file switched to read-write. A number the element cannot
+// hold is refused, and nothing is written.
 ChangeResult save(StructureContext& p, const LayoutRow& row, StructureEdit& e, EditBytes& b) {
   const std::uint8_t* source = reinterpret_cast<const std::uint8_t*>(e.text.data());
   if (e.kind == EditKind::Value) {
-    storeValue(row, e.text.data(), b.bytes, e.byteCount, row.currentElement, e.specification);
+    if (!storeValue(row, e.text.data(), b.bytes, e.byteCount, row.currentElement,
+                    e.specification)) {
+      showMessage(p.console, msg::OutOfRange);
+      return ChangeResult::ReadOnly;
+    }
     source = b.bytes;
   }
   JournalCommand undoEntry(p.viewedFile.file.journal(), "Structure edit");

@@ -53,9 +53,10 @@ void formatValue(char* dest, const std::uint8_t* bytes, const LayoutRow& row) {
   if (FormatValueOp format = dataType(row.type).formatValue) format(dest, bytes, {});
 }
 
-void storeValue(const LayoutRow& row, const char* text, std::uint8_t* bytes, std::uint32_t size,
+bool storeValue(const LayoutRow& row, const char* text, std::uint8_t* bytes, std::uint32_t size,
                 std::uint32_t part, std::string_view spec) {
-  if (StoreValueOp store = dataType(row.type).storeValue) store(text, bytes, size, part, spec);
+  StoreValueOp store = dataType(row.type).storeValue;
+  return store == nullptr || store(text, bytes, size, part, spec);
 }
 
 AcceptKeyFn acceptKeyFor(const LayoutRow& row) {

@@ -43,7 +43,8 @@ SplitText splitTextOf(const DefText& dt, FileWindow& file, const LayoutRow& row)
 // The type's routines as the view and the editor call them.
 bool isEditable(int type);
 void formatValue(char* dest, const std::uint8_t* bytes, const LayoutRow& row);
-void storeValue(const LayoutRow& row, const char* text, std::uint8_t* bytes, std::uint32_t size,
+// False when the number typed does not fit the element: nothing stored.
+bool storeValue(const LayoutRow& row, const char* text, std::uint8_t* bytes, std::uint32_t size,
                 std::uint32_t part, std::string_view spec);
 AcceptKeyFn acceptKeyFor(const LayoutRow& row);
 

@@ -109,8 +109,9 @@ using AcceptKeyOp = std::uint32_t (*)(char* text, std::uint32_t cursor, std::uin
                                       const char* spec);
 
 // Turns the edited text into the element's size bytes; part is the current
-// part of a split field. No range is checked: numbers keep their low bytes.
-using StoreValueOp = void (*)(const char* text, std::uint8_t* bytes, std::uint32_t size,
+// part of a split field. False, with the bytes as they were, when the
+// number typed does not fit the element (or the part of a split field).
+using StoreValueOp = bool (*)(const char* text, std::uint8_t* bytes, std::uint32_t size,
                               std::uint32_t part, std::string_view spec);
 
 // DataType: one type row. A routine is null where the type has none

@@ -1,8 +1,10 @@
 #include "types/value_input.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "base/byte_order.h"
 #include "base/number_text.h"
@@ -76,11 +78,20 @@ const char* readHex(const char* p, std::uint64_t& value) {
   return p;
 }
 
-// Decimal digits; the value wraps, as only its low bytes are stored.
-std::uint64_t readDecimal(const char* p) {
+// Decimal digits; empty when the number does not fit 64 bits.
+std::optional<std::uint64_t> readDecimal(const char* p) {
   std::uint64_t v = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) v = v * 10 + static_cast<std::uint64_t>(*p - '0');
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    const auto digit = static_cast<std::uint64_t>(*p - '0');
+    if (v > (UINT64_MAX - digit) / 10) return std::nullopt;
+    v = v * 10 + digit;
+  }
   return v;
+}
+
+// The largest number size bytes hold.
+std::uint64_t allOnes(std::uint32_t size) {
+  return size >= 8 ? UINT64_MAX : (std::uint64_t{1} << (8 * size)) - 1;
 }
 
 }  // namespace
@@ -141,77 +152,95 @@ std::uint32_t acceptAnyCharacter(char* text, std::uint32_t cursor, std::uint32_t
   return cursor + 1;
 }
 
-void storeHexNumber(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
+bool storeHexNumber(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
                     std::string_view) {
   std::uint64_t value = 0;
   readHex(skipBlanks(text), value);
   writeLe(bytes, size, value);
+  return true;
 }
 
-void storeHexBytes(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
+bool storeHexBytes(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
                    std::string_view) {
   for (std::uint32_t i = 0; i < size; ++i) {
     const int hi = digitValue(text[0]);
-    if (hi >= 16) return;
+    if (hi >= 16) break;
     const int lo = digitValue(text[1]);
-    if (lo >= 16) return;
+    if (lo >= 16) break;
     bytes[i] = static_cast<std::uint8_t>(hi << 4 | lo);
     text += 2;
   }
+  return true;
 }
 
-void storeSigned(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
+// A number fits when the element holds it as a signed or as an unsigned
+// number: -128 to 255 for one byte.
+bool storeSigned(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
                  std::string_view) {
   const char* p = skipBlanks(text);
   bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
-  std::uint64_t v = readDecimal(p);
-  writeLe(bytes, size, negative ? 0 - v : v);
+  const std::optional<std::uint64_t> v = readDecimal(p);
+  if (!v || *v > (negative ? allOnes(size) / 2 + 1 : allOnes(size))) return false;
+  writeLe(bytes, size, negative ? 0 - *v : *v);
+  return true;
 }
 
 // A text without a digit (emptied by the first Backspace) stores 0, as the
 // signed rule does.
-void storeUnsigned(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
+bool storeUnsigned(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
                    std::string_view) {
-  writeLe(bytes, size, readDecimal(skipBlanks(text)));
+  const std::optional<std::uint64_t> v = readDecimal(skipBlanks(text));
+  if (!v || *v > allOnes(size)) return false;
+  writeLe(bytes, size, *v);
+  return true;
 }
 
-void storePointer(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
+bool storePointer(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
                   std::string_view) {
-  if (size < 4) return;
+  if (size < 4) return true;
   std::uint64_t segment = 0, offset = readLe(bytes, 2);
   const char* p = readHex(skipBlanks(text), segment);
-  if (p == nullptr) return;
+  if (p == nullptr) return true;
   if (*p == ':') readHex(p + 1, offset);
   writeLe(bytes, 2, offset & 0xFFFF);
   writeLe(bytes + 2, 2, segment & 0xFFFF);
+  return true;
 }
 
-void storeF32(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
+// A number beyond the type's largest does not fit: no infinity can be
+// typed, so one read back is an overflow.
+bool storeF32(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
               std::string_view) {
   char* end = nullptr;
   float f = std::strtof(text, &end);
-  if (end == text || size < 4) return;
+  if (end == text || size < 4) return true;
+  if (std::isinf(f)) return false;
   writeLe(bytes, 4, std::bit_cast<std::uint32_t>(f));
+  return true;
 }
 
-void storeF64(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
+bool storeF64(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
               std::string_view) {
   char* end = nullptr;
   double d = std::strtod(text, &end);
-  if (end == text || size < 8) return;
+  if (end == text || size < 8) return true;
+  if (std::isinf(d)) return false;
   writeLe(bytes, 8, std::bit_cast<std::uint64_t>(d));
+  return true;
 }
 
-void storeF80(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
+bool storeF80(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
               std::string_view) {
   char* end = nullptr;
   long double v = std::strtold(text, &end);
-  if (end == text || size < 10) return;
+  if (end == text || size < 10) return true;
+  if (std::isinf(v)) return false;
   writeExtended(v, bytes);
+  return true;
 }
 
-void storeSplit(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+bool storeSplit(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
                 std::string_view spec) {
   int bits = static_cast<int>(size) * 8;
   std::uint64_t value = readLe(bytes, size);
@@ -225,20 +254,22 @@ void storeSplit(const char* text, std::uint8_t* bytes, std::uint32_t size, std::
       value = (value << 1) | ((!ended && text[i] == '1') ? 1u : 0u);
     }
     writeLe(bytes, size, value);
-    return;
+    return true;
   }
   int used = 0;
   for (std::size_t i = 0; i < spec.size(); ++i) {
     int w = splitWidth(spec[i]);
-    if (w == 0 || used + w > bits) return;
+    if (w == 0 || used + w > bits) return true;
     used += w;
     if (i != part) continue;
     int shift = bits - used;
-    std::uint64_t mask = ((w >= 64) ? ~0ull : (1ull << w) - 1) << shift;
-    std::uint64_t v = readDecimal(skipBlanks(text)) << shift;
-    writeLe(bytes, size, (value & ~mask) | (v & mask));
-    return;
+    const std::uint64_t partMax = (w >= 64) ? ~0ull : (1ull << w) - 1;
+    const std::optional<std::uint64_t> v = readDecimal(skipBlanks(text));
+    if (!v || *v > partMax) return false;  // more than the part's bits hold
+    writeLe(bytes, size, (value & ~(partMax << shift)) | (*v << shift));
+    return true;
   }
+  return true;
 }
 
 }  // namespace bwx

@@ -41,33 +41,34 @@ std::uint32_t acceptAnyCharacter(char* text, std::uint32_t cursor, std::uint32_t
                                  std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
                                  const char* spec);
 
-void storeHexNumber(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+bool storeHexNumber(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
                     std::string_view spec);
-void storeHexBytes(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+bool storeHexBytes(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
                    std::string_view spec);
-void storeSigned(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+bool storeSigned(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
                  std::string_view spec);
-void storeUnsigned(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+bool storeUnsigned(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
                    std::string_view spec);
-void storePointer(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+bool storePointer(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
                   std::string_view spec);
-void storeF32(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+bool storeF32(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
               std::string_view spec);
-void storeF64(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+bool storeF64(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
               std::string_view spec);
-void storeF80(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+bool storeF80(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
               std::string_view spec);
-void storeSplit(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+bool storeSplit(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
                 std::string_view spec);
 
 // A big-endian twin stores exactly what its little-endian type does, into
 // the element's bytes in the other order.
 template <StoreValueOp Store>
-void storeReversed(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+bool storeReversed(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
                    std::string_view spec) {
   std::reverse(bytes, bytes + size);
-  Store(text, bytes, size, part, spec);
+  const bool stored = Store(text, bytes, size, part, spec);
   std::reverse(bytes, bytes + size);
+  return stored;
 }
 
 }  // namespace bwx

@@ -317,15 +317,26 @@ Bytes runEdit(const InputCase& c) {
   return bytes;
 }
 
-TEST(DataTypes, TypedTextIsStoredCutToSize) {
+// A number the element cannot hold, as a signed or an unsigned number, is
+// refused: the bytes stay as they were.
+TEST(DataTypes, TypedTextIsStoredWhereItFits) {
   const InputCase cases[] = {
-      {kTypeU8, {0x0A}, "", 0, "300", {0x2C}},
+      {kTypeU8, {0x0A}, "", 0, "300", {0x0A}},
+      {kTypeU8, {0x0A}, "", 0, "255", {0xFF}},
+      {kTypeU8, {0x0A}, "", 0, "256", {0x0A}},
       {kTypeU8, {0x0A}, "", 0, "\b\b9", {0x09}},
       {kTypeU8, {0x0A}, "", 0, "\b", {0x00}},  // an emptied text stores 0
       {kTypeU16, {0xD2, 0x04}, "", 0, "5", {0x05, 0x00}},
-      {kTypeU32, {0, 0, 0, 0}, "", 0, "99999999999", {0xFF, 0xE7, 0x76, 0x48}},
+      {kTypeU32, {0, 0, 0, 0}, "", 0, "99999999999", {0, 0, 0, 0}},
+      {kTypeU32, {1, 2, 3, 4}, "", 0, "4294967296", {1, 2, 3, 4}},
+      {kTypeU32, {1, 2, 3, 4}, "", 0, "4294967295", {0xFF, 0xFF, 0xFF, 0xFF}},
       {kTypeU16, {0, 0}, "", 0, "12x-3", {0x7B, 0x00}},  // refused keys change nothing
       {kTypeI8, {0x00}, "", 0, "200", {0xC8}},
+      {kTypeI8, {0x00}, "", 0, "-128", {0x80}},
+      {kTypeI8, {0x00}, "", 0, "-129", {0x00}},
+      {kTypeI8, {0x00}, "", 0, "256", {0x00}},
+      {kTypeI16, {0x01, 0x00}, "", 0, "-32769", {0x01, 0x00}},
+      {kTypeI16, {0x01, 0x00}, "", 0, "65535", {0xFF, 0xFF}},
       {kTypeI16, {0x00, 0x00}, "", 0, "-2", {0xFE, 0xFF}},
       {kTypeI32, {1, 2, 3, 4}, "", 0, "+7", {7, 0, 0, 0}},
       {kTypeI16, {0x05, 0x00}, "", 0, "+-5", {0x00, 0x00}},
@@ -347,7 +358,8 @@ TEST(DataTypes, TypedTextIsStoredCutToSize) {
       {kTypeF80, Bytes(10, 0), "", 0, "-25e-1", {0, 0, 0, 0, 0, 0, 0, 0xA0, 0x00, 0xC0}},
       {kTypeT8, {0xA5}, "44", 1, "9", {0xA9}},
       {kTypeT8, {0xA5}, "44", 1, "7", {0xA7}},
-      {kTypeT8, {0xA5}, "44", 1, "20", {0xA4}},
+      {kTypeT8, {0xA5}, "44", 1, "20", {0xA5}},  // 4 bits hold at most 15
+      {kTypeT8, {0xA5}, "44", 1, "15", {0xAF}},
       {kTypeT8, {0xA5}, "44", 0, "3", {0x35}},
       {kTypeT8, {0xA5}, "4", 0, "1", {0x15}},  // bits of no part are kept
       {kTypeT16, {0x34, 0x12}, "529", 2, "511", {0xFF, 0x13}},
@@ -359,8 +371,8 @@ TEST(DataTypes, TypedTextIsStoredCutToSize) {
       {kTypeI16BE, {0x00, 0x00}, "", 0, "-2", {0xFF, 0xFE}},
       {kTypeI32BE, {1, 2, 3, 4}, "", 0, "+7", {0, 0, 0, 7}},
       {kTypeU16BE, {0, 0}, "", 0, "300", {0x01, 0x2C}},
-      {kTypeU16BE, {0, 0}, "", 0, "65537", {0x00, 0x01}},
-      {kTypeU32BE, {0, 0, 0, 0}, "", 0, "99999999999", {0x48, 0x76, 0xE7, 0xFF}},
+      {kTypeU16BE, {0, 0}, "", 0, "65537", {0x00, 0x00}},
+      {kTypeU32BE, {0, 0, 0, 0}, "", 0, "99999999999", {0, 0, 0, 0}},
       {kTypeT16BE, {0x12, 0x34}, "529", 2, "511", {0x13, 0xFF}},
       {kTypeT16BE, {0x12, 0x34}, "529", 0, "31", {0xFA, 0x34}},
       {kTypeT16BE, {0x00, 0x00}, "0", 0, "1", {0x80, 0x00}},
@@ -391,7 +403,10 @@ TEST(DataTypes, TypedTextIsStoredCutToSize) {
        {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
       {kTypeI64BE, Bytes(8, 0), "", 0, "-1", Bytes(8, 0xFF)},
       {kTypeU64, Bytes(8, 0), "", 0, "18446744073709551615", Bytes(8, 0xFF)},
-      {kTypeU64, Bytes(8, 0), "", 0, "18446744073709551617", {1, 0, 0, 0, 0, 0, 0, 0}},
+      {kTypeU64, Bytes(8, 0), "", 0, "18446744073709551617", Bytes(8, 0)},
+      {kTypeI64, Bytes(8, 0), "", 0, "-9223372036854775809", Bytes(8, 0)},
+      {kTypeF32, {1, 2, 3, 4}, "", 0, "1e39", {1, 2, 3, 4}},
+      {kTypeF64, Bytes(8, 1), "", 0, "1e309", Bytes(8, 1)},
       {kTypeU64BE, Bytes(8, 0), "", 0, "4294967296", {0, 0, 0, 1, 0, 0, 0, 0}},
   };
   for (const auto& c : cases) {

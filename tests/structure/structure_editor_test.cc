@@ -38,7 +38,7 @@ TEST(StructureEditor, SavedEditsWriteExactlyTheElementsBytes) {
        bytesOf({10}),
        "ENTER END BACKSPACE BACKSPACE 9 F9",
        bytesOf({9})},
-      {"U8 300 keeps its low byte", {"/S", "U8 1 small"}, bytesOf({10}), "3 0 0 F9", bytesOf({44})},
+      {"U8 255 fits", {"/S", "U8 1 small"}, bytesOf({10}), "2 5 5 F9", bytesOf({255})},
       {"W overwrites its first digit",
        {"/S", "W 1 word"},
        bytesOf({0xCD, 0xAB}),
@@ -118,6 +118,35 @@ TEST(StructureEditor, SavedEditsWriteExactlyTheElementsBytes) {
     f.run(c.keys);
     EXPECT_EQ(f.file.read(), after);
     EXPECT_TRUE(f.notices.messages.empty());
+  }
+}
+
+// A number the element cannot hold is refused with a word, and the file
+// keeps its bytes.
+TEST(StructureEditor, ANumberThatDoesNotFitIsRefused) {
+  struct Case {
+    const char* type;
+    std::vector<std::uint8_t> before;
+    const char* keys;
+  } cases[] = {
+      {"U32 1 v", bytesOf({1, 2, 3, 4}), "4 2 9 4 9 6 7 2 9 6 F9"},
+      {"U8 1 v", bytesOf({10}), "3 0 0 F9"},
+      {"I8 1 v", bytesOf({10}), "- 1 2 9 F9"},
+      {"I16BE 1 v", bytesOf({0, 1}), "6 5 5 3 6 F9"},
+      {"T8 44 v", bytesOf({0xA5}), "RIGHT ENTER 2 0 F9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    std::vector<std::uint8_t> bytes = c.before;
+    bytes.push_back(0xEE);
+    StructureFixture f({"/S", c.type}, bytes);
+    ASSERT_TRUE(f.layOut());
+    f.fake.keys(c.keys);
+    bool shown = false;
+    f.look([&] { shown = f.fake.screenText().find("Value out of range") != std::string::npos; });
+    f.run("ENTER");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(f.file.read(), bytes);
   }
 }
 
