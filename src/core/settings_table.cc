@@ -111,6 +111,8 @@ std::vector<IniSetting> iniSettingTable(Program& p) {
       "CAPTIONCHARSSHOWMAX", IniKind::Word, 36,
       [&p](std::uint32_t v) { p.settings.captionWidth = static_cast<std::uint16_t>(v); },
       "CAPTIONWIDTH"));
+  t.push_back(
+      choice("ESCAPEASKS", kSwitch, [&p](std::uint32_t v) { p.dump.escapeAsks = low16(v) != 0; }));
   t.push_back(number("DUMPWIDTH", IniKind::Long, kMaxLineWidth,
                      [&p](std::uint32_t v) { p.dump.lineWidth = v; }));
   constexpr std::array<IniName, 3> kHeights{{"DUMPLINES", "DEFFILELINES", "STRUCTURELINES"}};

@@ -18,6 +18,9 @@ struct DumpState {
   std::uint32_t screenBytes = 0;
   FileOffset cursorLineStart = 0;
   std::uint32_t cursorColumn = 0;
+  // Esc in a dump asks before quitting while a change can be undone: the
+  // undo history ends with the program.
+  bool escapeAsks = true;
 };
 
 // Bytes typed over the file's ones while a dump is edited: shown instead of

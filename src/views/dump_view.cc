@@ -36,6 +36,7 @@ namespace {
 
 constexpr std::string_view kLineWidthLabel = "Bytes per line: ";
 constexpr std::string_view kLineShiftLabel = "Line shift: ";
+constexpr std::string_view kQuitQuestion = "Quit bwx ? Changes can no longer be undone then";
 
 // Width and shift prompts: decimal shown, C-style prefixes accepted.
 // The label says which of the two the prompt asks for.
@@ -72,6 +73,15 @@ bool askOffset(DumpViewing& p, FileOffset& value) {
   const std::optional<std::uint64_t> answer = promptNumber(p.console, prompt);
   if (answer) value = *answer;
   return answer.has_value();
+}
+
+// Esc quits at once unless a change can still be undone, which the end of
+// the program would make final; then it asks first. F10 never asks.
+bool quitConfirmed(DumpViewing& p, KeyCode k) {
+  if (k != key::ESCAPE || !p.dump.escapeAsks || !p.undo.canUndo()) return true;
+  const Reply r =
+      replyOf(messageBox(p.console, kQuitQuestion, "", p.console.messages.text(msg::YesNo), 0));
+  return r == Reply::Yes;
 }
 
 // Where the next search-next continues (go-to, Ctrl-Home and Ctrl-End set it).
@@ -140,7 +150,7 @@ void carryOut(DumpViewing& p, ViewMode mode, KeyCode k) {
   if (k == key::F4 || k == key::CTRLF4 || k == key::F5) promptCommand(p, mode, k);
   else if (k == key::ENTER) enterStructure(p);
   else if (k == key::ALTF7 || k == key::ALTF8 || k == key::ALTF9) p.frame.layoutCommand(mode, k);
-  else if (isViewSwitchKey(k)) p.frame.switchView(mode, k);
+  else if (isViewSwitchKey(k) && quitConfirmed(p, k)) p.frame.switchView(mode, k);
   else if (k == key::ALTH || k == key::F1) p.help.show(helpSectionName(mode));
   // Every other key is ignored without a beep.
 }

@@ -154,9 +154,10 @@ TEST(IniLine, ColourRowsReachTheirRoles) {
   FakePlatform fake;
   Program p(fake);
   const std::vector<IniSetting> table = iniSettingTable(p);
-  ASSERT_EQ(table.size(), 52u);
+  ASSERT_EQ(table.size(), 53u);
   // Each colour row sets its own slot and nothing else.
-  for (std::size_t row = 12; row < table.size(); ++row) {
+  for (std::size_t row = 0; row < table.size(); ++row) {
+    if (!table[row].keyword.text.starts_with("COLOR")) continue;
     const Layout before = p.layout;
     const ColourRoles global = p.console.colours;
     table[row].store(0xA5);

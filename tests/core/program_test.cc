@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "base/exit.h"
 #include "console/dialogs.h"
@@ -94,6 +96,43 @@ TEST(Program, EscapeQuitsOnlyFromADump) {
   EXPECT_EQ(r.run(), 0);
   EXPECT_EQ(seen, (std::vector<ViewMode>{ViewMode::HexDump, ViewMode::HexDump}));
   EXPECT_TRUE(r.fake.scriptDone());
+}
+
+// Esc in a dump asks before quitting while a change can still be undone
+// (the history ends with the program); F10 never asks, and a setting turns
+// the question off.
+TEST(Program, EscapeAsksBeforeQuittingWhileAChangeCanBeUndone) {
+  struct Case {
+    const char* ini;      // a setting line, or ""
+    const char* keys;     // up to the Esc
+    const char* answer;   // after the question, or "" where none is asked
+    const char* written;  // the file at the end
+  } cases[] = {
+      {"", "ESCAPE", "", "abc"},
+      {"", "F3 x F9 ESCAPE", "y", "xbc"},
+      {"", "F3 x F9 ESCAPE", "n F10", "xbc"},  // stays in the dump
+      {"", "F3 x F9 F10", "", "xbc"},
+      {"ESCAPEASKS = OFF", "F3 x F9 ESCAPE", "", "xbc"},
+      {"ESCAPEASKS = ON", "F3 x F9 ESCAPE", "y", "xbc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ini) + " / " + c.keys + " / " + c.answer);
+    ProgramRun r;
+    if (*c.ini) r.dir.write("bwx.INI", test::crlf({"[BwxIni 3.94]", c.ini}));
+    const std::string file = r.dir.write("data.bin", "abc");
+    r.fake.keys(c.keys);
+    bool asked = false;
+    if (*c.answer) {
+      r.fake.call(
+          [&] { asked = r.screen().find("Changes can no longer be undone") != std::string::npos; });
+      r.fake.keys(c.answer);
+    }
+    EXPECT_EQ(r.run({file}), 0);
+    EXPECT_EQ(asked, *c.answer != '\0');
+    EXPECT_TRUE(r.fake.scriptDone());
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.written);
+  }
 }
 
 TEST(Program, FatalErrorShowsItsBoxThenEndsWithMinusOne) {

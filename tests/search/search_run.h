@@ -27,7 +27,7 @@ struct SearchRun : ProgramRun {
   }
   // Leaves the dump view; the exit status.
   int finish() {
-    fake.keys("ESCAPE");
+    fake.keys("F10");
     return run({path});
   }
   std::string file() const {
