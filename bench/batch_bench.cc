@@ -67,7 +67,7 @@ int runLayout(const std::string& title, const std::string& file, const std::stri
   rq.json = json;
   rq.file = file;
   rq.defFile = defs;
-  return runBatch(rq, "/nonexistent/bwx", sink, sink, GlyphSet::Utf8);
+  return runBatch(rq, FilePlaces{"/nonexistent/bwx", {}}, sink, sink, GlyphSet::Utf8);
 }
 
 void BM_Records(benchmark::State& state) {

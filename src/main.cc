@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
   const std::string exePath = bwx::executablePath(argc > 0 ? argv[0] : "bwx");
   // Help, the version and the batch mode are done before the terminal is opened.
   const bwx::CommandLine command = bwx::parseCommandLineOptions({argv, argv + argc});
-  if (command.action != bwx::StartAction::FullScreen) return bwx::runStartAction(command, exePath);
+  if (command.action != bwx::StartAction::FullScreen)
+    return bwx::runStartAction(command, bwx::filePlacesFor(exePath));
 
   bwx::TerminalPlatform terminal;
   int status;

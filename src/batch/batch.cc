@@ -12,8 +12,8 @@
 
 namespace bwx {
 
-int runBatch(const BatchRequest& request, const std::string& exePath, std::FILE* out,
-             std::FILE* err, GlyphSet glyphs) {
+int runBatch(const BatchRequest& request, const FilePlaces& places, std::FILE* out, std::FILE* err,
+             GlyphSet glyphs) {
   BatchOutput output(out);
   int status = kBatchDone;
   try {
@@ -22,7 +22,7 @@ int runBatch(const BatchRequest& request, const std::string& exePath, std::FILE*
       output.flush();
       return kBatchDone;
     }
-    std::unique_ptr<DefText> dt = loadBatchDefinitions(request, exePath);
+    std::unique_ptr<DefText> dt = loadBatchDefinitions(request, places);
     switch (request.action) {
       case BatchAction::Map: break;
       case BatchAction::Check:

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "batch/batch_request.h"
+#include "config/file_places.h"
 #include "platform/glyphs.h"
 
 namespace bwx {
@@ -18,11 +19,11 @@ inline constexpr int kBatchFaultsFound = 1;  // --check: the definitions have fa
 inline constexpr int kBatchFailed = 2;       // a fault ended the run (one line on err)
 
 // Runs the request: results to out, the one line of a fault (and notices
-// such as the end of the file cutting a record short) to err. exePath
-// finds the definition file beside the program; text output draws
+// such as the end of the file cutting a record short) to err. places
+// finds the definition file as the program does; text output draws
 // characters in glyphs.
-int runBatch(const BatchRequest& request, const std::string& exePath, std::FILE* out,
-             std::FILE* err, GlyphSet glyphs);
+int runBatch(const BatchRequest& request, const FilePlaces& places, std::FILE* out, std::FILE* err,
+             GlyphSet glyphs);
 
 // UTF-8 glyphs where the locale's character set is UTF-8, ASCII stand-ins
 // otherwise.

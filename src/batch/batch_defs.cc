@@ -12,20 +12,33 @@
 #include "definitions/def_text.h"
 
 namespace bwx {
+namespace {
+
+// "BWX.DEF here, A and B": the files tried, in order.
+std::string lookedFor(const FilePlaces& places) {
+  const std::vector<std::string> files = definitionFiles(places);
+  std::string text;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (i > 0) text += i + 1 == files.size() ? " and " : ", ";
+    text += printableName(files[i]);
+    if (i == 0) text += " here";
+  }
+  return text;
+}
+
+}  // namespace
 
 std::unique_ptr<DefText> loadBatchDefinitions(const BatchRequest& request,
-                                              const std::string& exePath) {
+                                              const FilePlaces& places) {
   auto dt = std::make_unique<DefText>();
   dt->nameGiven = !request.defFile.empty();
   if (dt->nameGiven) dt->fileName = request.defFile;
-  const std::string looked = dt->fileName;
-  const DefLoad load = readDefinitionFile(*dt, exePath);
+  const DefLoad load = readDefinitionFile(*dt, places);
   const MessageTable messages;
   std::string text(messages.text(load.fault));
   if (load.fatal) text += std::string(": ") + std::strerror(load.error);
   if (load.fault == msg::CantOpenDefFile && !dt->nameGiven)
-    throw BatchFault{text + " (looked for " + printableName(looked) + " here and " +
-                     printableName(exeSiblingName(exePath, ".DEF")) + ")"};
+    throw BatchFault{text + " (looked for " + lookedFor(places) + ")"};
   // The text is in memory now and is never saved from here.
   if (dt->handle >= 0) ::close(dt->handle);
   dt->handle = -1;

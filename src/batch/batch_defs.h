@@ -6,6 +6,7 @@
 #include <string>
 
 #include "batch/batch_fault.h"
+#include "config/file_places.h"
 #include "platform/glyphs.h"
 
 namespace bwx {
@@ -14,10 +15,9 @@ struct BatchRequest;
 struct DefText;
 
 // The definition text named by the request, or found as the program finds
-// it (BWX.DEF in the current directory, then beside the program). A file
-// that cannot be found or read is a fault.
+// it (definitionFiles). A file that cannot be found or read is a fault.
 std::unique_ptr<DefText> loadBatchDefinitions(const BatchRequest& request,
-                                              const std::string& exePath);
+                                              const FilePlaces& places);
 
 // Compiles the text; faults in it end the run with the first one
 // ("DEF-FILE:LINE: message").

@@ -1,8 +1,11 @@
 #include "core/command_line.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -13,6 +16,11 @@
 
 namespace bwx {
 namespace {
+
+bool fileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
 
 // Decimal, or hexadecimal after "0x"; nothing for any other text or a
 // number beyond 64 bits.
@@ -177,6 +185,7 @@ CommandLine parseCommandLineOptions(const std::vector<std::string>& args) {
     if (!takesValue(name) && option.attached) return misuse(name + " takes no value");
     if (name == "-h" || name == "--help") return CommandLine{StartAction::Help};
     if (name == "--version") return CommandLine{StartAction::Version};
+    if (name == "--paths") return CommandLine{StartAction::Paths};
     std::string value;
     if (takesValue(name)) {
       if (option.attached) value = *option.attached;
@@ -189,11 +198,11 @@ CommandLine parseCommandLineOptions(const std::vector<std::string>& args) {
   return finish(s);
 }
 
-std::string usageText(const std::string& exePath) {
-  const std::string ini = exeSiblingName(exePath, ".INI");
-  const std::string hlp = exeSiblingName(exePath, ".HLP");
-  const std::string def = exeSiblingName(exePath, ".DEF");
+std::string usageText(const FilePlaces& places) {
+  const std::string ini = exeSiblingName(places.exePath, ".INI");
+  const std::string own = places.userFolder.empty() ? "~/.config/bwx" : places.userFolder;
   return "Usage: bwx [FILE [DEF-FILE]]\n"
+         "       bwx - [DEF-FILE]\n"
          "       bwx --layout TITLE [--at OFFSET] [--count N] [--json] FILE [DEF-FILE]\n"
          "       bwx --check DEF-FILE\n"
          "       bwx --list [DEF-FILE]\n"
@@ -203,11 +212,8 @@ std::string usageText(const std::string& exePath) {
          "definitions, and changes its values in place.\n"
          "\n"
          "  FILE              the file to view; nothing is written to it until you\n"
-         "                    change a value\n"
-         "  DEF-FILE          the structure definitions; without it BWX.DEF in the\n"
-         "                    current directory, then " +
-         def +
-         "\n"
+         "                    change a value; - reads standard input, read-only\n"
+         "  DEF-FILE          the structure definitions\n"
          "  --layout TITLE    print the structure TITLE laid over FILE, one line per row,\n"
          "                    without the full screen\n"
          "  --at OFFSET       where the first record starts (decimal or 0x hex; default 0)\n"
@@ -219,18 +225,18 @@ std::string usageText(const std::string& exePath) {
          "                    high entropy, other) of equal ranges of FILE, one a line\n"
          "  --cells N         at most N ranges (default 64; 1024 columns for --png)\n"
          "  --png OUT.png     the map as a picture: entropy curve, class band, offsets\n"
+         "  --paths           the settings, definition and help files a run would use\n"
          "  -h, --help        this text\n"
          "  --version         the program's version\n"
          "  --                the end of the options: a file named like one may follow\n"
          "\n"
-         "Settings:    " +
-         ini +
-         " (switches, pane heights, colours), if present;\n"
-         "             " +
-         ini +
-         ".sample lists every setting with its default\n"
-         "Help texts:  " +
-         hlp +
+         "Settings:     " +
+         own + "/bwx.INI if present, else\n              " + ini +
+         "; switches, pane heights, colours;\n              " + ini +
+         ".sample lists every setting\n"
+         "Definitions:  DEF-FILE, else BWX.DEF in the current directory, else\n              " +
+         own + "/bwx.DEF, else\n              " + bundledDefinitionFile(places) +
+         "\nHelp texts:   " + helpFile(places) +
          "\n"
          "\n"
          "First steps: Enter in the dump lays a structure over the file (pick it in the\n"
@@ -241,15 +247,32 @@ std::string usageText(const std::string& exePath) {
          "on standard error).\n";
 }
 
-int runStartAction(const CommandLine& command, const std::string& exePath) {
+std::string pathsText(const FilePlaces& places) {
+  const auto line = [](const char* what, const std::string& file, const std::string& absent) {
+    return std::string(what) + printableName(file.empty() ? absent : file) + "\n";
+  };
+  const std::string ini = settingsFile(places);
+  std::string def = foundDefinitionFile(places);
+  if (!def.empty()) def = std::filesystem::absolute(def).string();
+  const std::string help = helpFile(places);
+  std::string looked;
+  for (const std::string& f : definitionFiles(places)) looked += (looked.empty() ? "" : ", ") + f;
+  const std::string own = places.userFolder.empty() ? "" : places.userFolder + "/bwx.INI and ";
+  return line("settings:    ", fileExists(ini) ? ini : std::string(),
+              "none, the defaults (looked for " + own + ini + ")") +
+         line("definitions: ", def, "none (looked for " + looked + ")") +
+         line("help:        ", fileExists(help) ? help : std::string(), help + " is not there");
+}
+
+int runStartAction(const CommandLine& command, const FilePlaces& places) {
   switch (command.action) {
-    case StartAction::Batch:
-      return runBatch(command.batch, exePath, stdout, stderr, localeGlyphs());
+    case StartAction::Batch: return runBatch(command.batch, places, stdout, stderr, localeGlyphs());
     case StartAction::Misuse:
       std::fprintf(stderr, "bwx: %s (bwx --help lists the options)\n",
                    printableName(command.problem).c_str());
       return kBatchFailed;
-    case StartAction::Help: std::fputs(usageText(exePath).c_str(), stdout); break;
+    case StartAction::Help: std::fputs(usageText(places).c_str(), stdout); break;
+    case StartAction::Paths: std::fputs(pathsText(places).c_str(), stdout); break;
     case StartAction::Version:
       std::fprintf(stdout, "%.*s\n", static_cast<int>(productLabel().size()),
                    productLabel().data());

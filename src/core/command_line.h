@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch/batch_request.h"
+#include "config/file_places.h"
 
 namespace bwx {
 
@@ -14,6 +15,7 @@ enum class StartAction {
   FullScreen,  // the program itself, with programArgs
   Help,        // -h, --help: the usage text on stdout
   Version,     // --version: "bwx VERSION" on stdout
+  Paths,       // --paths: the files the program would use, on stdout
   Batch,       // --layout, --check, --list
   Misuse,      // options that do not fit together; problem says why
 };
@@ -32,11 +34,14 @@ struct CommandLine {
 CommandLine parseCommandLineOptions(const std::vector<std::string>& args);
 
 // The help text: the arguments, the options, where the settings, the help
-// and the definitions are found for the program at exePath, and the first
-// steps.
-std::string usageText(const std::string& exePath);
+// and the definitions are looked for, and the first steps.
+std::string usageText(const FilePlaces& places);
+
+// One line for each of the settings, the definitions and the help: the
+// file a run would read, or what was looked for and is not there.
+std::string pathsText(const FilePlaces& places);
 
 // Carries out every action but FullScreen; returns the exit status.
-int runStartAction(const CommandLine& command, const std::string& exePath);
+int runStartAction(const CommandLine& command, const FilePlaces& places);
 
 }  // namespace bwx

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "base/exit.h"
+#include "config/file_places.h"
 #include "config/ini_file.h"
 #include "console/alloc.h"
 #include "core/program.h"
@@ -42,7 +43,8 @@ void initialise(Program& p, const std::vector<std::string>& args, const std::str
   p.consoleInitialised = true;
   allocateWorkingBuffers(p);
   p.exePath = exePath;
-  p.iniPath = exeSiblingName(exePath, ".INI");
+  const FilePlaces places = filePlacesFor(exePath);
+  p.iniPath = settingsFile(places);
   readIniFile(p.console, p.iniPath, iniSettingTable(p));
   initLayout(p.layout, p.console);
   // A line width of 0 (none configured) is the screen's width.
@@ -51,8 +53,8 @@ void initialise(Program& p, const std::vector<std::string>& args, const std::str
   applyViewSettings(p.structView, p.settings);
   // The initialisation file has been read by now: its menu setting applies.
   p.defText.menu.showHidden = p.settings.showHidden != 0;
-  loadDefText(p.defText, p.console, p.exePath);
-  p.help.path = exeSiblingName(exePath, ".HLP");
+  loadDefText(p.defText, p.console, places);
+  p.help.path = helpFile(places);
   // A failure to open the viewed file is fatal.
   if (!p.viewedName.empty()) openFileWindow(p.viewedName, p.viewedFile.file);
 }

@@ -62,20 +62,18 @@ DefLoad readDefFile(DefText& dt) {
 
 }  // namespace
 
-DefLoad readDefinitionFile(DefText& dt, const std::string& exePath) {
+DefLoad readDefinitionFile(DefText& dt, const FilePlaces& places) {
   dt.compileState = CompileState::NotCompiled;
-  if (!fileExists(dt.fileName)) {
-    if (dt.nameGiven) return {msg::CantOpenDefFile};
-    dt.fileName = exeSiblingName(exePath, ".DEF");
-    if (!fileExists(dt.fileName)) return {msg::CantOpenDefFile};
-  }
+  // fileName starts as BWX.DEF, the first of the files looked for.
+  if (!dt.nameGiven && !fileExists(dt.fileName)) dt.fileName = foundDefinitionFile(places);
+  if (!fileExists(dt.fileName)) return {msg::CantOpenDefFile};
   DefLoad load = readDefFile(dt);
   if (load.fault == 0) checkSignature(dt);
   return load;
 }
 
-void loadDefText(DefText& dt, Console& c, const std::string& exePath) {
-  const DefLoad load = readDefinitionFile(dt, exePath);
+void loadDefText(DefText& dt, Console& c, const FilePlaces& places) {
+  const DefLoad load = readDefinitionFile(dt, places);
   if (load.fatal) fatalError(c, load.fault, fileFailure(dt.fileName, load.error));
   if (load.fault != 0) return failLoad(dt, c, load.fault);
   if (dt.version == 0) showMessage(c, msg::MissingSignature);

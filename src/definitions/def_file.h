@@ -6,19 +6,18 @@
 #include <string_view>
 
 #include "base/messages.h"
-#include "base/sibling_name.h"
+#include "config/file_places.h"
 
 namespace bwx {
 
 class Console;
 struct DefText;
 
-// Finds and loads the definition file: fileName (normally "BWX.DEF" in the
-// current directory, or the name given on the command line with nameGiven
-// set), else the file beside the executable with the extension ".DEF".
-// Faults are shown; a file that exists but cannot be opened or read ends
-// the program (fatalError).
-void loadDefText(DefText& dt, Console& c, const std::string& exePath);
+// Finds and loads the definition file: fileName when nameGiven is set (the
+// name given on the command line); else fileName (BWX.DEF unless set) if
+// it exists, else the first of definitionFiles that exists. Faults are shown; a file that exists but cannot be opened or read
+// ends the program (fatalError).
+void loadDefText(DefText& dt, Console& c, const FilePlaces& places);
 
 // What finding and reading the definition file came to: fault 0 when the
 // text is loaded (its signature read into version, not judged); a fault
@@ -31,7 +30,7 @@ struct DefLoad {
   int error = 0;
 };
 // The search and the read of loadDefText, without a screen.
-DefLoad readDefinitionFile(DefText& dt, const std::string& exePath);
+DefLoad readDefinitionFile(DefText& dt, const FilePlaces& places);
 // Offers a changed text for saving, then empties the record and closes the file.
 // Before a quit the user asked for: unsaved changes are offered for saving
 // (" Save def-file ? "). False when the user chose to save and the save

@@ -104,7 +104,7 @@ class BatchTest : public ::testing::Test {
     EXPECT_EQ(cl.action, StartAction::Batch) << cl.problem;
     Capture out, err;
     Result r;
-    r.status = runBatch(cl.batch, dir.file("bwx"), out.file(), err.file(), glyphs);
+    r.status = runBatch(cl.batch, FilePlaces{dir.file("bwx"), {}}, out.file(), err.file(), glyphs);
     r.out = out.take();
     r.err = err.take();
     return r;

@@ -32,6 +32,9 @@ TEST(CommandLine, HelpVersionAndTheEndOfOptions) {
       {{"a.bin", "-h"}, StartAction::Help, {}},
       {{"--version"}, StartAction::Version, {}},
       {{"--version", "--bogus"}, StartAction::Version, {}},
+      {{"--paths"}, StartAction::Paths, {}},
+      {{"a.bin", "--paths"}, StartAction::Paths, {}},
+      {{"--paths=x"}, StartAction::Misuse, {}},
       // After "--" every word is a name, also one that looks like an option.
       {{"--", "--help"}, StartAction::FullScreen, {"--help"}},
       {{"--", "-h", "--version"}, StartAction::FullScreen, {"-h", "--version"}},
@@ -138,12 +141,13 @@ TEST(CommandLine, OptionsThatDoNotFitAreMisuse) {
   }
 }
 
-TEST(CommandLine, UsageNamesTheFilesBesideTheProgram) {
-  const std::string text = usageText("/opt/tools/bwx");
+TEST(CommandLine, UsageNamesTheFilesBesideTheProgramAndTheUsersOwn) {
+  const std::string text = usageText({"/opt/tools/bwx", "/home/u/.config/bwx"});
   for (const char* part :
        {"/opt/tools/bwx.INI", "/opt/tools/bwx.INI.sample", "/opt/tools/bwx.HLP",
-        "/opt/tools/bwx.DEF", "BWX.DEF", "--layout TITLE", "--at OFFSET", "--count N", "--json",
-        "--check DEF-FILE", "--list", "--version", "--help"})
+        "/opt/tools/bwx.DEF", "BWX.DEF", "/home/u/.config/bwx/bwx.INI",
+        "/home/u/.config/bwx/bwx.DEF", "--paths", "bwx - [DEF-FILE]", "--layout TITLE",
+        "--at OFFSET", "--count N", "--json", "--check DEF-FILE", "--list", "--version", "--help"})
     EXPECT_NE(text.find(part), std::string::npos) << part;
   std::size_t start = 0;
   while (start < text.size()) {

@@ -32,7 +32,7 @@ class DefFifoTest : public ::testing::Test {
 
 TEST_F(DefFifoTest, NobodyWritingReadsAsAnEmptyFile) {
   fake.keys("ENTER");  // the missing signature's message
-  loadDefText(dt, console, "");
+  loadDefText(dt, console, FilePlaces{"", {}});
   EXPECT_TRUE(fake.scriptDone());
   EXPECT_EQ(dt.length, 0u);
   EXPECT_EQ(dt.version, 0);
@@ -47,7 +47,7 @@ TEST_F(DefFifoTest, APipeFromTheShellIsStillReadToItsEnd) {
   ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
   ::close(ends[1]);
   dt.fileName = "/dev/fd/" + std::to_string(ends[0]);
-  loadDefText(dt, console, "");
+  loadDefText(dt, console, FilePlaces{"", {}});
   ::close(ends[0]);
   EXPECT_EQ(test::linesOf(dt), (std::vector<std::string>{"BWX 3.10", "/A", "U8 1 x"}));
 }

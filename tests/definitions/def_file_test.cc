@@ -47,7 +47,7 @@ Loaded load(DefText& dt, const std::string& content) {
   dt.fileName = dir.write("t.def", content);
   dt.nameGiven = true;
   fake.keys("ENTER ENTER ENTER");
-  loadDefText(dt, console, dir.file("bwx"));
+  loadDefText(dt, console, FilePlaces{dir.file("bwx"), {}});
   int keysLeft = 0;
   while (!fake.scriptDone()) {
     (void)fake.waitEvent(-1);
@@ -155,14 +155,14 @@ TEST(DefFileLoad, FindsTheFileInTheCurrentDirectoryThenBesideTheExecutable) {
   dir.write("viewer.DEF", "BWX 3.10\r\n/Beside\r\n");
   {
     DefText dt;
-    loadDefText(dt, console, dir.file("viewer"));
+    loadDefText(dt, console, FilePlaces{dir.file("viewer"), {}});
     EXPECT_EQ(dt.fileName, dir.file("viewer.DEF"));
     EXPECT_EQ(dt.line(1), "/Beside");
   }
   dir.write("BWX.DEF", "BWX 3.10\r\n/Here\r\n");
   {
     DefText dt;
-    loadDefText(dt, console, dir.file("viewer"));
+    loadDefText(dt, console, FilePlaces{dir.file("viewer"), {}});
     EXPECT_EQ(dt.fileName, "BWX.DEF");
     EXPECT_EQ(dt.line(1), "/Here");
   }
@@ -171,7 +171,7 @@ TEST(DefFileLoad, FindsTheFileInTheCurrentDirectoryThenBesideTheExecutable) {
     dt.fileName = "missing.def";
     dt.nameGiven = true;
     fake.keys("ENTER");
-    loadDefText(dt, console, dir.file("viewer"));
+    loadDefText(dt, console, FilePlaces{dir.file("viewer"), {}});
     EXPECT_TRUE(dt.fileName.empty());
     EXPECT_EQ(dt.lineCount, 0);
     EXPECT_TRUE(fake.scriptDone());
@@ -186,7 +186,7 @@ TEST(DefFileSave, WritesCrLfAndCutsTheFileToTheText) {
   DefText dt;
   dt.fileName = dir.write("t.def", "BWX 3.10\r\n/A long title\r\nU8 1 x\r\n; last");
   dt.nameGiven = true;
-  loadDefText(dt, console, "");
+  loadDefText(dt, console, FilePlaces{"", {}});
   ASSERT_EQ(dt.lineCount, 4);
   replaceLine(dt, 1, "/A");
   removeLine(dt, 2);
@@ -207,7 +207,7 @@ TEST(DefFileSave, AFileThatCannotBeWrittenLeavesTheTextChanged) {
   Console console(fake);
   DefText dt;
   dt.fileName = dir.write("t.def", "BWX 3.10\r\n");
-  loadDefText(dt, console, "");
+  loadDefText(dt, console, FilePlaces{"", {}});
   replaceLine(dt, 0, "BWX 3.10 ; edited");
   ::unlink(dt.fileName.c_str());
   fake.keys("ENTER");
@@ -227,7 +227,7 @@ TEST(DefFileSave, AWriteProtectedFileOfTheUserIsSaved) {
     DefText dt;
     dt.fileName = dir.write("t.def", "BWX 3.10\r\n");
     ::chmod(dt.fileName.c_str(), 0444);
-    loadDefText(dt, console, "");
+    loadDefText(dt, console, FilePlaces{"", {}});
     replaceLine(dt, 0, "BWX 3.10 ; edited");
     saveDefText(dt, console);
     struct stat st;
@@ -249,7 +249,7 @@ TEST(DefFileSave, ASaveAfterTheFileWasReplacedReachesTheNewFile) {
     Console console(fake);
     DefText dt;
     dt.fileName = dir.write("t.def", "BWX 3.10\r\n/A\r\n");
-    loadDefText(dt, console, "");
+    loadDefText(dt, console, FilePlaces{"", {}});
     replaceLine(dt, 1, "/B");
     saveDefText(dt, console);
     ASSERT_FALSE(dt.changed);
@@ -277,7 +277,7 @@ TEST(DefFileUnload, AsksToSaveAChangedText) {
     DefText dt;
     dt.fileName = dir.write("t.def", "BWX 3.10\r\n");
     std::string name = dt.fileName;
-    loadDefText(dt, console, "");
+    loadDefText(dt, console, FilePlaces{"", {}});
     replaceLine(dt, 0, "BWX 3.10 ; edited");
     fake.keys(answer);
     unloadDefText(dt, console);

@@ -174,3 +174,41 @@ TEST(CommandLine, JsonOfTheElfHeaderAgreesWithReadelf) {
 
 }  // namespace
 }  // namespace bwx::e2e
+
+namespace bwx::e2e {
+namespace {
+
+// The real program reads the user's folder from its environment: --paths
+// names the user's settings and definitions once they are there, the
+// files beside the program before.
+TEST(CommandLine, PathsNameTheUsersFilesOnceThereAndTheBundledOnesBefore) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.file("cfg/bwx"));
+  std::filesystem::create_directories(dir.file("work"));
+  const std::string bundled = std::filesystem::path(BWX_EXE).parent_path().string();
+  const auto paths = [&] {
+    return runCommand({"sh", "-c", "cd \"$1\" && XDG_CONFIG_HOME=\"$2\" \"$3\" --paths", "sh",
+                       dir.file("work"), dir.file("cfg"), BWX_EXE},
+                      dir);
+  };
+  Outcome r = paths();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("definitions: " + bundled + "/bwx.DEF\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("help:        " + bundled + "/bwx.HLP\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(dir.file("cfg")), std::string::npos) << r.out;
+
+  dir.write("cfg/bwx/bwx.INI", "[BwxIni 3.94]\r\n");
+  dir.write("cfg/bwx/bwx.DEF", "BWX 3.10\r\n");
+  r = paths();
+  EXPECT_NE(r.out.find("settings:    " + dir.file("cfg/bwx/bwx.INI") + "\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("definitions: " + dir.file("cfg/bwx/bwx.DEF") + "\n"), std::string::npos)
+      << r.out;
+  dir.write("work/BWX.DEF", "BWX 3.10\r\n");
+  r = paths();
+  EXPECT_NE(r.out.find("definitions: " + dir.file("work/BWX.DEF") + "\n"), std::string::npos)
+      << r.out;
+}
+
+}  // namespace
+}  // namespace bwx::e2e
