@@ -15,8 +15,9 @@ struct DefText;
 
 // Finds and loads the definition file: fileName when nameGiven is set (the
 // name given on the command line); else fileName (BWX.DEF unless set) if
-// it exists, else the first of definitionFiles that exists. Faults are shown; a file that exists
-// but cannot be opened or read ends the program (fatalError).
+// it exists, else the first of definitionFiles that exists. Faults are
+// shown; a file that exists but cannot be opened or read ends the program
+// (fatalError).
 void loadDefText(DefText& dt, Console& c, const FilePlaces& places);
 
 // What finding and reading the definition file came to: fault 0 when the

@@ -195,7 +195,11 @@ TEST(CommandLine, PathsNameTheUsersFilesOnceThereAndTheBundledOnesBefore) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("definitions: " + bundled + "/bwx.DEF\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("help:        " + bundled + "/bwx.HLP\n"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find(dir.file("cfg")), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.rfind("settings:    none, the defaults (looked for " +
+                            dir.file("cfg/bwx/bwx.INI") + " and " + bundled + "/bwx.INI)\n",
+                        0),
+            0u)
+      << r.out;
 
   dir.write("cfg/bwx/bwx.INI", "[BwxIni 3.94]\r\n");
   dir.write("cfg/bwx/bwx.DEF", "BWX 3.10\r\n");
