@@ -43,7 +43,7 @@ Result run(std::vector<std::string> words) {
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   Result r;
-  r.status = runBatch(cl.batch, "bwx", out, err, GlyphSet::Ascii);
+  r.status = runBatch(cl.batch, FilePlaces{"bwx", {}}, out, err, GlyphSet::Ascii);
   r.out = readAll(out);
   r.err = readAll(err);
   return r;
