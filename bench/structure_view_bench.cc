@@ -35,21 +35,21 @@ struct Bench {
   Bench(const std::string& defs, const std::string& file)
       : fake(25, 80), program(fake), path(file) {
     Program& p = program;
-    p.console.screen.consoleStart();
-    initLayout(p.layout, p.console);
-    initFileWindow(p.viewedFile.file, kViewedBufferSize, kViewedHalfWindow, nullptr);
-    p.viewedName = file;
-    openFileWindow(file, p.viewedFile.file);
-    std::memcpy(p.defText.text.data(), defs.data(), defs.size());
-    p.defText.length = static_cast<std::uint32_t>(defs.size());
-    splitLines(p.defText, SplitMode::Load);
-    static_cast<void>(compileDefinitions(p.defText));
-    applyViewSettings(p.structView, p.settings);
-    p.modes.currentMode = ViewMode::StructureView;
-    openStructureView(p.structureViewer.context(), 0);
+    p.console().screen.consoleStart();
+    initLayout(p.layout(), p.console());
+    initFileWindow(p.viewedFile().file, kViewedBufferSize, kViewedHalfWindow, nullptr);
+    p.viewedName() = file;
+    openFileWindow(file, p.viewedFile().file);
+    std::memcpy(p.defText().text.data(), defs.data(), defs.size());
+    p.defText().length = static_cast<std::uint32_t>(defs.size());
+    splitLines(p.defText(), SplitMode::Load);
+    static_cast<void>(compileDefinitions(p.defText()));
+    applyViewSettings(p.structView(), p.settings());
+    p.modes().currentMode = ViewMode::StructureView;
+    openStructureView(p.structureViewer().context(), 0);
   }
   ~Bench() {
-    closeFileWindow(program.viewedFile.file);
+    closeFileWindow(program.viewedFile().file);
     ::unlink(path.c_str());
   }
   FakePlatform fake;
@@ -62,16 +62,16 @@ void BM_StructurePaneMixedRecord(benchmark::State& state) {
       "BWX 3.10\r\n/Record\r\nU8 20 bytes\r\nR a remark\r\nW 4 words\r\nI32 3 ints\r\n"
       "F64 2 doubles\r\nT16 4C parts\r\nP32 2 pointers\r\nTU 1 time\r\nC 40 name\r\n",
       writeFile(1 << 16, 0x41));
-  for (auto _ : state) b.program.structureViewer.drawPane(PaneState::Active);
+  for (auto _ : state) b.program.structureViewer().drawPane(PaneState::Active);
   benchmark::DoNotOptimize(b.fake.cell(20, 40));
 }
 BENCHMARK(BM_StructurePaneMixedRecord);
 
 void BM_StructurePaneFarEndOfLongText(benchmark::State& state) {
   Bench b("BWX 3.10\r\n/Text\r\nSC 0x2000000 text\r\n", writeFile((1 << 25) + 16, 0x41));
-  LayoutRow& row = b.program.structure.rows[0];
+  LayoutRow& row = b.program.structure().rows[0];
   row.currentElement = row.count - 1;
-  for (auto _ : state) b.program.structureViewer.drawPane(PaneState::Active);
+  for (auto _ : state) b.program.structureViewer().drawPane(PaneState::Active);
   benchmark::DoNotOptimize(row.firstShown);
 }
 BENCHMARK(BM_StructurePaneFarEndOfLongText)->Unit(benchmark::kMillisecond);
@@ -80,9 +80,9 @@ BENCHMARK(BM_StructurePaneFarEndOfLongText)->Unit(benchmark::kMillisecond);
 // byte in it); the first draw measures it, every later one remembers.
 void BM_StructurePaneFarEndOfCountZeroText(benchmark::State& state) {
   Bench b("BWX 3.10\r\n/Text\r\nSC 0 text\r\n", writeFile((1 << 25) + 16, 0x41));
-  LayoutRow& row = b.program.structure.rows[0];
+  LayoutRow& row = b.program.structure().rows[0];
   row.currentElement = row.count - 1;
-  for (auto _ : state) b.program.structureViewer.drawPane(PaneState::Active);
+  for (auto _ : state) b.program.structureViewer().drawPane(PaneState::Active);
   benchmark::DoNotOptimize(row.firstShown);
 }
 BENCHMARK(BM_StructurePaneFarEndOfCountZeroText)->Unit(benchmark::kMillisecond);

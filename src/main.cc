@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
   {
     bwx::Program program(terminal);
     status = program.run(command.programArgs, exePath);
-    line = program.lastLine;
-    failure = program.failureLine;
+    line = program.lastLine();
+    failure = program.failureLine();
   }
   terminal.restoreConsole();
   std::fputs(line.c_str(), stdout);

@@ -8,12 +8,12 @@
 #include "definitions/def_file.h"
 
 namespace bwx {
-namespace {
 
-void runViews(Program& p) {
+void Program::runViews() {
+  ProgramState& p = s_;
   for (;;) {
     while (p.modes.currentMode != ViewMode::Quit) {
-      p.view(p.modes.currentMode).run();
+      view(p.modes.currentMode).run();
       followZoom(p.layout, p.console.screen.rows(), p.modes.currentMode);
     }
     // Unsaved definitions that could not be saved keep the program running
@@ -27,7 +27,8 @@ void runViews(Program& p) {
 // The exit sequence after the console was taken over. A failure inside it
 // (the definition file cannot be saved, say) must not keep the terminal
 // from being given back.
-void shutDown(Program& p) {
+void Program::shutDown() {
+  ProgramState& p = s_;
   if (!p.consoleInitialised) return;
   p.consoleInitialised = false;
   try {
@@ -39,47 +40,40 @@ void shutDown(Program& p) {
   p.console.screen.consoleRestore();
 }
 
-}  // namespace
-
-Program::Program(Platform& platform) : console(platform) {
-  hexView.cellsPerByte = 3;
-  frame.setViews({&asciiViewer, &definitionViewer, &structureViewer, &hexViewer, &errorsViewer});
-}
-
 View& Program::view(ViewMode mode) {
   switch (mode) {
-    case ViewMode::AsciiDump: return asciiViewer;
-    case ViewMode::DefFile: return definitionViewer;
-    case ViewMode::StructureView: return structureViewer;
-    case ViewMode::HexDump: return hexViewer;
-    case ViewMode::ErrorsView: return errorsViewer;
+    case ViewMode::AsciiDump: return s_.asciiViewer;
+    case ViewMode::DefFile: return s_.definitionViewer;
+    case ViewMode::StructureView: return s_.structureViewer;
+    case ViewMode::HexDump: return s_.hexViewer;
+    case ViewMode::ErrorsView: return s_.errorsViewer;
     default: break;
   }
   // Every view leaves one of the five modes or Quit behind.
   assert(false && "no view for this mode");
-  return asciiViewer;
+  return s_.asciiViewer;
 }
 
 int Program::run(const std::vector<std::string>& args, const std::string& programPath) {
   int status = 0;
   try {
-    initialise(*this, args, programPath);
-    runViews(*this);
+    initialise(s_, args, programPath);
+    runViews();
     exitProgram(0);
   } catch (const ProgramExit& e) {
     status = e.code;
-    if (!e.reason.empty()) failureLine = "bwx: " + e.reason;
+    if (!e.reason.empty()) failureLine_ = "bwx: " + e.reason;
   } catch (const std::bad_alloc&) {
     // Memory ran out where no helper catches it: the run ends as a start-up
     // shortage does, with the terminal given back and the message.
     status = msg::NoMemory;
   } catch (...) {
-    shutDown(*this);
+    shutDown();
     throw;
   }
-  shutDown(*this);
-  lastLine = std::string(
-      console.messages.text(status > 0 ? static_cast<MessageCode>(status) : msg::Banner));
+  shutDown();
+  lastLine_ = std::string(
+      s_.console.messages.text(status > 0 ? static_cast<MessageCode>(status) : msg::Banner));
   return status;
 }
 

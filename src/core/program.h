@@ -1,35 +1,19 @@
 #pragma once
-// Program: all state of one run, owned in one place. main creates one on the
-// terminal platform; a test creates one on the fake platform.
+// Program: one run of the program over its state. main creates one on the
+// terminal platform; a test creates one on the fake platform and reaches
+// the parts it checks through the accessors below.
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "base/view_mode.h"
-#include "config/help_window.h"
-#include "config/settings.h"
-#include "console/console.h"
-#include "definitions/def_editor_view.h"
-#include "definitions/def_text.h"
-#include "definitions/errors_view.h"
-#include "dump/dump_state.h"
-#include "fileio/console_file_notices.h"
-#include "fileio/undo_journal.h"
-#include "fileio/viewed_file.h"
-#include "layout/frame.h"
-#include "layout/layout.h"
-#include "search/search_spec.h"
-#include "structure/structure_layout.h"
-#include "structure/structure_view.h"
-#include "structure/structure_view_state.h"
-#include "views/dump_view.h"
+#include "core/program_state.h"
+#include "core/startup.h"
 
 namespace bwx {
 
 class Program {
  public:
-  explicit Program(Platform& platform);
+  explicit Program(Platform& platform) : s_(platform) {}
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -37,55 +21,53 @@ class Program {
   // returns the exit status; the one line for standard output goes to
   // lastLine. programPath is the program's real path (for its sibling files).
   int run(const std::vector<std::string>& args, const std::string& programPath);
-  std::string lastLine;
+  const std::string& lastLine() const { return lastLine_; }
   // After a failure that ended the program, the line for standard error
   // that names the file and the reason ("bwx: x.bin: Permission denied").
-  std::string failureLine;
+  const std::string& failureLine() const { return failureLine_; }
 
   // The view of mode (one of the five).
   View& view(ViewMode mode);
 
-  Console console;
-  Layout layout;
-  ViewSelection modes;
-  bool consoleInitialised = false;
+  // Everything, to read after a run (what the settings set, say).
+  const ProgramState& state() const { return s_; }
 
-  std::string viewedName;
-  std::string blockFileName;  // offered again by the next block command
-  ConsoleFileNotices fileNotices{console};
-  ViewedFile viewedFile;
-  // What the commands wrote into the viewed file, to take back.
-  UndoJournal undo;
-  DumpState dump;
-  DumpView asciiView, hexView;
-  // The dump views' search record, and a hit the next refresh highlights.
-  SearchSpec dumpSearch;
-  bool searchHitPending = false;
+  // The parts a test or a benchmark of one subsystem works on.
+  Console& console() { return s_.console; }
+  const Console& console() const { return s_.console; }
+  Layout& layout() { return s_.layout; }
+  const Layout& layout() const { return s_.layout; }
+  ViewSelection& modes() { return s_.modes; }
+  const ViewSelection& modes() const { return s_.modes; }
+  Frame& frame() { return s_.frame; }
+  HelpWindow& help() { return s_.help; }
+  ViewedFile& viewedFile() { return s_.viewedFile; }
+  const ViewedFile& viewedFile() const { return s_.viewedFile; }
+  std::string& viewedName() { return s_.viewedName; }
+  UndoJournal& undo() { return s_.undo; }
+  DumpState& dump() { return s_.dump; }
+  const DumpState& dump() const { return s_.dump; }
+  SearchSpec& dumpSearch() { return s_.dumpSearch; }
+  DefText& defText() { return s_.defText; }
+  const DefText& defText() const { return s_.defText; }
+  SearchSpec& defSearch() { return s_.defSearch; }
+  StructureLayout& structure() { return s_.structure; }
+  const StructureLayout& structure() const { return s_.structure; }
+  StructureViewState& structView() { return s_.structView; }
+  const StructureViewState& structView() const { return s_.structView; }
+  StructureViewer& structureViewer() { return s_.structureViewer; }
+  ViewSettings& settings() { return s_.settings; }
+  bool consoleInitialised() const { return s_.consoleInitialised; }
+  // The start-up's buffers, for a test that drives one view without a run.
+  void allocateBuffers() { allocateWorkingBuffers(s_); }
 
-  DefText defText{DefText::Unallocated{}};
-  // The definition editor's own search record: its pattern and position
-  // are kept apart from the dump views' one.
-  SearchSpec defSearch;
-  StructureLayout structure{StructureLayout::Unallocated{}};
-  StructureViewState structView;
-  ViewSettings settings;
+ private:
+  void runViews();
+  void shutDown();
 
-  std::string exePath, iniPath;
-  HelpWindow help{console, fileNotices};
-
-  Frame frame{console, layout, modes, viewedFile};
-  DumpViewing dumpViewing{
-      console,    layout,           frame,   modes,          help,      viewedFile,
-      viewedName, blockFileName,    undo,    dump,           asciiView, hexView,
-      dumpSearch, searchHitPending, defText, structureViewer};
-  DumpViewer asciiViewer{dumpViewing, ViewMode::AsciiDump};
-  DumpViewer hexViewer{dumpViewing, ViewMode::HexDump};
-  DefinitionViewer definitionViewer{
-      DefEditing{console, layout, frame, defText, defSearch, help, viewedFile, undo}};
-  StructureViewer structureViewer{StructureContext{console, layout, frame, modes, help, viewedFile,
-                                                   viewedName, blockFileName, dump, defText,
-                                                   structure, structView, undo}};
-  ErrorsViewer errorsViewer{frame, defText, help, viewedFile, undo};
+  ProgramState s_;
+  std::string lastLine_;
+  std::string failureLine_;
 };
 
 }  // namespace bwx

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/program.h"
+#include "core/program_state.h"
 
 namespace bwx {
 namespace {
@@ -89,7 +89,7 @@ void addPaneColours(std::vector<IniSetting>& t, const std::array<ColourName, N>&
 
 }  // namespace
 
-std::vector<IniSetting> iniSettingTable(Program& p) {
+std::vector<IniSetting> iniSettingTable(ProgramState& p) {
   std::vector<IniSetting> t;
   Layout& l = p.layout;
   t.push_back(choice("BEEP", kSwitch,

@@ -9,9 +9,9 @@
 
 namespace bwx {
 
-class Program;
+struct ProgramState;
 
 // The 52 settings, in table order, storing into program.
-std::vector<IniSetting> iniSettingTable(Program& program);
+std::vector<IniSetting> iniSettingTable(ProgramState& program);
 
 }  // namespace bwx

@@ -6,7 +6,7 @@
 #include "config/file_places.h"
 #include "config/ini_file.h"
 #include "console/alloc.h"
-#include "core/program.h"
+#include "core/program_state.h"
 #include "core/settings_table.h"
 #include "definitions/def_file.h"
 #include "layout/layout.h"
@@ -21,7 +21,7 @@ constexpr std::size_t kBufferSlack = 16;
 // Only after the screen has been checked, so that a terminal too small
 // says so whatever the memory. initFileWindow reuses the viewed file's
 // buffer, which has the room already.
-void allocateWorkingBuffers(Program& p) {
+void allocateWorkingBuffers(ProgramState& p) {
   allocOrExit(p.viewedFile.file.storage(), std::size_t{kViewedBufferSize} + kBufferSlack);
   initFileWindow(p.viewedFile.file, kViewedBufferSize, kViewedHalfWindow, &p.fileNotices);
   p.viewedFile.file.setJournal(&p.undo);
@@ -30,14 +30,14 @@ void allocateWorkingBuffers(Program& p) {
   allocOrExit(p.structure.rows, std::size_t{kMaxLayoutRows});
 }
 
-void parseCommandLine(Program& p, const std::vector<std::string>& args) {
+void parseCommandLine(ProgramState& p, const std::vector<std::string>& args) {
   if (args.size() >= 2) p.viewedName = args[1];
   p.defText.nameGiven = args.size() >= 3;
   if (p.defText.nameGiven) p.defText.fileName = args[2];
   if (args.size() >= 4) exitProgram(msg::Usage);
 }
 
-void initialise(Program& p, const std::vector<std::string>& args, const std::string& exePath) {
+void initialise(ProgramState& p, const std::vector<std::string>& args, const std::string& exePath) {
   parseCommandLine(p, args);
   if (!p.console.screen.consoleStart()) exitProgram(msg::UnsupportedVideoMode);
   p.consoleInitialised = true;

@@ -10,19 +10,20 @@
 
 namespace bwx {
 
-class Program;
+struct ProgramState;
 
 // Fills the viewed-file and definition-file names from args (args[0] is
 // the program); more than two arguments end the program with status 1.
-void parseCommandLine(Program& program, const std::vector<std::string>& args);
+void parseCommandLine(ProgramState& program, const std::vector<std::string>& args);
 
 // The buffers the whole run works in: the viewed file's window, the
 // definition text and its line table, the layout table. Ends the program
 // with status 4 when one cannot be had.
-void allocateWorkingBuffers(Program& program);
+void allocateWorkingBuffers(ProgramState& program);
 
 // Brings the program up in its fixed order, up to and including opening
 // the viewed file. Ends the program (exitProgram) on any start-up failure.
-void initialise(Program& program, const std::vector<std::string>& args, const std::string& exePath);
+void initialise(ProgramState& program, const std::vector<std::string>& args,
+                const std::string& exePath);
 
 }  // namespace bwx

@@ -32,8 +32,8 @@ const std::string kHelp = crlf({
 // A program with its screen up and a help file beside its executable.
 struct Helping {
   explicit Helping(const std::string& bytes = kHelp) : program(fake) {
-    program.console.screen.consoleStart();
-    program.help.path = dir.file("bwx.HLP");
+    program.console().screen.consoleStart();
+    program.help().path = dir.file("bwx.HLP");
     if (!bytes.empty()) dir.write("bwx.HLP", bytes);
   }
   // The screen rows that hold text, as the next key is read.
@@ -58,32 +58,32 @@ TEST(HelpWindow, ShowsTheSectionAndPushesTheChosenKey) {
   std::vector<std::string> rows;
   h.look(rows);
   h.fake.keys("DOWN ENTER");
-  h.program.help.show("[Hex dump]");
+  h.program.help().show("[Hex dump]");
   EXPECT_TRUE(h.shows(rows, " Help "));
   EXPECT_TRUE(h.shows(rows, "[Hex dump]"));  // the bottom line
   EXPECT_TRUE(h.shows(rows, "F5     Go to an offset"));
   EXPECT_TRUE(h.shows(rows, "  [Other]  more"));
   EXPECT_FALSE(h.shows(rows, "The other section"));
-  EXPECT_EQ(h.program.console.screen.windowCount(), 0);
-  EXPECT_EQ(h.program.console.keyboard.nextEvent().key, key::CTRLF7);
+  EXPECT_EQ(h.program.console().screen.windowCount(), 0);
+  EXPECT_EQ(h.program.console().keyboard.nextEvent().key, key::CTRLF7);
 
   // Every request starts at the top again: Enter takes the first line.
   h.fake.keys("ENTER");
-  h.program.help.show("[hex DUMP]");
-  EXPECT_EQ(h.program.console.keyboard.nextEvent().key, key::F5);
+  h.program.help().show("[hex DUMP]");
+  EXPECT_EQ(h.program.console().keyboard.nextEvent().key, key::F5);
   h.fake.keys("x");  // only one key was pushed
-  EXPECT_EQ(h.program.console.keyboard.nextEvent().key, 'x');
+  EXPECT_EQ(h.program.console().keyboard.nextEvent().key, 'x');
 }
 
 TEST(HelpWindow, ALineWithoutAKeyBeepsAndEscapePushesNothing) {
   Helping h;
   h.fake.keys("DOWN DOWN ENTER");
-  h.program.help.show("[Hex dump]");
+  h.program.help().show("[Hex dump]");
   EXPECT_EQ(h.fake.bells(), 1);
   h.fake.keys("ESCAPE");
-  h.program.help.show("[Hex dump]");
+  h.program.help().show("[Hex dump]");
   h.fake.keys("x");  // nothing was pushed before it
-  EXPECT_EQ(h.program.console.keyboard.nextEvent().key, 'x');
+  EXPECT_EQ(h.program.console().keyboard.nextEvent().key, 'x');
 }
 
 TEST(HelpWindow, ASectionReferenceOpensThatSection) {
@@ -92,7 +92,7 @@ TEST(HelpWindow, ASectionReferenceOpensThatSection) {
   h.fake.keys("END ENTER");
   h.look(rows);
   h.fake.keys("ESCAPE");
-  h.program.help.show("[Hex dump]");
+  h.program.help().show("[Hex dump]");
   EXPECT_TRUE(h.shows(rows, "The other section"));
   EXPECT_TRUE(h.shows(rows, "[Other]"));
   EXPECT_TRUE(h.fake.scriptDone());
@@ -103,9 +103,9 @@ TEST(HelpWindow, MissingSectionIsReportedWithItsName) {
   std::vector<std::string> rows;
   h.look(rows);
   h.fake.keys("x");
-  h.program.help.show("[Structure edit]");
+  h.program.help().show("[Structure edit]");
   EXPECT_TRUE(h.shows(rows, "Section not found: [Structure edit]"));
-  EXPECT_EQ(h.program.help.file.helpState, 1);  // only that request fails
+  EXPECT_EQ(h.program.help().file.helpState, 1);  // only that request fails
 }
 
 TEST(HelpWindow, TheFirstAnswerAboutTheFileStaysForTheRun) {
@@ -114,18 +114,18 @@ TEST(HelpWindow, TheFirstAnswerAboutTheFileStaysForTheRun) {
     std::vector<std::string> rows;
     missing.look(rows);
     missing.fake.keys("x");
-    missing.program.help.show("[Hex dump]");
+    missing.program.help().show("[Hex dump]");
     EXPECT_TRUE(missing.shows(rows, "Helpfile is not available")) << i;
     missing.dir.write("bwx.HLP", kHelp);  // too late: help is not read again
   }
 
   Helping loaded;
   loaded.fake.keys("ESCAPE");
-  loaded.program.help.show("[Hex dump]");
+  loaded.program.help().show("[Hex dump]");
   std::filesystem::remove(loaded.dir.file("bwx.HLP"));
   loaded.fake.keys("ENTER");
-  loaded.program.help.show("[Hex dump]");
-  EXPECT_EQ(loaded.program.console.keyboard.nextEvent().key, key::F5);
+  loaded.program.help().show("[Hex dump]");
+  EXPECT_EQ(loaded.program.console().keyboard.nextEvent().key, key::F5);
 }
 
 TEST(HelpWindow, ControlBytesOfTheFileReachTheTerminalAsGlyphs) {
@@ -145,7 +145,7 @@ TEST(HelpWindow, ControlBytesOfTheFileReachTheTerminalAsGlyphs) {
     renderer.render(out);
   });
   h.fake.keys("ESCAPE");
-  h.program.help.show("[Hex dump]");
+  h.program.help().show("[Hex dump]");
   // The escape byte went out as the arrow glyph, the bell as a bullet and
   // 0x9B as the cent sign; none of them as itself.
   EXPECT_NE(out.find("A\u2190]2;title\u2022\u00a2B"), std::string::npos);

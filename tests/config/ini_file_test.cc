@@ -51,7 +51,7 @@ TEST(IniLine, ValuesSyntaxAndRanges) {
   };
   for (const Case& c : cases) {
     FakePlatform fake;
-    Program p(fake);
+    ProgramState p(fake);
     EXPECT_EQ(applyIniLine(iniSettingTable(p), c.line), c.error) << c.line;
     EXPECT_EQ(p.layout.configuredHeights[0], c.dumpHeight) << c.line;
   }
@@ -59,7 +59,7 @@ TEST(IniLine, ValuesSyntaxAndRanges) {
 
 TEST(IniLine, WordSettings) {
   FakePlatform fake;
-  Program p(fake);
+  ProgramState p(fake);
   const std::vector<IniSetting> table = iniSettingTable(p);
   EXPECT_EQ(applyIniLine(table, "BEEP=Off"), IniError::None);
   EXPECT_FALSE(p.console.keyboard.beepOn);
@@ -102,7 +102,7 @@ TEST(IniLine, ReadableNamesBesideTheOldKeywords) {
   };
   for (const Case& c : cases) {
     FakePlatform fake;
-    Program p(fake);
+    ProgramState p(fake);
     const Layout before = p.layout;
     const ColourRoles global = p.console.colours;
     const IniError e = applyIniLine(iniSettingTable(p), c.line);
@@ -152,7 +152,7 @@ TEST(IniLine, NamesAreMatchedBeforeHashes) {
 
 TEST(IniLine, ColourRowsReachTheirRoles) {
   FakePlatform fake;
-  Program p(fake);
+  ProgramState p(fake);
   const std::vector<IniSetting> table = iniSettingTable(p);
   ASSERT_EQ(table.size(), 53u);
   // Each colour row sets its own slot and nothing else.
@@ -178,7 +178,7 @@ TEST(IniLine, ColourRowsReachTheirRoles) {
 struct Reading {
   Reading() : program(fake) { program.console.screen.consoleStart(); }
   FakePlatform fake;
-  Program program;
+  ProgramState program;
   std::vector<std::string> boxes;
   // Expects n message boxes; each is read off the screen and dismissed.
   void expectBoxes(int n) {
@@ -272,15 +272,15 @@ TEST(IniFile, StartUpReadsItBesideTheProgram) {
   r.dir.write("bwx.INI", crlf({"[BwxIni 3.94]", "STARTDUMPMODE=HEX", "BEEP=OFF", "COLORTITLE=0x1E",
                                "DUMPLINES=5", "STRUCTURELINES=5"}));
   ViewMode first = ViewMode::Quit;
-  r.fake.call([&] { first = r.program.modes.currentMode; });
+  r.fake.call([&] { first = r.program.modes().currentMode; });
   r.fake.keys("F10");
   EXPECT_EQ(r.run(), 0);
   EXPECT_EQ(first, ViewMode::HexDump);
-  EXPECT_FALSE(r.program.console.keyboard.beepOn);
+  EXPECT_FALSE(r.program.console().keyboard.beepOn);
   EXPECT_EQ(r.fake.cell(0, 0).attr, 0x1E);
-  EXPECT_EQ(r.program.layout.panes[1].height, 10);
-  EXPECT_EQ(r.program.iniPath, r.dir.file("bwx.INI"));
-  EXPECT_EQ(r.program.help.path, r.dir.file("bwx.HLP"));
+  EXPECT_EQ(r.program.layout().panes[1].height, 10);
+  EXPECT_EQ(r.program.state().iniPath, r.dir.file("bwx.INI"));
+  EXPECT_EQ(r.program.help().path, r.dir.file("bwx.HLP"));
 }
 
 }  // namespace

@@ -26,15 +26,15 @@ TEST(IniKeywords, TheDocumentedKeywordsTakeEffectAtStartUp) {
   ViewMode startMode = ViewMode::Quit;
   bool testMode = false, showHidden = false;
   run.fake.call([&] {
-    startMode = run.program.modes.currentMode;
-    testMode = run.program.defText.testMode;
-    showHidden = run.program.defText.menu.showHidden;
+    startMode = run.program.modes().currentMode;
+    testMode = run.program.defText().testMode;
+    showHidden = run.program.defText().menu.showHidden;
   });
   run.fake.keys("F10");
   ASSERT_EQ(run.run(), 0);
   // No error box was shown: the run went straight to the first view.
   EXPECT_EQ(startMode, ViewMode::HexDump);
-  const Program& p = run.program;
+  const ProgramState& p = run.program.state();
   EXPECT_FALSE(p.console.keyboard.beepOn);
   EXPECT_NE(p.hexView.showOffsets, 0);
   EXPECT_TRUE(testMode);
@@ -67,7 +67,7 @@ std::string keywordOf(const std::string& settingLine) {
 
 TEST(IniKeywords, TheSampleNamesEveryRowInOrderWithItsKeyword) {
   FakePlatform fake;
-  Program program(fake);
+  ProgramState program(fake);
   const std::vector<IniSetting> table = iniSettingTable(program);
   ASSERT_EQ(table.size(), 53u);
   const std::vector<std::string> lines = sampleLines();
@@ -105,7 +105,7 @@ TEST(IniKeywords, TheWholeSampleUncommentedIsAcceptedAndChangesNothing) {
   EXPECT_EQ(shown.find("Error on line"), std::string::npos) << shown;
   EXPECT_TRUE(sample.fake.scriptDone());
 
-  const Program &a = plain.program, &b = sample.program;
+  const ProgramState &a = plain.program.state(), &b = sample.program.state();
   EXPECT_EQ(a.console.keyboard.beepOn, b.console.keyboard.beepOn);
   EXPECT_EQ(a.modes.currentMode, b.modes.currentMode);
   EXPECT_EQ(a.asciiView.showOffsets, b.asciiView.showOffsets);
@@ -127,7 +127,7 @@ TEST(IniKeywords, TheWholeSampleUncommentedIsAcceptedAndChangesNothing) {
 // one the program knows.
 TEST(IniKeywords, TheReadmeTableNamesOnlyKnownKeywordsAndAllOfThem) {
   FakePlatform fake;
-  Program program(fake);
+  ProgramState program(fake);
   const std::vector<IniSetting> table = iniSettingTable(program);
   const std::string readme = test::readFile(BWX_SOURCE_DIR "/README.md");
   const std::size_t from = readme.find("### Settings");

@@ -23,14 +23,14 @@ TEST(DefSaveAtQuit, AFailedSaveKeepsTheProgramRunning) {
   run.fake.call([&] { std::filesystem::remove_all(run.dir.file("defs")); });
   run.fake.keys("F10 'y' SPACE");  // the question, then the refusal's box
   run.fake.call([&] {
-    afterFailedQuit = run.program.modes.currentMode;
-    stillChanged = run.program.defText.changed;
+    afterFailedQuit = run.program.modes().currentMode;
+    stillChanged = run.program.defText().changed;
   });
   run.fake.keys("F10 'n'");
   ASSERT_EQ(run.run({data, def}), 0);
   EXPECT_EQ(afterFailedQuit, ViewMode::AsciiDump);
   EXPECT_TRUE(stillChanged);
-  EXPECT_EQ(run.lastLine(), std::string(run.program.console.messages.text(msg::Banner)));
+  EXPECT_EQ(run.lastLine(), std::string(run.program.console().messages.text(msg::Banner)));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST(DefSaveFullDisk, AFailedSaveLeavesTheOldFileWhole) {
   run.fake.keys("TAB DOWN INS " + line + line + line + "ESCAPE F9");
   run.fake.call([&] { toldWriteError = run.screen().find("Write error") != std::string::npos; });
   run.fake.keys("SPACE");
-  run.fake.call([&] { stillChanged = run.program.defText.changed; });
+  run.fake.call([&] { stillChanged = run.program.defText().changed; });
   run.fake.keys("F10 N");
   ASSERT_EQ(run.run({data, def}), 0);
   EXPECT_TRUE(toldWriteError);

@@ -29,7 +29,7 @@ struct ProgramRun {
     argv.insert(argv.end(), args.begin(), args.end());
     return program.run(argv, dir.file("bwx"));
   }
-  const std::string& lastLine() const { return program.lastLine; }
+  const std::string& lastLine() const { return program.lastLine(); }
   std::string screen() const { return fake.screenText(); }
 };
 

@@ -22,7 +22,7 @@ TEST(Program, ThreeArgumentsGiveUsageWithoutTouchingTheTerminal) {
   EXPECT_EQ(r.run({"a", "b", "c"}), 1);
   EXPECT_EQ(r.lastLine(), " Usage: BWX [filename] [def-file]");
   EXPECT_EQ(r.fake.writeCalls(), 0);
-  EXPECT_FALSE(r.program.consoleInitialised);
+  EXPECT_FALSE(r.program.consoleInitialised());
 }
 
 TEST(Program, CommandLineFillsTheNames) {
@@ -35,7 +35,7 @@ TEST(Program, CommandLineFillsTheNames) {
        {Case{{"bwx"}, "", "BWX.DEF", false}, Case{{"bwx", "f.bin"}, "f.bin", "BWX.DEF", false},
         Case{{"bwx", "f.bin", "my.def"}, "f.bin", "my.def", true}}) {
     FakePlatform fake;
-    Program p(fake);
+    ProgramState p(fake);
     parseCommandLine(p, c.args);
     EXPECT_EQ(p.viewedName, c.viewed);
     EXPECT_EQ(p.defText.fileName, c.def);
@@ -72,7 +72,7 @@ TEST(Program, F10QuitsFromEveryViewWithTheBanner) {
     ProgramRun r;
     ViewMode seen = ViewMode::Quit;
     r.fake.keys(c.reach);
-    r.fake.call([&] { seen = r.program.modes.currentMode; });
+    r.fake.call([&] { seen = r.program.modes().currentMode; });
     r.fake.keys("F10");
     EXPECT_EQ(r.run(), 0);
     EXPECT_EQ(seen, c.mode);
@@ -85,7 +85,7 @@ TEST(Program, F10QuitsFromEveryViewWithTheBanner) {
 TEST(Program, EscapeQuitsOnlyFromADump) {
   ProgramRun r;
   std::vector<ViewMode> seen;
-  auto look = [&] { seen.push_back(r.program.modes.currentMode); };
+  auto look = [&] { seen.push_back(r.program.modes().currentMode); };
   // Hex dump, definitions, Esc back to the hex dump; structure, Esc back to
   // the hex dump again; then Esc in the dump quits.
   r.fake.keys("BACKSPACE TAB ESCAPE");
@@ -138,7 +138,7 @@ TEST(Program, EscapeAsksBeforeQuittingWhileAChangeCanBeUndone) {
 TEST(Program, FatalErrorShowsItsBoxThenEndsWithMinusOne) {
   ProgramRun r;
   std::string box;
-  r.fake.call([&] { fatalError(r.program.console, msg::OpenError); });
+  r.fake.call([&] { fatalError(r.program.console(), msg::OpenError); });
   r.fake.call([&] { box = r.screen(); });
   r.fake.keys("x");
   EXPECT_EQ(r.run(), -1);
@@ -159,7 +159,7 @@ TEST(Program, OpensTheNamedFileAndShowsItsSize) {
   EXPECT_EQ(r.run({file}), 0);
   EXPECT_EQ(title.substr(25, 28), "00000000                 300");
   EXPECT_NE(pane.find("[" + file + "]"), std::string::npos);
-  EXPECT_EQ(r.program.viewedFile.file.handle(), -1) << "closed at exit";
+  EXPECT_EQ(r.program.viewedFile().file.handle(), -1) << "closed at exit";
 }
 
 TEST(Program, AFileThatCannotBeOpenedIsFatal) {
@@ -171,7 +171,7 @@ TEST(Program, AFileThatCannotBeOpenedIsFatal) {
   EXPECT_NE(box.find("Open error"), std::string::npos);
   EXPECT_EQ(r.lastLine(), bannerText());
   EXPECT_FALSE(r.fake.consoleSaved());
-  EXPECT_EQ(r.program.failureLine,
+  EXPECT_EQ(r.program.failureLine(),
             "bwx: " + r.dir.file("missing.bin") + ": No such file or directory");
 }
 
@@ -208,12 +208,12 @@ TEST(Program, AFatalFailureNamesTheFileAndTheReason) {
     const int status = r.run(args);
     if (!c.box) {
       EXPECT_EQ(status, 0);
-      EXPECT_EQ(r.program.failureLine, "");
+      EXPECT_EQ(r.program.failureLine(), "");
       continue;
     }
     EXPECT_EQ(status, -1);
     EXPECT_NE(box.find(c.box), std::string::npos) << box;
-    EXPECT_EQ(r.program.failureLine, "bwx: " + failed + c.reason);
+    EXPECT_EQ(r.program.failureLine(), "bwx: " + failed + c.reason);
   }
 }
 
@@ -228,7 +228,7 @@ TEST(Program, ChangedDefinitionsAreOfferedForSavingBeforeTheRestore) {
     std::string question;
     bool savedWhileAsking = false;
     r.fake.call([&] {
-      r.program.defText.changed = true;
+      r.program.defText().changed = true;
       r.dir.write("bwx.DEF", "edited elsewhere");
     });
     r.fake.keys("F10");

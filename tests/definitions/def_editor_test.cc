@@ -30,9 +30,9 @@ struct EditorRun : test::ProgramRun {
   // script reaches this point.
   void captureSideField() {
     fake.call([this] {
-      const int top = program.layout.pane(ViewMode::DefFile).top;
+      const int top = program.layout().pane(ViewMode::DefFile).top;
       sideField = fake.row(top).substr(69);
-      currentLine = program.defText.currentLine;
+      currentLine = program.defText().currentLine;
     });
   }
   std::string defPath, dataPath, sideField;
@@ -142,11 +142,11 @@ TEST(DefEditor, PageKeysMoveByThePane) {
   int height = 0, afterDown = -1, afterUp = -1;
   run.fake.keys("PGDOWN");
   run.fake.call([&] {
-    height = run.program.layout.pane(ViewMode::DefFile).height;
-    afterDown = run.program.defText.currentLine;
+    height = run.program.layout().pane(ViewMode::DefFile).height;
+    afterDown = run.program.defText().currentLine;
   });
   run.fake.keys("DOWN PGUP");
-  run.fake.call([&] { afterUp = run.program.defText.currentLine; });
+  run.fake.call([&] { afterUp = run.program.defText().currentLine; });
   run.fake.keys("F10");
   ASSERT_EQ(run.run(), 0);
   ASSERT_GT(height, 1);
@@ -173,7 +173,7 @@ TEST(DefEditor, CompileJumpsToTheFirstFaultAndListsTheFaults) {
   run.fake.keys("F2");
   run.captureSideField();
   run.fake.call([&] {
-    const int top = run.program.layout.pane(ViewMode::ErrorsView).top;
+    const int top = run.program.layout().pane(ViewMode::ErrorsView).top;
     firstEntry = run.fake.row(top + 1);
     secondEntry = run.fake.row(top + 2);
   });
@@ -187,7 +187,7 @@ TEST(DefEditor, CompileJumpsToTheFirstFaultAndListsTheFaults) {
 TEST(DefEditor, ErrorKeysWalkTheFaultsAndBeepWithoutOne) {
   EditorRun run({"BWX 3.10", "/A", "X 1", "U8 1", "X 2", "X 3"});
   std::vector<int> lines;
-  auto note = [&] { run.fake.call([&] { lines.push_back(run.program.defText.currentLine); }); };
+  auto note = [&] { run.fake.call([&] { lines.push_back(run.program.defText().currentLine); }); };
   run.fake.keys("F2");
   note();
   run.fake.keys("F6");
@@ -217,9 +217,9 @@ TEST(DefEditor, StarJumpsToTheEmbeddedStructureAndBeepsElsewhere) {
   EditorRun run({"BWX 3.10", "/A", "* 1  b", "U8 1", "/B", "U8 1 b"});
   int onTitle = -1, afterBeep = -1;
   run.fake.keys("DOWN DOWN *");
-  run.fake.call([&] { onTitle = run.program.defText.currentLine; });
+  run.fake.call([&] { onTitle = run.program.defText().currentLine; });
   run.fake.keys("DOWN *");
-  run.fake.call([&] { afterBeep = run.program.defText.currentLine; });
+  run.fake.call([&] { afterBeep = run.program.defText().currentLine; });
   run.fake.keys("F10");
   ASSERT_EQ(run.run(), 0);
   EXPECT_EQ(onTitle, 4);
@@ -232,7 +232,7 @@ TEST(DefEditor, KeyBarFollowsTheState) {
   std::string before, after;
   auto bar = [&](std::string& out) {
     run.fake.call([&] {
-      const KeyBarSet& set = run.program.console.bars.defFile;
+      const KeyBarSet& set = run.program.console().bars.defFile;
       out = std::string(set.ctrl.labels.data() + 6, 6) +
             std::string(set.ctrl.labels.data() + 48, 6) + char('0' + set.plain.flags[8]) +
             char('0' + set.plain.flags[5]);
@@ -274,7 +274,7 @@ TEST(DefEditor, SearchFindsLinesOfTheTextInMemory) {
     EditorRun run(def);
     int line = -1;
     run.fake.keys(c.keys);
-    run.fake.call([&] { line = run.program.defText.currentLine; });
+    run.fake.call([&] { line = run.program.defText().currentLine; });
     run.fake.keys("F10 N");
     ASSERT_EQ(run.run(), 0);
     EXPECT_EQ(line, c.line);
@@ -290,10 +290,10 @@ TEST(DefEditor, SearchKeepsItsOwnRecord) {
   std::string dumpPattern, defPattern;
   run.fake.keys("F7 'xyz' ENTER");
   run.fake.call([&] {
-    dumpPattern.assign(reinterpret_cast<const char*>(run.program.dumpSearch.pattern.data()),
-                       run.program.dumpSearch.patternLength);
-    defPattern.assign(reinterpret_cast<const char*>(run.program.defSearch.pattern.data()),
-                      run.program.defSearch.patternLength);
+    dumpPattern.assign(reinterpret_cast<const char*>(run.program.dumpSearch().pattern.data()),
+                       run.program.dumpSearch().patternLength);
+    defPattern.assign(reinterpret_cast<const char*>(run.program.defSearch().pattern.data()),
+                      run.program.defSearch().patternLength);
   });
   run.fake.keys("F10");
   ASSERT_EQ(run.run(), 0);

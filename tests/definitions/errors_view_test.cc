@@ -27,10 +27,10 @@ struct ErrorsRun : test::ProgramRun {
   }
   int run() { return ProgramRun::run({dataPath, defPath}); }
   std::string errorsRow(int r) const {
-    return fake.row(program.layout.pane(ViewMode::ErrorsView).top + r);
+    return fake.row(program.layout().pane(ViewMode::ErrorsView).top + r);
   }
   ScreenAttribute errorsAttr(int r) const {
-    return fake.cell(program.layout.pane(ViewMode::ErrorsView).top + r, 1).attr;
+    return fake.cell(program.layout().pane(ViewMode::ErrorsView).top + r, 1).attr;
   }
   std::string defPath, dataPath;
 };
@@ -43,8 +43,8 @@ TEST(ErrorsView, AnEmptyListShowsNothingAndIgnoresTheMovementAndTwoSwitchKeys) {
   run.fake.call([&] {
     title = run.errorsRow(0);
     firstRow = run.errorsRow(1);
-    mode = run.program.modes.currentMode;
-    dump = run.program.modes.rememberedDump;
+    mode = run.program.modes().currentMode;
+    dump = run.program.modes().rememberedDump;
   });
   run.fake.keys("F10");
   ASSERT_EQ(run.run(), 0);
@@ -52,7 +52,7 @@ TEST(ErrorsView, AnEmptyListShowsNothingAndIgnoresTheMovementAndTwoSwitchKeys) {
   EXPECT_EQ(firstRow, std::string(80, ' '));
   EXPECT_EQ(mode, ViewMode::ErrorsView);
   EXPECT_EQ(dump, ViewMode::AsciiDump);
-  EXPECT_EQ(run.program.defText.errors.currentError, 0);
+  EXPECT_EQ(run.program.defText().errors.currentError, 0);
 }
 
 // DOWN selects the second fault, the editor pane follows it, and ENTER edits
@@ -66,7 +66,7 @@ TEST(ErrorsView, EnterEditsTheSelectedFaultsLine) {
   run.fake.keys("DOWN");
   run.fake.call([&] {
     title = run.errorsRow(0);
-    editorLine = run.program.defText.currentLine;
+    editorLine = run.program.defText().currentLine;
   });
   run.fake.keys("ENTER 'U8 2 c' ENTER ESCAPE F9 F10");
   ASSERT_EQ(run.run(), 0);
@@ -87,11 +87,11 @@ TEST(ErrorsView, UnderTheEditorTheSelectionFollowsTheCurrentLine) {
   run.fake.keys("DOWN");
   run.fake.call([&] {
     between[0] = run.errorsAttr(1), between[1] = run.errorsAttr(2);
-    selectedBetween = run.program.defText.errors.currentError;
+    selectedBetween = run.program.defText().errors.currentError;
   });
   run.fake.keys("F10");
   ASSERT_EQ(run.run(), 0);
-  const Pane& pane = run.program.layout.pane(ViewMode::ErrorsView);
+  const Pane& pane = run.program.layout().pane(ViewMode::ErrorsView);
   EXPECT_EQ(onFault[0], pane.colour(PaneRole::Cursor));
   EXPECT_EQ(onFault[1], pane.colour(PaneRole::Text));
   EXPECT_EQ(selectedBetween, 1);

@@ -39,7 +39,7 @@ struct DumpRun {
     r.fake.keys("F10");
     return r.run({file});
   }
-  FileOffset cursor() const { return r.program.viewedFile.cursor; }
+  FileOffset cursor() const { return r.program.viewedFile().cursor; }
   ProgramRun r;
   std::string file;
 };
@@ -103,7 +103,7 @@ TEST(DumpView, LineWidthKeysAndPrompt) {
     d.look(screen);
     if (*c.message) d.keys("x ESCAPE");
     EXPECT_EQ(d.run(), 0);
-    EXPECT_EQ(d.r.program.dump.lineWidth, c.width);
+    EXPECT_EQ(d.r.program.dump().lineWidth, c.width);
     if (*c.message) {
       EXPECT_TRUE(shows(screen, c.message)) << screen;
       continue;
@@ -146,7 +146,7 @@ TEST(DumpView, BackspaceSwitchesBetweenAsciiAndHexKeepingTheCursor) {
   d.keys("BACKSPACE");
   d.r.fake.call([&] {
     hex = d.r.screen();
-    hexMode = d.r.program.modes.currentMode;
+    hexMode = d.r.program.modes().currentMode;
     hexCursor = d.r.fake.cell(kFirstRow, 7);
   });
   d.keys("BACKSPACE");
@@ -160,7 +160,7 @@ TEST(DumpView, BackspaceSwitchesBetweenAsciiAndHexKeepingTheCursor) {
   EXPECT_EQ(hexCursor.attr, 0x4E) << "the cursor stays on offset 2";
   EXPECT_TRUE(shows(back, row2));
   EXPECT_EQ(d.cursor(), 2u);
-  EXPECT_EQ(d.r.program.modes.rememberedDump, ViewMode::AsciiDump);
+  EXPECT_EQ(d.r.program.modes().rememberedDump, ViewMode::AsciiDump);
 }
 
 TEST(DumpView, AltF9ZoomsTheDumpOverAllPanesAndBack) {
@@ -181,7 +181,7 @@ TEST(DumpView, AltF9ZoomsTheDumpOverAllPanesAndBack) {
   EXPECT_EQ(row(zoomed, 23).substr(0, 3), letters(21 * 80 + 3).substr(21 * 80));
   EXPECT_TRUE(shows(altBar, "UnZoom")) << altBar;
   EXPECT_TRUE(shows(row(unzoomed, 11), "\xC4\xC4\xC4")) << "the definition pane is back";
-  EXPECT_FALSE(d.r.program.layout.zoomed());
+  EXPECT_FALSE(d.r.program.layout().zoomed());
 }
 
 TEST(DumpView, ResizeRepaintsWithoutAKey) {

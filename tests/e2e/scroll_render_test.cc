@@ -209,7 +209,7 @@ TEST(ScrollRender, TheProgramsScrollsShowExactlyItsScreen) {
     Program program(fake);
     fake.keys(dumps + editor + structure);
     ViewMode last = ViewMode::AsciiDump;
-    fake.call([&] { last = program.modes.currentMode; });
+    fake.call([&] { last = program.modes().currentMode; });
     fake.keys("F10");
     program.run({"bwx", file}, dir.file("bwx"));
     EXPECT_GT(fake.frames, 300);

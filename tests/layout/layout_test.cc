@@ -68,30 +68,30 @@ TEST(Split, InvalidConfiguredSplitIsReportedAtStart) {
   r.fake.keys("x F10");
   EXPECT_EQ(r.run(), 0);
   EXPECT_NE(box.find("Invalid split of screen, used defaults"), std::string::npos);
-  EXPECT_EQ(r.program.layout.panes[1].top, 11);
+  EXPECT_EQ(r.program.layout().panes[1].top, 11);
 }
 
 // A program whose screen is up, without running the views.
 struct Started {
   explicit Started(int rows = 25) : fake(rows, 80), program(fake) {
-    program.console.screen.consoleStart();
-    initLayout(program.layout, program.console);
+    program.console().screen.consoleStart();
+    initLayout(program.layout(), program.console());
   }
   FakePlatform fake;
   Program program;
-  Layout& layout() { return program.layout; }
+  Layout& layout() { return program.layout(); }
 };
 
 TEST(SplitCommand, MovesABoundaryUntilAPaneIsEmpty) {
   Started s;
   for (int i = 0; i < 9; ++i)
-    layoutCommand(s.program.layout, s.program.console, ViewMode::HexDump, key::ALTF7);
+    layoutCommand(s.program.layout(), s.program.console(), ViewMode::HexDump, key::ALTF7);
   EXPECT_EQ(s.layout().panes[0].height, 0);
   EXPECT_EQ(s.layout().panes[1].top, 2);
   EXPECT_EQ(s.layout().panes[1].height, 14);
   EXPECT_EQ(s.layout().pane(ViewMode::HexDump).height, 0);
   EXPECT_EQ(s.fake.bells(), 0);
-  layoutCommand(s.program.layout, s.program.console, ViewMode::HexDump, key::ALTF7);
+  layoutCommand(s.program.layout(), s.program.console(), ViewMode::HexDump, key::ALTF7);
   EXPECT_EQ(s.fake.bells(), 1);
   EXPECT_EQ(s.layout().panes[1].height, 14);
 }
@@ -110,7 +110,7 @@ TEST(SplitCommand, EachKeyMovesItsBoundary) {
                  Case{ViewMode::ErrorsView, key::ALTF5, {9, 4, 7}, {1, 11, 16}},
                  Case{ViewMode::AsciiDump, key::ALTF8, {10, 4, 6}, {1, 12, 17}}}) {
     Started s;
-    layoutCommand(s.program.layout, s.program.console, c.mode, c.key);
+    layoutCommand(s.program.layout(), s.program.console(), c.mode, c.key);
     for (int a = 0; a < 3; ++a) {
       EXPECT_EQ(s.layout().panes[a].height, c.heights[a]) << "area " << a;
       EXPECT_EQ(s.layout().panes[a].top, c.tops[a]) << "area " << a;
@@ -120,8 +120,8 @@ TEST(SplitCommand, EachKeyMovesItsBoundary) {
 
 TEST(SplitCommand, NoBoundaryBeyondTheOuterPanes) {
   Started s;
-  layoutCommand(s.program.layout, s.program.console, ViewMode::AsciiDump, key::ALTF5);
-  layoutCommand(s.program.layout, s.program.console, ViewMode::StructureView, key::ALTF8);
+  layoutCommand(s.program.layout(), s.program.console(), ViewMode::AsciiDump, key::ALTF5);
+  layoutCommand(s.program.layout(), s.program.console(), ViewMode::StructureView, key::ALTF8);
   EXPECT_EQ(s.fake.bells(), 1);
   EXPECT_EQ(s.layout().panes[0].height, 9);
   EXPECT_EQ(s.layout().panes[2].height, 6);
@@ -130,26 +130,26 @@ TEST(SplitCommand, NoBoundaryBeyondTheOuterPanes) {
 TEST(Zoom, CoversTheScreenAndFollowsTheView) {
   Started s;
   Layout& l = s.layout();
-  layoutCommand(s.program.layout, s.program.console, ViewMode::StructureView, key::ALTF9);
+  layoutCommand(s.program.layout(), s.program.console(), ViewMode::StructureView, key::ALTF9);
   EXPECT_EQ(l.zoomedMode(), ViewMode::StructureView);
   EXPECT_EQ(l.panes[2].top, 1);
   EXPECT_EQ(l.panes[2].height, 22);
-  const KeyBar& alt = s.program.console.bars.asciiDump.alt;
+  const KeyBar& alt = s.program.console().bars.asciiDump.alt;
   EXPECT_EQ(std::string(alt.labels.data() + 48, 6), "UnZoom");
   EXPECT_EQ(alt.flags[6], 0);
 
-  layoutCommand(s.program.layout, s.program.console, ViewMode::StructureView,
+  layoutCommand(s.program.layout(), s.program.console(), ViewMode::StructureView,
                 key::ALTF6);  // no splits while zoomed
   EXPECT_EQ(s.fake.bells(), 1);
 
-  followZoom(s.program.layout, s.program.console.screen.rows(), ViewMode::AsciiDump);
+  followZoom(s.program.layout(), s.program.console().screen.rows(), ViewMode::AsciiDump);
   EXPECT_EQ(l.zoomedMode(), ViewMode::AsciiDump);
   EXPECT_EQ(l.panes[2].top, 17);
   EXPECT_EQ(l.panes[2].height, 6);
   EXPECT_EQ(l.panes[0].height, 22);
   EXPECT_EQ(l.pane(ViewMode::HexDump).height, 22);
 
-  layoutCommand(s.program.layout, s.program.console, ViewMode::AsciiDump, key::ALTF9);
+  layoutCommand(s.program.layout(), s.program.console(), ViewMode::AsciiDump, key::ALTF9);
   EXPECT_FALSE(l.zoomed());
   EXPECT_EQ(l.panes[0].top, 1);
   EXPECT_EQ(l.panes[0].height, 9);
@@ -159,12 +159,12 @@ TEST(Zoom, CoversTheScreenAndFollowsTheView) {
 
 TEST(Zoom, OnTheErrorsViewZoomsTheStructureArea) {
   Started s;
-  layoutCommand(s.program.layout, s.program.console, ViewMode::ErrorsView, key::ALTF9);
-  followZoom(s.program.layout, s.program.console.screen.rows(), ViewMode::StructureView);
+  layoutCommand(s.program.layout(), s.program.console(), ViewMode::ErrorsView, key::ALTF9);
+  followZoom(s.program.layout(), s.program.console().screen.rows(), ViewMode::StructureView);
   EXPECT_EQ(s.layout().zoomedMode(), ViewMode::StructureView);
   EXPECT_EQ(s.layout().panes[2].top, 1);
   EXPECT_EQ(s.layout().pane(ViewMode::ErrorsView).height, 22);
-  followZoom(s.program.layout, s.program.console.screen.rows(), ViewMode::Quit);
+  followZoom(s.program.layout(), s.program.console().screen.rows(), ViewMode::Quit);
   EXPECT_EQ(s.layout().zoomedMode(), ViewMode::StructureView);
 }
 
@@ -173,8 +173,8 @@ TEST(Zoom, ThroughTheRunningViews) {
   // Zoom the structure pane, then Tab to the (ASCII) dump.
   r.fake.keys("ALTF4 ALTF9 TAB F10");
   EXPECT_EQ(r.run(), 0);
-  EXPECT_EQ(r.program.layout.zoomedMode(), ViewMode::AsciiDump);
-  EXPECT_EQ(r.program.layout.panes[2].top, 17);
+  EXPECT_EQ(r.program.layout().zoomedMode(), ViewMode::AsciiDump);
+  EXPECT_EQ(r.program.layout().panes[2].top, 17);
   EXPECT_EQ(r.fake.row(1).substr(11, 58), std::string(28, '\xCD') + "[]" + std::string(28, '\xCD'));
   EXPECT_EQ(r.fake.row(11), std::string(80, ' ')) << "only the zoomed pane is drawn";
 }

@@ -11,7 +11,7 @@ namespace {
 using test::ProgramRun;
 
 std::array<int, 3> heights(const Program& p) {
-  return {p.layout.panes[0].height, p.layout.panes[1].height, p.layout.panes[2].height};
+  return {p.layout().panes[0].height, p.layout().panes[1].height, p.layout().panes[2].height};
 }
 
 TEST(Resize, ReScalesThePanesAtTheNextRedraw) {
@@ -31,10 +31,10 @@ TEST(Resize, ReScalesThePanesAtTheNextRedraw) {
   r.fake.keys("F10");
   EXPECT_EQ(r.run(), 0);
   EXPECT_EQ(at50, (std::array<int, 3>{21, 11, 13}));
-  EXPECT_EQ(r.program.layout.panes[2].top, 17);
+  EXPECT_EQ(r.program.layout().panes[2].top, 17);
   EXPECT_EQ(keyRow.substr(0, 8), " 1Help  ");
   EXPECT_EQ(at25, (std::array<int, 3>{9, 5, 6}));
-  EXPECT_EQ(r.program.console.screen.columns(), 100);
+  EXPECT_EQ(r.program.console().screen.columns(), 100);
   EXPECT_EQ(r.fake.row(0).substr(99), "\xB1");
 }
 
@@ -44,10 +44,10 @@ TEST(Resize, KeepsAZoomedPaneZoomed) {
   r.fake.resize(40, 90);
   r.fake.keys("TAB F10");
   EXPECT_EQ(r.run(), 0);
-  EXPECT_EQ(r.program.layout.zoomedMode(), ViewMode::DefFile);
-  EXPECT_EQ(r.program.layout.panes[1].top, 1);
-  EXPECT_EQ(r.program.layout.panes[1].height, 37);
-  EXPECT_EQ(r.program.layout.panes[0].height, 16);  // 35 rows: 9,5,6 scaled by 1.75
+  EXPECT_EQ(r.program.layout().zoomedMode(), ViewMode::DefFile);
+  EXPECT_EQ(r.program.layout().panes[1].top, 1);
+  EXPECT_EQ(r.program.layout().panes[1].height, 37);
+  EXPECT_EQ(r.program.layout().panes[0].height, 16);  // 35 rows: 9,5,6 scaled by 1.75
 }
 
 TEST(Resize, WaitsWithANoticeWhileTooSmall) {
@@ -62,7 +62,7 @@ TEST(Resize, WaitsWithANoticeWhileTooSmall) {
   r.fake.keys("F10");
   EXPECT_EQ(r.run(), 0);
   EXPECT_EQ(notice.substr(0, std::string(kTooSmallNotice).size()), kTooSmallNotice);
-  EXPECT_EQ(r.program.modes.currentMode, ViewMode::Quit);
+  EXPECT_EQ(r.program.modes().currentMode, ViewMode::Quit);
   EXPECT_EQ(heights(r.program), (std::array<int, 3>{9, 5, 6}));
   EXPECT_TRUE(r.fake.scriptDone());
 }
@@ -72,7 +72,7 @@ TEST(Resize, F10QuitsWhileTooSmall) {
   r.fake.resize(20, 60);
   r.fake.keys("TAB F10");
   EXPECT_EQ(r.run(), 0);
-  EXPECT_EQ(r.lastLine(), std::string(r.program.console.messages.text(msg::Banner)));
+  EXPECT_EQ(r.lastLine(), std::string(r.program.console().messages.text(msg::Banner)));
   EXPECT_TRUE(r.fake.scriptDone());
 }
 

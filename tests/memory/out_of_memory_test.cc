@@ -31,18 +31,22 @@ TEST(OutOfMemory, EachStartupBufferEndsTheRunWithStatusFour) {
   const Case cases[] = {
       {"screen copy", 80 * 25 * sizeof(Cell),
        [](const Program& p) {
-         return !p.consoleInitialised && p.viewedFile.file.storage().empty();
+         return !p.consoleInitialised() && p.viewedFile().file.storage().empty();
        }},
       {"viewed-file buffer", kViewedBufferSize + 16u,
-       [](const Program& p) { return p.viewedFile.file.storage().empty(); }},
+       [](const Program& p) { return p.viewedFile().file.storage().empty(); }},
       {"definition text", kDefTextCapacity + 16u,
        [](const Program& p) {
-         return !p.viewedFile.file.storage().empty() && p.defText.text.empty();
+         return !p.viewedFile().file.storage().empty() && p.defText().text.empty();
        }},
       {"line table", (kMaxDefLines + 1u) * sizeof(std::uint32_t),
-       [](const Program& p) { return !p.defText.text.empty() && p.defText.lineStarts.empty(); }},
+       [](const Program& p) {
+         return !p.defText().text.empty() && p.defText().lineStarts.empty();
+       }},
       {"layout table", kMaxLayoutRows * sizeof(LayoutRow),
-       [](const Program& p) { return !p.defText.lineStarts.empty() && p.structure.rows.empty(); }},
+       [](const Program& p) {
+         return !p.defText().lineStarts.empty() && p.structure().rows.empty();
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -125,7 +125,7 @@ TEST(SearchKeys, EscapeDuringASearchAbortsAndRestoresThePlace) {
   EXPECT_EQ(r.finish(), 0);
   EXPECT_TRUE(r.showed(1, "Abort by user"));
   EXPECT_EQ(r.cursors[2], r.cursors[0]);
-  EXPECT_EQ(r.program.viewedFile.file.windowStart(), 0u);
+  EXPECT_EQ(r.program.viewedFile().file.windowStart(), 0u);
 }
 
 // Bytes at offsets of a sparse file, read and written in place: files of

@@ -16,8 +16,8 @@ struct SearchRun : ProgramRun {
   explicit SearchRun(const std::string& bytes) { path = dir.write("view.bin", bytes); }
   void note() {
     fake.call([this] {
-      cursors.push_back(program.viewedFile.cursor);
-      marks.push_back(program.viewedFile.mark.length);
+      cursors.push_back(program.viewedFile().cursor);
+      marks.push_back(program.viewedFile().mark.length);
       screens.push_back(fake.screenText());
     });
   }

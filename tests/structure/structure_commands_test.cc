@@ -21,17 +21,17 @@ namespace {
 class StructureCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(program.console.screen.consoleStart());
-    allocateWorkingBuffers(program);
+    ASSERT_TRUE(program.console().screen.consoleStart());
+    program.allocateBuffers();
   }
   ~StructureCommandsTest() override {
-    closeFileWindow(program.viewedFile.file);
+    closeFileWindow(program.viewedFile().file);
     if (!path.empty()) ::unlink(path.c_str());
   }
 
   void define(const std::string& lines) {
     std::string text = "BWX 3.10\r\n" + lines;
-    DefText& dt = program.defText;
+    DefText& dt = program.defText();
     std::memcpy(dt.text.data(), text.data(), text.size());
     dt.length = static_cast<std::uint32_t>(text.size());
     dt.text[dt.length] = 0;
@@ -47,8 +47,8 @@ class StructureCommandsTest : public ::testing::Test {
     ASSERT_EQ(::write(fd, bytes.data(), n), static_cast<ssize_t>(n));
     ::close(fd);
     path = name;
-    initFileWindow(program.viewedFile.file, kViewedBufferSize, kViewedHalfWindow, nullptr);
-    openFileWindow(path, program.viewedFile.file);
+    initFileWindow(program.viewedFile().file, kViewedBufferSize, kViewedHalfWindow, nullptr);
+    openFileWindow(path, program.viewedFile().file);
   }
 
   // Notes the screen when the next message box waits, then answers it.
@@ -70,51 +70,51 @@ TEST_F(StructureCommandsTest, SelectShowsTheNoticesInOrder) {
   define("/Long\r\nU32 1\r\n/Var\r\nn: U8 1\r\nC n\r\n");
   viewBytes(8);
 
-  program.viewedFile.cursor = 6;
+  program.viewedFile().cursor = 6;
   expectBox();
   expectBox();
-  EXPECT_FALSE(selectStructure(program.structureViewer.context(), 0));
+  EXPECT_FALSE(selectStructure(program.structureViewer().context(), 0));
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_TRUE(boxShowed(0, "Found end of file"));
   EXPECT_TRUE(boxShowed(1, "Empty structure"));
-  EXPECT_EQ(program.layout.panes[index(ViewMode::StructureView)].title, "Long");
+  EXPECT_EQ(program.layout().panes[index(ViewMode::StructureView)].title, "Long");
   EXPECT_TRUE(fake.scriptDone());
 
-  EXPECT_FALSE(selectStructure(program.structureViewer.context(), -1));
-  EXPECT_FALSE(selectStructure(program.structureViewer.context(), 2));
-  EXPECT_EQ(program.structure.structIndex, 0);
+  EXPECT_FALSE(selectStructure(program.structureViewer().context(), -1));
+  EXPECT_FALSE(selectStructure(program.structureViewer().context(), 2));
+  EXPECT_EQ(program.structure().structIndex, 0);
 
-  program.viewedFile.cursor = 0;
-  EXPECT_TRUE(
-      selectStructure(program.structureViewer.context(), 1));  // no box: the script has no key left
-  EXPECT_EQ(program.structure.base, 0u);
-  EXPECT_EQ(program.layout.panes[index(ViewMode::StructureView)].title, "Var");
+  program.viewedFile().cursor = 0;
+  EXPECT_TRUE(selectStructure(program.structureViewer().context(),
+                              1));  // no box: the script has no key left
+  EXPECT_EQ(program.structure().base, 0u);
+  EXPECT_EQ(program.layout().panes[index(ViewMode::StructureView)].title, "Var");
 }
 
 TEST_F(StructureCommandsTest, NextAndPreviousRefuseWithBeepOrMessage) {
   define("/Var\r\nn: U8 1\r\nC n\r\n");
   viewBytes(4);  // 01 01 01 01: two records of two bytes
 
-  ASSERT_TRUE(selectStructure(program.structureViewer.context(), 0));
+  ASSERT_TRUE(selectStructure(program.structureViewer().context(), 0));
   previousStructure(
-      program.structureViewer.context());  // at 0 a record of two bytes does not fit before
+      program.structureViewer().context());  // at 0 a record of two bytes does not fit before
   EXPECT_EQ(fake.bells(), 1);
-  EXPECT_EQ(program.structure.base, 0u);
+  EXPECT_EQ(program.structure().base, 0u);
 
-  nextStructure(program.structureViewer.context());
-  EXPECT_EQ(program.structure.base, 2u);
+  nextStructure(program.structureViewer().context());
+  EXPECT_EQ(program.structure().base, 2u);
   fake.advance(11);
   expectBox();
   previousStructure(
-      program.structureViewer.context());  // it would fit, but its size came from the file
+      program.structureViewer().context());  // it would fit, but its size came from the file
   EXPECT_TRUE(boxShowed(0, "Sorry, variable size of structure"));
-  EXPECT_EQ(program.structure.base, 2u);
+  EXPECT_EQ(program.structure().base, 2u);
 
   fake.advance(11);
   nextStructure(
-      program.structureViewer.context());  // the structure already ends at the end of the file
-  EXPECT_EQ(fake.bells(), 3);              // the message's beep, then this one
-  EXPECT_EQ(program.structure.base, 2u);
+      program.structureViewer().context());  // the structure already ends at the end of the file
+  EXPECT_EQ(fake.bells(), 3);                // the message's beep, then this one
+  EXPECT_EQ(program.structure().base, 2u);
   EXPECT_TRUE(fake.scriptDone());
 }
 

@@ -170,7 +170,7 @@ TEST(StructureEditor, TheViewShowsTheNewValueAndFollowsACountItChanged) {
 TEST(StructureEditor, UndoInTheViewBringsTheOldBytesAndTheOldLayoutBack) {
   StructureFixture f({"/S", "n: U8 1 length", "C n text", "U8 1 after"},
                      bytesOf({2, 'A', 'B', 'C', 9}));
-  f.program.viewedFile.file.setJournal(&f.program.undo);
+  f.program.viewedFile().file.setJournal(&f.program.undo());
   ASSERT_TRUE(f.layOut());
   f.fake.keys("ENTER 3 F9");
   f.look([&] { EXPECT_EQ(f.row(1).count, 3u); });
@@ -185,7 +185,7 @@ TEST(StructureEditor, UndoInTheViewBringsTheOldBytesAndTheOldLayoutBack) {
 TEST(StructureEditor, SplitPartFieldShowsThePartAlone) {
   StructureFixture f({"/S", "T8 44 nibbles"}, bytesOf({0xA5}));
   ASSERT_TRUE(f.layOut());
-  const int screenRow = f.program.layout.pane(ViewMode::StructureView).top + 1;
+  const int screenRow = f.program.layout().pane(ViewMode::StructureView).top + 1;
   f.fake.keys("RIGHT ENTER");
   f.look([&] {
     // The edit field: the part's value "5" in a field of 3 columns.
@@ -193,7 +193,7 @@ TEST(StructureEditor, SplitPartFieldShowsThePartAlone) {
     EXPECT_EQ(f.fake.cursorRow(), screenRow);
     EXPECT_EQ(f.fake.row(screenRow).substr(col, 3), "5  ");
     EXPECT_EQ(f.fake.cell(screenRow, col).attr,
-              f.program.layout.pane(ViewMode::StructureView).colour(PaneRole::Edit));
+              f.program.layout().pane(ViewMode::StructureView).colour(PaneRole::Edit));
   });
   f.run("ESCAPE");
 }
@@ -217,7 +217,7 @@ TEST(StructureEditor, AFileThatCannotBeWrittenIsRefused) {
   // The value is typed; its save is refused once and writes nothing.
   f.run("ENTER 7 F9");
   EXPECT_EQ(f.notices.messages, (std::vector<MessageCode>{msg::ReadOnlyMode}));
-  EXPECT_EQ(f.program.viewedFile.file.openMode(), OpenMode::ReadOnly);
+  EXPECT_EQ(f.program.viewedFile().file.openMode(), OpenMode::ReadOnly);
   std::rename(moved.c_str(), f.file.path().c_str());
   EXPECT_EQ(f.file.read(), bytes);
 }
@@ -230,12 +230,12 @@ TEST(StructureEditor, TheFileStaysReadOnlyUntilAValueIsSaved) {
   ::chmod(f.file.path().c_str(), 0444);
   f.run("DOWN RIGHT LEFT CTRLF1 F4 ESCAPE");
   f.run("ENTER 7 ESCAPE");
-  EXPECT_EQ(f.program.viewedFile.file.openMode(), OpenMode::ReadOnly);
+  EXPECT_EQ(f.program.viewedFile().file.openMode(), OpenMode::ReadOnly);
   struct stat st;
   ::stat(f.file.path().c_str(), &st);
   EXPECT_EQ(st.st_mode & 07777, 0444u);
   f.run("ENTER 7 F9");
-  EXPECT_EQ(f.program.viewedFile.file.openMode(), OpenMode::ReadWrite);
+  EXPECT_EQ(f.program.viewedFile().file.openMode(), OpenMode::ReadWrite);
   EXPECT_EQ(f.file.read(), bytesOf({7, 20}));
 }
 
@@ -293,7 +293,7 @@ TEST(StructureEditor, AFileShortenedUnderTheViewIsNeverLengthenedByAnEdit) {
     f.run("ESCAPE");
     EXPECT_EQ(f.notices.messages, std::vector<MessageCode>{msg::FoundEndOfFile});
     EXPECT_EQ(f.file.read(), bytesOf({1, 2, 3, 4}));
-    EXPECT_EQ(f.program.viewedFile.size(), 4u);
+    EXPECT_EQ(f.program.viewedFile().size(), 4u);
   }
 }
 

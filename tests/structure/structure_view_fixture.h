@@ -33,43 +33,43 @@ struct StructureFixture {
                    int columns = 80)
       : file(bytes), fake(25, columns), program(fake) {
     Program& p = program;
-    p.console.screen.consoleStart();
-    initLayout(p.layout, p.console);
-    allocateWorkingBuffers(p);
-    initFileWindow(p.viewedFile.file, kViewedBufferSize, kViewedHalfWindow, &notices);
-    p.viewedName = file.path();
-    openFileWindow(p.viewedName, p.viewedFile.file);
+    p.console().screen.consoleStart();
+    initLayout(p.layout(), p.console());
+    p.allocateBuffers();
+    initFileWindow(p.viewedFile().file, kViewedBufferSize, kViewedHalfWindow, &notices);
+    p.viewedName() = file.path();
+    openFileWindow(p.viewedName(), p.viewedFile().file);
     std::vector<std::string> lines{"BWX 3.10"};
     lines.insert(lines.end(), defLines.begin(), defLines.end());
-    setText(p.defText, crlf(lines));
-    compiled = compileDefinitions(p.defText).structures();
-    applyViewSettings(p.structView, p.settings);
-    p.modes.currentMode = ViewMode::StructureView;
+    setText(p.defText(), crlf(lines));
+    compiled = compileDefinitions(p.defText()).structures();
+    applyViewSettings(p.structView(), p.settings());
+    p.modes().currentMode = ViewMode::StructureView;
   }
   // Lays the first structure out at offset at, as the structure menu does;
   // keys answer the messages the layout shows.
   bool layOut(FileOffset at = 0, const std::string& keys = "") {
     if (!keys.empty()) fake.keys(keys);
-    program.viewedFile.cursor = at;
-    return openStructureView(program.structureViewer.context(), 0);
+    program.viewedFile().cursor = at;
+    return openStructureView(program.structureViewer().context(), 0);
   }
-  ~StructureFixture() { closeFileWindow(program.viewedFile.file); }
+  ~StructureFixture() { closeFileWindow(program.viewedFile().file); }
 
   // Runs the view over the keys; F10 ends it.
   void run(const std::string& keys) {
     fake.keys(keys + " F10");
-    program.modes.currentMode = ViewMode::StructureView;
-    program.structureViewer.run();
+    program.modes().currentMode = ViewMode::StructureView;
+    program.structureViewer().run();
   }
   // Runs fn when the script gets there (the program waits for a key).
   void look(std::function<void()> fn) { fake.call(std::move(fn)); }
 
   // The content line i of the structure pane.
   std::string paneLine(int i) const {
-    return fake.row(program.layout.pane(ViewMode::StructureView).top + 1 + i);
+    return fake.row(program.layout().pane(ViewMode::StructureView).top + 1 + i);
   }
-  LayoutRow& row(int r) { return program.structure.rows[r]; }
-  StructureViewState& view() { return program.structView; }
+  LayoutRow& row(int r) { return program.structure().rows[r]; }
+  StructureViewState& view() { return program.structView(); }
 
   TempFile file;
   RecordingNotices notices;

@@ -23,7 +23,7 @@ TEST(StructureView, PaneShowsRowsWithTheirTypesAndTheCurrentElement) {
   }());
   ASSERT_TRUE(f.layOut());
   f.view().offsetMode = OffsetMode::None;
-  const Pane& pane = f.program.layout.pane(ViewMode::StructureView);
+  const Pane& pane = f.program.layout().pane(ViewMode::StructureView);
   f.look([&] {
     const std::string u8 = f.paneLine(0);
     EXPECT_EQ(u8.substr(0, 17), "           bytes\xB3");
@@ -53,9 +53,9 @@ TEST(StructureView, PaneShowsRowsWithTheirTypesAndTheCurrentElement) {
   });
   f.run("");
   EXPECT_EQ(f.row(0).currentElement, 15u);
-  EXPECT_EQ(f.program.viewedFile.cursor, 15u);
-  EXPECT_EQ(f.program.viewedFile.mark.start, 15u);
-  EXPECT_EQ(f.program.viewedFile.mark.length, 1u);
+  EXPECT_EQ(f.program.viewedFile().cursor, 15u);
+  EXPECT_EQ(f.program.viewedFile().mark.start, 15u);
+  EXPECT_EQ(f.program.viewedFile().mark.length, 1u);
 }
 
 TEST(StructureView, BitByBitFieldShowsAllItsDigitsAtEveryWidth) {
@@ -124,13 +124,13 @@ TEST(StructureView, LaidOutPastFourGiB) {
   StructureFixture f({"/S", "U8 16 a", "U16 8 b"}, counting(0x40));
   f.file.truncateTo(6ull << 30);
   f.file.poke(kBase + 5, 0x77);
-  openFileWindow(f.program.viewedName, f.program.viewedFile.file);
+  openFileWindow(f.program.viewedName(), f.program.viewedFile().file);
   ASSERT_TRUE(f.layOut(kBase));
   f.look([&] { EXPECT_EQ(f.paneLine(0).substr(0, 11), " 140000000:") << f.paneLine(0); });
   f.fake.keys("F5 '140000005' ENTER");
   f.look([&] {
     EXPECT_EQ(f.row(0).currentElement, 5u);
-    EXPECT_EQ(f.program.viewedFile.cursor, kBase + 5);
+    EXPECT_EQ(f.program.viewedFile().cursor, kBase + 5);
     EXPECT_NE(f.paneLine(0).find("119"), std::string::npos) << f.paneLine(0);  // 0x77
   });
   f.fake.keys("F5 '140000020' ENTER SPACE ESCAPE");  // the structure's end: refused
@@ -155,18 +155,18 @@ TEST(StructureView, NextAndPreviousRecordStepByTheStructuresSize) {
   StructureFixture f({"/S", "U8 2 pair"}, counting(6));
   ASSERT_TRUE(f.layOut(2));
   f.run("RIGHT CTRLPGDOWN");
-  EXPECT_EQ(f.program.structure.base, 4u);
+  EXPECT_EQ(f.program.structure().base, 4u);
   EXPECT_EQ(f.row(0).currentElement, 1u);  // positions survive the step
-  EXPECT_EQ(f.program.viewedFile.cursor, 5u);
+  EXPECT_EQ(f.program.viewedFile().cursor, 5u);
   const int bells = f.fake.bells();
   f.run("CTRLPGDOWN");  // the record ends at the end of the file
-  EXPECT_EQ(f.program.structure.base, 4u);
+  EXPECT_EQ(f.program.structure().base, 4u);
   EXPECT_EQ(f.fake.bells(), bells + 1);
   f.run("CTRLPGUP CTRLPGUP");
-  EXPECT_EQ(f.program.structure.base, 0u);
+  EXPECT_EQ(f.program.structure().base, 0u);
   f.fake.advance(20);
   f.run("CTRLPGUP");  // nothing in front of offset 0
-  EXPECT_EQ(f.program.structure.base, 0u);
+  EXPECT_EQ(f.program.structure().base, 0u);
   EXPECT_EQ(f.fake.bells(), bells + 2);
 }
 
@@ -178,7 +178,7 @@ TEST(StructureView, PreviousRecordOfAVariableSizeIsRefused) {
     EXPECT_NE(f.fake.screenText().find("Sorry, variable size of structure"), std::string::npos);
   });
   f.run("SPACE");
-  EXPECT_EQ(f.program.structure.base, 3u);
+  EXPECT_EQ(f.program.structure().base, 3u);
 }
 
 // A layout fault names its definition line; Enter on it opens the
@@ -190,7 +190,7 @@ TEST(StructureView, ALayoutFaultLeadsToItsDefinitionLine) {
     SCOPED_TRACE(answer);
     StructureFixture f(def, bytes);
     ASSERT_TRUE(f.layOut());
-    f.program.defText.currentLine = 1;
+    f.program.defText().currentLine = 1;
     f.fake.keys("CTRLPGDOWN");
     f.look([&] {
       EXPECT_NE(f.fake.screenText().find("Invalid count in line 4"), std::string::npos);
@@ -198,9 +198,9 @@ TEST(StructureView, ALayoutFaultLeadsToItsDefinitionLine) {
     });
     f.run(answer);
     const bool edit = std::string(answer) == "ENTER";
-    EXPECT_EQ(f.program.modes.currentMode, edit ? ViewMode::DefFile : ViewMode::Quit);
+    EXPECT_EQ(f.program.modes().currentMode, edit ? ViewMode::DefFile : ViewMode::Quit);
     // Staying in the view, the editor's line is still the current row's.
-    EXPECT_EQ(f.program.defText.currentLine, edit ? 3 : f.row(0).line);
+    EXPECT_EQ(f.program.defText().currentLine, edit ? 3 : f.row(0).line);
   }
 }
 
@@ -225,7 +225,7 @@ TEST(StructureView, ATypedDigitStartsTheEditWithThatDigit) {
   ASSERT_TRUE(f.layOut());
   f.fake.keys("7");
   f.look([&] {
-    const int row = f.program.layout.pane(ViewMode::StructureView).top + 1;
+    const int row = f.program.layout().pane(ViewMode::StructureView).top + 1;
     EXPECT_EQ(f.fake.row(row).substr(27, 6), "7     ");
   });
   f.run("ESCAPE");
@@ -236,7 +236,7 @@ TEST(StructureView, AHugeCountFromTheFileEndsAtTheEndOfTheFile) {
   // file and is dropped; what stands before it is shown.
   StructureFixture f({"/S", "n: U32 1 count", "C n text"}, bytesOf({0x00, 0x28, 0x6B, 0xEE, 'A'}));
   EXPECT_TRUE(f.layOut(0, "SPACE"));
-  EXPECT_EQ(f.program.structure.rowCount, 1);
+  EXPECT_EQ(f.program.structure().rowCount, 1);
   f.look([&] { EXPECT_EQ(f.paneLine(0).substr(27, 10), "4000000000"); });
   f.run("END CTRLEND DOWN");
 }
@@ -253,7 +253,7 @@ TEST(StructureView, AZeroTerminatedTextIsMeasuredAgainAfterAWrite) {
   ASSERT_EQ(row.count, 200001u);
   row.firstShown = row.currentElement = 199990;
   const auto shown = [&f] {
-    const RowLine line = structureRowLine(f.program.structureViewer.context(), 0);
+    const RowLine line = structureRowLine(f.program.structureViewer().context(), 0);
     return line.cells.substr(static_cast<std::size_t>(line.valueColumn), 10);
   };
   EXPECT_EQ(shown(), "AAAAAAAAAA");
@@ -262,7 +262,7 @@ TEST(StructureView, AZeroTerminatedTextIsMeasuredAgainAfterAWrite) {
   EXPECT_EQ(shown(), "AAAAAAAAAA");  // from what it remembers
 
   const std::uint8_t zero = 0;
-  ASSERT_EQ(changeFile(f.program.viewedName, f.program.viewedFile.file, &zero, 199995, 1,
+  ASSERT_EQ(changeFile(f.program.viewedName(), f.program.viewedFile().file, &zero, 199995, 1,
                        kNoStatusBox, WriteReach::InsideFile),
             ChangeResult::Written);
   EXPECT_EQ(shown(), "AAAAA     ");

@@ -1,0 +1,24 @@
+#include "core/program_state.h"
+
+namespace bwx {
+
+ProgramState::ProgramState(Platform& platform)
+    : console(platform),
+      fileNotices(console),
+      help(console, fileNotices),
+      frame(console, layout, modes, viewedFile),
+      structureViewer(StructureContext{console, layout, frame, modes, help, viewedFile, viewedName,
+                                       blockFileName, dump, defText, structure, structView, undo}),
+      dumpViewing{console,    layout,           frame,   modes,          help,      viewedFile,
+                  viewedName, blockFileName,    undo,    dump,           asciiView, hexView,
+                  dumpSearch, searchHitPending, defText, structureViewer},
+      asciiViewer(dumpViewing, ViewMode::AsciiDump),
+      hexViewer(dumpViewing, ViewMode::HexDump),
+      definitionViewer(
+          DefEditing{console, layout, frame, defText, defSearch, help, viewedFile, undo}),
+      errorsViewer(frame, defText, help, viewedFile, undo) {
+  hexView.cellsPerByte = 3;
+  frame.setViews({&asciiViewer, &definitionViewer, &structureViewer, &hexViewer, &errorsViewer});
+}
+
+}  // namespace bwx
