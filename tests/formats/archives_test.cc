@@ -182,7 +182,7 @@ TEST_F(Archives, ZstdFrameHeaderMatchesZstdList) {
     EXPECT_EQ(num("Magic_Number"), std::stoull(sh("od -An -tx4 -N4 a.zst"), nullptr, 16));
     // Frame_Content_Size_Flag, Single_Segment, unused, reserved,
     // Content_Checksum, Dictionary_ID_Flag.
-    std::istringstream parts(value("Frame_Header_Des"));
+    std::istringstream parts(value("Frame_Header_Descriptor"));
     std::string fcs, single, unused, reserved, checksum, dict;
     ASSERT_TRUE(parts >> fcs >> single >> unused >> reserved >> checksum >> dict);
     const std::string list = sh("zstd -lv a.zst 2>&1");
@@ -236,8 +236,8 @@ TEST_F(Archives, ZipRecordsMatchZipinfo) {
     EXPECT_EQ(text("file name"), entries[i].name);
     EXPECT_EQ(num("crc-32"), entries[i].crc);
     EXPECT_EQ(num("compressed size"), entries[i].csize);
-    EXPECT_EQ(num("uncompressed"), entries[i].usize);
-    EXPECT_EQ(value("last mod time"), "Tue Mar  5 14:07:22 2024");
+    EXPECT_EQ(num("uncompressed size"), entries[i].usize);
+    EXPECT_EQ(value("last mod file time and date"), "Tue Mar  5 14:07:22 2024");
   }
   EXPECT_EQ(layout_.end, cdOffset);
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -249,17 +249,17 @@ TEST_F(Archives, ZipRecordsMatchZipinfo) {
     }
     EXPECT_EQ(num("signature"), 0x02014B50u);
     EXPECT_EQ(text("file name"), entries[i].name);
-    EXPECT_EQ(num("local hdr offset"), entries[i].local);
+    EXPECT_EQ(num("relative offset of local header"), entries[i].local);
     EXPECT_EQ(num("crc-32"), entries[i].crc);
     EXPECT_EQ(num("version made by") >> 8, 3u);  // Unix
   }
   EXPECT_EQ(layout_.end, eocd);
   lay("ZIP end of central directory", "z.zip", static_cast<FileOffset>(eocd));
   EXPECT_EQ(num("signature"), 0x06054B50u);
-  EXPECT_EQ(num("total entries"), entries.size());
-  EXPECT_EQ(num("cd size"), cdSize);
-  EXPECT_EQ(num("cd offset"), cdOffset);
-  EXPECT_EQ(num("comment length"), 0u);
+  EXPECT_EQ(num("total number of entries in the central directory"), entries.size());
+  EXPECT_EQ(num("size of the central directory"), cdSize);
+  EXPECT_EQ(num("offset of start of central directory"), cdOffset);
+  EXPECT_EQ(num(".ZIP file comment length"), 0u);
 }
 
 TEST_F(Archives, Bzip2StreamHeaderMatchesFileAndBzip2) {

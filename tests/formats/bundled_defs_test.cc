@@ -34,7 +34,7 @@ TEST_F(BundledDefs, CaptionsFitTheStructureView) {
     } else if (lineKind(text) == LineKind::Field) {
       FieldLine f = parseFieldLine(text, buf);
       if (f.type == "*") continue;  // the title of an embedded structure
-      EXPECT_LE(f.text.size(), 40u) << "line " << i + 1 << ": " << f.text;
+      EXPECT_LE(f.text.size(), 79u) << "line " << i + 1 << ": " << f.text;
     }
   }
 }

@@ -69,7 +69,7 @@ TEST_F(Captures, PcapHeadersMatchTcpdump) {
     const std::string seconds = test::grab(line, R"(^(\d+)\.)");
     EXPECT_EQ(value("ts_sec"),
               test::run("date -u -d @" + seconds + " '+%a %b %e %H:%M:%S %Y'").out.substr(0, 24));
-    EXPECT_EQ(num("ts_usec"), std::stoull(test::grab(line, R"(^\d+\.(\d+))")));
+    EXPECT_EQ(num("ts_usec or ts_nsec"), std::stoull(test::grab(line, R"(^\d+\.(\d+))")));
     EXPECT_EQ(num("orig_len"), std::stoull(test::grab(line, R"(, length (\d+):)")));
     EXPECT_EQ(num("incl_len"), num("orig_len"));
     EXPECT_EQ(value("packet data").substr(0, 17), "FF FF FF FF FF FF");
@@ -172,7 +172,7 @@ TEST_F(Captures, SqliteHeaderMatchesSqlite3AndFile) {
   unsigned major, minor, patch;
   char dot;
   ASSERT_TRUE(version >> major >> dot >> minor >> dot >> patch);
-  EXPECT_EQ(num("SQLITE_VERSION_N"), major * 1000000u + minor * 1000 + patch);
+  EXPECT_EQ(num("SQLITE_VERSION_NUMBER"), major * 1000000u + minor * 1000 + patch);
   EXPECT_EQ(num("max payload"), 64u);
   EXPECT_EQ(num("min payload"), 32u);
   EXPECT_EQ(num("leaf payload"), 32u);

@@ -21,7 +21,7 @@ TEST_F(Disks, MbrPartitionEntriesMatchSfdiskDump) {
   const std::string d = sh("sfdisk -d mbr.img");
   lay("MBR", "mbr.img");
   EXPECT_EQ(layout_.end, 512u);
-  EXPECT_EQ(num("UniqueMBRDiskSig"), test::number(test::grab(d, R"(label-id: (0x[0-9a-f]+))")));
+  EXPECT_EQ(num("UniqueMBRDiskSignature"), test::number(test::grab(d, R"(label-id: (0x[0-9a-f]+))")));
   EXPECT_EQ(num("Signature"), 0xAA55u);
   std::regex part(R"(start=\s*(\d+), size=\s*(\d+), type=([0-9a-f]+)(, bootable)?)");
   int i = 0;
@@ -100,14 +100,14 @@ TEST_F(Disks, Ext4SuperblockMatchesDumpe2fs) {
   EXPECT_EQ(layout_.end - layout_.base, 0x164u);
   EXPECT_EQ(num("s_magic"), test::number(field("Filesystem magic number")));
   EXPECT_EQ(num("s_inodes_count"), std::stoull(field("Inode count")));
-  EXPECT_EQ(num("s_blocks_lo"), std::stoull(field("Block count")));
-  EXPECT_EQ(num("s_r_blocks_lo"), std::stoull(field("Reserved block count")));
-  EXPECT_EQ(num("s_free_blocks_lo"), std::stoull(field("Free blocks")));
-  EXPECT_EQ(num("s_free_inodes"), std::stoull(field("Free inodes")));
-  EXPECT_EQ(num("s_first_data_blk"), std::stoull(field("First block")));
+  EXPECT_EQ(num("s_blocks_count_lo"), std::stoull(field("Block count")));
+  EXPECT_EQ(num("s_r_blocks_count_lo"), std::stoull(field("Reserved block count")));
+  EXPECT_EQ(num("s_free_blocks_count_lo"), std::stoull(field("Free blocks")));
+  EXPECT_EQ(num("s_free_inodes_count"), std::stoull(field("Free inodes")));
+  EXPECT_EQ(num("s_first_data_block"), std::stoull(field("First block")));
   EXPECT_EQ(1024u << num("s_log_block_size"), std::stoull(field("Block size")));
-  EXPECT_EQ(num("s_blocks_per_grp"), std::stoull(field("Blocks per group")));
-  EXPECT_EQ(num("s_inodes_per_grp"), std::stoull(field("Inodes per group")));
+  EXPECT_EQ(num("s_blocks_per_group"), std::stoull(field("Blocks per group")));
+  EXPECT_EQ(num("s_inodes_per_group"), std::stoull(field("Inodes per group")));
   EXPECT_EQ(num("s_max_mnt_count"),
             static_cast<std::uint64_t>(std::stoll(field("Maximum mount count"))));
   EXPECT_EQ(num("s_first_ino"), std::stoull(field("First inode")));
@@ -142,8 +142,8 @@ TEST_F(Disks, GptHeaderAndEntriesMatchSfdiskDump) {
   EXPECT_EQ(num("FirstUsableLBA"), std::stoull(test::grab(d, R"(first-lba: (\d+))")));
   EXPECT_EQ(num("LastUsableLBA"), std::stoull(test::grab(d, R"(last-lba: (\d+))")));
   EXPECT_EQ(value("DiskGUID"), test::guidBytes(test::grab(d, R"(label-id: (\S+))")));
-  EXPECT_EQ(num("SizeOfEntry"), 128u);
-  const FileOffset table = static_cast<FileOffset>(num("PartEntryLBA") * 512);
+  EXPECT_EQ(num("SizeOfPartitionEntry"), 128u);
+  const FileOffset table = static_cast<FileOffset>(num("PartitionEntryLBA") * 512);
 
   std::regex part(R"(start=\s*(\d+), size=\s*(\d+), type=(\S+), uuid=(\S+), name="([^"]*)\")");
   int i = 0;
@@ -156,8 +156,8 @@ TEST_F(Disks, GptHeaderAndEntriesMatchSfdiskDump) {
     }
     EXPECT_EQ(num("StartingLBA"), std::stoull((*it)[1]));
     EXPECT_EQ(num("EndingLBA") + 1 - num("StartingLBA"), std::stoull((*it)[2]));
-    EXPECT_EQ(value("PartTypeGUID"), test::guidBytes((*it)[3].str().substr(0, 36)));
-    EXPECT_EQ(value("UniquePartGUID"), test::guidBytes((*it)[4].str().substr(0, 36)));
+    EXPECT_EQ(value("PartitionTypeGUID"), test::guidBytes((*it)[3].str().substr(0, 36)));
+    EXPECT_EQ(value("UniquePartitionGUID"), test::guidBytes((*it)[4].str().substr(0, 36)));
     // The name is UTF-16LE: every second byte of an ASCII name is 0.
     std::string name;
     const std::string shown = value("PartitionName");
@@ -178,30 +178,30 @@ TEST_F(Disks, Iso9660PrimaryVolumeDescriptorMatchesIsoinfo) {
   };
   lay("ISO 9660 primary volume descriptor", "i.iso", 32768);
   EXPECT_EQ(layout_.end - layout_.base, 882u);
-  EXPECT_EQ(num("Type"), 1u);
-  EXPECT_EQ(value("Identifier"), "CD001");
-  EXPECT_EQ(text("System Id"), field("System id"));
-  EXPECT_EQ(text("Volume Id"), field("Volume id"));
-  EXPECT_EQ(text("Publisher Id"), field("Publisher id"));
-  EXPECT_EQ(text("Preparer Id"), field("Data preparer id"));
-  EXPECT_EQ(text("Application Id"), field("Application id"));
+  EXPECT_EQ(num("Volume Descriptor Type"), 1u);
+  EXPECT_EQ(value("Standard Identifier"), "CD001");
+  EXPECT_EQ(text("System Identifier"), field("System id"));
+  EXPECT_EQ(text("Volume Identifier"), field("Volume id"));
+  EXPECT_EQ(text("Publisher Identifier"), field("Publisher id"));
+  EXPECT_EQ(text("Data Preparer Identifier"), field("Data preparer id"));
+  EXPECT_EQ(text("Application Identifier"), field("Application id"));
   // Both-endian numbers: both copies say the same.
-  EXPECT_EQ(num("Vol Space LE"), std::stoull(field("Volume size is")));
-  EXPECT_EQ(num("Vol Space BE"), num("Vol Space LE"));
-  EXPECT_EQ(num("Block Size LE"), std::stoull(field("Logical block size is")));
-  EXPECT_EQ(num("Block Size BE"), num("Block Size LE"));
-  EXPECT_EQ(num("Vol Set Size LE"), std::stoull(field("Volume set size is")));
-  EXPECT_EQ(num("Vol Set Size BE"), num("Vol Set Size LE"));
-  EXPECT_EQ(num("Vol Seq LE"), std::stoull(field("Volume set sequence number is")));
-  EXPECT_EQ(num("Vol Seq BE"), num("Vol Seq LE"));
-  EXPECT_EQ(num("Path Table BE"), num("Path Table LE"));
-  EXPECT_GT(num("Path Table LE"), 0u);
+  EXPECT_EQ(num("Volume Space Size LE"), std::stoull(field("Volume size is")));
+  EXPECT_EQ(num("Volume Space Size BE"), num("Volume Space Size LE"));
+  EXPECT_EQ(num("Logical Block Size LE"), std::stoull(field("Logical block size is")));
+  EXPECT_EQ(num("Logical Block Size BE"), num("Logical Block Size LE"));
+  EXPECT_EQ(num("Volume Set Size LE"), std::stoull(field("Volume set size is")));
+  EXPECT_EQ(num("Volume Set Size BE"), num("Volume Set Size LE"));
+  EXPECT_EQ(num("Volume Sequence Number LE"), std::stoull(field("Volume set sequence number is")));
+  EXPECT_EQ(num("Volume Sequence Number BE"), num("Volume Sequence Number LE"));
+  EXPECT_EQ(num("Path Table Size BE"), num("Path Table Size LE"));
+  EXPECT_GT(num("Path Table Size LE"), 0u);
   // The two path tables hold the same records in the two byte orders.
   const std::string bytes = test::readFile(path("i.iso"));
-  const std::uint64_t block = num("Block Size LE");
-  EXPECT_EQ(test::le(bytes, static_cast<std::size_t>(num("L Path Table") * block) + 2, 4),
-            test::be(bytes, static_cast<std::size_t>(num("M Path Table") * block) + 2, 4));
-  EXPECT_EQ(num("File Struct Ver"), 1u);
+  const std::uint64_t block = num("Logical Block Size LE");
+  EXPECT_EQ(test::le(bytes, static_cast<std::size_t>(num("Location of Type L Path Table") * block) + 2, 4),
+            test::be(bytes, static_cast<std::size_t>(num("Location of Type M Path Table") * block) + 2, 4));
+  EXPECT_EQ(num("File Structure Version"), 1u);
 }
 
 TEST_F(Disks, SquashfsSuperblockMatchesUnsquashfs) {

@@ -132,13 +132,13 @@ void Executables::expectPeMatchesObjdump(const std::string& file, bool plus) {
             std::stoull(test::grab(x, R"(Characteristics 0x([0-9a-f]+))"), nullptr, 16));
   EXPECT_EQ(value("TimeDateStamp"), test::grab(x, R"(Time/Date\s+([^\n]+))"));
   const std::uint64_t sections = num("NumberOfSections");
-  const std::uint64_t optSize = num("SizeOfOptHeader");
+  const std::uint64_t optSize = num("SizeOfOptionalHeader");
 
   lay(plus ? "PE optional header PE32+" : "PE optional header PE32", file, pe + 24);
   EXPECT_EQ(layout_.end - layout_.base, optSize);
   EXPECT_EQ(num("Magic"), field("Magic"));
   EXPECT_NE(x.find(plus ? "(PE32+)" : "(PE32)"), std::string::npos);
-  EXPECT_EQ(num("AddressOfEntry"), field("AddressOfEntryPoint"));
+  EXPECT_EQ(num("AddressOfEntryPoint"), field("AddressOfEntryPoint"));
   EXPECT_EQ(num("ImageBase"), field("ImageBase"));
   if (plus) {
     EXPECT_EQ(value("ImageBase"), "0000000180000000");
@@ -147,10 +147,10 @@ void Executables::expectPeMatchesObjdump(const std::string& file, bool plus) {
   EXPECT_EQ(num("FileAlignment"), field("FileAlignment"));
   EXPECT_EQ(num("SizeOfImage"), field("SizeOfImage"));
   EXPECT_EQ(num("Subsystem"), field("Subsystem"));
-  EXPECT_EQ(num("DllCharacteristc"), field("DllCharacteristics"));
-  EXPECT_EQ(num("SizeOfStackRes"), field("SizeOfStackReserve"));
+  EXPECT_EQ(num("DllCharacteristics"), field("DllCharacteristics"));
+  EXPECT_EQ(num("SizeOfStackReserve"), field("SizeOfStackReserve"));
   EXPECT_EQ(num("SizeOfHeapCommit"), field("SizeOfHeapCommit"));
-  EXPECT_EQ(num("NumberOfRvaAndSz"), field("NumberOfRvaAndSizes"));
+  EXPECT_EQ(num("NumberOfRvaAndSizes"), field("NumberOfRvaAndSizes"));
 
   // "  0 .text  00000007  00401000  00401000  00000200  2**2"
   lay("PE section header", file, static_cast<FileOffset>(pe + 24 + optSize));
@@ -251,7 +251,7 @@ TEST_F(Executables, JavaClassHeaderMatchesJavap) {
     last = std::max<std::uint64_t>(last, std::stoull((*it)[1]));
   }
   EXPECT_GT(last, 10u);
-  EXPECT_EQ(num("const_pool_count"), last + 1);
+  EXPECT_EQ(num("constant_pool_count"), last + 1);
 }
 
 // A module from wat2wasm: the header and each section, walked by size.

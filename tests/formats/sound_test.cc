@@ -143,16 +143,16 @@ TEST_F(Sound, OggPagesMatchOgginfo) {
   EXPECT_EQ(num("stream_structure"), 0u);
   EXPECT_EQ(num("header_type_flag"), 2u);  // beginning of stream
   EXPECT_EQ(num("granule_position"), 0u);
-  EXPECT_EQ(num("bitstream_serial"),
+  EXPECT_EQ(num("bitstream_serial_number"),
             std::stoull(test::grab(info, R"(serial: ([0-9a-f]+))"), nullptr, 16));
-  EXPECT_EQ(num("bitstream_serial"), 12345u);
-  EXPECT_EQ(num("page_sequence"), 0u);
-  EXPECT_EQ(layout_.end - layout_.base, 27 + num("number_page_seg"));
+  EXPECT_EQ(num("bitstream_serial_number"), 12345u);
+  EXPECT_EQ(num("page_sequence_number"), 0u);
+  EXPECT_EQ(layout_.end - layout_.base, 27 + num("number_page_segments"));
   const std::string bytes = test::readFile(path("t.ogg"));
   lay("Ogg page header", "t.ogg", static_cast<FileOffset>(bytes.rfind("OggS")));
   EXPECT_EQ(num("header_type_flag") & 4, 4u);  // end of stream
   EXPECT_EQ(num("granule_position"), std::stoull(sh("soxi -s t.wav")));
-  EXPECT_EQ(num("bitstream_serial"), 12345u);
+  EXPECT_EQ(num("bitstream_serial_number"), 12345u);
   EXPECT_NE(info.find("Logical stream 1 ended"), std::string::npos);
 }
 
