@@ -21,7 +21,8 @@ TEST_F(Disks, MbrPartitionEntriesMatchSfdiskDump) {
   const std::string d = sh("sfdisk -d mbr.img");
   lay("MBR", "mbr.img");
   EXPECT_EQ(layout_.end, 512u);
-  EXPECT_EQ(num("UniqueMBRDiskSignature"), test::number(test::grab(d, R"(label-id: (0x[0-9a-f]+))")));
+  EXPECT_EQ(num("UniqueMBRDiskSignature"),
+            test::number(test::grab(d, R"(label-id: (0x[0-9a-f]+))")));
   EXPECT_EQ(num("Signature"), 0xAA55u);
   std::regex part(R"(start=\s*(\d+), size=\s*(\d+), type=([0-9a-f]+)(, bootable)?)");
   int i = 0;
@@ -199,8 +200,11 @@ TEST_F(Disks, Iso9660PrimaryVolumeDescriptorMatchesIsoinfo) {
   // The two path tables hold the same records in the two byte orders.
   const std::string bytes = test::readFile(path("i.iso"));
   const std::uint64_t block = num("Logical Block Size LE");
-  EXPECT_EQ(test::le(bytes, static_cast<std::size_t>(num("Location of Type L Path Table") * block) + 2, 4),
-            test::be(bytes, static_cast<std::size_t>(num("Location of Type M Path Table") * block) + 2, 4));
+  EXPECT_EQ(
+      test::le(bytes, static_cast<std::size_t>(num("Location of Type L Path Table") * block) + 2,
+               4),
+      test::be(bytes, static_cast<std::size_t>(num("Location of Type M Path Table") * block) + 2,
+               4));
   EXPECT_EQ(num("File Structure Version"), 1u);
 }
 
