@@ -6,192 +6,196 @@ namespace bwx {
 
 namespace {
 
-// Short names for the numbers of the last refresh. A pane of no rows (a
-// zoomed neighbour's) moves by the keys as a pane of one row would.
+// The numbers of the last refresh that the keys move by. A pane of no rows
+// (a zoomed neighbour's) moves by the keys as a pane of one row would.
 struct Nums {
-  DumpState& s;
-  DumpView& v;
-  ViewedFile& f;
-  FileOffset& C;
-  const FileOffset L, S;
-  const std::uint32_t W, SB, CC;
-  const FileOffset LS;
+  DumpState& state;
+  DumpView& view;
+  FileOffset& cursor;
+  const FileOffset last, size;  // the file's last offset and its length
+  const std::uint32_t width;    // bytes a line
+  const std::uint32_t screenBytes, cursorColumn;
+  const FileOffset cursorLine;  // where the cursor's line starts
   int rows, columns;
   explicit Nums(DumpContext& c)
-      : s(c.state),
-        v(c.view),
-        f(c.file),
-        C(c.file.cursor),
-        L(c.file.lastOffset()),
-        S(c.file.size()),
-        W(c.state.lineWidth),
-        SB(std::max(c.state.screenBytes, c.state.lineWidth)),
-        CC(c.state.cursorColumn),
-        LS(c.state.cursorLineStart),
+      : state(c.state),
+        view(c.view),
+        cursor(c.file.cursor),
+        last(c.file.lastOffset()),
+        size(c.file.size()),
+        width(c.state.lineWidth),
+        screenBytes(std::max(c.state.screenBytes, c.state.lineWidth)),
+        cursorColumn(c.state.cursorColumn),
+        cursorLine(c.state.cursorLineStart),
         rows(c.rows),
         columns(c.columns) {}
-  std::uint64_t b(FileOffset a) const { return biased(s, a); }
-  FileOffset& T() { return s.topOffset; }
-  std::uint32_t H() const { return static_cast<std::uint16_t>(v.firstColumn); }
-  std::uint32_t V() const { return static_cast<std::uint16_t>(v.visibleBytes); }
-  void setH(std::uint32_t h) { v.firstColumn = static_cast<std::int16_t>(h); }
+  // An offset counted from the first line's start (before offset 0 when
+  // the lines are shifted), so that offsets on screen compare in order.
+  std::uint64_t at(FileOffset a) const { return biased(state, a); }
+  FileOffset& top() { return state.topOffset; }
+  // The horizontal window: its first byte column and how many it shows.
+  std::uint32_t firstColumn() const { return static_cast<std::uint16_t>(view.firstColumn); }
+  std::uint32_t visible() const { return static_cast<std::uint16_t>(view.visibleBytes); }
+  void setFirstColumn(std::uint32_t h) { view.firstColumn = static_cast<std::int16_t>(h); }
 };
 
 void left(Nums& n) {
-  if (n.C == 0) return;
-  --n.C;
-  if (n.b(n.T()) > n.b(n.C)) n.T() -= n.W;
+  if (n.cursor == 0) return;
+  --n.cursor;
+  if (n.at(n.top()) > n.at(n.cursor)) n.top() -= n.width;
 }
 
 void right(Nums& n) {
-  if (n.C >= n.L) return;
-  ++n.C;
-  if (n.b(n.T()) + n.SB <= n.b(n.C)) n.T() += n.W;
+  if (n.cursor >= n.last) return;
+  ++n.cursor;
+  if (n.at(n.top()) + n.screenBytes <= n.at(n.cursor)) n.top() += n.width;
 }
 
 void up(Nums& n) {
-  if (n.C < n.W) return;
-  n.C -= n.W;
-  if (n.b(n.T()) > n.b(n.C)) n.T() -= n.W;
+  if (n.cursor < n.width) return;
+  n.cursor -= n.width;
+  if (n.at(n.top()) > n.at(n.cursor)) n.top() -= n.width;
 }
 
 void down(Nums& n) {
   // Widened so that the last line of a 4 GiB file does not wrap to the start.
-  if (std::uint64_t{n.C} + n.W >= n.S) return;
-  n.C += n.W;
-  if (n.b(n.T()) + n.SB <= n.b(n.C)) n.T() += n.W;
+  if (std::uint64_t{n.cursor} + n.width >= n.size) return;
+  n.cursor += n.width;
+  if (n.at(n.top()) + n.screenBytes <= n.at(n.cursor)) n.top() += n.width;
 }
 
 void home(Nums& n) {
-  if (n.C == 0) {
-    n.setH(0);
+  if (n.cursor == 0) {
+    n.setFirstColumn(0);
     return;
   }
-  n.C = beforeZero(n.s, n.LS) ? 0 : n.LS;
+  n.cursor = beforeZero(n.state, n.cursorLine) ? 0 : n.cursorLine;
 }
 
 void end(Nums& n, int cellsPerByte) {
-  if (n.C < n.L) {
-    FileOffset e = n.LS + n.W - 1;
-    n.C = n.b(n.LS) + n.W - 1 > n.b(n.L) ? n.L : e;
+  if (n.cursor < n.last) {
+    FileOffset e = n.cursorLine + n.width - 1;
+    n.cursor = n.at(n.cursorLine) + n.width - 1 > n.at(n.last) ? n.last : e;
     return;
   }
-  int h = n.columns / cellsPerByte - static_cast<int>(n.V());
-  n.setH(h > 0 ? static_cast<std::uint32_t>(h) : 0);
+  int h = n.columns / cellsPerByte - static_cast<int>(n.visible());
+  n.setFirstColumn(h > 0 ? static_cast<std::uint32_t>(h) : 0);
 }
 
 void pageUp(Nums& n) {
-  if (n.b(n.T()) >= n.SB + n.s.lineShift) n.T() -= n.SB;
-  else n.T() = FileOffset{0} - n.s.lineShift;
-  n.C = n.T() + n.CC;
-  if (beforeZero(n.s, n.C)) n.C += n.W;
+  if (n.at(n.top()) >= n.screenBytes + n.state.lineShift) n.top() -= n.screenBytes;
+  else n.top() = FileOffset{0} - n.state.lineShift;
+  n.cursor = n.top() + n.cursorColumn;
+  if (beforeZero(n.state, n.cursor)) n.cursor += n.width;
 }
 
 void pageDown(Nums& n) {
   std::uint32_t rows = n.rows > 0 ? static_cast<std::uint32_t>(n.rows) : 0;
-  if (n.b(n.T()) + 2 * n.SB < n.b(n.L)) {
-    n.T() += n.SB;
-    n.C = n.T() + (rows > 0 ? rows - 1 : 0) * n.W + n.CC;
+  if (n.at(n.top()) + 2 * n.screenBytes < n.at(n.last)) {
+    n.top() += n.screenBytes;
+    n.cursor = n.top() + (rows > 0 ? rows - 1 : 0) * n.width + n.cursorColumn;
   } else {
-    FileOffset last = lineStart(n.s, n.S);
-    n.T() = last - n.SB + n.W;
-    n.C = last + n.CC;
+    FileOffset last = lineStart(n.state, n.size);
+    n.top() = last - n.screenBytes + n.width;
+    n.cursor = last + n.cursorColumn;
   }
   // Compared from the line start: near 4 GiB the biased cursor itself may wrap.
-  if (n.b(n.C - n.CC) + n.CC > n.b(n.L)) n.C -= n.W;
+  if (n.at(n.cursor - n.cursorColumn) + n.cursorColumn > n.at(n.last)) n.cursor -= n.width;
 }
 
 void ctrlHome(Nums& n, FileOffset& hit) {
-  if (n.C != 0) {
+  if (n.cursor != 0) {
     hit = 0;
-    n.C = 0;
+    n.cursor = 0;
     return;
   }
-  n.s.lineShift = 0;
-  n.T() = 0;
+  n.state.lineShift = 0;
+  n.top() = 0;
 }
 
 void ctrlEnd(Nums& n, FileOffset& hit) {
-  if (n.C < n.L) {
-    hit = n.L;
-    n.C = n.L;
+  if (n.cursor < n.last) {
+    hit = n.last;
+    n.cursor = n.last;
   } else {
-    n.s.lineShift = 0;
+    n.state.lineShift = 0;
   }
-  n.T() = lineStart(n.s, n.L) - n.SB + n.W;
+  n.top() = lineStart(n.state, n.last) - n.screenBytes + n.width;
 }
 
 void scrollUp(Nums& n) {
-  bool topIsFirst = n.b(n.T()) < n.W;
+  bool topIsFirst = n.at(n.top()) < n.width;
   if (topIsFirst) return up(n);
-  bool cursorOnBottomRow = n.b(n.C) + n.W >= n.b(n.T()) + n.SB;
-  n.T() -= n.W;
-  if (cursorOnBottomRow) n.C -= n.W;
+  bool cursorOnBottomRow = n.at(n.cursor) + n.width >= n.at(n.top()) + n.screenBytes;
+  n.top() -= n.width;
+  if (cursorOnBottomRow) n.cursor -= n.width;
 }
 
 void scrollDown(Nums& n) {
-  bool cursorOnTopRow = n.b(n.T()) + n.W > n.b(n.C);
-  if (!cursorOnTopRow && n.b(n.T()) + n.SB < n.b(n.S)) {
-    n.T() += n.W;
-  } else if (n.b(n.T()) + n.SB + n.CC < n.b(n.S)) {
-    n.T() += n.W;
-    n.C += n.W;
+  bool cursorOnTopRow = n.at(n.top()) + n.width > n.at(n.cursor);
+  if (!cursorOnTopRow && n.at(n.top()) + n.screenBytes < n.at(n.size)) {
+    n.top() += n.width;
+  } else if (n.at(n.top()) + n.screenBytes + n.cursorColumn < n.at(n.size)) {
+    n.top() += n.width;
+    n.cursor += n.width;
   } else {
     down(n);
   }
 }
 
 DumpKeyResult windowLeft(Nums& n) {
-  if (n.V() >= n.W) return DumpKeyResult::Beep;
-  n.setH(n.H() > n.V() ? n.H() - n.V() : 0);
-  FileOffset c = n.LS + n.H();
-  n.C = beforeZero(n.s, c) ? 0 : c;
+  if (n.visible() >= n.width) return DumpKeyResult::Beep;
+  n.setFirstColumn(n.firstColumn() > n.visible() ? n.firstColumn() - n.visible() : 0);
+  FileOffset c = n.cursorLine + n.firstColumn();
+  n.cursor = beforeZero(n.state, c) ? 0 : c;
   return DumpKeyResult::Done;
 }
 
 DumpKeyResult windowRight(Nums& n) {
-  if (n.V() >= n.W) return DumpKeyResult::Beep;
-  n.setH(2 * n.V() + n.H() < n.W ? n.H() + n.V() : n.W - n.V());
-  FileOffset c = n.LS + n.H() + n.V() - 1;
-  n.C = n.b(n.LS) + n.H() + n.V() - 1 > n.b(n.L) ? n.L : c;
+  if (n.visible() >= n.width) return DumpKeyResult::Beep;
+  n.setFirstColumn(2 * n.visible() + n.firstColumn() < n.width ? n.firstColumn() + n.visible()
+                                                               : n.width - n.visible());
+  FileOffset c = n.cursorLine + n.firstColumn() + n.visible() - 1;
+  n.cursor = n.at(n.cursorLine) + n.firstColumn() + n.visible() - 1 > n.at(n.last) ? n.last : c;
   return DumpKeyResult::Done;
 }
 
 DumpKeyResult byteLeft(Nums& n) {
-  if (n.C == 0 || n.b(n.LS) >= n.b(n.C)) return DumpKeyResult::Beep;
-  if (n.H() == 0) {
-    --n.C;
+  if (n.cursor == 0 || n.at(n.cursorLine) >= n.at(n.cursor)) return DumpKeyResult::Beep;
+  if (n.firstColumn() == 0) {
+    --n.cursor;
     return DumpKeyResult::Done;
   }
-  n.setH(n.H() - 1);
-  if (n.CC >= n.H() + n.V()) --n.C;
+  n.setFirstColumn(n.firstColumn() - 1);
+  if (n.cursorColumn >= n.firstColumn() + n.visible()) --n.cursor;
   return DumpKeyResult::Done;
 }
 
 DumpKeyResult byteRight(Nums& n) {
-  if (n.C >= n.L || n.b(n.LS) + n.W <= n.b(n.C) + 1) return DumpKeyResult::Beep;
-  if (n.H() + n.V() >= n.W) {
-    ++n.C;
+  if (n.cursor >= n.last || n.at(n.cursorLine) + n.width <= n.at(n.cursor) + 1)
+    return DumpKeyResult::Beep;
+  if (n.firstColumn() + n.visible() >= n.width) {
+    ++n.cursor;
     return DumpKeyResult::Done;
   }
-  n.setH(n.H() + 1);
-  if (n.b(n.LS) + n.H() >= n.b(n.C)) ++n.C;
+  n.setFirstColumn(n.firstColumn() + 1);
+  if (n.at(n.cursorLine) + n.firstColumn() >= n.at(n.cursor)) ++n.cursor;
   return DumpKeyResult::Done;
 }
 
 void shiftLater(Nums& n) {
-  n.s.lineShift = (n.s.lineShift - 1 + n.W) % n.W;
-  n.T() += 1;
+  n.state.lineShift = (n.state.lineShift - 1 + n.width) % n.width;
+  n.top() += 1;
 }
 
 void shiftEarlier(Nums& n) {
-  n.s.lineShift = (n.s.lineShift + 1) % n.W;
-  n.T() -= 1;
+  n.state.lineShift = (n.state.lineShift + 1) % n.width;
+  n.top() -= 1;
 }
 
 void cursorToTop(Nums& n) {
-  n.T() = n.C;
-  n.s.lineShift = static_cast<std::uint32_t>((n.W - n.C % n.W) % n.W);
+  n.top() = n.cursor;
+  n.state.lineShift = static_cast<std::uint32_t>((n.width - n.cursor % n.width) % n.width);
 }
 
 }  // namespace
