@@ -34,7 +34,7 @@ bool defSearchKey(DefEditing& p, KeyCode k) {
   if (dt.lineCount == 0) return true;
   ViewedFile w = textWindow(dt);
   SearchTarget t{p.console, w, p.defSearch};
-  MessageCode result;
+  SearchResult result;
   if (first) {
     w.cursor = dt.lineStarts[dt.currentLine];
     result = searchCommand(t);

@@ -16,13 +16,13 @@ namespace bwx {
 
 bool dumpSearchKey(DumpViewing& p, ViewMode mode, KeyCode k) {
   SearchTarget t{p.console, p.viewedFile, p.dumpSearch};
-  MessageCode result;
+  SearchResult result;
   if (k == key::F7) {
     result = searchCommand(t);
   } else if (k == key::CTRLF7 || k == key::SHIFTF7 || k == key::CTRLENTER) {
     result = searchNextCommand(t);
   } else if (k == key::CTRLF3) {
-    replaceCommand(p, mode);
+    (void)replaceCommand(p, mode);  // it tells its outcome itself
     return true;
   } else {
     return false;

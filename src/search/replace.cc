@@ -102,7 +102,7 @@ class AllRun {
 // A hit replaced without asking goes into the window only; the window is
 // written back when the search moves it on and when the run ends, each
 // time for exactly the replaced bytes and with one commit.
-MessageCode replaceInWindow(DumpViewing& p, std::uint32_t& count) {
+SearchResult replaceInWindow(DumpViewing& p, std::uint32_t& count) {
   ViewedFile& f = p.viewedFile;
   const SearchSpec& s = p.dumpSearch;
   if (p.console.keyboard.escapePressed()) return search::Aborted;
@@ -121,10 +121,10 @@ MessageCode replaceInWindow(DumpViewing& p, std::uint32_t& count) {
 }
 
 // One hit: replaced, or after No a code that lets the run go on.
-MessageCode handleHit(DumpViewing& p, ViewMode mode, bool& all, std::uint32_t& count) {
+SearchResult handleHit(DumpViewing& p, ViewMode mode, bool& all, std::uint32_t& count) {
   closeStatus(p.console);
   int row = showHit(p, mode);
-  MessageCode r = search::Cancelled;
+  SearchResult r = search::Cancelled;
   Answer a = answerOf(askReplace(p.console, row));
   if (a == Answer::ReplaceAll) all = true;
   if (a == Answer::Stop) r = search::Stopped;
@@ -137,11 +137,11 @@ MessageCode handleHit(DumpViewing& p, ViewMode mode, bool& all, std::uint32_t& c
 
 }  // namespace
 
-MessageCode replaceCommand(DumpViewing& p, ViewMode mode) {
+SearchResult replaceCommand(DumpViewing& p, ViewMode mode) {
   if (replaceDialog(p.console, p.dumpSearch) == 0) return search::Cancelled;
   SearchTarget t = targetOf(p);
   SavedPlace saved = beginSearchRun(t);
-  MessageCode result =
+  SearchResult result =
       searchFirst(t, p.viewedFile.cursor, p.viewedFile.cursor + p.dump.screenBytes);
   bool all = false;
   std::uint32_t count = 0;
@@ -150,7 +150,7 @@ MessageCode replaceCommand(DumpViewing& p, ViewMode mode) {
   p.viewedFile.file.clearWriteFailed();
   p.viewedFile.file.leaveCommitToEnd();
   while (result == search::Found) {
-    MessageCode r = all ? replaceInWindow(p, count) : handleHit(p, mode, all, count);
+    SearchResult r = all ? replaceInWindow(p, count) : handleHit(p, mode, all, count);
     if (r == search::Found && all) run.replaced(count);
     if (r == search::Aborted || r == search::Stopped) {
       result = r;
@@ -167,7 +167,6 @@ MessageCode replaceCommand(DumpViewing& p, ViewMode mode) {
   if (result == search::Aborted || result == search::Stopped) {
     reportTotal(p.console, count);
     p.viewedFile.cursor = p.dumpSearch.hitOffset;
-    return static_cast<MessageCode>(-result);
   }
   return result;
 }
@@ -189,7 +188,7 @@ int replaceDialog(Console& c, SearchSpec& spec) {
   return length;
 }
 
-MessageCode replaceOne(DumpViewing& p, std::uint32_t& count) {
+SearchResult replaceOne(DumpViewing& p, std::uint32_t& count) {
   ViewedFile& f = p.viewedFile;
   const SearchSpec& s = p.dumpSearch;
   // Esc first: an aborted run has not switched the file to read-write.

@@ -12,16 +12,16 @@ namespace bwx {
 
 struct DumpViewing;
 
-// CTRLF3 in a dump view. Returns a search result code (negated after a run
-// that was stopped); the dump view ignores it.
-MessageCode replaceCommand(DumpViewing& p, ViewMode mode);
+// CTRLF3 in a dump view. What became of the run; every result has been
+// told on the screen already (a stopped run with the count it replaced).
+[[nodiscard]] SearchResult replaceCommand(DumpViewing& p, ViewMode mode);
 // The dialog with the pattern and replacement fields; returns the
 // replacement length, 0 when cancelled.
 int replaceDialog(Console& c, SearchSpec& spec);
 // Writes the replacement over the hit and commits it: search::Found when
 // written, Stopped when the file stays read-only or the write failed,
 // Aborted on Esc. count grows by one per written hit.
-MessageCode replaceOne(DumpViewing& p, std::uint32_t& count);
+[[nodiscard]] SearchResult replaceOne(DumpViewing& p, std::uint32_t& count);
 // The " Replace " question, kept clear of the hit's screen row.
 // Returns the reduced key ('Y', 'N', 'A', or anything else to stop).
 [[nodiscard]] Reply askReplace(Console& c, int hitRow);

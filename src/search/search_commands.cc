@@ -27,24 +27,24 @@ ScanPattern patternOf(const SearchSpec& s) {
   return {s.upperPattern.data(), s.patternLength, CaseRule::IgnoreCase};
 }
 
-MessageCode finish(SearchTarget t, ScanOutcome out) {
+SearchResult finish(SearchTarget t, ScanOutcome out) {
   if (out.result == search::Found) t.spec.hitOffset = out.hit;
   return out.result;
 }
 
 }  // namespace
 
-MessageCode searchForward(SearchTarget t, FileOffset a) {
+SearchResult searchForward(SearchTarget t, FileOffset a) {
   FileWindowSource src(t.file.file, &t.console.keyboard);
   return finish(t, scanForward(patternOf(t.spec), areaOf(t), a, src));
 }
 
-MessageCode searchBackward(SearchTarget t, FileOffset a) {
+SearchResult searchBackward(SearchTarget t, FileOffset a) {
   FileWindowSource src(t.file.file, &t.console.keyboard);
   return finish(t, scanBackward(patternOf(t.spec), areaOf(t), a, src));
 }
 
-MessageCode searchFirst(SearchTarget t, FileOffset forwardStart, FileOffset backwardStart) {
+SearchResult searchFirst(SearchTarget t, FileOffset forwardStart, FileOffset backwardStart) {
   const ViewedFile& f = t.file;
   if (t.spec.inBlock & 1) {
     if (!blockMarked(f)) return search::BlockNotMarked;
@@ -58,7 +58,7 @@ MessageCode searchFirst(SearchTarget t, FileOffset forwardStart, FileOffset back
   return t.spec.backward ? searchBackward(t, backwardStart) : searchForward(t, forwardStart);
 }
 
-MessageCode searchNext(SearchTarget t, StatusBox status) {
+SearchResult searchNext(SearchTarget t, StatusBox status) {
   SearchSpec& s = t.spec;
   if (s.patternLength == 0) {
     t.console.keyboard.pushKey(key::F7);
@@ -67,7 +67,7 @@ MessageCode searchNext(SearchTarget t, StatusBox status) {
   SavedPlace saved;
   if (status == StatusBox::Shown) saved = beginSearchRun(t);
   const ViewedFile& f = t.file;
-  MessageCode result;
+  SearchResult result;
   if ((s.inBlock & 1) &&
       !(blockMarked(f) && f.block.begin <= s.hitOffset && s.hitOffset <= f.block.end))
     result = search::OutOfBlock;
@@ -78,12 +78,12 @@ MessageCode searchNext(SearchTarget t, StatusBox status) {
   return result;
 }
 
-MessageCode searchNextCommand(SearchTarget t) { return searchNext(t, StatusBox::Shown); }
+SearchResult searchNextCommand(SearchTarget t) { return searchNext(t, StatusBox::Shown); }
 
-MessageCode searchCommand(SearchTarget t) {
+SearchResult searchCommand(SearchTarget t) {
   if (searchDialog(t.console, t.spec) == 0) return search::Cancelled;
   SavedPlace saved = beginSearchRun(t);
-  MessageCode result = searchFirst(t, t.file.cursor, t.file.cursor);
+  SearchResult result = searchFirst(t, t.file.cursor, t.file.cursor);
   endSearchRun(t, saved, result);
   return result;
 }
@@ -98,9 +98,9 @@ SavedPlace beginSearchRun(SearchTarget t) {
   return s;
 }
 
-void endSearchRun(SearchTarget t, const SavedPlace& saved, MessageCode result) {
+void endSearchRun(SearchTarget t, const SavedPlace& saved, SearchResult result) {
   closeStatus(t.console);
-  if (result >= search::Found) return;
+  if (result == search::Found) return;
   ViewedFile& f = t.file;
   f.cursor = saved.cursor;
   f.mark = saved.mark;
@@ -109,7 +109,7 @@ void endSearchRun(SearchTarget t, const SavedPlace& saved, MessageCode result) {
   if ((w.windowStart() != saved.windowStart || w.loadedAt() != saved.windowStart) &&
       w.size() > w.bufferSize())
     w.loadFrom(saved.windowStart);
-  if (result < search::Cancelled) showMessage(t.console, result);
+  if (const auto message = messageOf(result)) showMessage(t.console, *message);
 }
 
 int searchDialog(Console& c, SearchSpec& spec) {

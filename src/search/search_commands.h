@@ -29,23 +29,24 @@ enum class StatusBox { Hidden, Shown };
 
 // F7: the dialog, then a search from the cursor. search::Found leaves the
 // hit in spec.hitOffset; every other result has been shown (or needs none).
-MessageCode searchCommand(SearchTarget t);
+[[nodiscard]] SearchResult searchCommand(SearchTarget t);
 // The search-next keys: again with the same pattern from the last hit; an
 // empty pattern pushes F7 back so that the dialog opens.
-MessageCode searchNextCommand(SearchTarget t);
-MessageCode searchNext(SearchTarget t, StatusBox status);
+[[nodiscard]] SearchResult searchNextCommand(SearchTarget t);
+[[nodiscard]] SearchResult searchNext(SearchTarget t, StatusBox status);
 // The first search of a command, with the block rules: inside the block
 // both starts become the cursor, outside it the block's ends.
-MessageCode searchFirst(SearchTarget t, FileOffset forwardStart, FileOffset backwardStart);
+[[nodiscard]] SearchResult searchFirst(SearchTarget t, FileOffset forwardStart,
+                                       FileOffset backwardStart);
 // From a (lowest first byte forward, highest first byte backward) over the
 // spec's area; sets spec.hitOffset on a hit.
-MessageCode searchForward(SearchTarget t, FileOffset a);
-MessageCode searchBackward(SearchTarget t, FileOffset a);
+[[nodiscard]] SearchResult searchForward(SearchTarget t, FileOffset a);
+[[nodiscard]] SearchResult searchBackward(SearchTarget t, FileOffset a);
 
 SavedPlace beginSearchRun(SearchTarget t);
 // Without a hit the window goes back to where it was and codes below 26
 // are shown; a hit keeps the window where the search left it.
-void endSearchRun(SearchTarget t, const SavedPlace& saved, MessageCode result);
+void endSearchRun(SearchTarget t, const SavedPlace& saved, SearchResult result);
 
 // The pattern dialog; returns the pattern length, 0 when cancelled.
 int searchDialog(Console& c, SearchSpec& spec);

@@ -67,7 +67,7 @@ struct SearchArea {
 // Result (search::Found, NotFound or Aborted) and, when found, the offset
 // of the match's first byte.
 struct ScanOutcome {
-  MessageCode result = search::NotFound;
+  SearchResult result = search::NotFound;
   FileOffset hit = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "base/messages.h"
 #include "fileio/file_window.h"
@@ -13,16 +14,30 @@ namespace bwx {
 // Patterns and replacements hold up to this many bytes.
 inline constexpr int kMaxPattern = 21;
 
-// Search results are message codes: 22 to 25 are shown as messages.
+// What a search or a replace came to.
+enum class SearchResult : std::uint8_t {
+  Found,  // hitOffset holds the match's first byte
+  NotFound,
+  Aborted,         // Esc during the scan
+  BlockNotMarked,  // a search in the block without one
+  OutOfBlock,      // search-next from a hit outside the block
+  Cancelled,       // dialog left with Esc or an empty pattern
+  Stopped,         // replace stopped by the user or refused
+};
 namespace search {
-inline constexpr MessageCode BlockNotMarked = msg::BlockNotMarked;  // 22
-inline constexpr MessageCode OutOfBlock = msg::SearchOutBlock;      // 23
-inline constexpr MessageCode Aborted = msg::AbortByUser;            // 24
-inline constexpr MessageCode NotFound = msg::TargetNotFound;        // 25
-inline constexpr MessageCode Cancelled = 26;  // dialog left with Esc or an empty pattern
-inline constexpr MessageCode Stopped = 27;    // replace stopped by the user or refused
-inline constexpr MessageCode Found = 28;      // hitOffset holds the match's first byte
+using enum SearchResult;
 }  // namespace search
+
+// The message a search that ended so shows, if any.
+[[nodiscard]] constexpr std::optional<MessageCode> messageOf(SearchResult r) {
+  switch (r) {
+    case SearchResult::BlockNotMarked: return msg::BlockNotMarked;
+    case SearchResult::OutOfBlock: return msg::SearchOutBlock;
+    case SearchResult::Aborted: return msg::AbortByUser;
+    case SearchResult::NotFound: return msg::TargetNotFound;
+    default: return std::nullopt;
+  }
+}
 
 // One search's pattern and settings; the dump views keep one for the whole
 // run, the definition editor another.
