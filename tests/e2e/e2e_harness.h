@@ -88,7 +88,9 @@ class TerminalSession {
   void settle(int quietMs = 60, int maxMs = 2000);
   bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
   bool waitForText(const std::string& text, int timeoutMs = 5000);
-  ExitStatus waitExit(int timeoutMs = 5000);
+  // Returns as soon as the program ends: a sanitizer build on a loaded
+  // machine may take seconds over its exit.
+  ExitStatus waitExit(int timeoutMs = 30000);
   // Waits until the program is stopped by a signal; false on timeout.
   bool waitStopped(int timeoutMs = 5000);
 
