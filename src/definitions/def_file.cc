@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "base/exit.h"
 #include "console/dialogs.h"
@@ -83,7 +84,7 @@ void loadDefText(DefText& dt, Console& c, const FilePlaces& places) {
 void unloadDefText(DefText& dt, Console& c) {
   if (dt.changed && askYesNo(c, msg::SaveDefFile) == Reply::Yes) saveDefText(dt, c);
   dt.fileName.clear();
-  dt.testMode = dt.nameGiven = dt.changed = false;
+  dt.testMode = dt.nameGiven = dt.changed = dt.lfLineEnds = false;
   dt.version = dt.lineCount = 0;
   dt.compileState = CompileState::NotCompiled;
   dt.length = 0;
@@ -108,12 +109,29 @@ void offerDefSaveBeforeCompile(DefText& dt, Console& c) {
     saveDefText(dt, c);
 }
 
+// The text as a file of LF line ends: each line's 0 left out.
+std::string withLfLineEnds(const DefText& dt) {
+  std::string s;
+  s.reserve(dt.length);
+  for (int i = 0; i < dt.lineCount; ++i) {
+    s += dt.line(i);
+    s += '\n';
+  }
+  return s;
+}
+
 void saveDefText(DefText& dt, Console& c) {
-  toFileLineEnds(dt);
   showStatus(c, msg::Writing);
-  const SaveOutcome r = saveWholeFile(dt.fileName, dt.handle, dt.text.data(), dt.length);
+  SaveOutcome r;
+  if (dt.lfLineEnds) {
+    const std::string file = withLfLineEnds(dt);
+    r = saveWholeFile(dt.fileName, dt.handle, file.data(), file.size());
+  } else {
+    toFileLineEnds(dt);
+    r = saveWholeFile(dt.fileName, dt.handle, dt.text.data(), dt.length);
+    toMemoryLineEnds(dt);
+  }
   closeStatus(c);
-  toMemoryLineEnds(dt);
   switch (r) {
     case SaveOutcome::ReadOnly: showMessage(c, msg::ReadOnlyMode); return;
     case SaveOutcome::WriteFailed: showMessage(c, msg::WriteError); break;

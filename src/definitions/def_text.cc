@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "base/text_helpers.h"
 
@@ -28,6 +29,25 @@ MessageCode loadDefBytes(DefText& dt, const std::uint8_t* bytes, std::size_t siz
   if (size > kDefTextCapacity) return msg::DefFileTooLong;
   const auto* from = reinterpret_cast<const char*>(bytes);
   if (from != dt.text.data()) std::memmove(dt.text.data(), from, size);
+  // A text without a single CR LF whose lines end in LF alone (as Linux
+  // editors write them) has its lines there; a text with CR LF keeps
+  // those as its only line ends.
+  const std::string_view read(dt.text.data(), size);
+  dt.lfLineEnds =
+      read.find("\r\n") == std::string_view::npos && read.find('\n') != std::string_view::npos;
+  if (dt.lfLineEnds) {
+    const auto ends = static_cast<std::size_t>(std::count(read.begin(), read.end(), '\n'));
+    if (size + ends > kDefTextCapacity) return msg::DefFileTooLong;
+    // Each LF becomes the text's 0 LF, from the back so that nothing is
+    // moved over before it is read.
+    char* t = dt.text.data();
+    for (std::size_t at = size, to = size + ends; at > 0;) {
+      const char c = t[--at];
+      t[--to] = c;
+      if (c == '\n') t[--to] = 0;
+    }
+    size += ends;
+  }
   dt.length = static_cast<std::uint32_t>(size);
   dt.text[dt.length] = 0;
   dt.currentLine = dt.topLine = 0;

@@ -57,6 +57,9 @@ struct DefText {
   // load), so that what was read from the text can tell it is out of date.
   std::uint32_t revision = 0;
   int handle = -1;  // the open definition file; -1 when none
+  // The file's lines end in LF alone and are saved so; otherwise in CR LF,
+  // as new files are.
+  bool lfLineEnds = false;
 
   CompiledDefs compiled;
   ErrorList errors;

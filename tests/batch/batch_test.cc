@@ -369,6 +369,13 @@ TEST_F(BatchTest, CheckListsEveryFaultWithItsLine) {
   EXPECT_EQ(clean.status, kBatchDone);
   EXPECT_EQ(clean.out, "");
 
+  // The same faults in a file of LF line ends, on the same lines.
+  const std::string lf = dir.write("lf.def", "BWX 3.10\n/A\nU8\nX9 1 what\n; fine\nC n name\n/a\n");
+  const Result lfRun = run({"--check", lf});
+  EXPECT_EQ(lfRun.status, kBatchFaultsFound);
+  EXPECT_EQ(lfRun.out, lf + ":3: Missing follower\n" + lf + ":4: Invalid ID \"X9\"\n" + lf +
+                           ":6: Label not found \"n\"\n" + lf + ":7: Redefine structure \"a\"\n");
+
   const std::string unsigned_ = dir.write("old.def", crlf({"BWX 3.1", "/A", "U8 1"}));
   const Result old = run({"--check", unsigned_});
   EXPECT_EQ(old.status, kBatchFaultsFound);

@@ -75,7 +75,17 @@ TEST(DefFileLoad, SizesLinesAndOddBytes) {
       {"one line more", linesFile(kMaxDefLines + 1), {false, 0, 0, 1}},
       {"the most lines and an open one", linesFile(kMaxDefLines) + "x", {false, 0, 0, 1}},
       {"no final CR LF", "BWX 3.10\r\n/A", {true, 2, 14, 0}},
-      {"LF without CR", "BWX 3.10\n/A\nU8 1\n", {true, 1, 19, 0}},
+      {"LF line ends", "BWX 3.10\n/A\nU8 1\n", {true, 3, 20, 0}},
+      {"LF line ends, last line open", "BWX 3.10\n/A\nU8 1", {true, 3, 20, 0}},
+      // With a CR LF in the text, CR LF alone ends lines, as it always did.
+      {"LF inside CR LF lines", "BWX 3.10\r\n/A\nU8 1\r\n", {true, 2, 19, 0}},
+      // Each LF takes two bytes in the text.
+      {"LF line ends, the capacity",
+       "BWX 3.10\n" + std::string(full - 10, 'x'),
+       {true, 2, full + 2, 0}},
+      {"LF line ends, one byte too many",
+       "BWX 3.10\n" + std::string(full - 10, 'x') + "\n",
+       {false, 0, 0, 1}},
       {"NUL inside a line", std::string("BWX 3.10\r\n/A\0xy\r\n", 17), {true, 3, 17, 0}},
       {"NUL as last byte", std::string("BWX 3.10\r\nab\0", 13), {true, 2, 14, 0}},
       {"bytes above 0x7F", "BWX 3.10\r\n/\xc4\xe9\xff\r\n", {true, 2, 16, 0}},
@@ -199,6 +209,35 @@ TEST(DefFileSave, WritesCrLfAndCutsTheFileToTheText) {
   // The text in memory is lines again.
   EXPECT_EQ(test::linesOf(dt), (std::vector<std::string>{"BWX 3.10", "/A", "; last"}));
   EXPECT_EQ(compileDefinitions(dt).structures(), 1);
+}
+
+// A file is saved with the line ends it was read with; a file of LF line
+// ends is read line by line and compiles as the same text in CR LF does.
+TEST(DefFileSave, KeepsTheLineEndsTheFileWasReadWith) {
+  struct Case {
+    const char* content;
+    const char* saved;
+  } cases[] = {
+      {"BWX 3.10\n/A long\nU8 1 x\n", "BWX 3.10\n/A\nU8 1 x\n"},
+      {"BWX 3.10\n/A long\nU8 1 x", "BWX 3.10\n/A\nU8 1 x\n"},
+      {"BWX 3.10\r\n/A long\r\nU8 1 x\r\n", "BWX 3.10\r\n/A\r\nU8 1 x\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    test::TempDir dir;
+    FakePlatform fake;
+    Console console(fake);
+    DefText dt;
+    dt.fileName = dir.write("t.def", c.content);
+    dt.nameGiven = true;
+    loadDefText(dt, console, "");
+    ASSERT_EQ(test::linesOf(dt), (std::vector<std::string>{"BWX 3.10", "/A long", "U8 1 x"}));
+    EXPECT_EQ(compileDefinitions(dt).structures(), 1);
+    replaceLine(dt, 1, "/A");
+    saveDefText(dt, console);
+    EXPECT_EQ(test::readFile(dt.fileName), c.saved);
+    EXPECT_EQ(test::linesOf(dt), (std::vector<std::string>{"BWX 3.10", "/A", "U8 1 x"}));
+  }
 }
 
 TEST(DefFileSave, AFileThatCannotBeWrittenLeavesTheTextChanged) {
