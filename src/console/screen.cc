@@ -45,9 +45,21 @@ void placeText(std::vector<std::uint8_t>& image, int width, int row, std::string
 
 Screen::Screen(Platform& platform) : platform_(platform) {}
 
+std::string Screen::startProblem() {
+  if (!platform_.outputIsTerminal())
+    return "standard output is not a terminal; the full screen needs one (--layout, --check, "
+           "--list and --map write to any output)";
+  const TermSize size = platform_.size();
+  if (size.rows >= kMinRows && size.cols >= kMinCols) return {};
+  if (size.rows == 0 && size.cols == 0) return "no terminal to draw on";
+  return "the terminal has " + std::to_string(size.cols) + " x " + std::to_string(size.rows) +
+         " cells; the program needs at least " + std::to_string(kMinCols) + " x " +
+         std::to_string(kMinRows);
+}
+
 bool Screen::consoleStart() {
+  if (!startProblem().empty()) return false;
   TermSize size = platform_.size();
-  if (size.rows < kMinRows || size.cols < kMinCols) return false;
   rows_ = std::min(size.rows, kMaxRows);
   cols_ = std::min(size.cols, kMaxCols);
   // Before the console is saved, so that a shortage leaves it untouched.

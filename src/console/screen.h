@@ -16,6 +16,9 @@ class Screen {
  public:
   // The screen area the program uses: at most 132 x 76 of a bigger terminal.
   static constexpr int kMinCols = 80, kMaxCols = 132, kMinRows = 24, kMaxRows = 76;
+  // Why consoleStart would refuse ("" where it would not): standard output
+  // is no terminal, or the terminal is too small.
+  std::string startProblem();
   static constexpr int kMaxWindows = 4;
 
   explicit Screen(Platform& platform);

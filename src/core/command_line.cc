@@ -243,8 +243,16 @@ std::string usageText(const FilePlaces& places) {
          "menu); type a new value on a field and press F9 to write it; Tab walks dump,\n"
          "definitions and structure view; F1 shows the help of each view; F10 quits.\n"
          "\n"
-         "Exit status: 0 done; 1 --check found faults; 2 a fault ended the run (one line\n"
-         "on standard error).\n";
+         "Exit status:\n"
+         "  0    done\n"
+         "  1    --check found faults; or more than two names were given (the usage line)\n"
+         "  2    a fault ended --layout, --check, --list or --map, or the options do not\n"
+         "       fit (one line on standard error)\n"
+         "  3    no full screen: standard output is not a terminal, or the terminal is\n"
+         "       smaller than 80 x 24 (\"Sorry, unsupported videomode\" and the reason)\n"
+         "  4    not enough memory to start; 6 not enough memory for a window\n"
+         "  255  a fatal error: a file that cannot be opened, read or written (its name\n"
+         "       and the reason on standard error)\n";
 }
 
 std::string pathsText(const FilePlaces& places) {

@@ -39,7 +39,8 @@ void parseCommandLine(ProgramState& p, const std::vector<std::string>& args) {
 
 void initialise(ProgramState& p, const std::vector<std::string>& args, const std::string& exePath) {
   parseCommandLine(p, args);
-  if (!p.console.screen.consoleStart()) exitProgram(msg::UnsupportedVideoMode);
+  if (!p.console.screen.consoleStart())
+    throw ProgramExit{msg::UnsupportedVideoMode, p.console.screen.startProblem()};
   p.consoleInitialised = true;
   allocateWorkingBuffers(p);
   p.exePath = exePath;

@@ -68,6 +68,8 @@ class FakePlatform : public Platform {
 
   // --- Platform -------------------------------------------------------------
   TermSize size() override { return {rows_, cols_}; }
+  bool outputIsTerminal() override { return outputIsTerminal_; }
+  void setOutputIsTerminal(bool yes) { outputIsTerminal_ = yes; }
   void saveConsole() override { saved_ = true; }
   void restoreConsole() override { saved_ = false; }
   void writeCells(int row, int col, const Cell* cells, int count) override;
@@ -108,6 +110,7 @@ class FakePlatform : public Platform {
   std::uint32_t now_ = 1000;
   int bells_ = 0;
   int writeCalls_ = 0;
+  bool outputIsTerminal_ = true;
   int cursorRow_ = 0, cursorCol_ = 0;
   bool cursorVisible_ = true;
   CursorShape cursorShape_ = CursorShape::Underline;

@@ -40,6 +40,9 @@ class Platform {
 
   // Terminal size right now. Never writes anything to the terminal.
   virtual TermSize size() = 0;
+  // Whether the program's standard output is a terminal: the last line
+  // written at the end goes there.
+  virtual bool outputIsTerminal() { return true; }
   // Takes over the terminal (raw mode, alternate screen, hidden cursor).
   virtual void saveConsole() = 0;
   // Gives the terminal back exactly as saveConsole found it. Safe to call twice.

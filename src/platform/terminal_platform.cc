@@ -261,6 +261,8 @@ TerminalPlatform::~TerminalPlatform() {
   if (s_->ownFd) ::close(s_->fd);
 }
 
+bool TerminalPlatform::outputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
 TermSize TerminalPlatform::size() {
   winsize ws{};
   if (::ioctl(s_->fd, TIOCGWINSZ, &ws) != 0) return {0, 0};

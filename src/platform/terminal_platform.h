@@ -19,6 +19,7 @@ class TerminalPlatform : public Platform {
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
 
   TermSize size() override;
+  bool outputIsTerminal() override;
   void saveConsole() override;
   void restoreConsole() override;
 

@@ -82,6 +82,42 @@ Outcome runCommand(const std::vector<std::string>& words, const TempDir& dir) {
   return r;
 }
 
+// Each way the command line can go wrong ends with its own status and a
+// word on standard error; without a terminal on standard output the full
+// screen is refused and says why.
+TEST(CommandLine, EveryMisuseEndsWithItsStatus) {
+  TempDir dir;
+  const std::string data = dir.write("data.bin", "abc");
+  const std::string faulty = dir.write("faulty.def", "BWX 3.10\r\n/A\r\nX9 1 what\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* err;  // a part of standard error
+  } cases[] = {
+      {{"--bogus"}, 2, "bwx: "},
+      {{"-x", data}, 2, "bwx: "},
+      {{"--help=yes"}, 2, "bwx: "},
+      {{"--layout"}, 2, "bwx: "},
+      {{"--layout", "A", "--count", "x", data, faulty}, 2, "bwx: "},
+      {{"--check", dir.file("missing.def")}, 2, "missing.def"},
+      {{"--check", faulty}, 1, ""},
+      {{"--help"}, 0, ""},
+      {{data}, 3, "standard output is not a terminal"},
+      {{"a", "b", "c"}, 1, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words{BWX_EXE};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    const Outcome r = runCommand(words, dir);
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    if (c.status == 3) {
+      EXPECT_EQ(r.out, "Sorry, unsupported videomode\n");
+    }
+  }
+}
+
 // "Key: value" lines of readelf -h.
 std::map<std::string, std::string> readelfHeader(const std::string& path, const TempDir& dir) {
   const Outcome r = runCommand({"readelf", "-h", path}, dir);
