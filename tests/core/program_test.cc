@@ -57,9 +57,9 @@ TEST(Program, ScreenSizeLimits) {
     if (c.status == 3) {
       EXPECT_EQ(r.lastLine(), "Sorry, unsupported videomode");
       EXPECT_EQ(r.fake.writeCalls(), 0);
-      EXPECT_EQ(r.program.failureLine, "bwx: the terminal has " + std::to_string(c.cols) + " x " +
-                                           std::to_string(c.rows) +
-                                           " cells; the program needs at least 80 x 24");
+      EXPECT_EQ(r.program.failureLine(), "bwx: the terminal has " + std::to_string(c.cols) + " x " +
+                                             std::to_string(c.rows) +
+                                             " cells; the program needs at least 80 x 24");
     }
   }
 }
@@ -69,7 +69,7 @@ TEST(Program, WithoutATerminalOnStandardOutputTheFullScreenSaysSo) {
   r.fake.setOutputIsTerminal(false);
   EXPECT_EQ(r.run(), 3);
   EXPECT_EQ(r.lastLine(), "Sorry, unsupported videomode");
-  EXPECT_NE(r.program.failureLine.find("standard output is not a terminal"), std::string::npos);
+  EXPECT_NE(r.program.failureLine().find("standard output is not a terminal"), std::string::npos);
   EXPECT_EQ(r.fake.writeCalls(), 0);
   EXPECT_FALSE(r.fake.consoleSaved());
 }

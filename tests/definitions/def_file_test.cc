@@ -230,7 +230,7 @@ TEST(DefFileSave, KeepsTheLineEndsTheFileWasReadWith) {
     DefText dt;
     dt.fileName = dir.write("t.def", c.content);
     dt.nameGiven = true;
-    loadDefText(dt, console, "");
+    loadDefText(dt, console, FilePlaces{"", {}});
     ASSERT_EQ(test::linesOf(dt), (std::vector<std::string>{"BWX 3.10", "/A long", "U8 1 x"}));
     EXPECT_EQ(compileDefinitions(dt).structures(), 1);
     replaceLine(dt, 1, "/A");
