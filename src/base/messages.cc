@@ -59,6 +59,7 @@ constexpr std::array<std::string_view, msg::kCount> kTexts = {
     "Too many lines in help section",
     "Reading helpfile...",
     "Structure no longer in the definitions",
+    "Division by zero",
 };
 
 }  // namespace

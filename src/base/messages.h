@@ -1,5 +1,5 @@
 #pragma once
-// MessageCode and the 53-entry message table.
+// MessageCode and the 54-entry message table.
 
 #include <array>
 #include <cstdint>
@@ -26,8 +26,8 @@ inline constexpr MessageCode Banner = 0, Usage = 1, UnsupportedVideoMode = 3, No
                              VariableSize = 42, Reading = 43, Writing = 44, SectionNotFound = 45,
                              HelpTooLong = 46, HelpNotAvailable = 47, InvalidHelp = 48,
                              MissingEnd = 49, TooManyHelpLines = 50, ReadingHelp = 51,
-                             StructureGone = 52;
-inline constexpr int kCount = 53;
+                             StructureGone = 52, DivisionByZero = 53;
+inline constexpr int kCount = 54;
 }  // namespace msg
 
 // The texts of the message codes. Code 12 is a writable slot (at most 30

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "batch/json_text.h"
+#include "definitions/def_text.h"
 #include "fileio/offset_text.h"
 #include "structure/structure_layout.h"
 #include "types/type_table.h"
@@ -75,6 +76,7 @@ JsonValueKind jsonValueKind(int type) {
     case 'D':
     case 'Q': return JsonValueKind::Hex;
     case 'I':
+    case 'S':
     case 'U': return JsonValueKind::Decimal;
     case 'F': return JsonValueKind::Floating;
     default: return JsonValueKind::Shown;
@@ -129,6 +131,9 @@ std::uint64_t rowSize(const LayoutRow& row) {
   return (row.flags & typeflag::splitField) ? size : size * row.count;
 }
 
+// Elements of a row whose names the JSON carries.
+constexpr std::uint32_t kMaxNamedElements = 4096;
+
 // Elements between two writes of a long row.
 constexpr std::uint32_t kElementsPerPiece = 4096;
 
@@ -143,6 +148,11 @@ void appendValues(BatchOutput& out, const RowSource& src, const LayoutRow& row) 
           out.text, kind,
           std::string_view(split.text).substr(from, split.columns[i + 1] - split.columns[i]));
     }
+    return;
+  }
+  if (dataType(row.type).has(typeflag::variableLength)) {
+    const std::string number = variableLengthText(src.file, row);
+    if (!number.empty()) appendJsonValue(out.text, kind, number);
     return;
   }
   LayoutRow scanned = row;  // the source notes in it how far a text was scanned
@@ -172,6 +182,41 @@ void appendValues(BatchOutput& out, const RowSource& src, const LayoutRow& row) 
   }
 }
 
+// What the language adds to a row: the names of its values, its checksum,
+// the structure it links to.
+void appendRowExtras(std::string& text, const RowSource& src, const LayoutRow& row) {
+  if (dataType(row.type).has(typeflag::linkRow)) {
+    text += ",\"link\":{\"structure\":";
+    appendJsonString(text, src.defs.compiled.item(row.line).text);
+    text += ",\"offset\":";
+    if (row.linkTarget < src.file.size()) appendJsonUnsigned(text, row.linkTarget);
+    else text += "null";
+    text += ",\"count\":";
+    appendJsonUnsigned(text, row.linkCount);
+    text += '}';
+    return;
+  }
+  if (row.sumLine != 0) {
+    const ChecksumState c = checksumOf(src.defs, src.file, row);
+    text += ",\"checksum\":{\"kind\":";
+    appendJsonString(text, checksumName(c.kind));
+    text += ",\"ok\":";
+    text += c.matches() ? "true" : "false";
+    text += ",\"expected\":";
+    if (c.readable) appendJsonUnsigned(text, c.expected);
+    else text += "null";
+    text += '}';
+  }
+  if (src.defs.compiled.item(row.line).names.empty() || (row.flags & typeflag::characterDisplay))
+    return;
+  text += ",\"names\":[";
+  for (std::uint32_t i = 0; i < row.count && i < kMaxNamedElements; ++i) {
+    if (i > 0) text += ',';
+    appendJsonString(text, valueSuffix(src.defs, src.file, row, i));
+  }
+  text += ']';
+}
+
 }  // namespace
 
 void appendJsonRow(BatchOutput& out, const RowSource& src, const LayoutRow& row) {
@@ -187,7 +232,9 @@ void appendJsonRow(BatchOutput& out, const RowSource& src, const LayoutRow& row)
   appendJsonUnsigned(text, rowSize(row));
   text += ",\"values\":[";
   if (!remark) appendValues(out, src, row);
-  out.text += "]}";
+  out.text += ']';
+  appendRowExtras(out.text, src, row);
+  out.text += '}';
 }
 
 }  // namespace bwx

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "definitions/def_expression.h"
+#include "types/checksums.h"
 
 namespace bwx {
 
@@ -16,11 +18,21 @@ struct StructDef;
 
 // What a line of a structure's body makes of the layout.
 enum class ItemKind : std::uint8_t {
-  Blank,      // an empty line, a label alone, a comment; a title line
+  Blank,      // an empty line, a label alone, a comment; a title line; a name
   Remark,     // a row of its own text
   Field,      // a row of elements
   Embed,      // another structure laid out in place
   Directive,  // moves the position: to an offset, forwards or back
+  Choice,     // CHOOSE: one structure laid out, picked by a value
+  Until,      // UNTIL: a structure repeated until a condition holds
+  Link,       // LINK: a row naming a structure elsewhere in the file
+  At,         // AT: the position becomes a file offset
+  Align,      // ALIGN, ALIGNF: the position rounded up
+  Order,      // ORDER: the byte order of the numbers that follow
+  Checksum,   // CRC32, ADLER32, SUM16, SUM8: a field's range
+  If,         // IF: the lines up to ELSE or ENDIF only when a condition holds
+  Else,
+  EndIf,
 };
 
 // Where an item's count comes from.
@@ -29,13 +41,36 @@ enum class CountKind : std::uint8_t {
   Label,       // the first element of a labelled field laid out before
   LengthByte,  // the byte in front of the text (SP with count 0)
   ToZero,      // up to and including the next 0 byte (SC with count 0)
+  Computed,    // an expression over labels and numbers
 };
 
-// A count that names a label: the field line whose value is read, or the
-// layout fault when the label leads to no field that can count.
-struct LabelRef {
-  std::uint16_t line = 0;
-  MessageCode fault = 0;
+// A name for a value of a field (=), or for bits of it (&: every bit of
+// the mask set).
+struct ValueName {
+  std::int64_t value = 0;
+  bool bits = false;
+  std::string name;
+};
+
+// One structure a CHOOSE line may pick: for a value (a number, or a text
+// of textBytes characters), or the default.
+struct ChoiceCase {
+  std::int64_t value = 0;
+  int textBytes = 0;
+  bool isDefault = false;
+  StructDef* target = nullptr;
+  std::string title;
+  int line = 0;  // the "=" line that names it
+};
+
+// How an UNTIL run ends: with the file, after a size, or after the record
+// whose labelled field (of the repeated structure) has a value.
+enum class UntilKind : std::uint8_t { FileEnd, Size, Value };
+
+// Bytes a structure announces itself by, at an offset from its start.
+struct MagicBytes {
+  std::uint64_t offset = 0;
+  std::string bytes;
 };
 
 // DefItem: one line of the text as the compiler read it.
@@ -43,9 +78,30 @@ struct DefItem {
   ItemKind kind = ItemKind::Blank;
   std::uint8_t type = 0;  // type number (row of the type table)
   CountKind countKind = CountKind::Fixed;
-  std::uint32_t count = 0;  // Fixed: the count
-  LabelRef ref;             // Label: the field that holds the count
-  StructDef* embedded = nullptr;
+  std::uint32_t count = 0;        // Fixed: the count
+  LabelRef ref;                   // Label: the field that holds the count
+  Expression expression;          // Computed: the count; the condition, position, order, selector
+  StructDef* embedded = nullptr;  // Embed, Until, Link: the structure laid out
+  std::vector<ValueName> names;   // Field: names of its values
+  std::vector<ChoiceCase> cases;  // Choice
+  // Link: how many records lie there (1 when not given).
+  Expression linkCount;
+  bool hasLinkCount = false;
+  // Checksum: the kind, the field it is written in, the range's first and
+  // last fields.
+  ChecksumKind checksum = ChecksumKind::None;
+  LabelRef sumField, sumFrom, sumTo;
+  // Until: how the run ends; Value: the label in the repeated structure
+  // (its line), the value and the text length of a 'text' value.
+  UntilKind until = UntilKind::FileEnd;
+  int untilLine = -1;
+  std::int64_t untilValue = 0;
+  int untilTextBytes = 0;
+  // Align: the multiple, and whether it counts from the file's start.
+  std::uint32_t alignment = 1;
+  bool alignToFile = false;
+  // If, Else: the line the layout goes on at when it skips.
+  int jump = 0;
   std::string label;      // the line's label, if any
   std::string countWord;  // the count as written (a split field's specification)
   std::string text;       // a field's caption, an embed's title, a remark's text
@@ -53,10 +109,11 @@ struct DefItem {
 
 // StructDef: one structure title with the lines of its body.
 struct StructDef {
-  std::uint16_t bodyStart = 0;  // the line after the title line
-  std::uint16_t lineCount = 0;  // body lines up to the next title or the end
-  std::uint16_t busy = 0;       // nesting guard of the layout
-  std::string title;            // normalised
+  std::uint16_t bodyStart = 0;    // the line after the title line
+  std::uint16_t lineCount = 0;    // body lines up to the next title or the end
+  std::uint16_t busy = 0;         // nesting guard of the layout
+  std::string title;              // normalised
+  std::vector<MagicBytes> magic;  // all must match
 
   // A title beginning with "_" keeps the structure out of the menu.
   bool hidden() const { return !title.empty() && title.front() == '_'; }

@@ -1,6 +1,7 @@
 #include "definitions/def_compiler.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "definitions/def_lines.h"
@@ -40,13 +41,28 @@ class Compiler {
   void readBodyLine(int i, std::string_view text, const LineBuffer& buf);
   void checkFieldLine(int i, const FieldLine& f);
   void readCount(const FieldLine& f, const DataType& t, DefItem& item);
+  void readLabelCount(int i, const FieldLine& f, DefItem& item);
   LabelRef resolveLabel(int labelled, int line) const;
+  bool readKeywordLine(int i, const FieldLine& f);
+  std::optional<Expression> readExpression(int i, std::string_view word);
+  std::optional<LabelRef> labelRef(int i, std::string_view name) const;
+  void readName(int i, const FieldLine& f, bool bits);
+  void readChecksum(int i, const FieldLine& f, ChecksumKind kind);
+  void readUntil(int i, const FieldLine& f, DefItem& item);
+  void readMagic(int i, const FieldLine& f);
+  void openCondition(int i, ItemKind kind);
+  void closeConditions();
+  bool resolveTitle(int i, std::string_view title, StructDef*& target);
 
   DefText& dt_;
   CompiledDefs& defs_;
   LabelIndex labels_;
   // Embedding lines whose title the line limit cut: they name nothing.
   std::vector<int> cutTitles_;
+  // The field or CHOOSE line that the next "=" or "&" line names values of.
+  int named_ = -1;
+  // IF and ELSE lines still open in the structure being read.
+  std::vector<int> conditions_;
 };
 
 // Reads the lines after the signature; returns the number of structures
@@ -59,6 +75,8 @@ int Compiler::checkLines() {
     std::string_view text = *prepareLine(dt_, i, buf);
     LineKind kind = lineKind(text);
     if (kind == LineKind::Title) {
+      closeConditions();
+      named_ = -1;
       std::string title = normaliseTitle(text.substr(1));
       if (!defs_.structList.empty())
         defs_.structList.back().lineCount =
@@ -76,6 +94,7 @@ int Compiler::checkLines() {
     }
     readBodyLine(i, text, buf);
   }
+  closeConditions();
   return result;
 }
 
@@ -102,6 +121,7 @@ void Compiler::checkFieldLine(int i, const FieldLine& f) {
   if (f.labelCut) errors.addError(i, E::LabelTooLong, f.label);
   else if (labels_.find(f.label) >= 0) errors.addError(i, E::DoubleLabel, f.label);
   if (f.type.empty()) return;
+  if (!f.typeCut && readKeywordLine(i, f)) return;
   int type = f.typeCut ? -1 : findType(f.type);
   if (type < 0) {
     errors.addError(i, E::InvalidId, f.type);
@@ -118,8 +138,12 @@ void Compiler::checkFieldLine(int i, const FieldLine& f) {
   if (t.has(typeflag::embedStructure)) {
     item.kind = ItemKind::Embed;
     if (f.textCut) cutTitles_.push_back(i);
-  } else if (t.has(typeflag::offsetDirective)) item.kind = ItemKind::Directive;
-  else item.kind = ItemKind::Field;
+  } else if (t.has(typeflag::offsetDirective)) {
+    item.kind = ItemKind::Directive;
+  } else {
+    item.kind = ItemKind::Field;
+    named_ = i;
+  }
   if (f.count.empty()) {
     errors.addError(i, E::MissingFollower);
   } else if (t.has(typeflag::splitField)) {
@@ -128,15 +152,314 @@ void Compiler::checkFieldLine(int i, const FieldLine& f) {
     if (!checkSplitSpec(f.count, t.size) || (f.countCut && !bitByBit))
       errors.addError(i, E::InvalidSplitByte, f.count);
     item.count = static_cast<std::uint32_t>(splitPartCount(f.count, t.size));
+  } else if (startsWithDigit(f.count) && !f.countCut && !parseCountNumber(f.count)) {
+    // Not one number: a count computed from numbers and labels, or a fault.
+    ParsedExpression parsed =
+        parseExpression(f.count, [this, i](std::string_view name) { return labelRef(i, name); });
+    if (parsed.expression) {
+      item.countKind = CountKind::Computed;
+      item.expression = std::move(*parsed.expression);
+    } else if (parsed.fault.kind == ExprFault::Kind::UnknownLabel) {
+      errors.addError(i, E::LabelNotFound, parsed.fault.name);
+    } else {
+      errors.addError(i, E::InvalidFollower, f.count);
+    }
   } else if (startsWithDigit(f.count)) {
-    if (f.countCut || !parseCountNumber(f.count)) errors.addError(i, E::InvalidFollower, f.count);
+    if (f.countCut) errors.addError(i, E::InvalidFollower, f.count);
     readCount(f, t, item);
   } else {
-    const int labelled = f.countCut ? -1 : labels_.find(f.count);
-    if (labelled < 0) errors.addError(i, E::LabelNotFound, f.count);
-    else item.ref = resolveLabel(labelled, i);
-    item.countKind = CountKind::Label;
+    readLabelCount(i, f, item);
   }
+}
+
+// A word that is an earlier line's label counts by that field; any other
+// word that reads as an expression computes the count.
+void Compiler::readLabelCount(int i, const FieldLine& f, DefItem& item) {
+  const int labelled = f.countCut ? -1 : labels_.find(f.count);
+  item.countKind = CountKind::Label;
+  if (labelled >= 0) {
+    item.ref = resolveLabel(labelled, i);
+    return;
+  }
+  if (!f.countCut) {
+    ParsedExpression parsed =
+        parseExpression(f.count, [this, i](std::string_view name) { return labelRef(i, name); });
+    if (parsed.expression) {
+      item.countKind = CountKind::Computed;
+      item.expression = std::move(*parsed.expression);
+      return;
+    }
+    const bool named = parsed.fault.kind == ExprFault::Kind::UnknownLabel;
+    if (named && parsed.fault.name != f.count) {
+      dt_.errors.addError(i, E::LabelNotFound, parsed.fault.name);
+      return;
+    }
+    if (!named && f.count.find_first_of("+-*/%&|<>=!()'") != std::string_view::npos) {
+      dt_.errors.addError(i, E::InvalidExpression, f.count);
+      return;
+    }
+  }
+  dt_.errors.addError(i, E::LabelNotFound, f.count);
+}
+
+std::optional<LabelRef> Compiler::labelRef(int i, std::string_view name) const {
+  const int labelled = labels_.find(name);
+  if (labelled < 0) return std::nullopt;
+  return resolveLabel(labelled, i);
+}
+
+// The expression of a word, or nothing after the fault it makes.
+std::optional<Expression> Compiler::readExpression(int i, std::string_view word) {
+  ParsedExpression parsed =
+      parseExpression(word, [this, i](std::string_view name) { return labelRef(i, name); });
+  if (parsed.expression) return std::move(parsed.expression);
+  if (parsed.fault.kind == ExprFault::Kind::UnknownLabel)
+    dt_.errors.addError(i, E::LabelNotFound, parsed.fault.name);
+  else dt_.errors.addError(i, E::InvalidExpression, word);
+  return std::nullopt;
+}
+
+// The words the language has beyond the type keywords. Each was an
+// "Invalid ID" before, so no text that compiled then reads differently.
+bool Compiler::readKeywordLine(int i, const FieldLine& f) {
+  struct Word {
+    std::string_view name;
+    ItemKind kind;
+  };
+  static constexpr Word kWords[] = {
+      {"=", ItemKind::Blank},        {"&", ItemKind::Blank},        {"CHOOSE", ItemKind::Choice},
+      {"UNTIL", ItemKind::Until},    {"LINK", ItemKind::Link},      {"AT", ItemKind::At},
+      {"ALIGN", ItemKind::Align},    {"ALIGNF", ItemKind::Align},   {"ORDER", ItemKind::Order},
+      {"IF", ItemKind::If},          {"ELSE", ItemKind::Else},      {"ENDIF", ItemKind::EndIf},
+      {"MAGIC", ItemKind::Blank},    {"CRC32", ItemKind::Checksum}, {"ADLER32", ItemKind::Checksum},
+      {"SUM16", ItemKind::Checksum}, {"SUM8", ItemKind::Checksum},
+  };
+  const Word* word = nullptr;
+  for (const Word& w : kWords)
+    if (sameIgnoringCase(w.name, f.type)) word = &w;
+  if (word == nullptr) return false;
+  ErrorList& errors = dt_.errors;
+  if (!f.label.empty()) errors.addError(i, E::LabelNonValid, f.label);
+  DefItem& item = defs_.items[static_cast<std::size_t>(i)];
+  item.countWord = std::string(f.count);
+  item.text = std::string(f.text);
+  const std::string_view name = word->name;
+  if (word->kind == ItemKind::Else || word->kind == ItemKind::EndIf) {
+    item.kind = word->kind;
+    openCondition(i, word->kind);
+    return true;
+  }
+  if (f.count.empty() || f.countCut) {
+    errors.addError(i, f.count.empty() ? E::MissingFollower : E::InvalidFollower, f.count);
+    return true;
+  }
+  if (name == "=" || name == "&") {
+    readName(i, f, name == "&");
+  } else if (name == "MAGIC") {
+    readMagic(i, f);
+  } else if (word->kind == ItemKind::Checksum) {
+    readChecksum(i, f,
+                 name == "CRC32"     ? ChecksumKind::Crc32
+                 : name == "ADLER32" ? ChecksumKind::Adler32
+                 : name == "SUM16"   ? ChecksumKind::Sum16
+                                     : ChecksumKind::Sum8);
+  } else if (word->kind == ItemKind::Align) {
+    const std::optional<std::uint32_t> n = parseCountNumber(f.count);
+    if (!n || *n == 0) {
+      errors.addError(i, E::InvalidFollower, f.count);
+      return true;
+    }
+    item.kind = ItemKind::Align;
+    item.alignment = *n;
+    item.alignToFile = name == "ALIGNF";
+  } else if (word->kind == ItemKind::Until) {
+    readUntil(i, f, item);
+  } else if (word->kind == ItemKind::Link) {
+    const std::size_t comma = f.count.find(',');
+    std::optional<Expression> at = readExpression(i, f.count.substr(0, comma));
+    if (!at) return true;
+    item.expression = std::move(*at);
+    if (comma != std::string_view::npos) {
+      std::optional<Expression> count = readExpression(i, f.count.substr(comma + 1));
+      if (!count) return true;
+      item.linkCount = std::move(*count);
+      item.hasLinkCount = true;
+    }
+    item.kind = ItemKind::Link;
+    item.type = kTypeLink;
+    if (f.textCut) cutTitles_.push_back(i);
+  } else {
+    std::optional<Expression> e = readExpression(i, f.count);
+    if (!e) return true;
+    item.expression = std::move(*e);
+    item.kind = word->kind;
+    if (item.kind == ItemKind::Choice) named_ = i;
+    if (item.kind == ItemKind::If) openCondition(i, ItemKind::If);
+  }
+  return true;
+}
+
+// A value is a number (negative ones too) or a 'text' of up to 8 characters.
+std::optional<std::pair<std::int64_t, int>> readValueWord(std::string_view word) {
+  if (std::optional<std::int64_t> text = textLiteralValue(word))
+    return std::pair{*text, static_cast<int>(word.size()) - 2};
+  const bool negative = !word.empty() && word.front() == '-';
+  if (negative) word.remove_prefix(1);
+  std::optional<std::uint32_t> n = parseCountNumber(word);
+  if (!n) return std::nullopt;
+  return std::pair{negative ? -std::int64_t{*n} : std::int64_t{*n}, 0};
+}
+
+// "= value name" names a value of the field above, or picks a structure for
+// the CHOOSE line above ("= * title" when nothing else matches); "& mask
+// name" names bits of the field above.
+void Compiler::readName(int i, const FieldLine& f, bool bits) {
+  if (named_ < 0) {
+    dt_.errors.addError(i, E::NothingToName, f.type);
+    return;
+  }
+  DefItem& target = defs_.items[static_cast<std::size_t>(named_)];
+  std::optional<std::pair<std::int64_t, int>> value;
+  const bool isDefault = f.count == "*" && target.kind == ItemKind::Choice && !bits;
+  if (!isDefault) value = readValueWord(f.count);
+  if (!isDefault && !value) {
+    dt_.errors.addError(i, E::InvalidValue, f.count);
+    return;
+  }
+  if (target.kind == ItemKind::Choice) {
+    if (bits) {
+      dt_.errors.addError(i, E::NothingToName, f.type);
+      return;
+    }
+    ChoiceCase c;
+    c.isDefault = isDefault;
+    if (value) c.value = value->first, c.textBytes = value->second;
+    c.title = std::string(f.text);
+    c.line = i;
+    if (f.textCut) cutTitles_.push_back(i);
+    target.cases.push_back(std::move(c));
+    return;
+  }
+  target.names.push_back({value->first, bits, std::string(f.text)});
+}
+
+void Compiler::readChecksum(int i, const FieldLine& f, ChecksumKind kind) {
+  DefItem& item = defs_.items[static_cast<std::size_t>(i)];
+  const std::size_t dots = f.count.find("..");
+  const std::string_view from = f.count.substr(0, dots);
+  const std::string_view to = dots == std::string_view::npos ? from : f.count.substr(dots + 2);
+  std::size_t p = 0;
+  while (p < f.text.size() && f.text[p] != ' ' && f.text[p] != '\t') ++p;
+  const std::string_view field = f.text.substr(0, p);
+  bool ok = true;
+  for (std::string_view name : {from, to, field}) {
+    if (name.empty()) {
+      dt_.errors.addError(i, E::MissingFollower);
+      return;
+    }
+    if (!labelRef(i, name)) dt_.errors.addError(i, E::LabelNotFound, name), ok = false;
+  }
+  if (!ok) return;
+  item.kind = ItemKind::Checksum;
+  item.checksum = kind;
+  item.sumFrom = *labelRef(i, from);
+  item.sumTo = *labelRef(i, to);
+  item.sumField = *labelRef(i, field);
+}
+
+// "UNTIL * title" runs to the end of the file, "UNTIL +size title" over
+// size bytes, "UNTIL label=value title" up to and including the record
+// whose field (in the repeated structure) has the value.
+void Compiler::readUntil(int i, const FieldLine& f, DefItem& item) {
+  item.kind = ItemKind::Until;
+  if (f.textCut) cutTitles_.push_back(i);
+  if (f.count == "*") {
+    item.until = UntilKind::FileEnd;
+    return;
+  }
+  if (f.count.front() == '+') {
+    std::optional<Expression> e = readExpression(i, f.count.substr(1));
+    if (!e) item.kind = ItemKind::Blank;
+    else item.until = UntilKind::Size, item.expression = std::move(*e);
+    return;
+  }
+  const std::size_t eq = f.count.find('=');
+  std::optional<std::pair<std::int64_t, int>> value;
+  if (eq != std::string_view::npos && eq > 0) value = readValueWord(f.count.substr(eq + 1));
+  if (!value) {
+    dt_.errors.addError(i, E::InvalidExpression, f.count);
+    item.kind = ItemKind::Blank;
+    return;
+  }
+  item.until = UntilKind::Value;
+  item.untilValue = value->first;
+  item.untilTextBytes = value->second;
+  item.countWord = std::string(f.count.substr(0, eq));  // the label, found with the title
+}
+
+// "MAGIC offset bytes": hexadecimal digits (blanks between them allowed)
+// or a 'text'.
+void Compiler::readMagic(int i, const FieldLine& f) {
+  std::optional<std::uint32_t> at = parseCountNumber(f.count);
+  MagicBytes m;
+  std::string_view t = f.text;
+  if (t.size() >= 2 && t.front() == '\'' && t.back() == '\'') {
+    m.bytes = std::string(t.substr(1, t.size() - 2));
+  } else {
+    int digits = 0, byte = 0;
+    for (char c : t) {
+      if (c == ' ' || c == '\t') continue;
+      const int d = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
+      if (d < 0) {
+        m.bytes.clear();
+        digits = 1;
+        break;
+      }
+      byte = byte * 16 + d;
+      if (++digits % 2 == 0) m.bytes.push_back(static_cast<char>(byte)), byte = 0;
+    }
+    if (digits % 2 != 0) m.bytes.clear();
+  }
+  if (!at || m.bytes.empty()) {
+    dt_.errors.addError(i, E::InvalidValue, at ? f.text : f.count);
+    return;
+  }
+  m.offset = *at;
+  defs_.structList.back().magic.push_back(std::move(m));
+}
+
+// IF opens a condition, ELSE turns it, ENDIF closes it; each remembers
+// where the layout goes on when it skips.
+void Compiler::openCondition(int i, ItemKind kind) {
+  auto& items = defs_.items;
+  if (kind == ItemKind::If) {
+    conditions_.push_back(i);
+    return;
+  }
+  if (conditions_.empty()) {
+    dt_.errors.addError(i, E::UnmatchedCondition);
+    return;
+  }
+  DefItem& open = items[static_cast<std::size_t>(conditions_.back())];
+  if (kind == ItemKind::Else) {
+    if (open.kind != ItemKind::If) {
+      dt_.errors.addError(i, E::UnmatchedCondition);
+      return;
+    }
+    open.jump = i + 1;
+    conditions_.back() = i;
+    return;
+  }
+  open.jump = i + 1;
+  conditions_.pop_back();
+}
+
+void Compiler::closeConditions() {
+  for (int line : conditions_) dt_.errors.addError(line, E::UnmatchedCondition);
+  conditions_.clear();
 }
 
 // A number; a text's 0 takes its length from the file.
@@ -164,17 +487,39 @@ LabelRef Compiler::resolveLabel(int labelled, int line) const {
   return {0, msg::InvalidLabelReference};
 }
 
-// Every embedding line must name a structure; run once all titles are known.
+bool Compiler::resolveTitle(int i, std::string_view title, StructDef*& target) {
+  target = findEmbeddedStruct(defs_, title);
+  const bool cut = std::find(cutTitles_.begin(), cutTitles_.end(), i) != cutTitles_.end();
+  if (!cut && target != nullptr) return true;
+  dt_.errors.addError(i, E::StructureNotFound, title);
+  return false;
+}
+
+// Every line that lays out a structure must name one; run once all titles
+// are known. The field an UNTIL run ends at is a label of the structure it
+// repeats.
 int Compiler::checkEmbedding(int result) {
   for (int i = 1; i < dt_.lineCount; ++i) {
     DefItem& item = defs_.items[static_cast<std::size_t>(i)];
-    if (item.kind != ItemKind::Embed) continue;
-    item.embedded = findEmbeddedStruct(defs_, item.text);
-    const bool cut = std::find(cutTitles_.begin(), cutTitles_.end(), i) != cutTitles_.end();
-    if (cut || item.embedded == nullptr) {
-      dt_.errors.addError(i, E::StructureNotFound, item.text);
-      result = -1;
+    bool ok = true;
+    if (item.kind == ItemKind::Embed || item.kind == ItemKind::Link) {
+      ok = resolveTitle(i, item.text, item.embedded);
+    } else if (item.kind == ItemKind::Choice) {
+      for (ChoiceCase& c : item.cases) ok = resolveTitle(c.line, c.title, c.target) && ok;
+    } else if (item.kind == ItemKind::Until) {
+      ok = resolveTitle(i, item.text, item.embedded);
+      if (ok && item.until == UntilKind::Value) {
+        const StructDef& def = *item.embedded;
+        const int labelled = findLabelLine(dt_, item.countWord, def, def.bodyStart + def.lineCount);
+        if (labelled < 0) {
+          dt_.errors.addError(i, E::LabelNotFound, item.countWord);
+          ok = false;
+        } else {
+          item.untilLine = resolveLabel(labelled, def.bodyStart + def.lineCount - 1).line;
+        }
+      }
     }
+    if (!ok) result = -1;
   }
   return result;
 }

@@ -6,7 +6,7 @@
 namespace bwx {
 
 std::string_view compileErrorText(CompileError code) {
-  static constexpr std::array<std::string_view, 18> kTexts = {
+  static constexpr std::array<std::string_view, 22> kTexts = {
       "",
       "Def-file not loaded",
       "Invalid signature",
@@ -25,6 +25,10 @@ std::string_view compileErrorText(CompileError code) {
       "Structure not found",
       "Redefine structure",
       "Label too long",
+      "Invalid expression",
+      "No field before",
+      "IF, ELSE and ENDIF do not match",
+      "Invalid value",
   };
   auto i = static_cast<std::size_t>(code);
   return i < kTexts.size() ? kTexts[i] : std::string_view{};

@@ -30,6 +30,10 @@ enum class CompileError : std::uint16_t {
   StructureNotFound = 15,
   RedefineStructure = 16,
   LabelTooLong = 17,
+  InvalidExpression = 18,
+  NothingToName = 19,
+  UnmatchedCondition = 20,
+  InvalidValue = 21,
 };
 
 std::string_view compileErrorText(CompileError code);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "definitions/def_expression.h"
 #include "definitions/def_text.h"
 #include "types/type_table.h"
 #include "types/value_format.h"
@@ -31,7 +32,7 @@ struct Span {
 // find where the record ends; beyond it the record's size is unknown.
 constexpr std::uint64_t kLinesAfterCut = std::uint64_t{1} << 20;
 
-class Walker {
+class Walker : public ExprContext {
  public:
   Walker(StructureLayout& s, DefText& dt, FileWindow& file, KeepPositions keep)
       : s_(s), dt_(dt), file_(file), keep_(keep) {}
@@ -42,9 +43,23 @@ class Walker {
 
   Position layoutBody(StructDef& def, Position p);
 
+  std::optional<std::int64_t> labelValue(const LabelRef& ref) override;
+  std::optional<std::int64_t> labelText(const LabelRef& ref, int bytes) override;
+  std::int64_t fileEnd() override { return static_cast<std::int64_t>(file_.size()); }
+  std::int64_t recordStart() override { return static_cast<std::int64_t>(record_); }
+
  private:
+  Position layoutItem(const DefItem& item, int& i, Position p);
+  std::optional<std::int64_t> value(const Expression& e);
+  std::uint32_t countFrom(const Expression& e);
+  const LayoutRow* labelledRow(const LabelRef& ref);
+  LayoutRow* tableRow(int line);
+  Position layoutChoice(const DefItem& item, Position p);
+  Position layoutUntil(const DefItem& item, Position p);
+  void addLink(const DefItem& item, Position p, int line);
+  void markChecksum(const DefItem& item);
   std::uint32_t countOf(const DefItem& item, Position p);
-  std::uint32_t labelValue(const LabelRef& ref);
+  std::uint32_t labelCount(const LabelRef& ref);
   std::uint32_t countValue(const LayoutRow& row);
   std::uint32_t terminatedLength(Position p);
   std::uint8_t byteAt(Position p);
@@ -76,6 +91,11 @@ class Walker {
   bool gaveUp_ = false;
   int line_ = -1;  // the body line being laid out
   int errorLine_ = -1;
+  Position record_ = 0;     // where the record being laid out started
+  bool bigEndian_ = false;  // ORDER: numbers read most significant byte first
+  // A construct whose effect depends on where the record lies ran: the
+  // repetitions of its structure are not stepped over in one go.
+  bool irregular_ = false;
 };
 
 Position Walker::layoutBody(StructDef& def, Position p) {
@@ -83,65 +103,291 @@ Position Walker::layoutBody(StructDef& def, Position p) {
   ++def.busy;
   const int endLine = def.bodyStart + def.lineCount;
   const CompiledDefs& defs = dt_.compiled;
-  for (int i = def.bodyStart; i < endLine && !stopped() && inFile(p); ++i) {
+  const Position outerRecord = record_;
+  const bool outerOrder = bigEndian_;
+  record_ = p;
+  // A checksum line covers what lies before it, so it is read even where
+  // the record ends with the file.
+  auto goesOn = [&](int i) {
+    return !stopped() && (inFile(p) || defs.item(i).kind == ItemKind::Checksum);
+  };
+  for (int i = def.bodyStart; i < endLine && goesOn(i); ++i) {
     countLineAfterCut();
     line_ = i;
     span_.add(p);
-    const DefItem& item = defs.item(i);
-    const DataType& t = dataType(item.type);
-    switch (item.kind) {
-      case ItemKind::Blank: break;
-      case ItemKind::Remark: addRow(kTypeR, p, 1, i); break;
-      case ItemKind::Embed: {
-        const std::uint32_t count = countOf(item, p);
-        if (item.embedded != nullptr) p = repeatBody(*item.embedded, count, p);
-        break;
-      }
-      case ItemKind::Directive: {
-        const std::uint32_t count = countOf(item, p);
-        if (t.has(typeflag::toAbsolute)) p = Position{s_.base} + count;
-        else if (t.has(typeflag::skipForward)) p += count;
-        else p = p >= count ? p - count : kOutsideFile;
-        break;
-      }
-      case ItemKind::Field: {
-        const std::uint32_t count = countOf(item, p);
-        if (t.has(typeflag::lengthPrefixed)) p += 1;
-        addRow(item.type, p, count, i);
-        p += t.has(typeflag::splitField) ? Position{t.size} : Position{t.size} * count;
-        break;
-      }
-    }
+    p = layoutItem(defs.item(i), i, p);
   }
+  record_ = outerRecord;
+  bigEndian_ = outerOrder;
   def.busy = 0;
   return p;
+}
+
+// One line's item at position p; the new position. A condition moves i to
+// the line it goes on at.
+Position Walker::layoutItem(const DefItem& item, int& i, Position p) {
+  const DataType& t = dataType(item.type);
+  switch (item.kind) {
+    case ItemKind::Blank:
+    case ItemKind::EndIf: break;
+    case ItemKind::Remark: addRow(kTypeR, p, 1, i); break;
+    case ItemKind::Embed: {
+      const std::uint32_t count = countOf(item, p);
+      if (item.embedded != nullptr) p = repeatBody(*item.embedded, count, p);
+      break;
+    }
+    case ItemKind::Directive: {
+      const std::uint32_t count = countOf(item, p);
+      if (t.has(typeflag::toAbsolute)) p = Position{s_.base} + count;
+      else if (t.has(typeflag::skipForward)) p += count;
+      else p = p >= count ? p - count : kOutsideFile;
+      break;
+    }
+    case ItemKind::Field: {
+      const int type = bigEndian_ ? bigEndianTwin(item.type) : item.type;
+      std::uint32_t count = countOf(item, p);
+      if (t.has(typeflag::lengthPrefixed)) p += 1;
+      if (t.has(typeflag::variableLength)) {
+        // One number, of as many bytes as its last one says.
+        std::uint8_t bytes[10] = {};
+        int n = 0;
+        while (n < 10 && inFile(p + static_cast<Position>(n))) {
+          bytes[n] = byteAt(p + static_cast<Position>(n));
+          if ((bytes[n++] & 0x80) == 0) break;
+        }
+        count = static_cast<std::uint32_t>(n);
+        irregular_ = true;
+      }
+      addRow(type, p, count, i);
+      p += t.has(typeflag::splitField) ? Position{t.size} : Position{t.size} * count;
+      break;
+    }
+    case ItemKind::Choice: p = layoutChoice(item, p); break;
+    case ItemKind::Until: p = layoutUntil(item, p); break;
+    case ItemKind::Link: addLink(item, p, i); break;
+    case ItemKind::Checksum: markChecksum(item); break;
+    case ItemKind::At: {
+      irregular_ = true;
+      const std::optional<std::int64_t> v = value(item.expression);
+      if (v) p = *v < 0 ? kOutsideFile : static_cast<Position>(*v);
+      break;
+    }
+    case ItemKind::Align: {
+      irregular_ = true;
+      const Position from = item.alignToFile ? 0 : record_;
+      if (p >= from) {
+        const Position into = (p - from) % item.alignment;
+        if (into != 0) p += item.alignment - into;
+      }
+      break;
+    }
+    case ItemKind::Order: {
+      const std::optional<std::int64_t> v = value(item.expression);
+      if (v) bigEndian_ = *v != 0;
+      break;
+    }
+    case ItemKind::If: {
+      irregular_ = true;
+      const std::optional<std::int64_t> v = value(item.expression);
+      if (v && *v == 0) i = item.jump - 1;
+      break;
+    }
+    case ItemKind::Else: i = item.jump - 1; break;
+  }
+  return p;
+}
+
+std::optional<std::int64_t> Walker::value(const Expression& e) {
+  ExprValue v = evaluate(e, *this);
+  if (v.fault != 0) fail(v.fault);
+  return v.value;
+}
+
+// A computed count: a fault when it is negative or beyond 32 bits.
+std::uint32_t Walker::countFrom(const Expression& e) {
+  const std::optional<std::int64_t> v = value(e);
+  if (!v) return 1;
+  if (*v < 0 || *v > 0xFFFFFFFF) {
+    fail(msg::InvalidCount);
+    return 1;
+  }
+  return static_cast<std::uint32_t>(*v);
+}
+
+// The row laid out most recently for a labelled line (each repetition of
+// an embedded structure has its own), past the table's end too; null when
+// the line has made no row yet.
+const LayoutRow* Walker::labelledRow(const LabelRef& ref) {
+  const int target = ref.line;
+  if (cut() && unseen_[static_cast<std::size_t>(target)].count != 0)
+    return &unseen_[static_cast<std::size_t>(target)];
+  return tableRow(target);
+}
+
+LayoutRow* Walker::tableRow(int line) {
+  for (int r = s_.rowCount - 1; r >= 0; --r)
+    if (s_.rows[r].line == line) return &s_.rows[r];
+  return nullptr;
+}
+
+// A label's value in an expression: its field's first element, signed
+// where its type is; a text number's digits; a LEB128 number.
+std::optional<std::int64_t> Walker::labelValue(const LabelRef& ref) {
+  if (ref.fault != 0) {
+    fail(ref.fault);
+    return std::nullopt;
+  }
+  const LayoutRow* row = labelledRow(ref);
+  if (row == nullptr) {
+    fail(msg::LabelNotFound);
+    return std::nullopt;
+  }
+  const DataType& t = dataType(row->type);
+  if (t.has(typeflag::textNumber) || t.has(typeflag::variableLength)) return countValue(*row);
+  std::uint8_t bytes[8] = {};
+  const int size = std::min<int>(t.size, sizeof bytes);
+  for (int b = 0; b < size; ++b)
+    bytes[b] = byteAt(Position{row->offset} + static_cast<Position>(b));
+  const std::uint64_t v = readNumber(bytes, size, t.has(typeflag::bigEndian));
+  if (t.has(typeflag::signedNumber)) return signExtend(v, size);
+  if (v > static_cast<std::uint64_t>(INT64_MAX)) {
+    fail(msg::InvalidCount);
+    return std::nullopt;
+  }
+  return static_cast<std::int64_t>(v);
+}
+
+std::optional<std::int64_t> Walker::labelText(const LabelRef& ref, int bytes) {
+  if (ref.fault != 0) {
+    fail(ref.fault);
+    return std::nullopt;
+  }
+  const LayoutRow* row = labelledRow(ref);
+  if (row == nullptr) {
+    fail(msg::LabelNotFound);
+    return std::nullopt;
+  }
+  std::uint64_t v = 0;
+  for (int b = 0; b < bytes; ++b)
+    v = (v << 8) | byteAt(Position{row->offset} + static_cast<Position>(b));
+  return static_cast<std::int64_t>(v);
+}
+
+// CHOOSE: the first case whose value the selector has, else the default.
+Position Walker::layoutChoice(const DefItem& item, Position p) {
+  irregular_ = true;
+  const bool oneLabel =
+      item.expression.steps.size() == 1 && item.expression.steps[0].op == ExprStep::Op::Label;
+  std::optional<std::int64_t> number;
+  StructDef* chosen = nullptr;
+  for (const ChoiceCase& c : item.cases) {
+    if (c.isDefault) {
+      if (chosen == nullptr) chosen = c.target;
+      continue;
+    }
+    std::optional<std::int64_t> v;
+    if (c.textBytes > 0 && oneLabel) {
+      v = labelText(item.expression.steps[0].ref, c.textBytes);
+    } else {
+      if (!number) number = value(item.expression);
+      v = number;
+    }
+    if (stopped()) return p;
+    if (v && *v == c.value) {
+      chosen = c.target;
+      break;
+    }
+  }
+  if (chosen == nullptr) return p;
+  return repeatBody(*chosen, 1, p);
+}
+
+// UNTIL: records one after another until the condition; a record that
+// does not move the position ends the run too.
+Position Walker::layoutUntil(const DefItem& item, Position p) {
+  irregular_ = true;
+  if (item.embedded == nullptr) return p;
+  Position limit = file_.size();
+  if (item.until == UntilKind::Size) {
+    const std::optional<std::int64_t> size = value(item.expression);
+    if (!size) return p;
+    if (*size < 0) {
+      fail(msg::InvalidCount);
+      return p;
+    }
+    limit = std::min<Position>(limit, p + static_cast<Position>(*size));
+  }
+  while (!stopped() && p < limit) {
+    const Position start = p;
+    p = repeatBody(*item.embedded, 1, p);
+    if (stopped() || p <= start) break;
+    if (item.until == UntilKind::Value) {
+      const LabelRef ref{static_cast<std::uint16_t>(item.untilLine), 0};
+      const LayoutRow* row = labelledRow(ref);
+      if (row == nullptr || row->offset < start) continue;
+      const std::optional<std::int64_t> v =
+          item.untilTextBytes > 0 ? labelText(ref, item.untilTextBytes) : labelValue(ref);
+      if (v && *v == item.untilValue) break;
+    }
+  }
+  return p;
+}
+
+// LINK: a row that names where the linked records lie, for the view and
+// the batch output to follow.
+void Walker::addLink(const DefItem& item, Position p, int line) {
+  irregular_ = true;
+  const std::optional<std::int64_t> at = value(item.expression);
+  std::uint32_t count = 1;
+  if (item.hasLinkCount) count = countFrom(item.linkCount);
+  if (!at || stopped()) return;
+  addRow(kTypeLink, p, 1, line);
+  if (LayoutRow* row = s_.rowCount > 0 ? &s_.rows[s_.rowCount - 1] : nullptr;
+      row != nullptr && row->line == line) {
+    row->linkTarget = *at < 0 || static_cast<Position>(*at) > kMaxFileSize
+                          ? kOutsideFile
+                          : static_cast<Position>(*at);
+    row->linkCount = count;
+  }
+}
+
+// A checksum line: the field it names learns the range of its record it covers,
+// from the first byte of one labelled field to the last of another.
+void Walker::markChecksum(const DefItem& item) {
+  LayoutRow* field = tableRow(item.sumField.line);
+  const LayoutRow* from = tableRow(item.sumFrom.line);
+  const LayoutRow* to = tableRow(item.sumTo.line);
+  if (field == nullptr || from == nullptr || to == nullptr) return;
+  const DataType& t = dataType(to->type);
+  const Position end =
+      Position{to->offset} +
+      (t.has(typeflag::splitField) ? Position{t.size} : Position{t.size} * to->count);
+  field->sumStart = from->offset;
+  field->sumEnd = std::max<Position>(end, from->offset);
+  field->sumLine = static_cast<std::uint16_t>(line_);
 }
 
 std::uint32_t Walker::countOf(const DefItem& item, Position p) {
   switch (item.countKind) {
     case CountKind::Fixed: return item.count;
-    case CountKind::Label: s_.variableSize = 1; return labelValue(item.ref);
+    case CountKind::Label: s_.variableSize = 1; return labelCount(item.ref);
+    case CountKind::Computed:
+      if (item.expression.readsFile()) s_.variableSize = 1;
+      return countFrom(item.expression);
     case CountKind::LengthByte: s_.variableSize = 1; return byteAt(p);
     case CountKind::ToZero: s_.variableSize = 1; return terminatedLength(p);
   }
   return 0;
 }
 
-std::uint32_t Walker::labelValue(const LabelRef& ref) {
+std::uint32_t Walker::labelCount(const LabelRef& ref) {
   if (ref.fault != 0) {
     fail(ref.fault);
     return 1;
   }
-  const int target = ref.line;
   // The row laid out most recently for that line: each repetition of an
   // embedded structure takes its own value.
-  if (cut() && unseen_[static_cast<std::size_t>(target)].count != 0)
-    return countValue(unseen_[static_cast<std::size_t>(target)]);
-  for (int r = s_.rowCount - 1; r >= 0; --r) {
-    const LayoutRow& row = s_.rows[r];
-    if (row.line != target) continue;
-    return countValue(row);
-  }
+  if (const LayoutRow* row = labelledRow(ref)) return countValue(*row);
   fail(msg::LabelNotFound);
   return 1;
 }
@@ -151,6 +397,25 @@ std::uint32_t Walker::labelValue(const LabelRef& ref) {
 // fault of the record (or of its definition), not a huge repetition.
 std::uint32_t Walker::countValue(const LayoutRow& row) {
   const DataType& t = dataType(row.type);
+  if (t.has(typeflag::textNumber) || t.has(typeflag::variableLength)) {
+    std::uint8_t text[32] = {};
+    const int n = static_cast<int>(std::min<std::uint32_t>(row.count, sizeof text));
+    for (int b = 0; b < n; ++b) text[b] = byteAt(Position{row.offset} + static_cast<Position>(b));
+    std::optional<std::uint64_t> v;
+    if (t.has(typeflag::variableLength)) {
+      const Leb128 leb = readLeb128(text, n, t.has(typeflag::signedNumber));
+      if (leb.length > 0 &&
+          !(t.has(typeflag::signedNumber) && static_cast<std::int64_t>(leb.value) < 0))
+        v = leb.value;
+    } else {
+      v = readTextNumber(text, n, row.type == kTypeDEC ? 10 : row.type == kTypeOCT ? 8 : 16);
+    }
+    if (!v || *v > 0xFFFFFFFFu) {
+      fail(msg::InvalidCount);
+      return 1;
+    }
+    return static_cast<std::uint32_t>(*v);
+  }
   std::uint8_t bytes[8] = {};
   const int size = std::min<int>(t.size, sizeof bytes);
   for (int b = 0; b < size; ++b) bytes[b] = byteAt(Position{row.offset} + static_cast<Position>(b));
@@ -206,10 +471,14 @@ Position Walker::repeatBody(StructDef& def, std::uint32_t times, Position p) {
     span_ = {p, p};
     const std::uint64_t rowsBefore = made_;
     const Position start = p;
+    const bool outerIrregular = irregular_;
+    irregular_ = false;
     p = layoutBody(def, p);
+    const bool irregular = irregular_;
+    irregular_ = outerIrregular || irregular;
     span_.add(p);
     Span measured = span_;
-    bool rowFree = made_ == rowsBefore && !stopped();
+    bool rowFree = made_ == rowsBefore && !stopped() && !irregular;
     auto delta = static_cast<std::int64_t>(p - start);
     if (rowFree && delta == 0) {
       span_ = outer;
@@ -259,6 +528,10 @@ void Walker::addRow(int type, Position p, std::uint32_t count, int line) {
   row.type = static_cast<std::uint8_t>(type);
   row.flags = static_cast<std::uint8_t>(dataType(type).flags & 0xFF);
   row.textRevision = 0;
+  row.linkTarget = 0;
+  row.linkCount = 0;
+  row.sumStart = row.sumEnd = 0;
+  row.sumLine = 0;
   if (keep_ == KeepPositions::No) {
     row.firstShown = row.currentElement = 0;
   } else {

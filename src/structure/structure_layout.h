@@ -35,6 +35,14 @@ struct LayoutRow {
   std::uint32_t textScanned = 0;
   std::uint32_t textRevision = 0;
   bool textEnds = false;
+  // A link row: where the linked records start (kOutsideFile when the
+  // position lies beyond the file) and how many there are.
+  FileOffset linkTarget = 0;
+  std::uint32_t linkCount = 0;
+  // A checksum field: the bytes [sumStart, sumEnd) its value covers; empty
+  // when no checksum line names it.
+  FileOffset sumStart = 0, sumEnd = 0;
+  std::uint16_t sumLine = 0;  // the checksum line; 0 none
 };
 
 // Whether a new layout keeps the scroll and element positions of the rows

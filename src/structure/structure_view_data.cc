@@ -1,8 +1,11 @@
 #include "structure/structure_view_data.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
+#include "base/byte_order.h"
 #include "definitions/def_text.h"
 #include "structure/structure_layout.h"
 #include "types/type_table.h"
@@ -44,6 +47,108 @@ SplitText splitTextOf(const DefText& dt, FileWindow& file, const LayoutRow& row)
   std::uint8_t bytes[kMaxElementSize + 6] = {};
   readElementBytes(file, row.offset, bytes, static_cast<std::uint32_t>(size));
   return formatSplitOf(row.type, bytes, splitSpecification(dt, row));
+}
+
+std::string linkText(const DefText& dt, const LayoutRow& row, FileOffset fileSize) {
+  std::string text = "-> " + dt.compiled.item(row.line).text;
+  if (row.linkCount != 1) text += " x" + std::to_string(row.linkCount);
+  if (row.linkTarget >= fileSize) return text + " (beyond the end of the file)";
+  char at[32];
+  std::snprintf(at, sizeof at, " at %llX", static_cast<unsigned long long>(row.linkTarget));
+  return text + at;
+}
+
+namespace {
+
+// The first element of a row as a number in its type's byte order, signed
+// where the type is.
+std::optional<std::int64_t> elementNumber(FileWindow& file, const LayoutRow& row, std::uint32_t i) {
+  const DataType& t = dataType(row.type);
+  if (t.size > 8 || t.has(typeflag::variableLength)) return std::nullopt;
+  std::uint8_t bytes[8] = {};
+  const FileOffset at = row.offset + FileOffset{i} * t.size;
+  if (!readElementBytes(file, at, bytes, t.size)) return std::nullopt;
+  const std::uint64_t v = readNumber(bytes, t.size, t.has(typeflag::bigEndian));
+  if (t.has(typeflag::signedNumber)) return signExtend(v, t.size);
+  return static_cast<std::int64_t>(v);
+}
+
+}  // namespace
+
+std::string variableLengthText(FileWindow& file, const LayoutRow& row) {
+  const DataType& t = dataType(row.type);
+  std::uint8_t bytes[10] = {};
+  const auto n = std::min<std::uint32_t>(row.count, sizeof bytes);
+  if (!readElementBytes(file, row.offset, bytes, n)) return {};
+  const Leb128 v = readLeb128(bytes, static_cast<int>(n), t.has(typeflag::signedNumber));
+  if (v.length == 0) return {};
+  if (t.has(typeflag::signedNumber)) return std::to_string(static_cast<std::int64_t>(v.value));
+  return std::to_string(v.value);
+}
+
+std::string valueName(const DefItem& item, std::int64_t value) {
+  std::string out;
+  for (const ValueName& n : item.names) {
+    if (n.bits) {
+      if (n.value == 0 || (value & n.value) != n.value) continue;
+      if (!out.empty()) out += ' ';
+      out += n.name;
+    } else if (n.value == value) {
+      return n.name;
+    }
+  }
+  return out;
+}
+
+ChecksumState checksumOf(const DefText& dt, FileWindow& file, const LayoutRow& row) {
+  ChecksumState c;
+  if (row.sumLine == 0) return c;
+  c.kind = dt.compiled.item(row.sumLine).checksum;
+  const std::uint32_t size = dataType(row.type).size;
+  if (row.sumEnd > file.size() || !insideFile(row.offset, 1, size, file.size())) return c;
+  c.stored = static_cast<std::uint64_t>(elementNumber(file, row, 0).value_or(0));
+  if (size < 8) c.stored &= (std::uint64_t{1} << (8 * size)) - 1;
+  Checksum sum(c.kind);
+  std::uint8_t piece[4096];
+  for (FileOffset at = row.sumStart; at < row.sumEnd;) {
+    const auto n = static_cast<std::uint32_t>(std::min<FileOffset>(sizeof piece, row.sumEnd - at));
+    if (!readElementBytes(file, at, piece, n)) return c;
+    // The field's own bytes count as zero.
+    for (std::uint32_t k = 0; k < n; ++k)
+      if (at + k >= row.offset && at + k < row.offset + size) piece[k] = 0;
+    sum.add(piece, n);
+    at += n;
+  }
+  c.readable = true;
+  c.expected = sum.value();
+  if (size < 4) c.expected &= (1u << (8 * size)) - 1;
+  return c;
+}
+
+void expectedChecksumBytes(const ChecksumState& c, const LayoutRow& row, std::uint8_t* bytes) {
+  const DataType& t = dataType(row.type);
+  const auto size = static_cast<std::size_t>(std::min<std::uint16_t>(t.size, 8));
+  std::uint8_t little[8] = {};
+  writeLe(little, size, c.expected);
+  for (std::size_t k = 0; k < size; ++k)
+    bytes[k] = t.has(typeflag::bigEndian) ? little[size - 1 - k] : little[k];
+}
+
+std::string valueSuffix(const DefText& dt, FileWindow& file, const LayoutRow& row,
+                        std::uint32_t i) {
+  if (row.sumLine != 0 && i == 0) {
+    const ChecksumState c = checksumOf(dt, file, row);
+    if (!c.readable) return "unchecked";
+    if (c.matches()) return "ok";
+    char text[48];
+    std::snprintf(text, sizeof text, "should be %0*X", checksumDigits(c.kind),
+                  static_cast<unsigned>(c.expected));
+    return text;
+  }
+  const DefItem& item = dt.compiled.item(row.line);
+  if (item.names.empty()) return {};
+  const std::optional<std::int64_t> v = elementNumber(file, row, i);
+  return v ? valueName(item, *v) : std::string();
 }
 
 bool isEditable(int type) { return dataType(type).acceptKey != nullptr; }
@@ -116,6 +221,21 @@ bool ElementSource::format(std::uint32_t i, char* dest) {
 
 namespace {
 
+// Columns that the words behind a row's elements may take: its longest
+// value name (all bit names together), or a checksum's verdict.
+int suffixRoom(const DefText& dt, const LayoutRow& row) {
+  if (row.sumLine != 0) return 1 + 10 + checksumDigits(dt.compiled.item(row.sumLine).checksum);
+  const DefItem& item = dt.compiled.item(row.line);
+  std::size_t longest = 0, bits = 0;
+  for (const ValueName& n : item.names) {
+    if (n.bits) bits += n.name.size() + 1;
+    else longest = std::max(longest, n.name.size());
+  }
+  longest = std::max(longest, bits);
+  if (longest == 0) return 0;
+  return static_cast<int>(std::min<std::size_t>(longest + 1, kElementTextRoom / 2));
+}
+
 // Elements of a row that lie in the file at all: past the end there is
 // nothing to show, whatever the row's count says.
 std::uint32_t elementsInFile(const LayoutRow& row, FileOffset fileSize) {
@@ -132,7 +252,9 @@ RowLine layoutRowLine(const RowGeometry& screen, const RowSource& src, LayoutRow
   const bool whole = width == RowWidth::Whole;
   RowGeometry g = screen;
   if (row.flags & typeflag::remarkRow) {
-    const std::string text = remarkText(src.defs, row);
+    const std::string text = dataType(row.type).has(typeflag::linkRow)
+                                 ? linkText(src.defs, row, src.file.size())
+                                 : remarkText(src.defs, row);
     if (whole)
       g.columns = std::max<int>(static_cast<int>(expandTabsTo(text, std::string::npos).size()), 1);
     return remarkRowLine(text, g.columns);
@@ -147,15 +269,43 @@ RowLine layoutRowLine(const RowGeometry& screen, const RowSource& src, LayoutRow
     if (whole && !split.columns.empty()) g.columns = g.markerColumn() + 2 + split.columns.back();
     return splitRowLine(g, std::move(prefix), scroll, split);
   }
-  const int w = std::max<int>(typeWidth(row.type), 1);
+  const DataType& t = dataType(row.type);
+  if (t.has(typeflag::variableLength)) {
+    // One number over the row's bytes.
+    std::uint32_t first = 0;
+    const RowScroll single{first, 0, 1};
+    const int w = t.width;
+    if (whole) g.columns = g.markerColumn() + 2 + w;
+    return elementRowLine(g, std::move(prefix), single, w, [&](std::uint32_t, char* dest) {
+      const std::string text = variableLengthText(src.file, row);
+      std::snprintf(dest, kElementTextRoom, "%s", text.c_str());
+      return !text.empty();
+    });
+  }
+  const int room = t.has(typeflag::characterDisplay) ? 0 : suffixRoom(src.defs, row);
+  const int w = std::max<int>(typeWidth(row.type), 1) + room;
   if (whole) {
     const std::uint64_t columns = std::uint64_t(g.markerColumn()) + 2 +
                                   std::uint64_t{elementsInFile(row, src.file.size())} * unsigned(w);
     g.columns = static_cast<int>(std::min<std::uint64_t>(columns, 0x7FFFFFFF));
   }
   ElementSource source(src.file, row);
-  return elementRowLine(g, std::move(prefix), scroll, w,
-                        [&source](std::uint32_t i, char* dest) { return source.format(i, dest); });
+  if (room == 0)
+    return elementRowLine(g, std::move(prefix), scroll, w, [&source](std::uint32_t i, char* dest) {
+      return source.format(i, dest);
+    });
+  return elementRowLine(g, std::move(prefix), scroll, w, [&](std::uint32_t i, char* dest) {
+    if (!source.format(i, dest)) return false;
+    const std::string suffix = valueSuffix(src.defs, src.file, row, i);
+    if (suffix.empty()) return true;
+    const std::size_t n = std::strlen(dest);
+    const std::size_t take =
+        std::min(suffix.size(), static_cast<std::size_t>(kElementTextRoom) - n - 2);
+    dest[n] = ' ';
+    std::memcpy(dest + n + 1, suffix.data(), take);
+    dest[n + 1 + take] = '\0';
+    return true;
+  });
 }
 
 }  // namespace bwx

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "definitions/compiled_defs.h"
 #include "fileio/file_window.h"
 #include "structure/structure_editor_state.h"
 #include "structure/structure_view_row.h"
@@ -39,6 +40,32 @@ const std::string& remarkText(const DefText& dt, const LayoutRow& row);
 const std::string& splitSpecification(const DefText& dt, const LayoutRow& row);
 // The split field's text and column table, over the file's bytes.
 SplitText splitTextOf(const DefText& dt, FileWindow& file, const LayoutRow& row);
+
+// A link row's text: the structure, how many records, and where.
+std::string linkText(const DefText& dt, const LayoutRow& row, FileOffset fileSize);
+
+// What a checksum field holds against what it should hold.
+struct ChecksumState {
+  ChecksumKind kind = ChecksumKind::None;
+  bool readable = false;  // the whole range lies in the file
+  std::uint64_t stored = 0;
+  std::uint32_t expected = 0;
+  bool matches() const { return readable && stored == expected; }
+};
+// The state of a row's checksum; kind None for a row that holds none. The
+// field's own bytes count as zero where they lie in its range.
+ChecksumState checksumOf(const DefText& dt, FileWindow& file, const LayoutRow& row);
+// The bytes the checksum should be, in the field's type and byte order.
+void expectedChecksumBytes(const ChecksumState& c, const LayoutRow& row, std::uint8_t* bytes);
+
+// The words shown behind element i of a row: the name of its value (or
+// the names of its bits), or whether its checksum matches ("ok", or
+// "should be" and the value); empty when there are none.
+std::string valueSuffix(const DefText& dt, FileWindow& file, const LayoutRow& row, std::uint32_t i);
+// A LEB128 row's number as text; empty when its bytes end too soon.
+std::string variableLengthText(FileWindow& file, const LayoutRow& row);
+// The name of a value of an item; empty when it has none.
+std::string valueName(const DefItem& item, std::int64_t value);
 
 // The type's routines as the view and the editor call them.
 bool isEditable(int type);

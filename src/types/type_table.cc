@@ -73,7 +73,43 @@ const std::array<DataType, kTypeCount> kDataTypes = {{
      storeReversed<storeUnsigned>},
     {"TU64", 8, 0, 33, formatTU64, nullptr, nullptr},
     {"TU64BE", 8, bigEndian, 33, formatReversed<formatTU64, 8>, nullptr, nullptr},
+    {"F80BE", 10, bigEndian, 30, formatReversed<formatF80, 10>, acceptFloat,
+     storeReversed<storeF80>},
+    {"ULEB", 1, labelable | variableLength, 21, nullptr, nullptr, nullptr},
+    {"SLEB", 1, kSigned | variableLength, 21, nullptr, nullptr, nullptr},
+    {"DEC", 1, kChar | textNumber, 1, formatChar, acceptAnyCharacter, nullptr},
+    {"OCT", 1, kChar | textNumber, 1, formatChar, acceptAnyCharacter, nullptr},
+    {"HEX", 1, kChar | textNumber, 1, formatChar, acceptAnyCharacter, nullptr},
+    {"GUID", 16, 0, 37, formatGuid, nullptr, nullptr},
+    {"UTF16", 2, characterDisplay, 1, formatUtf16, nullptr, nullptr},
+    {"UTF16BE", 2, characterDisplay | bigEndian, 1, formatReversed<formatUtf16, 2>, nullptr,
+     nullptr},
+    {"LINK", 1, remarkRow | linkRow, 1, nullptr, nullptr, nullptr},
 }};
+
+int bigEndianTwin(int typeNumber) {
+  switch (typeNumber) {
+    case kTypeW: return kTypeWBE;
+    case kTypeD: return kTypeDBE;
+    case kTypeI16: return kTypeI16BE;
+    case kTypeI32: return kTypeI32BE;
+    case kTypeU16: return kTypeU16BE;
+    case kTypeU32: return kTypeU32BE;
+    case kTypeT16: return kTypeT16BE;
+    case kTypeT32: return kTypeT32BE;
+    case kTypeF32: return kTypeF32BE;
+    case kTypeF64: return kTypeF64BE;
+    case kTypeF80: return kTypeF80BE;
+    case kTypeTU: return kTypeTUBE;
+    case kTypeP32: return kTypeP32BE;
+    case kTypeQ: return kTypeQBE;
+    case kTypeI64: return kTypeI64BE;
+    case kTypeU64: return kTypeU64BE;
+    case kTypeTU64: return kTypeTU64BE;
+    case kTypeUTF16: return kTypeUTF16BE;
+    default: return typeNumber;
+  }
+}
 
 int findType(std::string_view keyword) {
   if (keyword.empty() || keyword.size() > kKeywordMax) return -1;

@@ -30,6 +30,13 @@ inline constexpr std::uint16_t embedStructure = 0x1000;
 inline constexpr std::uint16_t bigEndian = 0x2000;
 // A two's-complement number: as a count, a negative value is no count.
 inline constexpr std::uint16_t signedNumber = 0x4000;
+// A LEB128 number: its row holds its bytes, as many as it takes.
+inline constexpr std::uint32_t variableLength = 0x10000;
+// Digits written as text in the field's width; as a count, their number.
+inline constexpr std::uint32_t textNumber = 0x20000;
+// A row that names a structure at a position it computes, for the view to
+// follow; shown as a line of text.
+inline constexpr std::uint32_t linkRow = 0x40000;
 }  // namespace typeflag
 
 // Type numbers: the rows of the table in their fixed order.
@@ -85,11 +92,21 @@ enum TypeNumber : std::uint8_t {
   kTypeU64BE,
   kTypeTU64,
   kTypeTU64BE,
+  kTypeF80BE,
+  kTypeULEB,
+  kTypeSLEB,
+  kTypeDEC,
+  kTypeOCT,
+  kTypeHEX,
+  kTypeGUID,
+  kTypeUTF16,
+  kTypeUTF16BE,
+  kTypeLink,
 };
 
-inline constexpr int kTypeCount = 49;
-// The longest keyword ("TU64BE").
-inline constexpr std::size_t kKeywordMax = 6;
+inline constexpr int kTypeCount = 59;
+// The longest keyword ("UTF16BE").
+inline constexpr std::size_t kKeywordMax = 7;
 
 // Room a formatted element needs at its destination, terminator included.
 // The longest texts are a split field's (at most 133 characters) and the
@@ -119,14 +136,14 @@ using StoreValueOp = bool (*)(const char* text, std::uint8_t* bytes, std::uint32
 struct DataType {
   char keyword[kKeywordMax + 1];  // zero-padded
   std::uint16_t size;
-  std::uint16_t flags;
+  std::uint32_t flags;
   std::uint16_t width;  // screen columns of one element's text
   FormatValueOp formatValue;
   AcceptKeyOp acceptKey;
   StoreValueOp storeValue;
 
   std::string_view name() const { return keyword; }
-  bool has(std::uint16_t flag) const { return (flags & flag) != 0; }
+  bool has(std::uint32_t flag) const { return (flags & flag) != 0; }
 };
 
 extern const std::array<DataType, kTypeCount> kDataTypes;
@@ -137,5 +154,9 @@ int findType(std::string_view keyword);
 
 inline const DataType& dataType(int typeNumber) { return kDataTypes[typeNumber]; }
 inline std::uint16_t typeWidth(int typeNumber) { return kDataTypes[typeNumber].width; }
+// The type that reads the same field most significant byte first: the
+// big-endian twin of a little-endian number type, the type itself for one
+// that has no byte order (bytes, characters, directives) or is big-endian.
+int bigEndianTwin(int typeNumber);
 
 }  // namespace bwx

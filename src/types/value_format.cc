@@ -359,6 +359,57 @@ std::string formatValueText(int typeNumber, const std::uint8_t* bytes, std::stri
   return std::string(text, static_cast<std::size_t>(n < 0 ? 0 : n));
 }
 
+int formatGuid(char* dest, const std::uint8_t* b, std::string_view) {
+  return std::snprintf(dest, kValueTextRoom, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X",
+                       static_cast<unsigned>(readLe(b, 4)), static_cast<unsigned>(readLe(b + 4, 2)),
+                       static_cast<unsigned>(readLe(b + 6, 2)), b[8], b[9], b[10], b[11], b[12],
+                       b[13], b[14], b[15]);
+}
+
+int formatUtf16(char* dest, const std::uint8_t* bytes, std::string_view) {
+  const auto unit = static_cast<unsigned>(readLe(bytes, 2));
+  dest[0] = unit >= 0x20 && unit < 0x7F ? static_cast<char>(unit) : '.';
+  dest[1] = '\0';
+  return 1;
+}
+
+Leb128 readLeb128(const std::uint8_t* bytes, int size, bool isSigned) {
+  Leb128 out;
+  int shift = 0;
+  for (int i = 0; i < size && i < 10; ++i) {
+    const std::uint8_t b = bytes[i];
+    if (shift < 64) out.value |= std::uint64_t{b & 0x7Fu} << shift;
+    shift += 7;
+    if ((b & 0x80) == 0) {
+      if (isSigned && shift < 64 && (b & 0x40) != 0) out.value |= ~std::uint64_t{0} << shift;
+      out.length = i + 1;
+      return out;
+    }
+  }
+  return {};
+}
+
+std::optional<std::uint64_t> readTextNumber(const std::uint8_t* bytes, int size, int radix) {
+  auto blank = [](std::uint8_t c) { return c == ' ' || c == 0; };
+  int i = 0, end = size;
+  while (i < end && blank(bytes[i])) ++i;
+  while (end > i && blank(bytes[end - 1])) --end;
+  if (i == end) return std::nullopt;
+  std::uint64_t v = 0;
+  for (; i < end; ++i) {
+    const int c = bytes[i];
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : 99;
+    if (d >= radix ||
+        v > (~std::uint64_t{0} - static_cast<unsigned>(d)) / static_cast<unsigned>(radix))
+      return std::nullopt;
+    v = v * static_cast<unsigned>(radix) + static_cast<unsigned>(d);
+  }
+  return v;
+}
+
 template int formatHexValue<1>(char*, const std::uint8_t*, std::string_view);
 template int formatHexValue<2>(char*, const std::uint8_t*, std::string_view);
 template int formatHexValue<4>(char*, const std::uint8_t*, std::string_view);

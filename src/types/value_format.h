@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,25 @@ int formatF80(char* dest, const std::uint8_t* bytes, std::string_view spec);
 int formatTD(char* dest, const std::uint8_t* bytes, std::string_view spec);
 int formatTU(char* dest, const std::uint8_t* bytes, std::string_view spec);
 int formatTU64(char* dest, const std::uint8_t* bytes, std::string_view spec);
+// A GUID in its usual text form; its first three groups are stored
+// little-endian, as GPT and UEFI keep them.
+int formatGuid(char* dest, const std::uint8_t* bytes, std::string_view spec);
+// One UTF-16 code unit: a printable ASCII character as itself, any other
+// as ".".
+int formatUtf16(char* dest, const std::uint8_t* bytes, std::string_view spec);
+
+// A LEB128 number over at most size bytes: its value (sign-extended when
+// isSigned) and how many bytes it took; 0 bytes when the last one read
+// still asked for more.
+struct Leb128 {
+  std::uint64_t value = 0;
+  int length = 0;
+};
+Leb128 readLeb128(const std::uint8_t* bytes, int size, bool isSigned);
+// The number that a text field's digits in the radix write, leading and
+// trailing blanks and 0 bytes skipped; nothing when other characters
+// stand between them or there are no digits.
+std::optional<std::uint64_t> readTextNumber(const std::uint8_t* bytes, int size, int radix);
 
 // A big-endian twin shows exactly what its little-endian type does with
 // the element's bytes in the other order.

@@ -21,6 +21,7 @@
 #include "batch/batch_fault.h"
 #include "batch/batch_layout.h"
 #include "batch/batch_request.h"
+#include "config/file_places.h"
 #include "definitions/compiled_defs.h"
 #include "definitions/def_text.h"
 
@@ -70,8 +71,8 @@ std::string layoutOutput(BatchRequest request, DefText& dt) {
   }
   std::fclose(outFile);
   std::fclose(errFile);
-  std::string all = std::string(outData, outSize) + "\n--\n" + std::string(errData, errSize) +
-                    "\n--\n" + fault;
+  std::string all =
+      std::string(outData, outSize) + "\n--\n" + std::string(errData, errSize) + "\n--\n" + fault;
   std::free(outData);
   std::free(errData);
   return all;
@@ -80,7 +81,7 @@ std::string layoutOutput(BatchRequest request, DefText& dt) {
 TEST(CompatLayout, FrozenDefinitionsLayOutAsTheyDid) {
   BatchRequest request;
   request.defFile = kData + "compat-3.10.DEF";
-  std::unique_ptr<DefText> dt = loadBatchDefinitions(request, "");
+  std::unique_ptr<DefText> dt = loadBatchDefinitions(request, FilePlaces{});
   compileOrFault(*dt);
   test::TempDir dir;
   std::ostringstream now;

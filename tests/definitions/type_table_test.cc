@@ -11,7 +11,7 @@ TEST(TypeTable, RowsInTheirFixedOrder) {
   struct Row {
     const char* keyword;
     int size;
-    std::uint16_t flags;
+    std::uint32_t flags;
   };
   const Row rows[kTypeCount] = {
       {"C", 1, 0x0011},
@@ -65,6 +65,19 @@ TEST(TypeTable, RowsInTheirFixedOrder) {
       {"U64BE", 8, 0x2001},
       {"TU64", 8, 0x0000},
       {"TU64BE", 8, 0x2000},
+      // The types real formats keep: AIFF's big-endian 80-bit float,
+      // LEB128 numbers, numbers written as digits, GUIDs, UTF-16 text, and
+      // the row type of links.
+      {"F80BE", 10, 0x2000},
+      {"ULEB", 1, 0x10001},
+      {"SLEB", 1, 0x14001},
+      {"DEC", 1, 0x20011},
+      {"OCT", 1, 0x20011},
+      {"HEX", 1, 0x20011},
+      {"GUID", 16, 0},
+      {"UTF16", 2, 0x0010},
+      {"UTF16BE", 2, 0x2010},
+      {"LINK", 1, 0x40004},
   };
   for (int i = 0; i < kTypeCount; ++i) {
     SCOPED_TRACE(rows[i].keyword);
@@ -84,11 +97,30 @@ TEST(TypeTable, FindTypeIgnoresCaseAndRefusesOthers) {
   EXPECT_EQ(findType("u16be"), kTypeU16BE);
   EXPECT_EQ(findType("tu64Be"), kTypeTU64BE);
   // No twin where the byte order means nothing or is the file's own.
-  for (const char* bad : {"", "X", "I16 ", "U", "U160", "F3", "U8BE", "BBE", "M16BE", "F80BE",
+  for (const char* bad : {"", "X", "I16 ", "U", "U160", "F3", "U8BE", "BBE", "M16BE", "F80B",
                           "SCBE", "TDBE", "T8BE", "RBE", "U16B", "U16BEX", "U128", "BE"}) {
     EXPECT_EQ(findType(bad), -1) << bad;
   }
   EXPECT_EQ(findType(std::string_view("C\0", 2)), -1);
+}
+
+// Under a big-endian ORDER each number type reads as its twin; bytes,
+// characters and the big-endian types themselves stay as they are.
+TEST(TypeTable, BigEndianTwinKeepsSizeAndReadsTheOtherOrder) {
+  for (int t = 0; t < kTypeCount; ++t) {
+    const int twin = bigEndianTwin(t);
+    SCOPED_TRACE(kDataTypes[t].name());
+    EXPECT_EQ(kDataTypes[twin].size, kDataTypes[t].size);
+    EXPECT_EQ(kDataTypes[twin].flags & ~bigEndian, kDataTypes[t].flags & ~bigEndian);
+    if (twin != t) {
+      EXPECT_TRUE(kDataTypes[twin].has(bigEndian));
+    }
+    EXPECT_EQ(bigEndianTwin(twin), twin);
+  }
+  EXPECT_EQ(bigEndianTwin(kTypeU32), kTypeU32BE);
+  EXPECT_EQ(bigEndianTwin(kTypeF80), kTypeF80BE);
+  EXPECT_EQ(bigEndianTwin(kTypeM32), kTypeM32);
+  EXPECT_EQ(bigEndianTwin(kTypeU8), kTypeU8);
 }
 
 }  // namespace
