@@ -97,7 +97,8 @@ void editDumpBytes(DumpViewing& p, ViewMode mode) {
   const DumpOverlay overlay{&editor.typed(),
                             p.layout.pane(ViewMode::StructureView).colour(PaneRole::Edit)};
   EditShown shown(p.console.screen, dumpViewFor(p, mode), overlay);
-  ModalInput input = p.frame.input(&p.console.bars.dumpEdit, true);
+  // Every typed key counts, however fast it came, the first ones too.
+  ModalInput input = p.frame.input(&p.console.bars.dumpEdit, true, TypeAhead::Keep);
   auto draw = [&] {
     f.mark.start = f.cursor;
     f.mark.length = 1;
@@ -106,8 +107,6 @@ void editDumpBytes(DumpViewing& p, ViewMode mode) {
     placeCursor(p, mode, editor);
   };
   runModal(p.console, input, draw, [&](const InputEvent& e) {
-    // Once editing, every typed key counts, however fast it came.
-    input.typeAhead = TypeAhead::Keep;
     if (!e.isKey()) return false;
     const KeyCode k = e.key;
     if (k == key::F1 || k == key::ALTH) {

@@ -162,7 +162,9 @@ int editPattern(Console& c, SearchSpec& spec, int row, int col, PatternField fie
   EditState s{field};
   field.length = static_cast<std::int16_t>(std::clamp<int>(field.length, 0, kMaxPattern));
   s.pos = field.length;
-  ModalInput input{&c.bars.searchDialog, true, true, TypeAhead::Discard, {}};
+  // Text typed quickly, even before the box was drawn, is text the user
+  // meant: the field keeps every key.
+  ModalInput input{&c.bars.searchDialog, true, true, TypeAhead::Keep, {}};
   auto draw = [&] {
     showSettings(c, spec, row - frameDistance, col);
     showPattern(c, spec, row, col, field.bytes.data(), field.length, Dimmed::No);

@@ -176,7 +176,8 @@ EditStep editLoop(StructureContext& p, LayoutRow& row, StructureEdit& e, KeyCode
     draw();
     if (std::optional<EditStep> done = take(firstKey)) return *done;
   }
-  ModalInput input = p.frame.input(&p.console.bars.structureEdit, true);
+  // Digits typed in one burst all count: the field keeps type-ahead.
+  ModalInput input = p.frame.input(&p.console.bars.structureEdit, true, TypeAhead::Keep);
   return runModal(p.console, input, draw, [&](const InputEvent& ev) -> std::optional<EditStep> {
     if (!ev.isKey()) return std::nullopt;
     return take(ev.key);

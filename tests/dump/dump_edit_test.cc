@@ -50,6 +50,16 @@ TEST(DumpEdit, HexDigitsWrittenAtF9AndTakenBackAndDoneAgain) {
   EXPECT_EQ(r.file(), original);
 }
 
+// Bytes typed right after F3, there before the editor first waits, count.
+TEST(DumpEdit, KeysTypedAheadOfTheEditorAreTyped) {
+  EditRun r("0123456789abcdef");
+  r.fake.keys("BACKSPACE F3");
+  r.fake.typeAhead("4 1 4 2");
+  r.keys("F9");
+  r.finish();
+  EXPECT_EQ(r.file(), "AB23456789abcdef");
+}
+
 TEST(DumpEdit, TheFileChangesOnlyWhenTheTypedBytesAreWritten) {
   EditRun r("abcdefgh");
   r.keys("F3 'XY'");  // 0: the ASCII dump takes characters

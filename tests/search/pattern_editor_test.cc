@@ -71,6 +71,25 @@ TEST(PatternEditor, KeysChangeThePattern) {
   }
 }
 
+// Keys that arrive in one read, before the box asked for any, are text the
+// user typed: the field takes them all, in the text and in the hex line.
+TEST(PatternEditor, ABurstTypedAheadIsKeptWhole) {
+  struct Case {
+    const char* burst;
+    const char* after;
+  };
+  for (Case c : {Case{"'GLIBC_2'", "GLIBC_2"}, Case{"TAB 4 7 4 c 4 9 4 2", "GLIB"},
+                 Case{"'ab' BACKSPACE 'c'", "ac"}}) {
+    SCOPED_TRACE(c.burst);
+    DialogRun d;
+    d.preset("old");
+    d.fake.typeAhead(c.burst);
+    d.fake.keys("ENTER");
+    EXPECT_EQ(searchDialog(d.console, d.spec), static_cast<int>(std::string(c.after).size()));
+    EXPECT_EQ(d.pattern(), c.after);
+  }
+}
+
 TEST(PatternEditor, SettingsKeysAndTheUpperCasePattern) {
   DialogRun d;
   d.fake.keys("F2 F4 'a' 0x00E0 ENTER");

@@ -150,6 +150,33 @@ TEST(StructureEditor, ANumberThatDoesNotFitIsRefused) {
   }
 }
 
+// Digits typed in one burst: the first starts the editor from the view and
+// the rest, already there when the editor first waits, are all taken.
+TEST(StructureEditor, ABurstOfDigitsIsTakenWhole) {
+  struct Case {
+    const char* def;
+    const char* first;
+    const char* rest;
+    std::vector<std::uint8_t> after;
+  };
+  const Case cases[] = {
+      {"U32 1 size", "1", "2 3 4 5 6", bytesOf({0x40, 0xE2, 0x01, 0x00})},
+      {"U16 1 half", "7", "0 0", bytesOf({0xBC, 0x02, 0, 0})},
+      {"C 4 name", "ENTER", "'WXYZ'", bytesOf({'W', 'X', 'Y', 'Z'})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.def);
+    StructureFixture f({"/S", c.def}, bytesOf({0, 0, 0, 0, 0xEE}));
+    ASSERT_TRUE(f.layOut());
+    f.fake.keys(c.first);
+    f.fake.typeAhead(c.rest);
+    f.run("F9");
+    std::vector<std::uint8_t> after = c.after;
+    after.push_back(0xEE);
+    EXPECT_EQ(f.file.read(), after);
+  }
+}
+
 TEST(StructureEditor, TheViewShowsTheNewValueAndFollowsACountItChanged) {
   // n counts the characters of the text behind it: editing n re-lays the
   // structure, so the character row grows from 2 to 3 elements.
