@@ -453,15 +453,14 @@ void TerminalPlatform::drainSignals() {
 }
 
 // The program adopts a new size only between two dialogs; until then the
-// terminal keeps showing the old screen. A terminal that reflowed or cleared
-// on the way and is back at that size gets the whole screen again at once.
+// terminal keeps showing the old screen. Whatever size the terminal has now,
+// it may have reflowed or cleared its rows on the way (several resizes can
+// end at the size the program last saw before it looks), so every resize
+// sends the whole screen again.
 void TerminalPlatform::noteResize() {
   State& s = *s_;
   s.resizePending = true;
-  TermSize now = size();
-  const bool sameArea = std::min(now.rows, CellRenderer::kMaxRows) == s.renderer.rows() &&
-                        std::min(now.cols, CellRenderer::kMaxCols) == s.renderer.cols();
-  if (sameArea) s.renderer.invalidate();
+  s.renderer.invalidate();
 }
 
 // A job-control stop: the shell gets the terminal as it was found, and the
