@@ -73,15 +73,12 @@ std::string_view MessageTable::text(MessageCode code) const {
 
 void MessageTable::setSlot(std::string_view text) { slot_ = text.substr(0, 30); }
 
+// Literals, not strings made at the first call: the last line of a run that
+// ran out of memory may be the first to need them.
 std::string_view bannerText() {
-  static const std::string banner = std::string("bwx ") + BWX_VERSION +
-                                    " - binary file viewer and structure editor, built " + __DATE__;
-  return banner;
+  return "bwx " BWX_VERSION " - binary file viewer and structure editor, built " __DATE__;
 }
 
-std::string_view productLabel() {
-  static const std::string label = std::string("bwx ") + BWX_VERSION;
-  return label;
-}
+std::string_view productLabel() { return "bwx " BWX_VERSION; }
 
 }  // namespace bwx

@@ -1,5 +1,6 @@
 #include "core/program.h"
 
+#include <algorithm>
 #include <cassert>
 #include <new>
 
@@ -62,7 +63,11 @@ int Program::run(const std::vector<std::string>& args, const std::string& progra
     exitProgram(0);
   } catch (const ProgramExit& e) {
     status = e.code;
-    if (!e.reason.empty()) failureLine_ = "bwx: " + e.reason;
+    try {
+      if (!e.reason.empty()) failureLine_ = "bwx: " + e.reason;
+    } catch (const std::bad_alloc&) {
+      // The reason goes untold; the last line and the status still come.
+    }
   } catch (const std::bad_alloc&) {
     // Memory ran out where no helper catches it: the run ends as a start-up
     // shortage does, with the terminal given back and the message.
@@ -72,8 +77,9 @@ int Program::run(const std::vector<std::string>& args, const std::string& progra
     throw;
   }
   shutDown();
-  lastLine_ = std::string(
-      s_.console.messages.text(status > 0 ? static_cast<MessageCode>(status) : msg::Banner));
+  const std::string_view text =
+      s_.console.messages.text(status > 0 ? static_cast<MessageCode>(status) : msg::Banner);
+  lastLine_.assign(text.substr(0, std::min(text.size(), lastLine_.capacity())));
   return status;
 }
 

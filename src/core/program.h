@@ -13,7 +13,9 @@ namespace bwx {
 
 class Program {
  public:
-  explicit Program(Platform& platform) : s_(platform) {}
+  // The last line's room is had now: telling that memory ran out must not
+  // need any.
+  explicit Program(Platform& platform) : s_(platform) { lastLine_.reserve(kLastLineRoom); }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -21,6 +23,7 @@ class Program {
   // returns the exit status; the one line for standard output goes to
   // lastLine. programPath is the program's real path (for its sibling files).
   int run(const std::vector<std::string>& args, const std::string& programPath);
+  static constexpr std::size_t kLastLineRoom = 200;
   const std::string& lastLine() const { return lastLine_; }
   // After a failure that ended the program, the line for standard error
   // that names the file and the reason ("bwx: x.bin: Permission denied").

@@ -36,7 +36,7 @@ struct EmergencyRestore {
   int fd = -1;
   bool haveTermios = false;
   termios original{};
-  char bytes[160] = {};
+  char bytes[256] = {};
   std::size_t length = 0;
 };
 
@@ -284,10 +284,15 @@ void TerminalPlatform::saveConsole() {
   s.consoleShift = shift >= 0;
   s.linuxConsole = s.consoleShift || startsWith(std::getenv("TERM"), "linux");
 
+  // Every byte string is made before the terminal is touched: memory that
+  // runs out on the way leaves it as it was.
+  const std::string enter =
+      (s.linuxConsole ? std::string() : TerminalModes::queryBytes()) + enterBytes(s.linuxConsole);
+  const std::string restore = restoreBytes(false, s.linuxConsole, 0, TerminalModes{});
   s.emergency.fd = s.fd;
   s.emergency.haveTermios = s.haveTermios;
   s.emergency.original = s.original;
-  setEmergencyBytes(s.emergency, restoreBytes(false, s.linuxConsole, 0, TerminalModes{}));
+  setEmergencyBytes(s.emergency, restore);
   activeRestore.store(&s.emergency);
   struct sigaction sa {};
   sa.sa_handler = onEndingSignal;
@@ -300,14 +305,14 @@ void TerminalPlatform::saveConsole() {
   ::sigprocmask(SIG_BLOCK, &deferred, &s.oldMask);
   s.signalFd = ::signalfd(-1, &deferred, SFD_NONBLOCK | SFD_CLOEXEC);
 
-  enterTerminalModes();
+  enterTerminalModes(enter);
   s.renderer =
       CellRenderer(s.glyphs, s.linuxConsole ? CursorCodes::LinuxConsole : CursorCodes::Decscusr);
   TermSize ts = size();
   s.renderer.resize(ts.rows, ts.cols);
 }
 
-void TerminalPlatform::enterTerminalModes() {
+void TerminalPlatform::enterTerminalModes(std::string_view init) {
   State& s = *s_;
   if (s.haveTermios) {
     termios& raw = s.raw;
@@ -324,9 +329,7 @@ void TerminalPlatform::enterTerminalModes() {
   // Alternate screen first: the kitty flags belong to the screen they
   // were pushed on. Each mode changed is asked for before, so that it can
   // be given back as it was.
-  std::string init = s.linuxConsole ? std::string() : TerminalModes::queryBytes();
-  init += enterBytes(s.linuxConsole);
-  writeAll(s.fd, init.data(), init.size());
+  writeAll(s.fd, init);
   if (!s.linuxConsole) detectKitty();
 }
 
@@ -356,8 +359,10 @@ void TerminalPlatform::detectKitty() {
     if (s.decoder.reportedColumn() == 2) s.glyphs = GlyphSet::Utf8;
     writeAll(s.fd, std::string_view("\x1b[2;1H\x1b[2K"));
   }
-  writeAll(s.fd, s.kitty ? kittyPushBytes(kKittyFlags) : s.modes.xtermEnterBytes());
-  setEmergencyBytes(s.emergency, restoreBytes(s.kitty, false, s.cursorStyle, s.modes));
+  const std::string modes = s.kitty ? kittyPushBytes(kKittyFlags) : s.modes.xtermEnterBytes();
+  const std::string restore = restoreBytes(s.kitty, s.linuxConsole, s.cursorStyle, s.modes);
+  writeAll(s.fd, modes);
+  setEmergencyBytes(s.emergency, restore);
 }
 
 // Reads until the device attributes arrive (true) or the time is up.
@@ -386,8 +391,9 @@ void TerminalPlatform::restoreConsole() {
   activeRestore.store(nullptr);
 
   s.out.clear();
-  std::string bytes = restoreBytes(s.kitty, s.linuxConsole, s.cursorStyle, s.modes);
-  writeAll(s.fd, bytes.data(), bytes.size());
+  // The bytes were made when the modes were entered: giving the terminal
+  // back needs no memory, so it works when memory has run out.
+  writeAll(s.fd, s.emergency.bytes, s.emergency.length);
   // TCSAFLUSH also drops what the terminal sent after the last key (key
   // releases), which would otherwise land in the shell.
   if (s.haveTermios) ::tcsetattr(s.fd, TCSAFLUSH, &s.original);

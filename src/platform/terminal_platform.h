@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -39,7 +40,7 @@ class TerminalPlatform : public Platform {
 
  private:
   struct State;
-  void enterTerminalModes();
+  void enterTerminalModes(std::string_view init);
   void detectKitty();
   bool waitForAnswers(std::uint64_t end);
   void readAvailable();

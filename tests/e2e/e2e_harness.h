@@ -91,6 +91,8 @@ class TerminalSession {
   // Returns as soon as the program ends: a sanitizer build on a loaded
   // machine may take seconds over its exit.
   ExitStatus waitExit(int timeoutMs = 30000);
+  // Whether the program's side of the terminal has closed (it has ended).
+  bool outputEnded() const { return eof_; }
   // Waits until the program is stopped by a signal; false on timeout.
   bool waitStopped(int timeoutMs = 5000);
 

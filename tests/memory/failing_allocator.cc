@@ -12,6 +12,7 @@ struct FaultState {
   bool armed = false;
   AllocationFault fault;
   int failed = 0;
+  long seen = 0;
 };
 
 FaultState& state() {
@@ -22,6 +23,7 @@ FaultState& state() {
 bool shouldFail(std::size_t n) {
   FaultState& s = state();
   if (!s.armed || (s.fault.bytes != 0 && n != s.fault.bytes)) return false;
+  if (++s.seen <= s.fault.after) return false;
   if (s.fault.times >= 0 && s.failed >= s.fault.times) return false;
   ++s.failed;
   return true;
@@ -35,11 +37,13 @@ void* allocate(std::size_t n) {
 
 }  // namespace
 
-FailAllocations::FailAllocations(AllocationFault fault) { state() = FaultState{true, fault, 0}; }
+FailAllocations::FailAllocations(AllocationFault fault) { state() = FaultState{true, fault, 0, 0}; }
 
 FailAllocations::~FailAllocations() { state().armed = false; }
 
 int FailAllocations::failed() const { return state().failed; }
+
+long FailAllocations::seenNow() { return state().seen; }
 
 }  // namespace bwx::test
 

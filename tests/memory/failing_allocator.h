@@ -8,10 +8,13 @@
 namespace bwx::test {
 
 // Which allocations fail while a FailAllocations lives: those of exactly
-// bytes (or, with bytes 0, of any size), the first `times` of them (-1: all).
+// bytes (or, with bytes 0, of any size), the first `times` of them (-1: all)
+// after the first `after` of them went through (times 0: none fails, and
+// seen() counts them).
 struct AllocationFault {
   std::size_t bytes = 0;
   int times = 1;
+  long after = 0;
 };
 
 class FailAllocations {
@@ -20,8 +23,10 @@ class FailAllocations {
   ~FailAllocations();
   FailAllocations(const FailAllocations&) = delete;
   FailAllocations& operator=(const FailAllocations&) = delete;
-  // How many allocations have failed so far.
+  // How many allocations have failed so far; how many of the kind the
+  // last fault names were asked for while it lived (or lives).
   int failed() const;
+  static long seenNow();
 };
 
 }  // namespace bwx::test

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <random>
 
 #include "../core/program_runner.h"
 #include "../definitions/def_fixture.h"
@@ -131,6 +133,63 @@ TEST(OutOfMemory, TheStructureMenuSaysSoAndReturns) {
   }
   EXPECT_EQ(result, -1);
   EXPECT_TRUE(told);
+}
+
+// Memory that runs out at any one allocation and stays short: at each
+// allocation of start-up, and at allocations taken at random from the
+// commands after it (help, go-to, a search, the definition editor, the
+// title line's text as views switch). The run never aborts: it ends with
+// the terminal given back and the line of its status, or, where a command
+// gave up with a message, goes on to the end.
+TEST(OutOfMemory, MemoryRunningOutAtAnyAllocationEndsTheRunCleanly) {
+  const std::string keys =
+      "F1 ESCAPE F5 '100' ENTER F7 'ab' ENTER ESCAPE TAB DOWN F3 'x' ENTER "
+      "ESCAPE TAB ALTF4 ESCAPE F10 N";
+  const auto run = [&](long after, long& startup) {
+    test::ProgramRun r;
+    const std::string data = r.dir.write("d.bin", std::string(5000, 'a'));
+    r.fake.call([&] { startup = FailAllocations::seenNow(); });
+    r.fake.keys(keys);
+    const std::vector<std::string> args{"bwx", data};
+    const std::string path = r.dir.file("bwx");
+    int status = 0;
+    {
+      FailAllocations fault(AllocationFault{0, after < 0 ? 0 : -1, after < 0 ? 0 : after});
+      status = r.program.run(args, path);
+    }
+    struct Outcome {
+      int status;
+      std::string line;
+      bool consoleSaved;
+    };
+    return Outcome{status, r.lastLine(), r.fake.consoleSaved()};
+  };
+  long startup = 0;
+  // A run without a failure: how many allocations it takes, start-up first.
+  const auto whole = run(-1, startup);
+  ASSERT_EQ(whole.status, 0);
+  const long total = FailAllocations::seenNow();
+  ASSERT_GT(startup, 0);
+  ASSERT_GT(total, startup);
+  std::vector<long> at;
+  for (long k = 0; k < startup; ++k) at.push_back(k);
+  std::mt19937 pick(29);
+  for (int i = 0; i < 60; ++i)
+    at.push_back(std::uniform_int_distribution<long>(startup, total - 1)(pick));
+  const std::map<int, std::string> lines = {{0, std::string(bannerText())},
+                                            {4, "Sorry, no free memory"},
+                                            {6, "Sorry, no free memory in heap"}};
+  for (long after : at) {
+    SCOPED_TRACE("allocations before the first failure: " + std::to_string(after));
+    long ignored = 0;
+    const auto o = run(after, ignored);
+    ASSERT_TRUE(lines.count(o.status)) << o.status;
+    EXPECT_EQ(o.line, lines.at(o.status));
+    EXPECT_FALSE(o.consoleSaved);
+    if (after < startup) {
+      EXPECT_NE(o.status, 0);
+    }
+  }
 }
 
 }  // namespace
