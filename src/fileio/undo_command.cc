@@ -24,8 +24,14 @@ std::string undoReportText(UndoWay way, const JournalReport& r) {
     case JournalOutcome::ChangedOutside:
       return std::string(undo ? "Not undone: " : "Not redone: ") + r.command +
              " - the file was changed since";
-    case JournalOutcome::ReadFailed:
-    case JournalOutcome::WriteFailed: break;  // told by their message codes
+    case JournalOutcome::WriteUndone:
+      return "Not redone: " + r.command + " - a write failed; the file is as it was";
+    case JournalOutcome::WriteFailed:
+      // Part of it went out: a try again writes the rest.
+      return std::string("Write error: ") + r.command +
+             (undo ? " is partly undone - undo again to finish"
+                   : " is partly redone - redo again to finish");
+    case JournalOutcome::ReadFailed: break;  // told by its message code
   }
   return {};
 }
@@ -40,16 +46,16 @@ bool undoLastCommand(ViewedFile& viewed, UndoJournal& journal, UndoWay way,
   if (work) f.notices()->showStatus(0);
   const JournalReport r = way == UndoWay::Undo ? journal.undo(file) : journal.redo(file);
   if (work) f.notices()->closeStatus();
-  // Bytes may have reached the disk even when the commit then failed.
-  if (r.outcome == JournalOutcome::Done || r.outcome == JournalOutcome::WriteFailed)
-    reloadWindow(f);
+  // Bytes may have reached the disk even when a write or the commit then
+  // failed, and a taken-back redo wrote some and took them back.
+  const bool changed = r.outcome == JournalOutcome::Done ||
+                       r.outcome == JournalOutcome::WriteFailed ||
+                       r.outcome == JournalOutcome::WriteUndone;
+  if (changed) reloadWindow(f);
   if (r.outcome == JournalOutcome::Done) viewed.cursor = std::min(r.firstOffset, f.lastOffset());
-  const bool changed =
-      r.outcome == JournalOutcome::Done || r.outcome == JournalOutcome::WriteFailed;
   if (changed && showChange) showChange();
   if (f.notices() == nullptr) return changed;
   if (r.outcome == JournalOutcome::ReadFailed) f.notices()->message(msg::ReadError);
-  else if (r.outcome == JournalOutcome::WriteFailed) f.notices()->message(msg::WriteError);
   else f.notices()->messageText(undoReportText(way, r));
   return changed;
 }

@@ -30,8 +30,20 @@ constexpr std::size_t kHashedRange = std::size_t{64} << 10;
 // A stretch this long has its old bytes saved ahead of the writes.
 constexpr std::uint64_t kAheadMinimum = std::uint64_t{4} << 20;
 
+// An unlinked file in directory: it disappears with the program.
+int makeSpillFile(const std::string& directory) {
+  int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  std::string name = directory + "/bwx-undo-XXXXXX";
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) ::unlink(name.c_str());
+  return fd;
+}
+
+}  // namespace
+
 // The stretches of the file that earlier ranges covered.
-class Coverage {
+class UndoJournal::Coverage {
  public:
   // Calls check(from, to) with the indexes relative to offset of each part
   // of [offset, offset + count) no earlier call covered, then covers it
@@ -66,18 +78,6 @@ class Coverage {
   }
   std::map<std::uint64_t, std::uint64_t> covered_;  // start -> end, disjoint
 };
-
-// An unlinked file in directory: it disappears with the program.
-int makeSpillFile(const std::string& directory) {
-  int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) return fd;
-  std::string name = directory + "/bwx-undo-XXXXXX";
-  fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd >= 0) ::unlink(name.c_str());
-  return fd;
-}
-
-}  // namespace
 
 std::string temporaryDirectory() {
   const char* dir = std::getenv("TMPDIR");
@@ -318,39 +318,41 @@ void UndoJournal::clear() {
   done_ = 0;
 }
 
-JournalReport UndoJournal::apply(JournalTarget& file, Entry& entry, Direction direction) {
-  JournalReport report;
-  report.command = entry.command;
-  report.changes = entry.changes;
-  report.firstOffset = entry.ranges.front().offset;
-  const bool back = direction == Direction::Back;
-  const std::size_t n = entry.ranges.size();
-  // Bytes the command added past the end: taken back, the file ends where
-  // it ended before; done again, it must end there still.
-  std::uint64_t grownFrom = UINT64_MAX, grownTo = 0;
+UndoJournal::Growth UndoJournal::growthOf(const Entry& entry) {
+  Growth g;
   for (const Range& r : entry.ranges) {
     if (!r.grown) continue;
-    grownFrom = std::min<std::uint64_t>(grownFrom, r.offset);
-    grownTo = std::max<std::uint64_t>(grownTo, std::uint64_t{r.offset} + r.count);
+    g.from = std::min<std::uint64_t>(g.from, r.offset);
+    g.to = std::max<std::uint64_t>(g.to, std::uint64_t{r.offset} + r.count);
   }
-  const bool grew = grownTo > 0;
-  // A write past the end that failed half way (a full disk) left only part
-  // of the added bytes: those are taken back too.
-  const std::uint64_t length = grew ? file.length() : 0;
-  if (grew && (back ? length < grownFrom || length > grownTo : length != grownFrom)) {
-    report.outcome = JournalOutcome::ChangedOutside;
-    return report;
-  }
+  return g;
+}
+
+// Bytes the command added past the end: taken back, the file ends where it
+// ended before; done again, it must end there still. A write past the end
+// that failed half way (a full disk) left only part of the added bytes:
+// those are taken back too.
+bool UndoJournal::lengthFits(const Growth& growth, Direction direction, std::uint64_t length) {
+  if (!growth.grew()) return true;
+  if (direction == Direction::Back) return length >= growth.from && length <= growth.to;
+  return length == growth.from;
+}
+
+// Every byte is checked before any is written: a refusal changes nothing.
+// The ranges are taken in the order they are written, so where they
+// overlap a byte is checked against the range that last gave it its value.
+// A byte may already hold the value being restored (a write that failed
+// half way, then tried again).
+JournalOutcome UndoJournal::checkRanges(JournalTarget& file, const Entry& entry,
+                                        Direction direction, std::uint64_t length,
+                                        FileOffset& firstOffset) const {
+  const bool back = direction == Direction::Back;
+  const std::size_t n = entry.ranges.size();
   std::vector<std::uint8_t> old, fresh, now;
-  // Every byte is checked before any is written: a refusal changes nothing.
-  // The ranges are taken in the order they are written, so where they
-  // overlap a byte is checked against the range that last gave it its
-  // value. A byte may already hold the value being restored (a write that
-  // failed half way, then tried again).
   Coverage seen;
   for (std::size_t k = 0; k < n; ++k) {
     const Range& r = entry.ranges[back ? n - 1 - k : k];
-    report.firstOffset = std::min(report.firstOffset, r.offset);
+    firstOffset = std::min(firstOffset, r.offset);
     if (!back && r.grown) continue;  // not in the file until it is written again
     std::size_t present = r.count;
     if (r.grown)
@@ -360,53 +362,117 @@ JournalReport UndoJournal::apply(JournalTarget& file, Entry& entry, Direction di
     if (!file.read(r.offset, now.data(), present) ||
         (r.old.kept && !load(entry, Side::Old, r.old, r.count, old)) ||
         (r.fresh.kept && !load(entry, Side::New, r.fresh, r.count, fresh)) ||
-        (!back && !r.fresh.kept)) {
-      report.outcome = JournalOutcome::ReadFailed;
-      return report;
-    }
-    bool same = true;
-    if (!r.fresh.kept) {
-      same = present == r.count && bytesHash(now.data(), r.count) == r.freshHash;
-      (void)seen.forFresh(r.offset, present, [](std::size_t, std::size_t) { return true; });
-    } else {
-      same = seen.forFresh(r.offset, present, [&](std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i)
-          if (now[i] != fresh[i] && !(r.old.kept && now[i] == old[i])) return false;
-        return true;
-      });
-    }
-    if (!same) {
-      report.outcome = JournalOutcome::ChangedOutside;
-      return report;
-    }
+        (!back && !r.fresh.kept))
+      return JournalOutcome::ReadFailed;
+    if (!rangeHolds(r, now, old, fresh, present, seen)) return JournalOutcome::ChangedOutside;
   }
-  for (std::size_t k = 0; k < n; ++k) {
-    Range& r = entry.ranges[back ? n - 1 - k : k];
+  return JournalOutcome::Done;
+}
+
+// Whether the file's bytes now of r are the command's (or, byte by byte,
+// the old ones). A hashed range is checked whole.
+bool UndoJournal::rangeHolds(const Range& r, const std::vector<std::uint8_t>& now,
+                             const std::vector<std::uint8_t>& old,
+                             const std::vector<std::uint8_t>& fresh, std::size_t present,
+                             Coverage& seen) {
+  if (!r.fresh.kept) {
+    (void)seen.forFresh(r.offset, present, [](std::size_t, std::size_t) { return true; });
+    return present == r.count && bytesHash(now.data(), r.count) == r.freshHash;
+  }
+  return seen.forFresh(r.offset, present, [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+      if (now[i] != fresh[i] && !(r.old.kept && now[i] == old[i])) return false;
+    return true;
+  });
+}
+
+// Writes the ranges one by one, in the order the direction takes them;
+// written counts those that went out whole.
+JournalOutcome UndoJournal::writeRanges(JournalTarget& file, Entry& entry, Direction direction,
+                                        std::size_t& written) {
+  const bool back = direction == Direction::Back;
+  const std::size_t n = entry.ranges.size();
+  std::vector<std::uint8_t> bytes;
+  for (written = 0; written < n; ++written) {
+    Range& r = entry.ranges[back ? n - 1 - written : written];
     if (back && !r.fresh.kept) {
       // The file holds the command's bytes (the hash said so): they are what
       // a redo writes again.
-      now.resize(r.count);
-      if (!file.read(r.offset, now.data(), r.count)) {
-        report.outcome = JournalOutcome::ReadFailed;
-        return report;
-      }
-      if (!keep(entry, Side::New, now.data(), r.count, r.fresh)) {
-        report.outcome = JournalOutcome::WriteFailed;
-        return report;
-      }
+      bytes.resize(r.count);
+      if (!file.read(r.offset, bytes.data(), r.count)) return JournalOutcome::ReadFailed;
+      if (!keep(entry, Side::New, bytes.data(), r.count, r.fresh))
+        return JournalOutcome::WriteFailed;
     }
-    if (back && r.grown) continue;  // the cut below takes them away
-    if (!load(entry, back ? Side::Old : Side::New, back ? r.old : r.fresh, r.count, old) ||
-        !file.write(r.offset, old.data(), r.count)) {
-      report.outcome = JournalOutcome::WriteFailed;
-      return report;
-    }
+    if (back && r.grown) continue;  // the cut at the end takes them away
+    if (!load(entry, back ? Side::Old : Side::New, back ? r.old : r.fresh, r.count, bytes))
+      return JournalOutcome::ReadFailed;
+    if (!writeRange(file, r.offset, bytes)) return JournalOutcome::WriteFailed;
   }
-  if (back && grew && !file.cut(grownFrom)) {
+  return JournalOutcome::Done;
+}
+
+// Writes bytes at offset. When the write fails (a full disk cannot take a
+// byte where the file had none), only the stretches that differ from what
+// the file holds are written: bytes already in place need no room.
+bool UndoJournal::writeRange(JournalTarget& file, FileOffset offset,
+                             const std::vector<std::uint8_t>& bytes) {
+  if (file.write(offset, bytes.data(), bytes.size())) return true;
+  std::vector<std::uint8_t> now(bytes.size());
+  if (!file.read(offset, now.data(), now.size())) return false;
+  // Equal stretches shorter than this are written over with the rest.
+  constexpr std::size_t kGap = 64;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    while (at < bytes.size() && bytes[at] == now[at]) ++at;
+    if (at == bytes.size()) break;
+    std::size_t end = at, same = 0;
+    for (std::size_t i = at; i < bytes.size() && same < kGap; ++i) {
+      same = bytes[i] == now[i] ? same + 1 : 0;
+      if (same == 0) end = i + 1;
+    }
+    if (!file.write(offset + at, bytes.data() + at, end - at)) return false;
+    at = end;
+  }
+  return true;
+}
+
+// After a redo failed at a write: the ranges it reached are taken back
+// again, so that the file is as it was before the redo and the entry can
+// still be undone or done again. False when that failed too.
+bool UndoJournal::takeBackPartOf(JournalTarget& file, Entry& entry, std::size_t reached,
+                                 const Growth& growth) {
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t k = std::min(reached + 1, entry.ranges.size()); k-- > 0;) {
+    const Range& r = entry.ranges[k];
+    if (r.grown) continue;
+    if (!load(entry, Side::Old, r.old, r.count, bytes) || !writeRange(file, r.offset, bytes))
+      return false;
+  }
+  if (growth.grew() && file.length() > growth.from && !file.cut(growth.from)) return false;
+  return file.commit();
+}
+
+JournalReport UndoJournal::apply(JournalTarget& file, Entry& entry, Direction direction) {
+  JournalReport report;
+  report.command = entry.command;
+  report.changes = entry.changes;
+  report.firstOffset = entry.ranges.front().offset;
+  const bool back = direction == Direction::Back;
+  const Growth growth = growthOf(entry);
+  const std::uint64_t length = growth.grew() ? file.length() : 0;
+  report.outcome = lengthFits(growth, direction, length)
+                       ? checkRanges(file, entry, direction, length, report.firstOffset)
+                       : JournalOutcome::ChangedOutside;
+  if (report.outcome != JournalOutcome::Done) return report;
+  std::size_t written = 0;
+  report.outcome = writeRanges(file, entry, direction, written);
+  if (report.outcome == JournalOutcome::Done && back && growth.grew() && !file.cut(growth.from))
     report.outcome = JournalOutcome::WriteFailed;
-    return report;
-  }
-  report.outcome = file.commit() ? JournalOutcome::Done : JournalOutcome::WriteFailed;
+  if (report.outcome == JournalOutcome::Done && !file.commit())
+    report.outcome = JournalOutcome::WriteFailed;
+  if (report.outcome == JournalOutcome::WriteFailed && !back &&
+      takeBackPartOf(file, entry, written, growth))
+    report.outcome = JournalOutcome::WriteUndone;
   return report;
 }
 

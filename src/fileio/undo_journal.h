@@ -38,7 +38,8 @@ enum class JournalOutcome {
   Nothing,         // no entry to take back (or to do again)
   ChangedOutside,  // the file's bytes there are no longer the command's: nothing written
   ReadFailed,      // the file or the journal's own bytes could not be read: nothing written
-  WriteFailed,     // a write or the commit failed; the entry is kept
+  WriteFailed,     // a write or the commit failed part way; the entry is kept
+  WriteUndone,     // a redo's write failed and what it wrote was taken back
 };
 
 // What one undo or redo did, for the message and the cursor.
@@ -143,6 +144,8 @@ class UndoJournal {
     std::uint64_t spillHigh = 0;  // where its bytes in the temporary file end
   };
   enum class Direction { Back, Again };
+  // The stretches of the file that a check has covered so far.
+  class Coverage;
 
   void start();
   void addSaved(FileOffset offset, const std::uint8_t* after, std::size_t count);
@@ -158,7 +161,29 @@ class UndoJournal {
                           Place& place);
   [[nodiscard]] bool load(const Entry& e, Side side, const Place& place, std::size_t count,
                           std::vector<std::uint8_t>& out) const;
+  // The stretch past the file's end that an entry's ranges added.
+  struct Growth {
+    std::uint64_t from = UINT64_MAX, to = 0;
+    [[nodiscard]] bool grew() const { return to > 0; }
+  };
+  // Undo and redo: the entry's bytes checked, then written, then committed.
   JournalReport apply(JournalTarget& file, Entry& entry, Direction direction);
+  [[nodiscard]] static Growth growthOf(const Entry& entry);
+  [[nodiscard]] static bool lengthFits(const Growth& growth, Direction direction,
+                                       std::uint64_t length);
+  [[nodiscard]] JournalOutcome checkRanges(JournalTarget& file, const Entry& entry,
+                                           Direction direction, std::uint64_t length,
+                                           FileOffset& firstOffset) const;
+  [[nodiscard]] static bool rangeHolds(const Range& r, const std::vector<std::uint8_t>& now,
+                                       const std::vector<std::uint8_t>& old,
+                                       const std::vector<std::uint8_t>& fresh, std::size_t present,
+                                       Coverage& seen);
+  [[nodiscard]] JournalOutcome writeRanges(JournalTarget& file, Entry& entry, Direction direction,
+                                           std::size_t& written);
+  [[nodiscard]] static bool writeRange(JournalTarget& file, FileOffset offset,
+                                       const std::vector<std::uint8_t>& bytes);
+  [[nodiscard]] bool takeBackPartOf(JournalTarget& file, Entry& entry, std::size_t reached,
+                                    const Growth& growth);
   void dropFrom(std::size_t first);
   void clear();
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/dialogs.h"
@@ -13,6 +14,7 @@
 #include "dump/dump_state.h"
 #include "dump/dump_viewing.h"
 #include "fileio/file_window.h"
+#include "fileio/full_io.h"
 #include "fileio/undo_journal.h"
 #include "layout/frame.h"
 #include "search/pattern_editor.h"
@@ -52,15 +54,15 @@ void reportTotal(Console& c, std::uint32_t count) {
   showMessage(c, msg::TextSlot);
 }
 
-// The hits replaced without asking: how many of them are only in the
-// window and how many written but not yet committed, and the status box
-// that shows the count a few times a second.
+// The hits replaced without asking: which of them are only in the window
+// and how many written but not yet committed, and the status box that
+// shows the count a few times a second.
 class AllRun {
  public:
   explicit AllRun(Console& c) : console_(c) {}
-  // After a hit went into the window.
-  void replaced(std::uint32_t count) {
-    ++inWindow_;
+  // After a hit at offset went into the window.
+  void replaced(FileOffset offset, std::uint32_t count) {
+    inWindow_.push_back(offset);
     const auto now = std::chrono::steady_clock::now();
     if (now - shown_ < std::chrono::milliseconds(250)) return;
     shown_ = now;
@@ -69,21 +71,22 @@ class AllRun {
     showStatus(console_, msg::TextSlot);
   }
   // After the window may have been written back: the hits it held are
-  // written, or, when that failed, not replaced at all (false).
-  bool settled(FileWindow& f, std::uint32_t& count) {
+  // written, or, when that failed, those that reached the file are (false).
+  bool settled(FileWindow& f, const SearchSpec& s, std::uint32_t& count) {
     if (f.hasChanges()) return true;
     const bool ok = !f.writeFailed();
-    if (ok) written_ += inWindow_;
-    else count -= inWindow_;
-    inWindow_ = 0;
+    const std::uint32_t reached = ok ? static_cast<std::uint32_t>(inWindow_.size()) : onDisk(f, s);
+    count -= static_cast<std::uint32_t>(inWindow_.size()) - reached;
+    written_ += reached;
+    inWindow_.clear();
     f.clearWriteFailed();
     return ok;
   }
   // At the end: the final write back and the one commit for all windows.
   // Without the commit no written hit can be counted as replaced.
-  bool finish(FileWindow& f, std::uint32_t& count) {
+  bool finish(FileWindow& f, const SearchSpec& s, std::uint32_t& count) {
     writeBack(f);
-    bool ok = settled(f, count);
+    bool ok = settled(f, s, count);
     if (!commitWrites(f)) {
       count -= written_;
       ok = false;
@@ -94,8 +97,21 @@ class AllRun {
   }
 
  private:
+  // How many of the window's hits hold the replacement in the file after a
+  // write back that failed part way (a full disk takes some of them).
+  std::uint32_t onDisk(FileWindow& f, const SearchSpec& s) const {
+    const auto n = static_cast<std::size_t>(std::min(s.patternLength, s.replacementLength));
+    std::vector<std::uint8_t> there(n);
+    std::uint32_t reached = 0;
+    for (FileOffset at : inWindow_)
+      reached += f.handle() >= 0 && readFullyAt(f.handle(), there.data(), n, at) &&
+                 std::equal(there.begin(), there.end(), s.replacement.begin());
+    return reached;
+  }
+
   Console& console_;
-  std::uint32_t inWindow_ = 0, written_ = 0;
+  std::vector<FileOffset> inWindow_;
+  std::uint32_t written_ = 0;
   std::chrono::steady_clock::time_point shown_ = std::chrono::steady_clock::now();
 };
 
@@ -151,15 +167,15 @@ SearchResult replaceCommand(DumpViewing& p, ViewMode mode) {
   p.viewedFile.file.leaveCommitToEnd();
   while (result == search::Found) {
     SearchResult r = all ? replaceInWindow(p, count) : handleHit(p, mode, all, count);
-    if (r == search::Found && all) run.replaced(count);
+    if (r == search::Found && all) run.replaced(p.dumpSearch.hitOffset, count);
     if (r == search::Aborted || r == search::Stopped) {
       result = r;
       break;
     }
     result = searchNext(t, StatusBox::Hidden);
-    if (!run.settled(p.viewedFile.file, count)) result = search::Stopped;
+    if (!run.settled(p.viewedFile.file, p.dumpSearch, count)) result = search::Stopped;
   }
-  if (!run.finish(p.viewedFile.file, count)) result = search::Stopped;
+  if (!run.finish(p.viewedFile.file, p.dumpSearch, count)) result = search::Stopped;
   undoEntry.changes = count;
   if (all) undoEntry.rename = "Replace All";
   if (count > 0 && result == search::NotFound) result = search::Stopped;

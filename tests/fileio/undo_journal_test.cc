@@ -25,7 +25,7 @@ class MemoryFile : public JournalTarget {
     return true;
   }
   bool write(FileOffset offset, const std::uint8_t* from, std::size_t count) override {
-    if (writesLeft == 0) return false;
+    if (writesLeft == 0 || (failAt >= offset && failAt < offset + count)) return false;
     --writesLeft;
     if (offset > bytes.size()) return false;
     if (offset + count > bytes.size()) bytes.resize(offset + count);
@@ -44,6 +44,7 @@ class MemoryFile : public JournalTarget {
   }
   std::string bytes;
   int writesLeft = 1 << 30;
+  FileOffset failAt = ~FileOffset{0};  // a place no write can reach
   int commits = 0;
 };
 
@@ -178,6 +179,33 @@ TEST(UndoJournal, AFailedWriteKeepsTheEntryAndATryAgainFinishesIt) {
   f.writesLeft = 1 << 30;
   EXPECT_EQ(j.undo(f).outcome, JournalOutcome::Done);
   EXPECT_EQ(f.bytes, "0123456789");
+}
+
+// A redo whose write fails after some ranges went out takes them back: the
+// file is as the undo left it, and the entry can be done again later.
+TEST(UndoJournal, AFailedRedoTakesBackWhatItWrote) {
+  MemoryFile f("0123456789");
+  UndoJournal j;
+  j.begin("Replace All");
+  command(j, f, 1, "A");
+  command(j, f, 4, "B");
+  command(j, f, 7, "C");
+  j.finish(3);
+  ASSERT_EQ(j.undo(f).outcome, JournalOutcome::Done);
+  f.writesLeft = 2;  // two ranges go out again, the third fails, so does the take-back
+  EXPECT_EQ(j.redo(f).outcome, JournalOutcome::WriteFailed);
+  EXPECT_EQ(f.bytes, "0A23B56789");
+  f.writesLeft = 1 << 30;  // a try again finishes it
+  EXPECT_EQ(j.redo(f).outcome, JournalOutcome::Done);
+  EXPECT_EQ(f.bytes, "0A23B56C89");
+  ASSERT_EQ(j.undo(f).outcome, JournalOutcome::Done);
+  f.failAt = 7;  // the third range cannot go out, the first two are taken back
+  EXPECT_EQ(j.redo(f).outcome, JournalOutcome::WriteUndone);
+  EXPECT_EQ(f.bytes, "0123456789");
+  EXPECT_EQ(j.undo(f).outcome, JournalOutcome::Nothing);
+  f.failAt = ~FileOffset{0};
+  EXPECT_EQ(j.redo(f).outcome, JournalOutcome::Done);
+  EXPECT_EQ(f.bytes, "0A23B56C89");
 }
 
 TEST(UndoJournal, SpillsBeyondItsMemoryLimitAndStillTakesBack) {
