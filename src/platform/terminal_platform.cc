@@ -176,6 +176,7 @@ struct TerminalPlatform::State {
   termios original{};
   termios raw{};
   bool haveTermios = false;
+  int answersOwed = 0;     // start-up questions whose answers have not come in yet
   bool suspended = false;  // the terminal was given back for a job-control stop
   EmergencyRestore emergency;
   struct sigaction oldActions[kEndingCount] = {};
@@ -235,6 +236,34 @@ std::string restoreBytes(bool kitty, bool linuxConsole, int cursorStyle,
 void setEmergencyBytes(EmergencyRestore& e, const std::string& bytes) {
   e.length = std::min(bytes.size(), sizeof e.bytes);
   std::memcpy(e.bytes, bytes.data(), e.length);
+}
+
+// Reads and drops what the terminal still owes when it is given back in
+// the middle of start-up's questions (memory ran out meanwhile): the
+// answers up to the end of each device-attributes answer (ESC [ ? ... c),
+// for at most the answer time. Left unread they would arrive after the
+// terminal is given back and be echoed where the shell's prompt is. Needs no
+// memory.
+void dropOwedAnswers(int fd, int owed) {
+  const std::uint64_t end = monotonicMs() + kAnswerTimeoutMs;
+  enum { Outside, Escape, Bracket, Attributes } state = Outside;
+  char bytes[256];
+  while (owed > 0) {
+    const std::uint64_t now = monotonicMs();
+    if (now >= end) return;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(end - now)) <= 0) continue;
+    const ssize_t n = ::read(fd, bytes, sizeof bytes);
+    if (n <= 0) return;
+    for (ssize_t i = 0; i < n && owed > 0; ++i) {
+      const char c = bytes[i];
+      if (c == '\x1b') state = Escape;
+      else if (state == Escape) state = c == '[' ? Bracket : Outside;
+      else if (state == Bracket) state = c == '?' ? Attributes : Outside;
+      else if (state == Attributes && c == 'c') owed -= 1, state = Outside;
+      else if (state == Attributes && !((c >= '0' && c <= '9') || c == ';')) state = Outside;
+    }
+  }
 }
 
 int consoleShiftState(int fd) {
@@ -310,6 +339,8 @@ void TerminalPlatform::saveConsole() {
       CellRenderer(s.glyphs, s.linuxConsole ? CursorCodes::LinuxConsole : CursorCodes::Decscusr);
   TermSize ts = size();
   s.renderer.resize(ts.rows, ts.cols);
+  // Start-up is through: an answer still to come is read as input.
+  s.answersOwed = 0;
 }
 
 void TerminalPlatform::enterTerminalModes(std::string_view init) {
@@ -342,14 +373,18 @@ void TerminalPlatform::detectKitty() {
   if (s.probeUtf8) ask += "\x1b[2;1H\xc3\xa9\x1b[6n";
   ask += "\x1bP$q q\x1b\\\x1b[?u\x1b[c";
   writeAll(s.fd, ask);
+  ++s.answersOwed;
   bool answered = waitForAnswers(monotonicMs() + kAnswerTimeoutMs);
+  if (answered) --s.answersOwed;
   s.kitty = s.decoder.kittyReported();
   if (answered && !s.kitty) {
     // xterm's key modifiers are asked for only now: kitty would log the
     // question as an error. The attributes again mark the end of the answer;
     // the attribute reset undoes the question where it is misread as one.
-    writeAll(s.fd, TerminalModes::xtermQueryBytes() + "\x1b[0m\x1b[c");
-    waitForAnswers(monotonicMs() + kAnswerTimeoutMs);
+    const std::string query = TerminalModes::xtermQueryBytes() + "\x1b[0m\x1b[c";
+    writeAll(s.fd, query);
+    ++s.answersOwed;
+    if (waitForAnswers(monotonicMs() + kAnswerTimeoutMs)) --s.answersOwed;
   }
   s.modes = TerminalModes::fromAnswers(s.decoder);
   if (std::optional<int> style = s.decoder.cursorStyle(); style && *style <= 6)
@@ -394,6 +429,8 @@ void TerminalPlatform::restoreConsole() {
   // The bytes were made when the modes were entered: giving the terminal
   // back needs no memory, so it works when memory has run out.
   writeAll(s.fd, s.emergency.bytes, s.emergency.length);
+  if (s.answersOwed > 0) dropOwedAnswers(s.fd, s.answersOwed);
+  s.answersOwed = 0;
   // TCSAFLUSH also drops what the terminal sent after the last key (key
   // releases), which would otherwise land in the shell.
   if (s.haveTermios) ::tcsetattr(s.fd, TCSAFLUSH, &s.original);
