@@ -104,6 +104,10 @@ TEST(SessionFiles, RepeatedEditsAndDefinitionSavesKeepOneHandleEach) {
   // of the first comment line, then of the second.
   t.sendKeys("ALTF3 CTRLHOME DOWN");
   for (int i = 0; i < 2; ++i) t.sendKeys("F3 END SPACE ENTER ESCAPE F9");
+  // The second save is on disk once the text holds both blanks.
+  ASSERT_TRUE(t.waitFor(
+      [&] { return readFile(f.defs).find("bwx. \r\n; \r\n") != std::string::npos; }, 20000))
+      << t.screenText();
   t.settle();
   EXPECT_EQ(handlesOn(t.pid(), f.viewed), 1) << t.screenText();
   EXPECT_EQ(handlesOn(t.pid(), f.defs), 1) << t.screenText();
