@@ -1,6 +1,9 @@
 #include "batch/batch_layout.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 
 #include "batch/batch_request.h"
 #include "batch/json_text.h"
@@ -8,6 +11,8 @@
 #include "definitions/compiled_defs.h"
 #include "definitions/def_text.h"
 #include "fileio/file_window.h"
+#include "fileio/standard_input.h"
+#include "fileio/undo_journal.h"
 #include "structure/structure_layout.h"
 
 namespace bwx {
@@ -115,7 +120,15 @@ void printLayout(const BatchRequest& request, DefText& dt, BatchOutput& out, std
   BatchNotices notices(request.file, err);
   FileWindow file;
   initFileWindow(file, kViewedBufferSize, kViewedHalfWindow, &notices);
-  openFileWindow(request.file, file);
+  // "-" is standard input, read to its end into a file first.
+  SpooledInput piped;
+  if (request.file == "-") {
+    piped = spoolToTemporaryFile(STDIN_FILENO, temporaryDirectory(),
+                                 [](std::uint64_t) { return true; });
+    if (piped.error != 0)
+      throw BatchFault{"standard input: " + std::string(std::strerror(piped.error))};
+  }
+  openFileWindow(piped.file ? descriptorPath(piped.file.get()) : request.file, file);
 
   StructureLayout s;
   RecordPrinter printer(request, out, glyphs, *def);

@@ -6,6 +6,7 @@
 #include "config/file_places.h"
 #include "config/ini_file.h"
 #include "console/alloc.h"
+#include "core/piped_input.h"
 #include "core/program_state.h"
 #include "core/settings_table.h"
 #include "definitions/def_file.h"
@@ -39,6 +40,7 @@ void parseCommandLine(ProgramState& p, const std::vector<std::string>& args) {
 
 void initialise(ProgramState& p, const std::vector<std::string>& args, const std::string& exePath) {
   parseCommandLine(p, args);
+  if (p.viewedName == kStandardInputName) refuseTerminalInput();
   if (!p.console.screen.consoleStart())
     throw ProgramExit{msg::UnsupportedVideoMode, p.console.screen.startProblem()};
   p.consoleInitialised = true;
@@ -57,7 +59,8 @@ void initialise(ProgramState& p, const std::vector<std::string>& args, const std
   loadDefText(p.defText, p.console, places);
   p.help.path = helpFile(places);
   // A failure to open the viewed file is fatal.
-  if (!p.viewedName.empty()) openFileWindow(p.viewedName, p.viewedFile.file);
+  if (p.viewedName == kStandardInputName) openStandardInput(p);
+  else if (!p.viewedName.empty()) openFileWindow(p.viewedName, p.viewedFile.file);
 }
 
 }  // namespace bwx
