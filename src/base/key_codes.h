@@ -25,6 +25,8 @@ inline constexpr KeyCode DEL = 0xFF53, DOWN = 0xFF50, END = 0xFF4F, ENTER = 0x00
 inline constexpr KeyCode F1 = 0xFF3B, F2 = 0xFF3C, F3 = 0xFF3D, F4 = 0xFF3E, F5 = 0xFF3F,
                          F6 = 0xFF40, F7 = 0xFF41, F8 = 0xFF42, F9 = 0xFF43, F10 = 0xFF44;
 inline constexpr KeyCode ALTH = 0xFF23, ALTX = 0xFF2D;
+// The inspector, its value search and the copy out.
+inline constexpr KeyCode ALTI = 0xFF17, ALTV = 0xFF2F, ALTW = 0xFF11;
 // Undo and redo: Alt-Backspace is the PC's own code (scan code 0x0E with
 // Alt); a PC keyboard gives Shift no code of its own there, so redo's
 // Alt-Shift-Backspace takes one beyond the PC's range. Ctrl-Z and Ctrl-Y

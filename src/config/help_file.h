@@ -20,9 +20,9 @@ class FileNotices;
 inline constexpr std::string_view kHelpSignature = "[BwxHelp 3.94]";
 inline constexpr std::string_view kHelpEndLine = "[End]";
 // A help file this long or longer is refused.
-inline constexpr std::size_t kHelpSizeLimit = 32767;
-// A section shows at most this many lines.
-inline constexpr int kMaxHelpLines = 63;
+inline constexpr std::size_t kHelpSizeLimit = 131071;
+// A section shows at most this many lines (the help window scrolls).
+inline constexpr int kMaxHelpLines = 127;
 
 // The help text in memory and whether it could be read.
 struct HelpFile {

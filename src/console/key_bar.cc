@@ -43,10 +43,12 @@ KeyBarSet dumpSet(std::string_view offsetLabel, int ownAltKey) {
                      {5, "Goto  "},
                      {6, "Top   "},
                      {7, "Search"},
+                     {8, "Inspct"},
                      {10, "Quit  "}},
                     {2});
-  s.ctrl =
-      makeBar({{1, offsetLabel}, {2, "GetBlk"}, {3, "Replac"}, {4, "LnShft"}, {7, "NextSr"}}, {2});
+  s.ctrl = makeBar(
+      {{1, offsetLabel}, {2, "GetBlk"}, {3, "Replac"}, {4, "LnShft"}, {7, "NextSr"}, {9, "Copy  "}},
+      {2});
   s.alt = makeBar({kAscii, kHex, kDefFil, kStruct, kCut2Up, kCut2Dn, kZoom}, {ownAltKey});
   return s;
 }
@@ -87,11 +89,14 @@ KeyBars::KeyBars() {
                              {5, "Goto  "},
                              {6, "GoNum "},
                              {10, "Quit  "}});
-  structure.ctrl = makeBar({{1, "Ofs___"}, {2, "GetStr"}});
+  structure.ctrl = makeBar({{1, "Ofs___"}, {2, "GetStr"}, {9, "Copy  "}});
   structure.alt = makeBar({kAscii, kHex, kDefFil, kStruct, kCut1Up, kCut1Dn, kZoom}, {4});
   structureEdit = dialogSet({kHelp, {9, "Save  "}, {10, "Null  "}}, {10});
   dumpEdit = dialogSet({kHelp, {9, "Write "}, {10, "Quit  "}});
-  searchDialog = dialogSet({{2, "Direct"}, {4, "Area  "}});
+  searchDialog = dialogSet({{2, "Direct"}, {3, "Value "}, {4, "Area  "}});
+  inspector = dialogSet({kHelp, {3, "Edit  "}, {7, "Search"}, {8, "Hide  "}, {10, "Quit  "}});
+  inspector.ctrl = makeBar({{7, "PrevSr"}, {9, "Copy  "}});
+  copyMenu = dialogSet({kHelp, {2, "ToFile"}});
   structureMenu = dialogSet({kHelp, {2, "Hidden"}, {3, "Name  "}, {7, "Unsort"}});
   // blank: default-constructed, every label blank and every flag 0.
 }

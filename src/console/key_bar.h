@@ -28,7 +28,7 @@ struct KeyBarSet {
 // change their labels and flags at run time.
 struct KeyBars {
   KeyBarSet asciiDump, hexDump, defFile, errors, structure;
-  KeyBarSet structureEdit, dumpEdit, searchDialog, structureMenu, blank;
+  KeyBarSet structureEdit, dumpEdit, searchDialog, structureMenu, inspector, copyMenu, blank;
   KeyBars();
   // The five view sets, in ViewMode order 0..4.
   KeyBarSet* viewSet(int mode);

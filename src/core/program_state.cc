@@ -9,9 +9,17 @@ ProgramState::ProgramState(Platform& platform)
       frame(console, layout, modes, viewedFile),
       structureViewer(StructureContext{console, layout, frame, modes, help, viewedFile, viewedName,
                                        blockFileName, dump, defText, structure, structView, undo}),
-      dumpViewing{console,    layout,           frame,   modes,          help,      viewedFile,
-                  viewedName, blockFileName,    undo,    dump,           asciiView, hexView,
-                  dumpSearch, searchHitPending, defText, structureViewer},
+      inspector(InspectorContext{console, layout, frame, help, viewedFile, viewedName, dumpSearch,
+                                 inspectorState}),
+      dumpViewing{console,    layout,
+                  frame,      modes,
+                  help,       viewedFile,
+                  viewedName, blockFileName,
+                  undo,       dump,
+                  asciiView,  hexView,
+                  dumpSearch, searchHitPending,
+                  defText,    structureViewer,
+                  inspector},
       asciiViewer(dumpViewing, ViewMode::AsciiDump),
       hexViewer(dumpViewing, ViewMode::HexDump),
       definitionViewer(
@@ -19,6 +27,7 @@ ProgramState::ProgramState(Platform& platform)
       errorsViewer(frame, defText, help, viewedFile, undo) {
   hexView.cellsPerByte = 3;
   frame.setViews({&asciiViewer, &definitionViewer, &structureViewer, &hexViewer, &errorsViewer});
+  frame.setDumpCompanion(&inspector);
 }
 
 }  // namespace bwx

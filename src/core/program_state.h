@@ -17,6 +17,7 @@
 #include "fileio/console_file_notices.h"
 #include "fileio/undo_journal.h"
 #include "fileio/viewed_file.h"
+#include "inspector/inspector_view.h"
 #include "layout/frame.h"
 #include "layout/layout.h"
 #include "search/search_spec.h"
@@ -57,6 +58,7 @@ struct ProgramState {
   StructureLayout structure{StructureLayout::Unallocated{}};
   StructureViewState structView;
   ViewSettings settings;
+  InspectorState inspectorState;
 
   std::string exePath, iniPath;
 
@@ -66,6 +68,8 @@ struct ProgramState {
   HelpWindow help;
   Frame frame;
   StructureViewer structureViewer;
+  // The value inspector under the dumps, which the dumps hand their F8 to.
+  InspectorView inspector;
   DumpViewing dumpViewing;
   DumpViewer asciiViewer, hexViewer;
   DefinitionViewer definitionViewer;

@@ -12,6 +12,7 @@ class Frame;
 class HelpWindow;
 class StructureViewer;
 class UndoJournal;
+class View;
 struct DefText;
 struct DumpState;
 struct DumpView;
@@ -38,6 +39,7 @@ struct DumpViewing {
   bool& searchHitPending;
   DefText& defText;                  // Enter compiles it for the structure menu
   StructureViewer& structureViewer;  // and lays the chosen structure out there
+  View& inspector;                   // the value inspector under the dumps
 };
 
 }  // namespace bwx

@@ -22,6 +22,11 @@ ViewMode Frame::editorBottomPane() const {
   return view(ViewMode::ErrorsView).hasEntries() ? ViewMode::ErrorsView : ViewMode::StructureView;
 }
 
+const View* Frame::shownCompanion() const {
+  return companion_ && isDump(modes_.currentMode) && companion_->hasEntries() ? companion_
+                                                                              : nullptr;
+}
+
 // The panes of the views that are not current, for each current view.
 void Frame::drawOtherPanes() {
   const ViewMode dump = modes_.rememberedDump;
@@ -29,7 +34,8 @@ void Frame::drawOtherPanes() {
     case ViewMode::AsciiDump:
     case ViewMode::HexDump:
       view(ViewMode::DefFile).drawPane(PaneState::Inactive);
-      view(ViewMode::StructureView).drawPane(PaneState::Inactive);
+      if (const View* companion = shownCompanion()) companion->drawPane(PaneState::Inactive);
+      else view(ViewMode::StructureView).drawPane(PaneState::Inactive);
       break;
     case ViewMode::DefFile:
       view(dump).drawPane(PaneState::Inactive);
@@ -100,19 +106,27 @@ void Frame::drawPaneTitles() {
     drawPaneTitle(layout_.zoomedMode(), PaneState::Active);
     return;
   }
-  drawPaneTitle(modes_.rememberedDump, state(isDump(cur)));
+  const View* companion = shownCompanion();
+  const bool companionFocused = companion && companion->hasFocus();
+  drawPaneTitle(modes_.rememberedDump, state(isDump(cur) && !companionFocused));
   drawPaneTitle(ViewMode::DefFile, state(cur == ViewMode::DefFile));
-  if (cur == ViewMode::ErrorsView ||
-      (cur == ViewMode::DefFile && editorBottomPane() == ViewMode::ErrorsView))
+  if (companion)
+    drawPaneTitle(*companion, layout_.pane(ViewMode::StructureView), state(companionFocused));
+  else if (cur == ViewMode::ErrorsView ||
+           (cur == ViewMode::DefFile && editorBottomPane() == ViewMode::ErrorsView))
     drawPaneTitle(ViewMode::ErrorsView, state(cur == ViewMode::ErrorsView));
   else drawPaneTitle(ViewMode::StructureView, state(cur == ViewMode::StructureView));
 }
 
 void Frame::drawPaneTitle(ViewMode mode, PaneState state) {
+  drawPaneTitle(view(mode), layout_.pane(mode), state);
+}
+
+void Frame::drawPaneTitle(const View& v, const Pane& pane, PaneState state) {
   Screen& s = console_.screen;
   const int cols = s.columns();
   const bool active = state == PaneState::Active;
-  std::string_view title = view(mode).paneTitle();
+  std::string_view title = v.paneTitle();
   const int n = static_cast<int>(title.size());
   const int shown = std::min(n, cols - 26);
   std::string line(static_cast<std::size_t>(cols - 22), active ? kActiveRule : kInactiveRule);
@@ -121,7 +135,6 @@ void Frame::drawPaneTitle(ViewMode mode, PaneState state) {
   line[start] = n > shown ? '<' : '[';
   line.replace(start + 1, shown, title.substr(n - shown));
   line[start + 1 + shown] = ']';
-  const Pane& pane = layout_.pane(mode);
   const int row = layout_.zoomed() ? 1 : pane.top;
   s.putLine(row, kSideWidth, line, cols - 22, ' ',
             pane.colour(active ? PaneRole::TitleOn : PaneRole::TitleOff));

@@ -26,6 +26,9 @@ class Frame {
 
   // The five views, in ViewMode order; the program sets them once.
   void setViews(const std::array<const View*, kViewCount>& views) { views_ = views; }
+  // A pane that takes the structure pane's place under the dumps while it
+  // has entries (the inspector); the program sets it once.
+  void setDumpCompanion(const View* companion) { companion_ = companion; }
 
   // Call after drawing the current view's own pane. Adopts a pending
   // terminal resize first (then that pane is drawn again).
@@ -66,12 +69,16 @@ class Frame {
   // The pane the bottom area shows while the definition editor is current.
   ViewMode editorBottomPane() const;
   const View& view(ViewMode mode) const { return *views_[index(mode)]; }
+  // The companion, while it stands in the structure pane's place.
+  const View* shownCompanion() const;
+  void drawPaneTitle(const View& v, const Pane& pane, PaneState state);
 
   Console& console_;
   Layout& layout_;
   ViewSelection& modes_;
   const ViewedFile& viewed_;
   std::array<const View*, kViewCount> views_{};
+  const View* companion_ = nullptr;
 };
 
 // The eleven-character fields at both ends of a pane's title line; shorter

@@ -42,6 +42,9 @@ class View {
   // True while the view has entries to show in the bottom area in place
   // of the structure pane (the compiler's error list).
   virtual bool hasEntries() const { return false; }
+  // True while a pane drawn beside the current view's takes the keys (the
+  // inspector under a dump): its pane and title are drawn as active.
+  virtual bool hasFocus() const { return false; }
 };
 
 }  // namespace bwx

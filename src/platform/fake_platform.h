@@ -59,6 +59,8 @@ class FakePlatform : public Platform {
   bool cursorVisible() const { return cursorVisible_; }
   CursorShape cursorShape() const { return cursorShape_; }
   int bells() const { return bells_; }
+  // Every text handed to the clipboard, in order.
+  const std::vector<std::string>& clipboard() const { return clipboard_; }
   bool consoleSaved() const { return saved_; }
   int writeCalls() const { return writeCalls_; }
 
@@ -82,6 +84,7 @@ class FakePlatform : public Platform {
   void discardInput() override;
   unsigned shiftState() override { return shift_; }
   void bell() override { ++bells_; }
+  void setClipboard(std::string_view text) override { clipboard_.emplace_back(text); }
   std::uint32_t nowSeconds() override { return now_; }
 
  private:
@@ -109,6 +112,7 @@ class FakePlatform : public Platform {
   unsigned shift_ = 0;
   std::uint32_t now_ = 1000;
   int bells_ = 0;
+  std::vector<std::string> clipboard_;
   int writeCalls_ = 0;
   bool outputIsTerminal_ = true;
   int cursorRow_ = 0, cursorCol_ = 0;

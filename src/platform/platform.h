@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "platform/input_event.h"
 
@@ -75,6 +76,9 @@ class Platform {
 
   // Sounds the bell once; rate limiting is the caller's business.
   virtual void bell() = 0;
+  // Hands text to the terminal's clipboard (OSC 52); the terminal, tmux or
+  // an ssh client on the way decides whether it takes it.
+  virtual void setClipboard(std::string_view text) = 0;
   // Wall-clock seconds.
   virtual std::uint32_t nowSeconds() = 0;
 };

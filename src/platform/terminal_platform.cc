@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/copy_text.h"
 #include "platform/cell_renderer.h"
 #include "platform/glyphs.h"
 #include "platform/key_decoder.h"
@@ -619,6 +620,15 @@ void TerminalPlatform::bell() {
   if (!s.saved) return;
   s.renderer.render(s.out);
   s.out += '\a';
+  writeAll(s.fd, s.out.data(), s.out.size());
+  s.out.clear();
+}
+
+void TerminalPlatform::setClipboard(std::string_view text) {
+  State& s = *s_;
+  if (!s.saved) return;
+  s.renderer.render(s.out);
+  s.out += osc52Sequence(std::string(text));
   writeAll(s.fd, s.out.data(), s.out.size());
   s.out.clear();
 }

@@ -36,6 +36,7 @@ class TerminalPlatform : public Platform {
   unsigned shiftState() override;
 
   void bell() override;
+  void setClipboard(std::string_view text) override;
   std::uint32_t nowSeconds() override;
 
  private:

@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/key_bar.h"
 #include "console/modal_loop.h"
+#include "search/typed_value_prompt.h"
 
 namespace bwx {
 
@@ -116,6 +117,16 @@ Step apply(Console& c, SearchSpec& spec, EditState& s, int row, int col, KeyCode
     case key::ESCAPE: return Step::Cancel;
     case key::F2: spec.backward = static_cast<std::int16_t>(~spec.backward); break;
     case key::F4: spec.inBlock ^= 1; break;
+    case key::F3:
+      // A number typed with its type: its bytes become the hex pattern.
+      if (auto bytes = askTypedValue(c)) {
+        len = static_cast<std::int16_t>(std::min<std::size_t>(bytes->size(), kMaxPattern));
+        std::copy_n(bytes->begin(), len, s.field.bytes.begin());
+        s.pos = len;
+        spec.hexInput = -1;
+      }
+      ++s.keys;
+      return Step::Go;
     case key::TAB:
     case key::UP:
     case key::DOWN:

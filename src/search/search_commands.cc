@@ -1,5 +1,6 @@
 #include "search/search_commands.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "console/console.h"
@@ -110,6 +111,26 @@ void endSearchRun(SearchTarget t, const SavedPlace& saved, SearchResult result) 
       w.size() > w.bufferSize())
     w.loadFrom(saved.windowStart);
   if (const auto message = messageOf(result)) showMessage(t.console, *message);
+}
+
+MessageCode searchForBytes(SearchTarget t, std::span<const std::uint8_t> bytes, bool backward,
+                           SearchStart start) {
+  SearchSpec& s = t.spec;
+  s.patternLength = static_cast<std::int16_t>(std::min<std::size_t>(bytes.size(), kMaxPattern));
+  std::copy_n(bytes.begin(), s.patternLength, s.pattern.begin());
+  s.hexInput = -1;
+  s.backward = backward ? -1 : 0;
+  s.inBlock = 0;
+  fillUpperPattern(s);
+  const ViewedFile& f = t.file;
+  SavedPlace saved = beginSearchRun(t);
+  MessageCode result;
+  const bool after = start == SearchStart::AfterCursor;
+  if (!backward) result = searchForward(t, f.cursor + (after ? 1 : 0));
+  else if (after && f.cursor == 0) result = search::NotFound;  // nothing lies before offset 0
+  else result = searchBackward(t, f.cursor - (after ? 1 : 0));
+  endSearchRun(t, saved, result);
+  return result;
 }
 
 int searchDialog(Console& c, SearchSpec& spec) {

@@ -3,6 +3,9 @@
 // with its own SearchSpec (the dump views and the definition editor each
 // keep one).
 
+#include <cstdint>
+#include <span>
+
 #include "fileio/viewed_file.h"
 #include "search/search_spec.h"
 
@@ -47,6 +50,15 @@ SavedPlace beginSearchRun(SearchTarget t);
 // Without a hit the window goes back to where it was and codes below 26
 // are shown; a hit keeps the window where the search left it.
 void endSearchRun(SearchTarget t, const SavedPlace& saved, SearchResult result);
+
+// Where a search for given bytes starts: at the cursor's byte, or past it
+// (the next occurrence of what the cursor stands on).
+enum class SearchStart { AtCursor, AfterCursor };
+// A search over the whole file for exactly these bytes (at most
+// kMaxPattern), which become the spec's hex pattern so that search-next
+// goes on with them; shown as a search run is.
+MessageCode searchForBytes(SearchTarget t, std::span<const std::uint8_t> bytes, bool backward,
+                           SearchStart start);
 
 // The pattern dialog; returns the pattern length, 0 when cancelled.
 int searchDialog(Console& c, SearchSpec& spec);

@@ -2,11 +2,14 @@
 
 #include "views/dump_view.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "blocks/block_commands.h"
+#include "blocks/copy_out.h"
 #include "config/help_window.h"
 #include "console/console.h"
 #include "console/dialogs.h"
@@ -84,6 +87,31 @@ bool quitConfirmed(DumpViewing& p, KeyCode k) {
   return r == Reply::Yes;
 }
 
+// The most bytes a copy reads: a text of them goes to the clipboard only
+// up to its own limit, but a file takes more.
+constexpr FileOffset kCopyReadLimit = FileOffset{16} << 20;
+
+// Ctrl-F9: the marked block copied out as text.
+void copyBlock(DumpViewing& p) {
+  ViewedFile& v = p.viewedFile;
+  if (v.block.state != BlockState::Marked) {
+    showMessage(p.console, msg::BlockNotMarked);
+    return;
+  }
+  const FileOffset begin = std::min(v.block.begin, v.block.end);
+  const FileOffset end = std::min(std::max(v.block.begin, v.block.end), v.lastOffset());
+  if (end - begin + 1 > kCopyReadLimit) {
+    p.console.keyboard.beep();
+    (void)messageBox(p.console, "The block is over 16 MiB: too big to copy as text", "", "", 0);
+    return;
+  }
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(static_cast<std::size_t>(end - begin + 1));
+  for (FileOffset o = begin; o <= end && o < v.size(); ++o)
+    bytes.push_back(*bytePointer(o, v.file));
+  copyOut(p.console, bytes);
+}
+
 // Where the next search-next continues (go-to, Ctrl-Home and Ctrl-End set it).
 void setSearchContinuation(DumpViewing& p, FileOffset offset) { p.dumpSearch.hitOffset = offset; }
 
@@ -143,6 +171,20 @@ void carryOut(DumpViewing& p, ViewMode mode, KeyCode k) {
   }
   if (k == key::F3) {
     editDumpBytes(p, mode);
+    return;
+  }
+  if (k == key::F8 || k == key::ALTI) {
+    p.inspector.run();
+    return;
+  }
+  if (k == key::CTRLF9 || k == key::ALTW) {
+    copyBlock(p);
+    return;
+  }
+  if (k == key::ALTV) {
+    // The search box, opened on its typed-value prompt.
+    p.console.keyboard.pushKey(key::F3);
+    (void)dumpSearchKey(p, mode, key::F7);
     return;
   }
   if (dumpBlockKey(BlockTarget{p.console, p.viewedFile, p.viewedName, p.blockFileName}, k)) return;

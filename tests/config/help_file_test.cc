@@ -30,8 +30,8 @@ TEST(HelpFileLoad, ChecksOfTheFile) {
   };
   const Case cases[] = {
       {"valid", crlf({"[BwxHelp 3.94]", "[Ascii dump]", "line", "[End]"}), 1},
-      {"largest allowed", helpFileOfSize(32766), 1},
-      {"one byte too long", helpFileOfSize(32767), msg::HelpTooLong},
+      {"largest allowed", helpFileOfSize(kHelpSizeLimit - 1), 1},
+      {"one byte too long", helpFileOfSize(kHelpSizeLimit), msg::HelpTooLong},
       {"signature ignoring case, after blanks and empty lines",
        "  \r\n\t\r\n[bwxhelp 3.94] free text\r\n[end]\r\n", 1},
       {"older signature", crlf({"[BwxHelp 3.9]", "[End]"}), msg::InvalidHelp},
@@ -112,17 +112,17 @@ TEST(HelpSection, FindsHeadersAndCollectsTheirLines) {
   EXPECT_EQ(sectionText(h, "[Bwx"), V{"<not found>"});  // the signature is no header
 }
 
-TEST(HelpSection, KeepsTheFirst63Lines) {
+TEST(HelpSection, KeepsTheFirstLinesThatFit) {
   std::vector<std::string> lines{"[BwxHelp 3.94]", "[Hex dump]"};
-  for (int i = 1; i <= 64; ++i) lines.push_back("line " + std::to_string(i));
+  for (int i = 1; i <= kMaxHelpLines + 1; ++i) lines.push_back("line " + std::to_string(i));
   lines.push_back("[End]");
   const HelpFile h = prepared(crlf(lines));
   HelpSectionLines s = helpSectionLines(h, *findHelpSection(h, "[Hex dump]"));
-  ASSERT_EQ(s.lines.size(), 63u);
-  EXPECT_STREQ(s.lines.back(), "line 63");
+  ASSERT_EQ(s.lines.size(), static_cast<std::size_t>(kMaxHelpLines));
+  EXPECT_EQ(std::string(s.lines.back()), "line " + std::to_string(kMaxHelpLines));
   EXPECT_TRUE(s.tooMany);
 
-  lines.erase(lines.end() - 2);  // 63 lines fit
+  lines.erase(lines.end() - 2);  // kMaxHelpLines lines fit
   const HelpFile fits = prepared(crlf(lines));
   EXPECT_FALSE(helpSectionLines(fits, *findHelpSection(fits, "[Hex dump]")).tooMany);
 }

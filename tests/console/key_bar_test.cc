@@ -36,7 +36,7 @@ TEST_F(KeyBarTest, RulerAndLabelsAtTheirColumns) {
   KeyBars& bars = console.bars;
   drawKeyBar(console, bars.asciiDump.plain);
   EXPECT_EQ(lastRow(),
-            " 1Help   2PutBlk 3Edit   4LnLine 5Goto   6Top    7Search 8       9      10Quit  ");
+            " 1Help   2PutBlk 3Edit   4LnLine 5Goto   6Top    7Search 8Inspct 9      10Quit  ");
   const int last = console.screen.lastRow();
   EXPECT_EQ(platform.cell(last, 10).attr, 0x37);  // key 2 is dimmed
   EXPECT_EQ(platform.cell(last, 26).attr, 0x30);
