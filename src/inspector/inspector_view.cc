@@ -190,7 +190,7 @@ void searchSelected(InspectorContext& c, bool backward) {
     return;
   }
   if (searchForBytes(SearchTarget{c.console, c.viewed, c.dumpSearch}, bytes, backward,
-                     SearchStart::AfterCursor) == search::Found) {
+                     SearchStart::AfterCursor) == SearchResult::Found) {
     c.viewed.cursor = c.dumpSearch.hitOffset;
     c.viewed.mark = {c.viewed.cursor, bytes.size()};
   }

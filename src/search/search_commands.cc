@@ -113,8 +113,8 @@ void endSearchRun(SearchTarget t, const SavedPlace& saved, SearchResult result) 
   if (const auto message = messageOf(result)) showMessage(t.console, *message);
 }
 
-MessageCode searchForBytes(SearchTarget t, std::span<const std::uint8_t> bytes, bool backward,
-                           SearchStart start) {
+SearchResult searchForBytes(SearchTarget t, std::span<const std::uint8_t> bytes, bool backward,
+                            SearchStart start) {
   SearchSpec& s = t.spec;
   s.patternLength = static_cast<std::int16_t>(std::min<std::size_t>(bytes.size(), kMaxPattern));
   std::copy_n(bytes.begin(), s.patternLength, s.pattern.begin());
@@ -124,10 +124,10 @@ MessageCode searchForBytes(SearchTarget t, std::span<const std::uint8_t> bytes, 
   fillUpperPattern(s);
   const ViewedFile& f = t.file;
   SavedPlace saved = beginSearchRun(t);
-  MessageCode result;
+  SearchResult result;
   const bool after = start == SearchStart::AfterCursor;
   if (!backward) result = searchForward(t, f.cursor + (after ? 1 : 0));
-  else if (after && f.cursor == 0) result = search::NotFound;  // nothing lies before offset 0
+  else if (after && f.cursor == 0) result = SearchResult::NotFound;  // nothing lies before offset 0
   else result = searchBackward(t, f.cursor - (after ? 1 : 0));
   endSearchRun(t, saved, result);
   return result;

@@ -57,8 +57,8 @@ enum class SearchStart { AtCursor, AfterCursor };
 // A search over the whole file for exactly these bytes (at most
 // kMaxPattern), which become the spec's hex pattern so that search-next
 // goes on with them; shown as a search run is.
-MessageCode searchForBytes(SearchTarget t, std::span<const std::uint8_t> bytes, bool backward,
-                           SearchStart start);
+[[nodiscard]] SearchResult searchForBytes(SearchTarget t, std::span<const std::uint8_t> bytes,
+                                          bool backward, SearchStart start);
 
 // The pattern dialog; returns the pattern length, 0 when cancelled.
 int searchDialog(Console& c, SearchSpec& spec);
