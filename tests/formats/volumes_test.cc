@@ -108,8 +108,12 @@ TEST_F(Volumes, VmdkSparseExtentHeaderMatchesVmdkinfo) {
   const std::string bytes = test::readFile(path("d.vmdk"));
   const std::string descriptor =
       bytes.substr(num("descriptorOffset") * 512, num("descriptorSize") * 512);
+  // Compared as numbers: the descriptor writes the CID without leading zeros.
   const std::string cid = test::grab(v, R"(Content identifier:\s*0x([0-9a-f]+))");
-  EXPECT_NE(descriptor.find("CID=" + cid), std::string::npos) << cid;
+  const std::string written = test::grab(descriptor, R"(CID=([0-9a-f]+))");
+  ASSERT_FALSE(cid.empty());
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(std::stoul(written, nullptr, 16), std::stoul(cid, nullptr, 16)) << cid;
   EXPECT_EQ(value("singleEndLineChar"), "\n");
   EXPECT_EQ(value("doubleEndLineChar1") + value("doubleEndLineChar2"), "\r\n");
 }
