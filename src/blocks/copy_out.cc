@@ -108,8 +108,7 @@ void copyOut(Console& c, std::span<const std::uint8_t> bytes) {
   args.barSet = &c.bars.copyMenu;
   args.visibleRows = args.count;
   args.innerWidth = 20;
-  args.title = "[Copy " + countText(bytes.size(), "byte") + "]";
-  const std::string title(args.title);
+  const std::string title = "[Copy " + countText(bytes.size(), "byte") + "]";
   args.title = title;
   args.keyMode = ListKeyMode::Key;
   args.windowColour = c.colours[Role::Dialog];
