@@ -5,6 +5,7 @@
 #include "types/checksums.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <random>
@@ -32,7 +33,9 @@ std::uint32_t python(const char* function, const std::vector<std::uint8_t>& byte
   for (std::uint8_t b : bytes) std::snprintf(two, sizeof two, "%02x", b), hex += two;
   const std::string command = std::string("python3 -c 'import zlib,sys; print(zlib.") + function +
                               "(bytes.fromhex(sys.stdin.read())) & 0xffffffff)'";
-  const std::string path = ::testing::TempDir() + "bwx-checksum-input";
+  // One name per process: other test runs may be asking at the same time.
+  const std::string path =
+      ::testing::TempDir() + "bwx-checksum-input-" + std::to_string(::getpid());
   std::FILE* in = std::fopen(path.c_str(), "w");
   std::fputs(hex.c_str(), in);
   std::fclose(in);
