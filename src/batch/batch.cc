@@ -9,8 +9,36 @@
 #include "batch/batch_layout.h"
 #include "batch/batch_map.h"
 #include "definitions/def_text.h"
+#include "fileio/file_window.h"
+#include "structure/format_match.h"
 
 namespace bwx {
+
+namespace {
+
+// A file that exists and does not begin as a definition file does.
+bool isViewedFile(const std::string& path) {
+  if (path.empty()) return false;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  char head[4] = {};
+  const std::size_t got = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return got < 3 || std::toupper(static_cast<unsigned char>(head[0])) != 'B' ||
+         std::toupper(static_cast<unsigned char>(head[1])) != 'W' ||
+         std::toupper(static_cast<unsigned char>(head[2])) != 'X';
+}
+
+std::vector<int> fileMatches(const DefText& dt, const std::string& path) {
+  FileWindow file;
+  initFileWindow(file, kViewedBufferSize, kViewedHalfWindow, nullptr);
+  openFileWindow(path, file);
+  std::vector<int> out = matchingStructures(dt, file, 0);
+  closeFileWindow(file);
+  return out;
+}
+
+}  // namespace
 
 int runBatch(const BatchRequest& request, const FilePlaces& places, std::FILE* out, std::FILE* err,
              GlyphSet glyphs) {
@@ -19,6 +47,15 @@ int runBatch(const BatchRequest& request, const FilePlaces& places, std::FILE* o
   try {
     if (request.action == BatchAction::Map) {
       printMap(request, output);
+      output.flush();
+      return kBatchDone;
+    }
+    if (request.action == BatchAction::List && isViewedFile(request.defFile)) {
+      // A file that is no definition file: the titles it matches are marked.
+      BatchRequest definitions = request;
+      definitions.defFile.clear();
+      std::unique_ptr<DefText> dt = loadBatchDefinitions(definitions, places);
+      listStructures(*dt, output, glyphs, [&] { return fileMatches(*dt, request.defFile); });
       output.flush();
       return kBatchDone;
     }

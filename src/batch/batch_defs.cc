@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/messages.h"
@@ -78,11 +79,16 @@ int checkDefinitions(DefText& dt, BatchOutput& out) {
   return faults;
 }
 
-void listStructures(DefText& dt, BatchOutput& out, GlyphSet glyphs) {
+void listStructures(DefText& dt, BatchOutput& out, GlyphSet glyphs,
+                    const std::function<std::vector<int>()>& matching) {
   compileOrFault(dt);
-  for (const StructDef* def : dt.compiled.structArray) {
-    appendGlyphs(out.text, def->title, glyphs);
-    if (def->hidden()) out.text += "  (hidden)";
+  const std::vector<int> matched = matching ? matching() : std::vector<int>{};
+  const auto& array = dt.compiled.structArray;
+  for (std::size_t i = 0; i < array.size(); ++i) {
+    appendGlyphs(out.text, array[i]->title, glyphs);
+    if (array[i]->hidden()) out.text += "  (hidden)";
+    if (std::find(matched.begin(), matched.end(), static_cast<int>(i)) != matched.end())
+      out.text += "  (matches)";
     out.text += '\n';
   }
 }

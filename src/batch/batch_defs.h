@@ -2,8 +2,10 @@
 // The definition file of a batch run: found and read as the program does,
 // compiled, checked, its titles listed.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "batch/batch_fault.h"
 #include "config/file_places.h"
@@ -27,7 +29,9 @@ void compileOrFault(DefText& dt);
 // number of faults.
 int checkDefinitions(DefText& dt, BatchOutput& out);
 
-// Every structure title in text order, hidden ones marked.
-void listStructures(DefText& dt, BatchOutput& out, GlyphSet glyphs);
+// Every structure title in text order, hidden ones marked, and those that
+// matching (when given) names as the file's own.
+void listStructures(DefText& dt, BatchOutput& out, GlyphSet glyphs,
+                    const std::function<std::vector<int>()>& matching = {});
 
 }  // namespace bwx

@@ -9,11 +9,14 @@
 #include "batch/json_text.h"
 #include "batch/row_output.h"
 #include "definitions/compiled_defs.h"
+#include "definitions/def_lines.h"
 #include "definitions/def_text.h"
 #include "fileio/file_window.h"
 #include "fileio/standard_input.h"
 #include "fileio/undo_journal.h"
+#include "structure/format_match.h"
 #include "structure/structure_layout.h"
+#include "types/type_table.h"
 
 namespace bwx {
 namespace {
@@ -67,18 +70,15 @@ class RecordPrinter {
       appendJsonUnsigned(out_.text, s.base);
       out_.text += ",\"rows\":[";
     }
-    for (int r = 0; r < s.rowCount; ++r) {
-      if (json_) {
-        out_.text += r == 0 ? "\n" : ",\n";
-        appendJsonRow(out_, src, s.rows[r]);
-      } else {
-        appendTextRow(out_.text, src, s.rows[r], glyphs_);
-      }
-      out_.step();
-    }
+    rows(s, src, 0);
     if (json_) out_.text += "]}";
   }
 
+  // Linked records are laid out to this depth below the rows that link them.
+  void follow(int depth, DefText& dt) {
+    followDepth_ = depth;
+    dt_ = &dt;
+  }
   // The document stays whole, also when a fault ends it early.
   void finish() {
     if (json_) out_.text += "]}\n";
@@ -86,10 +86,62 @@ class RecordPrinter {
   }
 
  private:
+  void rows(const StructureLayout& s, const RowSource& src, int depth) {
+    for (int r = 0; r < s.rowCount; ++r) {
+      const LayoutRow& row = s.rows[r];
+      if (json_) {
+        out_.text += r == 0 ? "\n" : ",\n";
+        appendJsonRow(out_, src, row);
+      } else {
+        out_.text.append(static_cast<std::size_t>(2 * depth), ' ');
+        appendTextRow(out_.text, src, row, glyphs_);
+      }
+      if (depth < followDepth_ && dataType(row.type).has(typeflag::linkRow))
+        linked(row, src, depth);
+      out_.step();
+    }
+  }
+
+  // The records a link row names, laid out where it says, below it: in
+  // the JSON as the row's "records".
+  void linked(const LayoutRow& row, const RowSource& src, int depth) {
+    StructDef* def = dt_->compiled.item(row.line).embedded;
+    if (json_) {
+      out_.text.pop_back();  // the row's closing brace
+      out_.text += ",\"records\":[";
+    }
+    StructureLayout inner;
+    FileOffset at = row.linkTarget;
+    for (std::uint32_t k = 0; def != nullptr && k < row.linkCount && at < src.file.size(); ++k) {
+      const LayoutResult r = layoutStructure(inner, *dt_, *def, at, src.file, KeepPositions::No);
+      if (r.error != 0) {
+        // The link leads nowhere useful: said in place, the rest goes on.
+        const std::string why(MessageTable().text(r.error));
+        if (!json_)
+          out_.text +=
+              std::string(static_cast<std::size_t>(2 * depth + 2), ' ') + "! " + why + "\n";
+        break;
+      }
+      if (json_) {
+        out_.text += k == 0 ? "\n" : ",\n";
+        out_.text += "{\"offset\":";
+        appendJsonUnsigned(out_.text, inner.base);
+        out_.text += ",\"rows\":[";
+      }
+      rows(inner, {*dt_, src.file, inner.base}, depth + 1);
+      if (json_) out_.text += "]}";
+      if (r.foundEndOfFile || inner.end <= inner.base) break;
+      at = inner.end;
+    }
+    if (json_) out_.text += "]}";
+  }
+
   bool json_;
   BatchOutput& out_;
   GlyphSet glyphs_;
   std::uint64_t records_ = 0;
+  int followDepth_ = 0;
+  DefText* dt_ = nullptr;
 };
 
 // The fault of a layout at an offset of the file.
@@ -111,11 +163,6 @@ std::string layoutFault(const DefText& dt, const std::string& file, std::uint64_
 
 void printLayout(const BatchRequest& request, DefText& dt, BatchOutput& out, std::FILE* err,
                  GlyphSet glyphs) {
-  StructDef* def = findStructByTitle(dt.compiled, request.title);
-  if (def == nullptr)
-    throw BatchFault{"no structure \"" + printableName(request.title) + "\" in " +
-                     printableName(dt.fileName)};
-
   const std::string name = printableName(request.file);
   BatchNotices notices(request.file, err);
   FileWindow file;
@@ -130,8 +177,31 @@ void printLayout(const BatchRequest& request, DefText& dt, BatchOutput& out, std
   }
   openFileWindow(piped.file ? descriptorPath(piped.file.get()) : request.file, file);
 
+  StructDef* def = findStructByTitle(dt.compiled, request.title);
+  // "auto", unless a structure has that title: the best of those the file
+  // announces where the layout starts.
+  if (def == nullptr && sameIgnoringCase(request.title, "auto")) {
+    const std::vector<int> matching = matchingStructures(dt, file, request.at);
+    if (!matching.empty() &&
+        magicScore(*dt.compiled.structArray[static_cast<std::size_t>(matching[0])], file,
+                   request.at) >= 0)
+      def = dt.compiled.structArray[static_cast<std::size_t>(matching[0])];
+    if (def == nullptr) {
+      closeFileWindow(file);
+      char where[32];
+      std::snprintf(where, sizeof where, " at 0x%llX", static_cast<unsigned long long>(request.at));
+      throw BatchFault{name + where + ": no structure announces itself here"};
+    }
+  }
+  if (def == nullptr) {
+    closeFileWindow(file);
+    throw BatchFault{"no structure \"" + printableName(request.title) + "\" in " +
+                     printableName(dt.fileName)};
+  }
+
   StructureLayout s;
   RecordPrinter printer(request, out, glyphs, *def);
+  printer.follow(static_cast<int>(request.follow), dt);
   try {
     // The offsets a layout may start at are those go-to takes: up to the
     // file's last one.

@@ -14,16 +14,20 @@ enum class BatchAction {
   Map,     // the entropy and class of equal ranges of a file
 };
 
+// The deepest --follow: each level lays out the records its links name.
+inline constexpr std::uint64_t kMaxFollowDepth = 16;
+
 // The most ranges a map is cut into.
 inline constexpr std::uint32_t kMaxMapCells = 1u << 20;
 
 struct BatchRequest {
   BatchAction action = BatchAction::Layout;
-  std::string title;        // Layout: the structure, compared ignoring case
-  std::uint64_t at = 0;     // Layout: where the first record starts
-  std::uint64_t count = 1;  // Layout: records one after the other
-  bool json = false;        // Layout: one JSON document instead of text lines
-  std::string file;         // Layout: the file laid out (only ever read)
+  std::string title;         // Layout: the structure, compared ignoring case
+  std::uint64_t at = 0;      // Layout: where the first record starts
+  std::uint64_t count = 1;   // Layout: records one after the other
+  bool json = false;         // Layout: one JSON document instead of text lines
+  std::uint64_t follow = 0;  // Layout: links followed to this depth
+  std::string file;          // Layout: the file laid out (only ever read)
   // Map: at most this many ranges (0: the default of the output), and
   // the PNG picture to write instead of the lines.
   std::uint32_t cells = 0;

@@ -67,7 +67,7 @@ OptionWord splitOption(const std::string& arg) {
 
 bool takesValue(const std::string& name) {
   return name == "--layout" || name == "--at" || name == "--count" || name == "--cells" ||
-         name == "--png";
+         name == "--png" || name == "--follow";
 }
 
 // The command line as read so far.
@@ -76,7 +76,8 @@ struct OptionState {
   std::vector<std::string> words;  // what is not an option, in order
   Mode mode = Mode::None;
   bool layoutOptions = false;  // --at or --count given
-  bool mapOptions = false;     // --cells or --png given
+  bool followGiven = false;
+  bool mapOptions = false;  // --cells or --png given
 };
 
 // Takes one option of the batch modes; a problem comes back as its text.
@@ -117,6 +118,15 @@ std::optional<std::string> applyOption(OptionState& s, const std::string& name,
     s.layoutOptions = true;
     return std::nullopt;
   }
+  if (name == "--follow") {
+    const std::optional<std::uint64_t> n = parseOptionNumber(value);
+    if (!n || *n > kMaxFollowDepth)
+      return "--follow needs a depth from 0 to " + std::to_string(kMaxFollowDepth) + ", not \"" +
+             value + "\"";
+    rq.follow = *n;
+    s.followGiven = true;
+    return std::nullopt;
+  }
   if (name == "--json") {
     rq.json = true;
     return std::nullopt;
@@ -129,6 +139,7 @@ CommandLine finish(OptionState& s) {
   CommandLine& c = s.command;
   BatchRequest& rq = c.batch;
   if (s.layoutOptions && s.mode != Mode::Layout) return misuse("--at and --count go with --layout");
+  if (s.followGiven && s.mode != Mode::Layout) return misuse("--follow goes with --layout");
   if (rq.json && s.mode != Mode::Layout && s.mode != Mode::Map)
     return misuse("--json goes with --layout or --map");
   if (s.mapOptions && s.mode != Mode::Map) return misuse("--cells and --png go with --map");
@@ -203,9 +214,10 @@ std::string usageText(const FilePlaces& places) {
   const std::string own = places.userFolder.empty() ? "~/.config/bwx" : places.userFolder;
   return "Usage: bwx [FILE [DEF-FILE]]\n"
          "       bwx - [DEF-FILE]\n"
-         "       bwx --layout TITLE [--at OFFSET] [--count N] [--json] FILE [DEF-FILE]\n"
+         "       bwx --layout TITLE [--at OFFSET] [--count N] [--json] [--follow N]\n"
+         "                    FILE [DEF-FILE]\n"
          "       bwx --check DEF-FILE\n"
-         "       bwx --list [DEF-FILE]\n"
+         "       bwx --list [DEF-FILE | FILE]\n"
          "       bwx --map [--cells N] [--json | --png OUT.png] FILE\n"
          "\n"
          "Shows FILE as a hex or ASCII dump and as typed records laid out by structure\n"
@@ -215,12 +227,15 @@ std::string usageText(const FilePlaces& places) {
          "                    change a value; - reads standard input, read-only\n"
          "  DEF-FILE          the structure definitions\n"
          "  --layout TITLE    print the structure TITLE laid over FILE, one line per row,\n"
-         "                    without the full screen\n"
+         "                    without the full screen; auto: the best structure whose\n"
+         "                    MAGIC bytes FILE has at OFFSET\n"
          "  --at OFFSET       where the first record starts (decimal or 0x hex; default 0)\n"
          "  --count N         N records one after the other (default 1)\n"
          "  --json            one JSON document instead of text lines\n"
+         "  --follow N        lay out the records that links name, to depth N\n"
          "  --check DEF-FILE  list the faults of the definitions (DEF-FILE:LINE: message)\n"
-         "  --list            list the structure titles, hidden ones marked\n"
+         "  --list            list the structure titles, hidden ones marked; with a FILE\n"
+         "                    that is no definition file, those it matches marked too\n"
          "  --map FILE        the entropy (bits per byte) and class (zero, 0xFF, text,\n"
          "                    high entropy, other) of equal ranges of FILE, one a line\n"
          "  --cells N         at most N ranges (default 64; 1024 columns for --png)\n"

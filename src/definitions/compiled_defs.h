@@ -91,6 +91,7 @@ struct DefItem {
   // last fields.
   ChecksumKind checksum = ChecksumKind::None;
   LabelRef sumField, sumFrom, sumTo;
+  bool sumToField = false;  // the range ends where the field starts
   // Until: how the run ends; Value: the label in the repeated structure
   // (its line), the value and the text length of a 'text' value.
   UntilKind until = UntilKind::FileEnd;

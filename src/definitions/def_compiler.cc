@@ -347,10 +347,13 @@ void Compiler::readChecksum(int i, const FieldLine& f, ChecksumKind kind) {
   DefItem& item = defs_.items[static_cast<std::size_t>(i)];
   const std::size_t dots = f.count.find("..");
   const std::string_view from = f.count.substr(0, dots);
-  const std::string_view to = dots == std::string_view::npos ? from : f.count.substr(dots + 2);
+  std::string_view to = dots == std::string_view::npos ? from : f.count.substr(dots + 2);
+  // "from.." runs up to the checksum field itself.
+  const bool toField = dots != std::string_view::npos && to.empty();
   std::size_t p = 0;
   while (p < f.text.size() && f.text[p] != ' ' && f.text[p] != '\t') ++p;
   const std::string_view field = f.text.substr(0, p);
+  if (toField) to = field;
   bool ok = true;
   for (std::string_view name : {from, to, field}) {
     if (name.empty()) {
@@ -365,6 +368,7 @@ void Compiler::readChecksum(int i, const FieldLine& f, ChecksumKind kind) {
   item.sumFrom = *labelRef(i, from);
   item.sumTo = *labelRef(i, to);
   item.sumField = *labelRef(i, field);
+  item.sumToField = toField;
 }
 
 // "UNTIL * title" runs to the end of the file, "UNTIL +size title" over

@@ -34,17 +34,29 @@ void applyMenuKey(StructureMenuState& menu, KeyCode key) {
 
 }  // namespace
 
-MenuItems buildMenuItems(const CompiledDefs& defs, bool showHidden, bool sorted) {
+MenuItems buildMenuItems(const CompiledDefs& defs, bool showHidden, bool sorted,
+                         const std::vector<int>& first) {
   MenuItems m;
-  for (std::size_t k = 0; k < defs.structArray.size(); ++k) {
-    const StructDef& s = *defs.structArray[k];
+  const auto& array = defs.structArray;
+  auto isFirst = [&](int k) { return std::find(first.begin(), first.end(), k) != first.end(); };
+  m.marked.reserve(first.size());  // the items point into it
+  for (int k : first) {
+    if (k < 0 || static_cast<std::size_t>(k) >= array.size()) continue;
+    m.marked.push_back(std::string(kMatchMark) + array[static_cast<std::size_t>(k)]->title);
+    m.items.push_back({m.marked.back().c_str(), static_cast<std::int16_t>(k)});
+  }
+  const std::size_t rest = m.items.size();
+  for (std::size_t k = 0; k < array.size(); ++k) {
+    const StructDef& s = *array[k];
+    if (isFirst(static_cast<int>(k))) continue;
     if (!showHidden && s.hidden()) {
       ++m.hidden;
       continue;
     }
     m.items.push_back({s.title.c_str(), static_cast<std::int16_t>(k)});
   }
-  if (sorted && !m.items.empty()) sortItems(m.items.data(), static_cast<int>(m.items.size()));
+  if (sorted && m.items.size() > rest)
+    sortItems(m.items.data() + rest, static_cast<int>(m.items.size() - rest));
   return m;
 }
 
@@ -63,7 +75,8 @@ MenuSize menuSize(const std::vector<ListItem>& items, int screenCols, int screen
   return {width, height};
 }
 
-int showStructureMenu(DefText& dt, Console& c, int structCount, const std::function<void()>& help) {
+int showStructureMenu(DefText& dt, Console& c, int structCount, const std::function<void()>& help,
+                      const std::vector<int>& first) {
   if (structCount <= 0) {
     showMessage(c, msg::MissingStructures);
     return -1;
@@ -73,7 +86,7 @@ int showStructureMenu(DefText& dt, Console& c, int structCount, const std::funct
   for (;;) {
     MenuItems m;
     try {
-      m = buildMenuItems(dt.compiled, menu.showHidden, menu.menuSorted);
+      m = buildMenuItems(dt.compiled, menu.showHidden, menu.menuSorted, first);
     } catch (const std::bad_alloc&) {
       showMessageWith(c, msg::NoMemoryFor, "menu");
       return -1;

@@ -15,13 +15,22 @@ class Console;
 struct CompiledDefs;
 struct DefText;
 
-// MenuItems: the items of one opening; texts point into the titles.
+// MenuItems: the items of one opening; texts point into the titles, or
+// into marked, which holds the marked titles of the structures that the
+// file announces.
 struct MenuItems {
   std::vector<ListItem> items;
+  std::vector<std::string> marked;
   int hidden = 0;  // structures left out
 };
 
-MenuItems buildMenuItems(const CompiledDefs& defs, bool showHidden, bool sorted);
+// The mark before the title of a structure the file announces.
+inline constexpr std::string_view kMatchMark = "* ";
+
+// first: structures (indices in structArray) that stand first, marked, in
+// that order; the others follow, sorted if asked.
+MenuItems buildMenuItems(const CompiledDefs& defs, bool showHidden, bool sorted,
+                         const std::vector<int>& first = {});
 // " Total:n " or " Total:n (hidden:h) ".
 std::string menuTitle(int total, int hidden);
 std::string_view menuBottom(bool sorted);
@@ -35,6 +44,6 @@ MenuSize menuSize(const std::vector<ListItem>& items, int screenCols, int screen
 // structArray, or -1. A choice moves the editor to the structure's title line.
 // help, where given, shows the menu's help on F1 and Alt-H.
 int showStructureMenu(DefText& dt, Console& c, int structCount,
-                      const std::function<void()>& help = {});
+                      const std::function<void()>& help = {}, const std::vector<int>& first = {});
 
 }  // namespace bwx

@@ -360,8 +360,10 @@ void Walker::markChecksum(const DefItem& item) {
   if (field == nullptr || from == nullptr || to == nullptr) return;
   const DataType& t = dataType(to->type);
   const Position end =
-      Position{to->offset} +
-      (t.has(typeflag::splitField) ? Position{t.size} : Position{t.size} * to->count);
+      item.sumToField
+          ? Position{field->offset}
+          : Position{to->offset} +
+                (t.has(typeflag::splitField) ? Position{t.size} : Position{t.size} * to->count);
   field->sumStart = from->offset;
   field->sumEnd = std::max<Position>(end, from->offset);
   field->sumLine = static_cast<std::uint16_t>(line_);

@@ -31,6 +31,7 @@
 #include "layout/layout.h"
 #include "search/dump_search.h"
 #include "search/search_spec.h"
+#include "structure/format_match.h"
 #include "structure/structure_view.h"
 
 namespace bwx {
@@ -125,8 +126,13 @@ void enterStructure(DumpViewing& p) {
     p.modes.currentMode = ViewMode::DefFile;
     return;
   }
-  int index = showStructureMenu(p.defText, p.console, compiled.structures(),
-                                [&p] { p.help.show(kStructureMenuHelp); });
+  // The structures the file announces at the cursor (then at its start)
+  // stand first.
+  const std::vector<int> matching =
+      matchingStructures(p.defText, p.viewedFile.file, p.viewedFile.cursor);
+  int index = showStructureMenu(
+      p.defText, p.console, compiled.structures(), [&p] { p.help.show(kStructureMenuHelp); },
+      matching);
   if (index < 0) return;
   openStructureView(p.structureViewer.context(), index);
 }

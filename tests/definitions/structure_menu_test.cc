@@ -32,6 +32,20 @@ class MenuItemsTest : public ::testing::Test {
   DefText dt_;
 };
 
+// The structures a file announces stand first, marked, in the order given
+// (best match first), hidden ones too; the rest follow as always.
+TEST_F(MenuItemsTest, AnnouncedStructuresFirstAndMarked) {
+  compile({"Archive header", "_Scratch", "Entry", "Zeta", "alpha"});
+  MenuItems m = buildMenuItems(dt_.compiled, false, true, {3, 1});
+  EXPECT_EQ(texts(m),
+            (std::vector<std::string>{"* Zeta", "* _Scratch", "Archive header", "Entry", "alpha"}));
+  EXPECT_EQ(m.items[0].value, 3);
+  EXPECT_EQ(m.items[1].value, 1);
+  EXPECT_EQ(m.hidden, 0);
+  m = buildMenuItems(dt_.compiled, false, false, {});
+  EXPECT_EQ(texts(m), (std::vector<std::string>{"Archive header", "Entry", "Zeta", "alpha"}));
+}
+
 TEST_F(MenuItemsTest, HiddenStructuresAndSorting) {
   compile({"Archive header", "_Scratch", "Entry", "_", " _Shown", "Zeta", "alpha"});
   MenuItems m = buildMenuItems(dt_.compiled, false, false);

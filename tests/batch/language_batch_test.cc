@@ -1,0 +1,190 @@
+// The language's constructs through the batch mode, over files made by
+// other tools: a whole ELF file with its program headers reached by a link
+// and compared with readelf's listing, and a PNG written by Python's zlib
+// whose chunks are chosen by type, run to IEND and checked by CRC-32.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../support/temp_files.h"
+#include "batch/batch.h"
+#include "config/file_places.h"
+#include "core/command_line.h"
+
+namespace bwx {
+namespace {
+
+const std::string kDef = std::string(BWX_SOURCE_DIR) + "/tests/batch/data/language.DEF";
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+Result run(std::vector<std::string> words, const FilePlaces& places = {}) {
+  words.insert(words.begin(), "bwx");
+  const CommandLine cl = parseCommandLineOptions(words);
+  EXPECT_EQ(cl.action, StartAction::Batch) << cl.problem;
+  char *o = nullptr, *e = nullptr;
+  std::size_t on = 0, en = 0;
+  std::FILE* out = ::open_memstream(&o, &on);
+  std::FILE* err = ::open_memstream(&e, &en);
+  Result r;
+  r.status = runBatch(cl.batch, places, out, err, GlyphSet::Ascii);
+  std::fclose(out);
+  std::fclose(err);
+  r.out.assign(o, on);
+  r.err.assign(e, en);
+  std::free(o);
+  std::free(e);
+  return r;
+}
+
+std::string shell(const std::string& command) {
+  std::string out;
+  if (std::FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+// Every line of text holding word, in order.
+std::vector<std::string> linesWith(const std::string& text, const std::string& word) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);)
+    if (l.find(word) != std::string::npos) out.push_back(l);
+  return out;
+}
+
+TEST(LanguageBatch, ElfProgramHeadersFollowedMatchReadelf) {
+  const std::string elf = "/bin/ls";
+  const std::string listing = shell("readelf -lW " + elf + " 2>/dev/null");
+  if (listing.empty()) GTEST_SKIP() << "readelf is needed";
+  // readelf's program header lines: type first, flags before the alignment.
+  std::vector<std::pair<std::string, std::string>> want;
+  bool inTable = false;
+  std::istringstream in(listing);
+  for (std::string l; std::getline(in, l);) {
+    if (l.find("Type ") != std::string::npos && l.find("Offset") != std::string::npos) {
+      inTable = true;
+      continue;
+    }
+    if (!inTable) continue;
+    std::istringstream words(l);
+    std::vector<std::string> w;
+    for (std::string x; words >> x;) w.push_back(x);
+    if (w.size() < 7 || w[1].rfind("0x", 0) != 0) {
+      if (l.empty()) break;
+      continue;
+    }
+    std::string flags;
+    for (std::size_t k = 6; k + 1 < w.size(); ++k) flags += (flags.empty() ? "" : " ") + w[k];
+    // readelf writes E where the view names the bit X.
+    for (char& c : flags)
+      if (c == 'E') c = 'X';
+    want.emplace_back(w[0], flags);
+  }
+  ASSERT_FALSE(want.empty());
+
+  const Result r = run({"--layout", "auto", "--follow", "1", elf, kDef});
+  ASSERT_EQ(r.status, kBatchDone) << r.err;
+  const std::vector<std::string> types = linesWith(r.out, "p_type");
+  const std::vector<std::string> flags = linesWith(r.out, "p_flags");
+  ASSERT_EQ(types.size(), want.size());
+  ASSERT_EQ(flags.size(), want.size());
+  for (std::size_t k = 0; k < want.size(); ++k) {
+    SCOPED_TRACE(want[k].first);
+    // A type without a name shows its number alone; those readelf names
+    // the definition names the same.
+    if (want[k].first.rfind("0x", 0) != 0) {
+      EXPECT_NE(types[k].find(" " + want[k].first), std::string::npos) << types[k];
+    }
+    std::string shown = flags[k].substr(flags[k].find("p_flags") + 8);
+    shown = shown.substr(shown.find(' ') + 1);
+    std::string wanted;
+    for (char c : want[k].second)
+      if (c != ' ') wanted += wanted.empty() ? std::string(1, c) : std::string(" ") + c;
+    EXPECT_EQ(shown, wanted) << flags[k];
+  }
+  // Without --follow the link is a row and nothing more.
+  const Result flat = run({"--layout", "ELF file", elf, kDef});
+  EXPECT_TRUE(linesWith(flat.out, "p_type").empty());
+  EXPECT_EQ(linesWith(flat.out, "-> ELF64 program header x" + std::to_string(want.size())).size(),
+            1u);
+}
+
+class PngBatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    png = dir.file("t.png");
+    bad = dir.file("bad.png");
+    const std::string made = shell(
+        "python3 -c \"import zlib,struct\n"
+        "def chunk(t,d): return struct.pack('>I',len(d))+t+d+struct.pack('>I',zlib.crc32(t+d))\n"
+        "raw=b''.join(b'\\\\x00'+b'\\\\xff\\\\x00\\\\x00'*3 for _ in range(2))\n"
+        "png=b'\\\\x89PNG\\\\r\\\\n\\\\x1a\\\\n'+chunk(b'IHDR',struct.pack('>IIBBBBB',3,2,8,6,0,0,"
+        "0))"
+        "+chunk(b'tEXt',b'Title\\\\x00x')+chunk(b'IDAT',zlib.compress(raw))+chunk(b'IEND',b'')\n"
+        "open('" +
+        png +
+        "','wb').write(png)\n"
+        "bad=bytearray(png); bad[-20]^=1; open('" +
+        bad +
+        "','wb').write(bytes(bad))\n"
+        "at=bad.find(b'IDAT'); n=struct.unpack('>I',bad[at-4:at])[0]\n"
+        "print(zlib.crc32(bytes(bad[at:at+4+n])))\" 2>&1");
+    badCrc = std::strtoul(made.c_str(), nullptr, 10);
+    if (made.empty() || badCrc == 0) GTEST_SKIP() << "python3 is needed: " << made;
+  }
+  test::TempDir dir;
+  std::string png, bad;
+  unsigned long badCrc = 0;
+};
+
+TEST_F(PngBatch, ChunksByTypeToIendWithTheirCrcChecked) {
+  const Result r = run({"--layout", "auto", png, kDef});
+  ASSERT_EQ(r.status, kBatchDone) << r.err;
+  const std::vector<std::string> types = linesWith(r.out, "  type ");
+  ASSERT_EQ(types.size(), 4u);
+  EXPECT_NE(types[3].find("IEND"), std::string::npos);
+  EXPECT_EQ(linesWith(r.out, " ok").size(), 4u);
+  EXPECT_EQ(linesWith(r.out, "colour type 6 RGBA").size(), 1u);
+
+  // One byte of the IDAT data changed: that chunk's CRC is told, with the
+  // value zlib computes for it.
+  const Result b = run({"--layout", "PNG file", "--json", bad, kDef});
+  ASSERT_EQ(b.status, kBatchDone) << b.err;
+  EXPECT_NE(b.out.find("\"checksum\":{\"kind\":\"CRC32\",\"ok\":false,\"expected\":" +
+                       std::to_string(badCrc) + "}"),
+            std::string::npos)
+      << b.out;
+  EXPECT_NE(b.out.find("\"names\":[\"RGBA\"]"), std::string::npos);
+}
+
+// --list with a file that is no definition file marks the titles whose
+// MAGIC bytes it has; the definitions are the ones beside the program.
+TEST_F(PngBatch, ListMarksTheTitlesAFileMatches) {
+  std::ofstream(dir.file("bwx.DEF"), std::ios::binary) << test::readFile(kDef);
+  const FilePlaces beside{dir.file("bwx"), {}};
+  const Result r = run({"--list", png}, beside);
+  ASSERT_EQ(r.status, kBatchDone) << r.err;
+  EXPECT_EQ(linesWith(r.out, "(matches)"), std::vector<std::string>{"PNG file  (matches)"});
+  const Result elf = run({"--list", "/bin/ls"}, beside);
+  EXPECT_EQ(linesWith(elf.out, "(matches)"), std::vector<std::string>{"ELF file  (matches)"});
+  // A definition file named there is still the definitions to list.
+  const Result defs = run({"--list", kDef}, beside);
+  EXPECT_TRUE(linesWith(defs.out, "(matches)").empty());
+  EXPECT_EQ(linesWith(defs.out, "PNG chunk").size(), 1u);
+}
+
+}  // namespace
+}  // namespace bwx
