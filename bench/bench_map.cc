@@ -1,0 +1,127 @@
+// The map of a whole file against reading it: `bwx --map FILE` and
+// `cat FILE >/dev/null` over the same gigabyte of random bytes (the
+// slowest bytes to count: no block of zeros to skip), page-cached, in the
+// same run; then the map of a terabyte sparse file with 4 MiB of data.
+//
+//   build/bin/bench_map [--benchmark_repetitions=5]
+//   BWX_MAP_BENCH_FILE=/path/to/image build/bin/bench_map   (a file of your own)
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "map/file_map.h"
+#include "map/map_scanner.h"
+
+namespace bwx {
+namespace {
+
+constexpr std::uint64_t kSize = 1ull << 30;
+
+std::string binDir() {
+  char path[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) std::abort();
+  std::string s(path, static_cast<std::size_t>(n));
+  return s.substr(0, s.rfind('/'));
+}
+
+// The gigabyte, made once and kept for the next run; read once so that it
+// is in the page cache.
+const std::string& bigFile() {
+  static const std::string name = [] {
+    if (const char* own = std::getenv("BWX_MAP_BENCH_FILE")) return std::string(own);
+    const std::string n = "/tmp/bwx_bench_map_1g.bin";
+    if (::access(n.c_str(), R_OK) != 0) {
+      const int fd = ::open(n.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+      std::mt19937_64 gen(1);
+      std::vector<std::uint64_t> block(1 << 17);
+      for (std::uint64_t done = 0; done < kSize; done += block.size() * 8) {
+        for (std::uint64_t& w : block) w = gen();
+        if (::write(fd, block.data(), block.size() * 8) < 0) std::abort();
+      }
+      ::close(fd);
+    }
+    return n;
+  }();
+  return name;
+}
+
+const std::string& sparseFile() {
+  static const std::string name = [] {
+    const std::string n = "/tmp/bwx_bench_map_sparse.bin";
+    const int fd = ::open(n.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+    if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(1ull << 40)) != 0) std::abort();
+    std::vector<char> data(4 << 20, 'x');
+    if (::pwrite(fd, data.data(), data.size(), 500ll << 30) < 0) std::abort();
+    ::close(fd);
+    return n;
+  }();
+  return name;
+}
+
+// Runs the program with its output thrown away; aborts unless it ends with 0.
+void runQuiet(const std::vector<std::string>& args) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+}
+
+void warm(const std::string& file) { runQuiet({"cat", file}); }
+
+void BM_Cat(benchmark::State& state) {
+  warm(bigFile());
+  for (auto _ : state) runQuiet({"cat", bigFile()});
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+BENCHMARK(BM_Cat)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole program: start, map in 1024 ranges, print them, end.
+void BM_BwxMap(benchmark::State& state) {
+  warm(bigFile());
+  const std::string bwx = binDir() + "/bwx";
+  for (auto _ : state) runQuiet({bwx, "--map", "--cells", "1024", bigFile()});
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+BENCHMARK(BM_BwxMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The scan alone on one thread: what a machine of one core would see.
+void BM_ScanOneThread(benchmark::State& state) {
+  warm(bigFile());
+  const int fd = ::open(bigFile().c_str(), O_RDONLY);
+  for (auto _ : state) {
+    FileMap map;
+    map.reset(mapGeometry(kSize, 1024));
+    benchmark::DoNotOptimize(scanFileMap(fd, map, 1));
+  }
+  ::close(fd);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+BENCHMARK(BM_ScanOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BwxMapSparseTerabyte(benchmark::State& state) {
+  const std::string bwx = binDir() + "/bwx";
+  for (auto _ : state) runQuiet({bwx, "--map", "--cells", "4096", sparseFile()});
+}
+BENCHMARK(BM_BwxMapSparseTerabyte)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace bwx
+
+BENCHMARK_MAIN();
