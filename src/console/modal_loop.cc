@@ -30,7 +30,7 @@ InputEvent nextModalEvent(Console& c, const ModalInput& input) {
           drawKeyBar(c, *wanted);
           shown = wanted;
         }
-        e = kb.nextEvent(-1);
+        e = kb.nextEvent(input.timeoutMs);
       }
       switch (e->kind) {
         case InputEvent::Kind::Key:
@@ -44,8 +44,10 @@ InputEvent nextModalEvent(Console& c, const ModalInput& input) {
           else c.screen.flushScreen();
           resized = true;
           break;
-        case InputEvent::Kind::ModifiersChanged:
-        case InputEvent::Kind::TimedOut: break;
+        case InputEvent::Kind::TimedOut:
+          if (input.timeoutMs >= 0) return *e;
+          break;
+        case InputEvent::Kind::ModifiersChanged: break;
       }
     }
   }

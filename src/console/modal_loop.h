@@ -35,6 +35,9 @@ struct ModalInput {
   // empty: the screen goes out again as it stands, the new size waiting
   // for the next full redraw.
   std::function<void()> onResize;
+  // How long a wait may last before it ends with a TimedOut event, for a
+  // loop that has work of its own going on; -1: as long as it takes.
+  int timeoutMs = -1;
 };
 
 // Waits for the next key, pasted character (where text is taken) or mouse

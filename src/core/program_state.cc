@@ -19,7 +19,8 @@ ProgramState::ProgramState(Platform& platform)
                   asciiView,  hexView,
                   dumpSearch, searchHitPending,
                   defText,    structureViewer,
-                  inspector},
+                  inspector,  fileMap,
+                  mapColours},
       asciiViewer(dumpViewing, ViewMode::AsciiDump),
       hexViewer(dumpViewing, ViewMode::HexDump),
       definitionViewer(

@@ -20,6 +20,8 @@
 #include "inspector/inspector_view.h"
 #include "layout/frame.h"
 #include "layout/layout.h"
+#include "map/file_map.h"
+#include "map/map_colours.h"
 #include "search/search_spec.h"
 #include "structure/structure_layout.h"
 #include "structure/structure_view.h"
@@ -58,6 +60,9 @@ struct ProgramState {
   StructureLayout structure{StructureLayout::Unallocated{}};
   StructureViewState structView;
   ViewSettings settings;
+  // The map of the viewed file, kept from one showing to the next.
+  FileMap fileMap;
+  MapColours mapColours;
   InspectorState inspectorState;
 
   std::string exePath, iniPath;

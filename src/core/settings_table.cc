@@ -61,6 +61,12 @@ constexpr std::array<ColourName, 15> kGlobalColours{
      {"COLORHELPTEXT"},
      {"COLORHELPBOLD"}}};
 
+// The map's colours, in MapColours' order: the classes, then the cursor
+// and the legend.
+constexpr std::array<IniName, 8> kMapColours{{"COLORMAPZERO", "COLORMAPFF", "COLORMAPTEXT",
+                                              "COLORMAPRANDOM", "COLORMAPOTHER", "COLORMAPUNMAPPED",
+                                              "COLORMAPCURSOR", "COLORMAPLEGEND"}};
+
 IniSetting number(IniName keyword, IniKind kind, std::uint32_t max,
                   std::function<void(std::uint32_t)> store, std::string_view readable = {}) {
   return IniSetting{keyword, readable, kind, 0, max, {}, std::move(store)};
@@ -133,6 +139,13 @@ std::vector<IniSetting> iniSettingTable(ProgramState& p) {
   for (std::size_t role = 0; role < kGlobalColours.size(); ++role)
     t.push_back(colour(kGlobalColours[role],
                        [&p, role](ScreenAttribute a) { p.console.colours.attr[role] = a; }));
+  MapColours& map = p.mapColours;
+  for (std::size_t slot = 0; slot < kMapColours.size(); ++slot)
+    t.push_back(colour({kMapColours[slot]}, [&map, slot](ScreenAttribute a) {
+      if (slot < map.cls.size()) map.cls[slot] = a;
+      else if (slot == map.cls.size()) map.cursor = a;
+      else map.legend = a;
+    }));
   return t;
 }
 

@@ -13,9 +13,11 @@ class HelpWindow;
 class StructureViewer;
 class UndoJournal;
 class View;
+class FileMap;
 struct DefText;
 struct DumpState;
 struct DumpView;
+struct MapColours;
 struct ViewedFile;
 struct Layout;
 struct SearchSpec;
@@ -40,6 +42,8 @@ struct DumpViewing {
   DefText& defText;                  // Enter compiles it for the structure menu
   StructureViewer& structureViewer;  // and lays the chosen structure out there
   View& inspector;                   // the value inspector under the dumps
+  FileMap& fileMap;                  // the map of the viewed file, kept while it stands
+  const MapColours& mapColours;
 };
 
 }  // namespace bwx

@@ -3,6 +3,7 @@
 // range as far as they are known. It stays valid while the file is as it
 // was; the ranges a command writes are marked for counting again.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,16 @@ struct MapCell {
 
 class FileMap {
  public:
+  FileMap() = default;
+  FileMap(const FileMap& other) { *this = other; }
+  FileMap& operator=(const FileMap& other) {
+    geometry_ = other.geometry_;
+    cells_ = other.cells_;
+    knownCount_ = other.knownCount_.load();
+    revision = other.revision;
+    return *this;
+  }
+
   // Forgets every cell: the file is cut anew.
   void reset(const MapGeometry& geometry);
   const MapGeometry& geometry() const { return geometry_; }
@@ -25,8 +36,9 @@ class FileMap {
   const MapCell& cell(std::uint32_t i) const { return cells_[i]; }
   void setCell(std::uint32_t i, const ByteCounts& counts);
   bool known(std::uint32_t i) const { return cells_[i].cls != MapClass::Unknown; }
-  std::uint32_t knownCount() const { return knownCount_; }
-  bool complete() const { return knownCount_ == geometry_.cellCount; }
+  // These two may be asked from any thread while a scan fills the cells.
+  std::uint32_t knownCount() const { return knownCount_.load(); }
+  bool complete() const { return knownCount_.load() == geometry_.cellCount; }
   // The cells [begin, end) of the file reaches are counted again.
   void forget(std::uint64_t begin, std::uint64_t end);
 
@@ -37,7 +49,7 @@ class FileMap {
  private:
   MapGeometry geometry_;
   std::vector<MapCell> cells_;
-  std::uint32_t knownCount_ = 0;
+  std::atomic<std::uint32_t> knownCount_{0};
 };
 
 }  // namespace bwx

@@ -12,7 +12,7 @@ Rgb pcColourRgb(int index) {
 
 MapPictureColours mapPictureColours(const MapColours& colours) {
   MapPictureColours p;
-  for (std::size_t i = 0; i < p.cls.size(); ++i) p.cls[i] = pcColourRgb(colours.cls[i] & 15);
+  for (std::size_t i = 0; i < p.cls.size(); ++i) p.cls[i] = pcColourRgb((colours.cls[i] >> 4) & 7);
   // Unmapped cells stay dark in the picture.
   p.cls[static_cast<int>(MapClass::Unknown)] = p.background;
   return p;

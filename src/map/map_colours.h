@@ -12,8 +12,9 @@ namespace bwx {
 
 struct MapColours {
   // In MapClass order, Unknown last: zero, 0xFF, text, high entropy,
-  // other, not yet mapped. The foreground draws the entropy level.
-  std::array<std::uint8_t, 6> cls = {0x19, 0x1E, 0x0A, 0x0C, 0x0B, 0x08};
+  // other, not yet mapped. The background tells the class, the
+  // foreground draws the entropy level over it.
+  std::array<std::uint8_t, 6> cls = {0x19, 0x6E, 0x2A, 0x4C, 0x3B, 0x07};
   std::uint8_t cursor = 0x70;  // the cell that holds the dump cursor
   std::uint8_t legend = 0x07;  // the legend and the progress line
 };
@@ -21,7 +22,7 @@ struct MapColours {
 // The red, green and blue of a PC colour index 0..15 (the VGA palette).
 Rgb pcColourRgb(int index);
 
-// The picture's band in the classes' foreground colours.
+// The picture's band in the classes' background colours.
 MapPictureColours mapPictureColours(const MapColours& colours);
 
 }  // namespace bwx

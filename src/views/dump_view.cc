@@ -29,6 +29,7 @@
 #include "fileio/undo_journal.h"
 #include "layout/frame.h"
 #include "layout/layout.h"
+#include "map/map_view.h"
 #include "search/dump_search.h"
 #include "search/search_spec.h"
 #include "structure/format_match.h"
@@ -153,6 +154,18 @@ void promptCommand(DumpViewing& p, ViewMode mode, KeyCode k) {
   }
 }
 
+// The map of the whole file; Enter there comes back to the dump at the
+// chosen cell's first byte, as a go-to would.
+void showMap(DumpViewing& p, ViewMode mode) {
+  MapViewing v{p.console, p.help, p.viewedFile, p.fileMap, p.mapColours};
+  const std::optional<FileOffset> to = runMapView(v);
+  if (!to) return;
+  DumpContext c = dumpContext(p, mode);
+  FileOffset hit = 0;
+  goTo(c, *to, hit);
+  setSearchContinuation(p, hit);
+}
+
 void carryOut(DumpViewing& p, ViewMode mode, KeyCode k) {
   DumpContext c = dumpContext(p, mode);
   FileOffset hit = 0;
@@ -200,6 +213,7 @@ void carryOut(DumpViewing& p, ViewMode mode, KeyCode k) {
   else if (k == key::ALTF7 || k == key::ALTF8 || k == key::ALTF9) p.frame.layoutCommand(mode, k);
   else if (isViewSwitchKey(k) && quitConfirmed(p, k)) p.frame.switchView(mode, k);
   else if (k == key::ALTH || k == key::F1) p.help.show(helpSectionName(mode));
+  else if (k == key::ALTM) showMap(p, mode);
   // Every other key is ignored without a beep.
 }
 

@@ -121,6 +121,9 @@ TEST(IniKeywords, TheWholeSampleUncommentedIsAcceptedAndChangesNothing) {
     EXPECT_EQ(pa.colours, pb.colours) << "pane " << m;
   }
   EXPECT_EQ(a.console.colours.attr, b.console.colours.attr);
+  EXPECT_EQ(a.mapColours.cls, b.mapColours.cls);
+  EXPECT_EQ(a.mapColours.cursor, b.mapColours.cursor);
+  EXPECT_EQ(a.mapColours.legend, b.mapColours.legend);
 }
 
 // Each keyword the README's settings table names, and each value word, is

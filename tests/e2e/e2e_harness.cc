@@ -92,6 +92,8 @@ const std::map<std::string, std::string>& keyTable() {
         {"SPACE", " "},
         {"ALTH", "\x1bh"},
         {"ALTX", "\x1bx"},
+        {"ALTM", "\x1bm"},
+        {"ALTC", std::string("\x1b") + 'c'},
         {"SHIFTF7", "\x1b[18;2~"},
     };
     const char* letters = "PQRS";
