@@ -154,12 +154,13 @@ TEST(IniLine, ColourRowsReachTheirRoles) {
   FakePlatform fake;
   ProgramState p(fake);
   const std::vector<IniSetting> table = iniSettingTable(p);
-  ASSERT_EQ(table.size(), 54u);
+  ASSERT_EQ(table.size(), 62u);
   // Each colour row sets its own slot and nothing else.
   for (std::size_t row = 0; row < table.size(); ++row) {
     if (!table[row].keyword.text.starts_with("COLOR")) continue;
     const Layout before = p.layout;
     const ColourRoles global = p.console.colours;
+    const MapColours map = p.mapColours;
     table[row].store(0xA5);
     int changed = 0;
     for (int m = 0; m < kViewCount; ++m)
@@ -167,11 +168,15 @@ TEST(IniLine, ColourRowsReachTheirRoles) {
         changed += p.layout.panes[m].colours[slot] != before.panes[m].colours[slot];
     for (std::size_t role = 0; role < global.attr.size(); ++role)
       changed += p.console.colours.attr[role] != global.attr[role];
+    for (std::size_t slot = 0; slot < map.cls.size(); ++slot)
+      changed += p.mapColours.cls[slot] != map.cls[slot];
+    changed += (p.mapColours.cursor != map.cursor) + (p.mapColours.legend != map.legend);
     EXPECT_EQ(changed, 1) << "row " << row;
   }
   EXPECT_EQ(p.layout.pane(ViewMode::StructureView).colour(PaneRole::Edit), 0xA5);
   EXPECT_EQ(p.layout.pane(ViewMode::DefFile).colour(PaneRole::Block), 0x5E);  // not settable
   EXPECT_EQ(p.console.colours[Role::HelpSelected], 0xA5);
+  EXPECT_EQ(p.mapColours.legend, 0xA5);
 }
 
 // A program with its screen up, to read an initialisation file into.
