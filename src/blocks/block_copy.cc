@@ -77,15 +77,30 @@ FileOffset copyPieces(FileWindow& viewed, int source, FileOffset offset, FileOff
 }
 
 // The pieces of a block read, each a change of the viewed file from to on.
-PieceSink intoViewed(FileWindow& viewed, const std::string& viewedName, std::uint64_t& to) {
-  return [&viewed, &viewedName, &to](const std::uint8_t* bytes, std::uint32_t n) {
-    if (changeFile(viewedName, viewed, bytes, static_cast<FileOffset>(to), n, kNoStatusBox,
-                   WriteReach::MayLengthen, Commit::Later) != ChangeResult::Written)
-      return false;
+// cancelled, when given, is set when the user stopped the copy because the
+// journal had no room for what a piece overwrites.
+PieceSink intoViewed(FileWindow& viewed, const std::string& viewedName, std::uint64_t& to,
+                     bool* cancelled = nullptr) {
+  return [&viewed, &viewedName, &to, cancelled](const std::uint8_t* bytes, std::uint32_t n) {
+    const ChangeResult r = changeFile(viewedName, viewed, bytes, static_cast<FileOffset>(to), n,
+                                      kNoStatusBox, WriteReach::MayLengthen, Commit::Later);
+    if (r == ChangeResult::Cancelled && cancelled != nullptr) *cancelled = true;
+    if (r != ChangeResult::Written) return false;
     startWriteBack(viewed.handle(), to, n);
     to += n;
     return true;
   };
+}
+
+// Whether the journal can keep the held bytes a block read overwrites; when
+// it cannot, the user is asked before the first byte is written (Yes: the
+// read goes on without undo). False: the read is cancelled.
+bool roomForUndo(FileWindow& viewed, std::uint64_t held) {
+  UndoJournal* journal = viewed.journal();
+  if (journal == nullptr || !journal->recording() || journal->hasRoomFor(held)) return true;
+  if (viewed.notices() == nullptr || !viewed.notices()->ask(kWithoutUndoQuestion)) return false;
+  journal->abandon();
+  return true;
 }
 
 // A copy within the viewed file to a later place that overlaps its source:
@@ -228,7 +243,8 @@ void getRange(FileWindow& viewed, const std::string& viewedName, const std::stri
   // byte at the offset.
   struct stat st;
   // A device tells no length: it is read to see.
-  bool sourceEnded = false;
+  bool sourceEnded = false, cancelled = false;
+  std::uint64_t to = destination;
   const bool sourceHasBytes =
       ::fstat(fd, &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(offset));
   if (!fileTakesChange(viewed, destination, length, WriteReach::MayLengthen)) {
@@ -240,24 +256,27 @@ void getRange(FileWindow& viewed, const std::string& viewedName, const std::stri
   } else if (sameFile(fd, viewed.handle()) && overlapsAhead(offset, destination, length)) {
     copyFromTheEnd(viewed, viewedName, offset, length, destination, sourceEnded);
   } else {
-    if (viewed.journal() != nullptr) {
-      // The bytes the copy overwrites: inside the viewed file, and no more
-      // than the source holds from offset on.
-      const std::uint64_t size = currentFileLength(viewed);
-      std::uint64_t held =
-          destination < size ? std::min<std::uint64_t>(length, size - destination) : 0;
-      if (S_ISREG(st.st_mode))
-        held = std::min<std::uint64_t>(held, static_cast<std::uint64_t>(st.st_size) - offset);
-      viewed.journal()->expect(viewed.handle(), destination, held);
+    // The bytes the copy overwrites: inside the viewed file, and no more
+    // than the source holds from offset on.
+    const std::uint64_t size = currentFileLength(viewed);
+    std::uint64_t held =
+        destination < size ? std::min<std::uint64_t>(length, size - destination) : 0;
+    if (S_ISREG(st.st_mode))
+      held = std::min<std::uint64_t>(held, static_cast<std::uint64_t>(st.st_size) - offset);
+    if (roomForUndo(viewed, held)) {
+      if (viewed.journal() != nullptr) viewed.journal()->expect(viewed.handle(), destination, held);
+      copyPieces(viewed, fd, offset, length, intoViewed(viewed, viewedName, to, &cancelled),
+                 sourceEnded);
     }
-    std::uint64_t to = destination;
-    copyPieces(viewed, fd, offset, length, intoViewed(viewed, viewedName, to), sourceEnded);
   }
   // Every piece written is committed here, once, before the view shows it.
   commitWrites(viewed);
   viewed.clearWriteFailed();
   reloadWindow(viewed);
-  if (sourceEnded) tell(viewed, msg::EndOfInputFile);
+  if (cancelled && viewed.notices() != nullptr)
+    viewed.notices()->messageText("Stopped: " + std::to_string(to - destination) +
+                                  " bytes written, undo takes them back");
+  else if (sourceEnded) tell(viewed, msg::EndOfInputFile);
 }
 
 }  // namespace bwx

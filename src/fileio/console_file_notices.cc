@@ -16,6 +16,11 @@ void ConsoleFileNotices::showStatus(MessageCode code) { bwx::showStatus(console_
 
 void ConsoleFileNotices::closeStatus() { bwx::closeStatus(console_); }
 
+bool ConsoleFileNotices::ask(std::string_view question) {
+  return replyOf(messageBox(console_, question, "", console_.messages.text(msg::YesNo), 0)) ==
+         Reply::Yes;
+}
+
 void ConsoleFileNotices::fatal(MessageCode code, const std::string& reason) {
   fatalError(console_, code, reason);
 }

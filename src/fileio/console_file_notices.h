@@ -16,6 +16,7 @@ class ConsoleFileNotices : public FileNotices {
   void messageText(std::string_view text) override;
   void showStatus(MessageCode code) override;
   void closeStatus() override;
+  bool ask(std::string_view question) override;
   [[noreturn]] void fatal(MessageCode code, const std::string& reason) override;
 
  private:

@@ -74,14 +74,25 @@ bool placeBytes(int handle, const void* source, FileOffset offset, std::uint32_t
 // Records in the journal what a write of count bytes at offset replaces:
 // the bytes the file holds there now, and the bytes it adds past the end,
 // which an undo cuts off again.
-void recordOnDisk(FileWindow& w, FileOffset offset, const void* source, std::uint32_t count) {
-  if (w.journal() == nullptr) return;
+// False when the journal could not keep them (nothing of this write is
+// recorded then, and what it recorded before stays).
+bool recordOnDisk(FileWindow& w, FileOffset offset, const void* source, std::uint32_t count) {
+  if (w.journal() == nullptr) return true;
   const std::uint64_t length = currentFileLength(w);
   const auto* from = static_cast<const std::uint8_t*>(source);
   const auto held = static_cast<std::uint32_t>(
       offset >= length ? 0 : std::min<std::uint64_t>(count, length - offset));
-  if (held > 0 && !w.journal()->recordFromFile(w.handle(), offset, from, held)) return;
-  if (held < count) w.journal()->recordGrowth(offset + held, from + held, count - held);
+  if (held > 0 && !w.journal()->recordFromFile(w.handle(), offset, from, held)) return false;
+  return held == count || w.journal()->recordGrowth(offset + held, from + held, count - held);
+}
+
+// The journal could not keep what a change overwrites: the user is asked
+// before anything is written. Yes writes on without undo (the journal lets
+// go of every entry, which the unrecorded bytes may overlap); No cancels.
+bool goOnWithoutUndo(FileWindow& w) {
+  if (w.notices() == nullptr || !w.notices()->ask(kWithoutUndoQuestion)) return false;
+  w.journal()->abandon();
+  return true;
 }
 
 }  // namespace
@@ -172,12 +183,34 @@ int openForWriting(const std::string& name, int openFd) {
   return fd.release();
 }
 
+namespace {
+
+// Whether the name now leads to another file than the open one: another
+// program renamed a new file over it.
+bool replacedSinceOpened(const std::string& name, int openFd) {
+  struct stat byName, open;
+  return ::stat(name.c_str(), &byName) == 0 && ::fstat(openFd, &open) == 0 &&
+         (byName.st_dev != open.st_dev || byName.st_ino != open.st_ino);
+}
+
+}  // namespace
+
+// Nothing meant for the old file is written to the new one; the user may
+// open the new one instead. The journal's entries are the old file's: they
+// go.
+void offerReopen(const std::string& name, FileWindow& w) {
+  if (w.notices_ == nullptr || !w.notices_->ask(kReplacedQuestion)) return;
+  if (w.journal_ != nullptr) w.journal_->abandon();
+  openFileWindow(name, w);
+}
+
 OpenMode reopenForWriting(const std::string& name, FileWindow& w) {
   if (w.openMode_ == OpenMode::ReadWrite) return OpenMode::ReadWrite;
   if (w.openMode_ == OpenMode::NotOpen || w.handle_ < 0) return OpenMode::ReadOnly;
   const int fd = openForWriting(name, w.handle_);
   if (fd < 0) {
-    tell(w.notices_, msg::ReadOnlyMode);
+    if (replacedSinceOpened(name, w.handle_)) offerReopen(name, w);
+    else tell(w.notices_, msg::ReadOnlyMode);
     return OpenMode::ReadOnly;
   }
   ::close(w.handle_);
@@ -204,7 +237,8 @@ ChangeResult changeFile(const std::string& name, FileWindow& w, const void* sour
     return ChangeResult::BeyondEnd;
   }
   if (reopenForWriting(name, w) != OpenMode::ReadWrite) return ChangeResult::ReadOnly;
-  recordOnDisk(w, offset, source, count);
+  if (!recordOnDisk(w, offset, source, count) && !goOnWithoutUndo(w))
+    return ChangeResult::Cancelled;
   if (commit == Commit::Later) {
     if (!placeBytes(w.handle_, source, offset, count)) {
       tell(w.notices_, msg::WriteError);
@@ -237,12 +271,15 @@ void reloadWindow(FileWindow& w) {
   w.fileSize_ = w.handle_ >= 0 ? currentLength(w.handle_) : 0;
 }
 
-void changeWindow(FileWindow& w, FileOffset offset, const void* source, std::uint32_t count) {
+bool changeWindow(FileWindow& w, FileOffset offset, const void* source, std::uint32_t count) {
   std::uint8_t* at = bytePointer(offset, w);
-  if (w.journal_ != nullptr)
-    w.journal_->record(offset, at, static_cast<const std::uint8_t*>(source), count);
+  if (w.journal_ != nullptr &&
+      !w.journal_->record(offset, at, static_cast<const std::uint8_t*>(source), count) &&
+      !goOnWithoutUndo(w))
+    return false;
   std::memmove(at, source, count);
   markChanged(w, offset, count);
+  return true;
 }
 
 void markChanged(FileWindow& w, FileOffset offset, std::uint32_t count) {

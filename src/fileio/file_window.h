@@ -46,6 +46,11 @@ class FileNotices {
   virtual void messageText(std::string_view text) = 0;
   virtual void showStatus(MessageCode code) = 0;
   virtual void closeStatus() = 0;
+  // Asks a yes-or-no question; true for Yes. Where nobody can be asked, No.
+  virtual bool ask(std::string_view question) {
+    (void)question;
+    return false;
+  }
   // Shows the message and ends the program; never returns.
   // reason: the file and what the system said, for after the program ends.
   [[noreturn]] virtual void fatal(MessageCode code, const std::string& reason) = 0;
@@ -135,9 +140,10 @@ class FileWindow {
   friend void closeFileWindow(FileWindow&);
   friend void openReadOnly(const std::string&, FileWindow&);
   friend OpenMode reopenForWriting(const std::string&, FileWindow&);
+  friend void offerReopen(const std::string&, FileWindow&);
   friend ChangeResult changeFile(const std::string&, FileWindow&, const void*, FileOffset,
                                  std::uint32_t, MessageCode, WriteReach, Commit);
-  friend void changeWindow(FileWindow&, FileOffset, const void*, std::uint32_t);
+  friend bool changeWindow(FileWindow&, FileOffset, const void*, std::uint32_t);
   friend void reloadWindow(FileWindow&);
   friend void markChanged(FileWindow&, FileOffset, std::uint32_t);
   friend bool writeBack(FileWindow&);
@@ -185,6 +191,11 @@ int openForWriting(const std::string& name, int openFd);
 // Called before every change of the file: returns ReadWrite when the file
 // may now be written, ReadOnly as a refusal ("Read only mode" shown). A
 // refused switch leaves the file's permissions as they were.
+// What the user is asked when the file's name leads to a new file since it
+// was opened: Yes opens the new file in the window.
+inline constexpr std::string_view kReplacedQuestion =
+    "The file was replaced since it was opened: reopen it?";
+void offerReopen(const std::string& name, FileWindow& w);
 OpenMode reopenForWriting(const std::string& name, FileWindow& w);
 
 // How far a change of the viewed file may reach: over bytes the file holds
@@ -193,7 +204,9 @@ OpenMode reopenForWriting(const std::string& name, FileWindow& w);
 enum class WriteReach : std::uint8_t { InsideFile, MayLengthen };
 
 // What became of a change.
-enum class ChangeResult : std::uint8_t { Written, BeyondEnd, ReadOnly, Failed };
+// Cancelled: the undo journal could not keep what the change overwrites and
+// the user chose not to write it without undo; nothing was written.
+enum class ChangeResult : std::uint8_t { Written, BeyondEnd, ReadOnly, Failed, Cancelled };
 
 // Whether the file, as long as it is now, takes a change of count bytes at
 // offset under reach. Another process may have cut it since the last load.
@@ -218,7 +231,9 @@ ChangeResult changeFile(const std::string& name, FileWindow& w, const void* sour
 // Replaces count bytes at offset in the window (they must lie inside the
 // loaded bytes) and notes them for the next write back, after recording the
 // bytes they replace in the journal.
-void changeWindow(FileWindow& w, FileOffset offset, const void* source, std::uint32_t count);
+// False, with nothing changed, when the journal could not keep the bytes
+// and the user chose not to change them without undo.
+bool changeWindow(FileWindow& w, FileOffset offset, const void* source, std::uint32_t count);
 
 // Writes the changed spans back, then loads from windowStart and takes the
 // file's length. A failed read is fatal ("Read error").

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -110,9 +111,30 @@ void UndoJournal::start() {
   started_ = true;
 }
 
-void UndoJournal::record(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
+bool UndoJournal::record(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
                          std::size_t count) {
-  add(offset, before, after, count, false);
+  const std::size_t kept = openRanges();
+  if (add(offset, before, after, count, false)) return true;
+  dropRangesAfter(kept);
+  return false;
+}
+
+void UndoJournal::dropRangesAfter(std::size_t kept) {
+  if (open_ && started_ && entries_.back().ranges.size() > kept)
+    entries_.back().ranges.resize(kept);
+}
+
+bool UndoJournal::hasRoomFor(std::uint64_t count) const {
+  if (count < kAheadMinimum && memoryUsed_ + count <= memoryLimit_) return true;
+  struct statvfs fs;
+  const int asked =
+      spillFd_ >= 0 ? ::fstatvfs(spillFd_, &fs) : ::statvfs(spillDirectory_.c_str(), &fs);
+  return asked == 0 && std::uint64_t{fs.f_bavail} * fs.f_frsize >= count;
+}
+
+void UndoJournal::abandon() {
+  ahead_.reset();
+  clear();
 }
 
 void UndoJournal::expect(int fd, FileOffset offset, std::uint64_t count) {
@@ -129,26 +151,24 @@ void UndoJournal::expect(int fd, FileOffset offset, std::uint64_t count) {
 bool UndoJournal::recordFromFile(int fd, FileOffset offset, const std::uint8_t* after,
                                  std::size_t count) {
   if (!open_) return true;
+  const std::size_t kept = openRanges();
   if (ahead_ && ahead_->covers(fd, offset, count)) {
-    if (!ahead_->waitFor(offset, count)) {
-      clear();
-      return false;
-    }
-    addSaved(offset, after, count);
-    return true;
+    if (ahead_->waitFor(offset, count) && addSaved(offset, after, count)) return true;
+    dropRangesAfter(kept);
+    return false;
   }
   // One buffer for every piece: a block read of gigabytes reads its old
   // bytes without a fresh allocation (and its page faults) per piece.
   readBuffer_.resize(std::min(count, kPiece));
   while (count > 0) {
     const std::size_t n = std::min(count, kPiece);
-    if (!readFullyAt(fd, readBuffer_.data(), n, offset)) {
-      // What the command writes now could not be taken back: nothing of it
-      // can, and older entries may overlap it.
-      clear();
+    if (!readFullyAt(fd, readBuffer_.data(), n, offset) ||
+        !add(offset, readBuffer_.data(), after, n, false)) {
+      // What the command writes now could not be taken back: it is not
+      // written unless the user lets it go on without undo.
+      dropRangesAfter(kept);
       return false;
     }
-    add(offset, readBuffer_.data(), after, n, false);
     offset += static_cast<FileOffset>(n);
     after += n;
     count -= n;
@@ -157,7 +177,7 @@ bool UndoJournal::recordFromFile(int fd, FileOffset offset, const std::uint8_t* 
 }
 
 // Ranges whose old bytes the copy ahead has put into the temporary file.
-void UndoJournal::addSaved(FileOffset offset, const std::uint8_t* after, std::size_t count) {
+bool UndoJournal::addSaved(FileOffset offset, const std::uint8_t* after, std::size_t count) {
   while (open_ && count > 0) {
     if (!started_) start();
     const std::size_t n = std::min(count, kPiece);
@@ -166,23 +186,24 @@ void UndoJournal::addSaved(FileOffset offset, const std::uint8_t* after, std::si
     r.offset = offset;
     r.count = n;
     r.old = {true, false, ahead_->spillPlace(offset), ahead_->zeros(offset, n)};
-    if (!keepFresh(e, r, after)) {
-      clear();
-      return;
-    }
+    if (!keepFresh(e, r, after)) return false;
     e.spillHigh = std::max<std::uint64_t>(e.spillHigh, r.old.at + n);
     e.ranges.push_back(r);
     offset += static_cast<FileOffset>(n);
     after += n;
     count -= n;
   }
+  return true;
 }
 
-void UndoJournal::recordGrowth(FileOffset offset, const std::uint8_t* after, std::size_t count) {
-  add(offset, after, after, count, true);
+bool UndoJournal::recordGrowth(FileOffset offset, const std::uint8_t* after, std::size_t count) {
+  const std::size_t kept = openRanges();
+  if (add(offset, after, after, count, true)) return true;
+  dropRangesAfter(kept);
+  return false;
 }
 
-void UndoJournal::add(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
+bool UndoJournal::add(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
                       std::size_t count, bool grown) {
   while (open_ && count > 0) {
     if (!started_) start();
@@ -200,18 +221,14 @@ void UndoJournal::add(FileOffset offset, const std::uint8_t* before, const std::
     r.count = n;
     r.grown = grown;
     const bool kept = (grown || keep(e, Side::Old, before, n, r.old)) && keepFresh(e, r, after);
-    if (!kept) {
-      // Nothing of this command can be taken back, and older entries may
-      // overlap what it writes unrecorded: the journal starts over empty.
-      clear();
-      return;
-    }
+    if (!kept) return false;
     e.ranges.push_back(r);
     offset += static_cast<FileOffset>(n);
     before += n;
     after += n;
     count -= n;
   }
+  return true;
 }
 
 bool UndoJournal::keepFresh(Entry& e, Range& r, const std::uint8_t* after) {

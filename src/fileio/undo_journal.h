@@ -50,6 +50,11 @@ struct JournalReport {
   FileOffset firstOffset = 0;  // the lowest offset the entry touches
 };
 
+// What the user is asked when the journal cannot keep what a command is
+// about to overwrite (the temporary folder is full).
+inline constexpr std::string_view kWithoutUndoQuestion =
+    "Undo has no room for what this overwrites: write it without undo?";
+
 // Where temporary files go: the folder $TMPDIR names when it names one by
 // an absolute path, else /tmp.
 std::string temporaryDirectory();
@@ -72,10 +77,13 @@ class UndoJournal {
   // Records a range the open entry is about to write: before holds the
   // file's bytes there now, after the bytes the command writes. Call it
   // before the write. Without an open entry it does nothing.
-  void record(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
+  // False when the bytes cannot be kept (the temporary folder is full):
+  // nothing of this range is recorded, what the entry holds stays, and the
+  // caller either cancels the write or writes on after abandon().
+  bool record(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
               std::size_t count);
   // The same, with the bytes there now read from the file fd; false (and
-  // nothing recorded) when they cannot be read.
+  // nothing of the range recorded) when they cannot be read or kept.
   [[nodiscard]] bool recordFromFile(int fd, FileOffset offset, const std::uint8_t* after,
                                     std::size_t count);
   // The open entry is about to overwrite count bytes of fd from offset on,
@@ -87,7 +95,13 @@ class UndoJournal {
   // Records bytes the open entry is about to add past the file's end, which
   // is at offset now: taking the entry back cuts the file to offset again,
   // as long as the file still ends with exactly these bytes.
-  void recordGrowth(FileOffset offset, const std::uint8_t* after, std::size_t count);
+  bool recordGrowth(FileOffset offset, const std::uint8_t* after, std::size_t count);
+  // Whether count bytes to be overwritten can be kept, as far as can be told
+  // before: in memory, or in the room the temporary folder has left.
+  [[nodiscard]] bool hasRoomFor(std::uint64_t count) const;
+  // Lets go of every entry: the open command goes on without being
+  // recorded (what it writes may overlap any older entry).
+  void abandon();
   // Closes the open entry; changes is the count its message names, and a
   // command given here names it anew (a replace that turned into Replace
   // All). An entry that recorded nothing is dropped.
@@ -100,6 +114,8 @@ class UndoJournal {
   // Writes the last undone entry's bytes again, by the same rule.
   [[nodiscard]] JournalReport redo(JournalTarget& file);
 
+  // Whether a command is open and still recorded.
+  [[nodiscard]] bool recording() const { return open_; }
   [[nodiscard]] bool canUndo() const { return done_ > 0; }
   [[nodiscard]] bool canRedo() const { return done_ < entries_.size(); }
   // Saved bytes held in memory, and whether any went to the temporary file.
@@ -148,10 +164,15 @@ class UndoJournal {
   class Coverage;
 
   void start();
-  void addSaved(FileOffset offset, const std::uint8_t* after, std::size_t count);
+  [[nodiscard]] bool addSaved(FileOffset offset, const std::uint8_t* after, std::size_t count);
   void trimSpill();
-  void add(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
-           std::size_t count, bool grown);
+  [[nodiscard]] bool add(FileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
+                         std::size_t count, bool grown);
+  // Drops the ranges the open entry recorded after the first `kept`.
+  void dropRangesAfter(std::size_t kept);
+  [[nodiscard]] std::size_t openRanges() const {
+    return open_ && started_ ? entries_.back().ranges.size() : 0;
+  }
   [[nodiscard]] bool joinLast(Entry& e, FileOffset offset, const std::uint8_t* before,
                               const std::uint8_t* after, std::size_t count, bool grown);
   // What r's new bytes are checked by at undo: a hash of them for a long

@@ -131,7 +131,9 @@ SearchResult replaceInWindow(DumpViewing& p, std::uint32_t& count) {
     showMessage(p.console, msg::OpenError);
     return search::Stopped;
   }
-  changeWindow(f.file, s.hitOffset, s.replacement.data(), n);
+  // No room left to undo it, and the user chose to stop: the total says
+  // what was replaced.
+  if (!changeWindow(f.file, s.hitOffset, s.replacement.data(), n)) return search::Stopped;
   ++count;
   return search::Found;
 }
@@ -217,7 +219,8 @@ SearchResult replaceOne(DumpViewing& p, std::uint32_t& count) {
     case ChangeResult::Written: break;
     case ChangeResult::ReadOnly: showMessage(p.console, msg::OpenError); return search::Stopped;
     case ChangeResult::BeyondEnd:
-    case ChangeResult::Failed: return search::Stopped;
+    case ChangeResult::Failed:
+    case ChangeResult::Cancelled: return search::Stopped;
   }
   // The window shows what the file now holds.
   for (int i = 0; i < n; ++i) {

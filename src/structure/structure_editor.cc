@@ -235,7 +235,8 @@ EditResult editStructureRow(StructureContext& p, LayoutRow& row, KeyCode firstKe
   if (unchanged)
     return step == EditStep::SaveMoveOn ? EditResult::UnchangedMoveOn : EditResult::NotWritten;
   // A failed write has said so and, like a written one, is laid out again.
-  if (saved == ChangeResult::ReadOnly) return EditResult::NotWritten;
+  if (saved == ChangeResult::ReadOnly || saved == ChangeResult::Cancelled)
+    return EditResult::NotWritten;
   if (saved == ChangeResult::BeyondEnd) return EditResult::FileChanged;
   return step == EditStep::SaveMoveOn ? EditResult::WrittenMoveOn : EditResult::Written;
 }

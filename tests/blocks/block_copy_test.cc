@@ -279,6 +279,53 @@ TEST_F(BlockCopyTest, LongBlockReadsAreTakenBackWhole) {
   w.setJournal(nullptr);
 }
 
+// A long block read whose old bytes the temporary folder has no room for
+// asks before it writes anything: No leaves the file and the undo of the
+// command before as they were; Yes reads the block without undo.
+TEST_F(BlockCopyTest, ALongBlockReadWithoutRoomToUndoAsksFirst) {
+  for (const bool goOn : {false, true}) {
+    SCOPED_TRACE(goOn ? "yes" : "no");
+    test::SmallFileSystem fs(1024, 16);
+    if (!fs.mounted()) GTEST_SKIP() << fs.reason();
+    const std::size_t size = 6 << 20;
+    view(patterned(size));
+    UndoJournal journal(4096, fs.file(""));
+    w.setJournal(&journal);
+    JournalFile target(w);
+    {
+      JournalCommand edit(&journal, "Edit");
+      edit.changes = 1;
+      ASSERT_EQ(changeFile(viewed->path(), w, "E", 7, 1, kNoStatusBox, WriteReach::InsideFile),
+                ChangeResult::Written);
+    }
+    const std::vector<std::uint8_t> before = viewed->read();
+    std::vector<std::uint8_t> source(5 << 20);
+    for (std::size_t i = 0; i < source.size(); ++i)
+      source[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    writeOther(source);
+    notices = {};
+    notices.answer = goOn;
+    {
+      JournalCommand entry(&journal, "Block read");
+      entry.changes = 1;
+      getRange(w, viewed->path(), other(), 0, 0, source.size() - 1, 1000);
+    }
+    EXPECT_EQ(notices.questions, std::vector<std::string>{std::string(kWithoutUndoQuestion)});
+    std::vector<std::uint8_t> expected = before;
+    if (goOn) std::copy(source.begin(), source.end(), expected.begin() + 1000);
+    EXPECT_EQ(viewed->read(), expected);
+    // No: the edit before is still the last thing to undo.
+    EXPECT_EQ(journal.canUndo(), !goOn);
+    if (!goOn) {
+      const JournalReport r = journal.undo(target);
+      EXPECT_EQ(r.outcome, JournalOutcome::Done);
+      EXPECT_EQ(r.command, "Edit");
+    }
+    w.setJournal(nullptr);
+    closeFileWindow(w);
+  }
+}
+
 // A block file that takes no bytes says "Write error" and nothing else.
 TEST_F(BlockCopyTest, AFailedWriteSaysWriteError) {
   view(patterned(200000));

@@ -27,12 +27,17 @@ class RecordingNotices : public FileNotices {
     ++open;
   }
   void closeStatus() override { --open; }
+  bool ask(std::string_view question) override {
+    questions.emplace_back(question);
+    return answer;
+  }
   [[noreturn]] void fatal(MessageCode code, const std::string&) override {
     messages.push_back(code);
     throw ProgramExit{-1};
   }
   std::vector<MessageCode> messages, statuses;
-  std::vector<std::string> texts;
+  std::vector<std::string> texts, questions;
+  bool answer = false;  // what every question is answered
   int open = 0;
 };
 

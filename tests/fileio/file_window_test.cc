@@ -10,7 +10,9 @@
 #include <string>
 
 #include "../support/plain_user.h"
+#include "../support/temp_files.h"
 #include "file_fixture.h"
+#include "fileio/undo_journal.h"
 
 namespace bwx {
 namespace {
@@ -287,24 +289,99 @@ TEST(FileWindowChange, AChangeBeyondTheCurrentEndIsRefused) {
   }
 }
 
-TEST_F(FileWindowTest, ReopenRefusesAFileSwappedUnderTheName) {
-  auto bytes = patterned(100);
-  TempFile f(bytes);
-  openFileWindow(f.path(), w);
-  std::string other = f.dir() + "/other.bin";
-  std::FILE* o = std::fopen(other.c_str(), "wb");
-  std::fputs("other", o);
-  std::fclose(o);
-  std::rename(f.path().c_str(), (f.dir() + "/moved.bin").c_str());
-  std::rename(other.c_str(), f.path().c_str());
+// Another program renamed a new file over the viewed one: nothing is
+// written to it, the user is told so and may open the new file instead.
+TEST_F(FileWindowTest, ReopenRefusesAFileSwappedUnderTheNameAndOffersTheNewOne) {
+  for (const bool reopen : {false, true}) {
+    SCOPED_TRACE(reopen ? "reopened" : "kept");
+    auto bytes = patterned(100);
+    TempFile f(bytes);
+    UndoJournal journal;
+    w.setJournal(&journal);
+    openFileWindow(f.path(), w);
+    journal.begin("Edit");
+    journal.record(3, bytes.data() + 3, bytes.data() + 4, 1);
+    journal.finish(1);
+    std::string other = f.dir() + "/other.bin";
+    std::FILE* o = std::fopen(other.c_str(), "wb");
+    std::fputs("other", o);
+    std::fclose(o);
+    std::rename(f.path().c_str(), (f.dir() + "/moved.bin").c_str());
+    std::rename(other.c_str(), f.path().c_str());
 
-  EXPECT_EQ(reopenForWriting(f.path(), w), OpenMode::ReadOnly);
-  EXPECT_EQ(notices.messages, std::vector<MessageCode>{msg::ReadOnlyMode});
-  EXPECT_EQ(w.openMode(), OpenMode::ReadOnly);
-  reloadWindow(w);  // still reads the file it showed
-  EXPECT_EQ(w.size(), 100u);
-  EXPECT_EQ(*bytePointer(7, w), bytes[7]);
-  ::unlink((f.dir() + "/moved.bin").c_str());
+    notices = {};
+    notices.answer = reopen;
+    EXPECT_EQ(reopenForWriting(f.path(), w), OpenMode::ReadOnly);
+    EXPECT_EQ(notices.questions, std::vector<std::string>{std::string(kReplacedQuestion)});
+    EXPECT_TRUE(notices.messages.empty());
+    EXPECT_EQ(w.openMode(), OpenMode::ReadOnly);
+    reloadWindow(w);
+    if (reopen) {
+      // The new file, and no undo of what was done to the old one.
+      EXPECT_EQ(w.size(), 5u);
+      EXPECT_EQ(*bytePointer(1, w), 't');
+      EXPECT_FALSE(journal.canUndo());
+    } else {
+      EXPECT_EQ(w.size(), 100u);  // still reads the file it showed
+      EXPECT_EQ(*bytePointer(7, w), bytes[7]);
+      EXPECT_TRUE(journal.canUndo());
+    }
+    EXPECT_EQ(test::readFile(f.path()), "other");
+    closeFileWindow(w);
+    w.setJournal(nullptr);
+    ::unlink((f.dir() + "/moved.bin").c_str());
+  }
+}
+
+// A change whose overwritten bytes the journal cannot keep (no room left
+// for them) is asked about before anything is written: No leaves the file
+// and the journal as they were, Yes writes without undo. Through the
+// window (a Replace All's hits) and straight to the file (a block read).
+TEST_F(FileWindowTest, AChangeTheJournalCannotKeepIsAskedAboutFirst) {
+  for (const bool inWindow : {true, false})
+    for (const bool goOn : {false, true}) {
+      SCOPED_TRACE(std::string(inWindow ? "window" : "file") + (goOn ? ", yes" : ", no"));
+      auto bytes = patterned(100);
+      TempFile f(bytes);
+      // Room for one four-byte change in memory, and no folder to spill to.
+      UndoJournal journal(8, f.dir() + "/no-such-folder");
+      w.setJournal(&journal);
+      openFileWindow(f.path(), w);
+      ASSERT_EQ(reopenForWriting(f.path(), w), OpenMode::ReadWrite);
+      notices = {};
+      notices.answer = goOn;
+      const std::uint8_t a[4] = {'a', 'a', 'a', 'a'}, b[4] = {'b', 'b', 'b', 'b'};
+      bool secondWritten = false;
+      {
+        JournalCommand entry(&journal, "Replace All");
+        entry.changes = 2;
+        if (inWindow) {
+          ASSERT_TRUE(changeWindow(w, 10, a, 4));
+          secondWritten = changeWindow(w, 50, b, 4);
+          writeBack(w);
+        } else {
+          ASSERT_EQ(changeFile(f.path(), w, a, 10, 4, kNoStatusBox, WriteReach::InsideFile),
+                    ChangeResult::Written);
+          secondWritten = changeFile(f.path(), w, b, 50, 4, kNoStatusBox, WriteReach::InsideFile) ==
+                          ChangeResult::Written;
+        }
+      }
+      EXPECT_EQ(notices.questions, std::vector<std::string>{std::string(kWithoutUndoQuestion)});
+      EXPECT_EQ(secondWritten, goOn);
+      std::vector<std::uint8_t> expected = bytes;
+      std::fill_n(expected.begin() + 10, 4, 'a');
+      if (goOn) std::fill_n(expected.begin() + 50, 4, 'b');
+      EXPECT_EQ(f.read(), expected);
+      // Stopped, the first change can be taken back; gone on, nothing can.
+      EXPECT_EQ(journal.canUndo(), !goOn);
+      if (!goOn) {
+        JournalFile target(w);
+        EXPECT_EQ(journal.undo(target).outcome, JournalOutcome::Done);
+        EXPECT_EQ(f.read(), bytes);
+      }
+      closeFileWindow(w);
+      w.setJournal(nullptr);
+    }
 }
 
 TEST_F(FileWindowTest, FailedReadsAndWritesAreReported) {

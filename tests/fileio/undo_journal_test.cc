@@ -395,6 +395,11 @@ TEST(UndoJournal, ALongBlockReadHasItsOldBytesSavedAhead) {
   for (std::size_t done = 0; done < 8 * kMiB && recorded; done += kMiB)
     recorded = j.recordFromFile(fd, done, u8(block) + done, kMiB);
   EXPECT_FALSE(recorded);
+  // The pieces saved before stay: the command may stop there and be taken
+  // back, or go on without undo, which lets the journal go.
+  EXPECT_TRUE(j.recording());
+  j.abandon();
+  EXPECT_FALSE(j.recording());
   j.finish(1);
   EXPECT_FALSE(j.canUndo());
   ::close(fd);
