@@ -15,6 +15,8 @@
 #include "definitions/def_compiler.h"
 #include "layout/layout.h"
 #include "platform/fake_platform.h"
+#include "structure/structure_commands.h"
+#include "structure/structure_context.h"
 #include "structure/structure_view.h"
 
 namespace bwx {
@@ -37,7 +39,7 @@ struct Bench {
     Program& p = program;
     p.console().screen.consoleStart();
     initLayout(p.layout(), p.console());
-    initFileWindow(p.viewedFile().file, kViewedBufferSize, kViewedHalfWindow, nullptr);
+    p.allocateBuffers();
     p.viewedName() = file;
     openFileWindow(file, p.viewedFile().file);
     std::memcpy(p.defText().text.data(), defs.data(), defs.size());
@@ -86,6 +88,38 @@ void BM_StructurePaneFarEndOfCountZeroText(benchmark::State& state) {
   benchmark::DoNotOptimize(row.firstShown);
 }
 BENCHMARK(BM_StructurePaneFarEndOfCountZeroText)->Unit(benchmark::kMillisecond);
+
+// A structure of 2,000,000 elements, one step of the cursor at a time:
+// moving over its elements in the structure view (the view's own speed),
+// and the same structure pinned to the dump cursor, laid out again at
+// each step and drawn.
+constexpr const char* kBigStructure = "BWX 3.10\r\n/Big\r\nU32 2000000 values\r\n";
+
+void BM_StructureViewStepsOverTwoMillionElements(benchmark::State& state) {
+  Bench b(kBigStructure, writeFile(std::size_t{9} << 20, 0x41));
+  LayoutRow& row = b.program.structure().rows[0];
+  std::uint32_t element = 0;
+  for (auto _ : state) {
+    row.currentElement = element = (element + 1) % 1000;
+    b.program.structureViewer().drawPane(PaneState::Active);
+  }
+  benchmark::DoNotOptimize(row.firstShown);
+}
+BENCHMARK(BM_StructureViewStepsOverTwoMillionElements);
+
+void BM_PinnedTwoMillionElementsFollowTheCursor(benchmark::State& state) {
+  Bench b(kBigStructure, writeFile(std::size_t{9} << 20, 0x41));
+  b.program.structView().pinned = true;
+  StructureContext& c = b.program.structureViewer().context();
+  FileOffset cursor = 0;
+  for (auto _ : state) {
+    b.program.viewedFile().cursor = cursor = (cursor + 1) % 1000;
+    followDumpCursor(c);
+    b.program.structureViewer().drawPane(PaneState::Inactive);
+  }
+  benchmark::DoNotOptimize(b.program.structure().base);
+}
+BENCHMARK(BM_PinnedTwoMillionElementsFollowTheCursor);
 
 }  // namespace
 }  // namespace bwx

@@ -89,7 +89,7 @@ KeyBars::KeyBars() {
                              {5, "Goto  "},
                              {6, "GoNum "},
                              {10, "Quit  "}});
-  structure.ctrl = makeBar({{1, "Ofs___"}, {2, "GetStr"}, {9, "Copy  "}});
+  structure.ctrl = makeBar({{1, "Ofs___"}, {2, "GetStr"}, {8, "Pin   "}, {9, "Copy  "}});
   structure.alt = makeBar({kAscii, kHex, kDefFil, kStruct, kCut1Up, kCut1Dn, kZoom}, {4});
   structureEdit = dialogSet({kHelp, {9, "Save  "}, {10, "Null  "}}, {10});
   dumpEdit = dialogSet({kHelp, {9, "Write "}, {10, "Quit  "}});

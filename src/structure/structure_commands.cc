@@ -74,6 +74,17 @@ bool selectStructure(StructureContext& program, int index) {
   return r.error == 0;
 }
 
+void followDumpCursor(StructureContext& program) {
+  StructureLayout& s = program.structure;
+  if (!program.structView.pinned || s.base == program.viewedFile.cursor) return;
+  if (!followsText(s, program.defText)) return;
+  StructDef* def = structureAt(program, s.structIndex);
+  if (def == nullptr) return;
+  (void)layoutStructure(s, program.defText, *def, program.viewedFile.cursor,
+                        program.viewedFile.file, KeepPositions::Yes);
+  showTitle(program);
+}
+
 void relayoutStructure(StructureContext& program) {
   StructDef* def = structureAt(program, program.structure.structIndex);
   if (def == nullptr) return;

@@ -27,6 +27,11 @@ void relayoutStructure(StructureContext& program);
 // again at the same offset. False when the text no longer compiles, which
 // it has said; the caller shows the faults.
 bool followDefinitionText(StructureContext& program);
+// While the structure is pinned to the dump cursor: lays it out again at
+// the cursor when the cursor moved off its base, keeping the view's rows.
+// Faults are shown in the structure pane, not in boxes, so that moving
+// over places where it does not fit stays quiet.
+void followDumpCursor(StructureContext& program);
 // The same structure directly behind the current one; a beep when there
 // is no room or no valid layout.
 void nextStructure(StructureContext& program);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "blocks/block_commands.h"
+#include "blocks/copy_out.h"
 #include "config/help_window.h"
 #include "console/console.h"
 #include "console/dialogs.h"
@@ -35,6 +36,21 @@ constexpr const char* kOffsetLabels[] = {"OfsGlo", "OfsLoc", "OfsNo "};
 // A layout that stopped with an error shows no rows, and nothing acts on them.
 bool hasRows(const StructureContext& p) {
   return p.structure.rowCount > 0 && p.structure.layoutError == 0;
+}
+
+// Ctrl-F9: the bytes the dump highlights for the current row (its current
+// element) copied out as text.
+void copyHighlight(StructureContext& p) {
+  ViewedFile& v = p.viewedFile;
+  if (!hasRows(p) || v.mark.length == 0) {
+    p.console.keyboard.beep();
+    return;
+  }
+  std::vector<std::uint8_t> bytes;
+  const FileOffset end = std::min(v.mark.start + v.mark.length, v.size());
+  for (FileOffset o = v.mark.start; o < end && bytes.size() < (std::size_t{16} << 20); ++o)
+    bytes.push_back(*bytePointer(o, v.file));
+  copyOut(p.console, bytes);
 }
 
 LayoutRow* currentRowPtr(StructureContext& p) {
@@ -257,6 +273,12 @@ void commandKey(StructureContext& p, KeyCode key) {
     case key::F6: goToElement(p); return;
     case key::ALTH:
     case key::F1: p.help.show(helpSectionName(ViewMode::StructureView)); return;
+    case key::CTRLF8:
+      p.structView.pinned = !p.structView.pinned;
+      followDumpCursor(p);
+      return;
+    case key::CTRLF9:
+    case key::ALTW: copyHighlight(p); return;
     case key::CTRLPGDOWN: nextStructure(p); return;
     case key::CTRLPGUP: previousStructure(p); return;
     case key::ALTF5:

@@ -57,7 +57,9 @@ void drawSideFields(StructureContext& p, PaneState state) {
   const StructureLayout& s = p.structure;
   const bool ok = s.layoutError == 0 && followsText(s, p.defText);
   char left[16], right[16];
-  std::snprintf(left, sizeof left, "%10lu ", ok ? static_cast<unsigned long>(s.end - s.base) : 0ul);
+  // "P" marks a structure pinned to the dump cursor.
+  std::snprintf(left, sizeof left, p.structView.pinned ? "P%9lu " : "%10lu ",
+                ok ? static_cast<unsigned long>(s.end - s.base) : 0ul);
   std::snprintf(right, sizeof right, "%5u/%-5u", ok ? p.structView.currentRow + 1u : 0u,
                 ok ? static_cast<unsigned>(s.rowCount) : 0u);
   drawPaneSideFields(p.console.screen, p.layout.pane(ViewMode::StructureView), state, left, right);

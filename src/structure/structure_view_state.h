@@ -20,6 +20,8 @@ struct StructureViewState {
   // The element the title line counts: the current one, or the one being
   // edited in a text or a split field.
   std::uint32_t titleElement = 0;
+  // Laid out again at the dump cursor after every move of it.
+  bool pinned = false;
 };
 
 }  // namespace bwx

@@ -33,6 +33,7 @@
 #include "search/dump_search.h"
 #include "search/search_spec.h"
 #include "structure/format_match.h"
+#include "structure/structure_commands.h"
 #include "structure/structure_view.h"
 
 namespace bwx {
@@ -236,6 +237,7 @@ void DumpViewer::run() {
   runModal(p.console, input, draw, [&](const InputEvent& e) {
     if (e.isKey()) carryOut(p, mode, e.key);
     if (f.block.state == BlockState::Marking) f.block.end = f.cursor;
+    followDumpCursor(p.structureViewer.context());
     return p.modes.currentMode != mode;
   });
 }

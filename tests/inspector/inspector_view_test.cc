@@ -177,3 +177,54 @@ TEST(CopyOut, IntoAFileWithF2) {
 
 }  // namespace
 }  // namespace bwx
+
+namespace bwx {
+namespace {
+
+// A file whose byte at each offset is the offset, and a one-structure
+// definition file.
+struct PinRun : test::ProgramRun {
+  PinRun() {
+    std::string bytes;
+    for (int i = 0; i < 64; ++i) bytes += static_cast<char>(i);
+    file = dir.write("p.bin", bytes);
+    dir.write("bwx.DEF", test::crlf({"BWX 3.10", "/Pair", "U16BE 1 word", "U8 1 byte"}));
+  }
+  std::string file;
+};
+
+TEST(PinnedStructure, IsLaidOutAgainAtEachCursorMove) {
+  for (bool pin : {true, false}) {
+    PinRun r;
+    std::uint64_t baseAfterMoves = 99;
+    r.fake.keys("ENTER ENTER");  // the menu, then the structure view at offset 0
+    if (pin) r.fake.keys("CTRLF8");
+    r.fake.keys("ALTF1 RIGHT RIGHT RIGHT");
+    r.fake.call([&] { baseAfterMoves = r.program.structure().base; });
+    r.fake.keys("F10");
+    EXPECT_EQ(r.run({r.file}), 0);
+    EXPECT_EQ(baseAfterMoves, pin ? 3u : 0u) << pin;
+  }
+}
+
+TEST(PinnedStructure, UnpinnedAgainItStays) {
+  PinRun r;
+  std::uint64_t base = 99;
+  r.fake.keys("ENTER ENTER CTRLF8 ALTF1 RIGHT ALTF4 CTRLF8 ALTF1 RIGHT RIGHT");
+  r.fake.call([&] { base = r.program.structure().base; });
+  r.fake.keys("F10");
+  EXPECT_EQ(r.run({r.file}), 0);
+  EXPECT_EQ(base, 1u);
+}
+
+TEST(CopyOut, TheStructureRowsBytesReachTheClipboard) {
+  PinRun r;
+  // The first row: the big-endian word at 0.
+  r.fake.keys("ENTER ENTER CTRLF9 ENTER ESCAPE F10");
+  EXPECT_EQ(r.run({r.file}), 0);
+  ASSERT_EQ(r.fake.clipboard().size(), 1u);
+  EXPECT_EQ(r.fake.clipboard()[0], "00 01");
+}
+
+}  // namespace
+}  // namespace bwx
