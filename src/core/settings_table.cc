@@ -121,6 +121,9 @@ std::vector<IniSetting> iniSettingTable(ProgramState& p) {
       choice("ESCAPEASKS", kSwitch, [&p](std::uint32_t v) { p.dump.escapeAsks = low16(v) != 0; }));
   t.push_back(choice("INSPECTOR", kSwitch,
                      [&p](std::uint32_t v) { p.inspectorState.shown = low16(v) != 0; }));
+  t.push_back(choice("MOUSE", kSwitch, [&p](std::uint32_t v) {
+    p.console.platform.setMouseReporting(low16(v) != 0);
+  }));
   t.push_back(number("DUMPWIDTH", IniKind::Long, kMaxLineWidth,
                      [&p](std::uint32_t v) { p.dump.lineWidth = v; }));
   constexpr std::array<IniName, 3> kHeights{{"DUMPLINES", "DEFFILELINES", "STRUCTURELINES"}};

@@ -82,6 +82,8 @@ class FakePlatform : public Platform {
   InputEvent waitEvent(int timeoutMs) override;
   std::optional<InputEvent> pollEvent() override;
   void discardInput() override;
+  void setMouseReporting(bool on) override { mouseReporting_ = on; }
+  bool mouseReporting() const { return mouseReporting_; }
   unsigned shiftState() override { return shift_; }
   void bell() override { ++bells_; }
   void setClipboard(std::string_view text) override { clipboard_.emplace_back(text); }
@@ -119,6 +121,7 @@ class FakePlatform : public Platform {
   bool cursorVisible_ = true;
   CursorShape cursorShape_ = CursorShape::Underline;
   bool saved_ = false;
+  bool mouseReporting_ = true;
   bool resized_ = false;  // a resize no wait has reported yet
 };
 

@@ -195,6 +195,36 @@ CsiParams parseParams(std::string_view s) {
   return p;
 }
 
+// A mouse report's button byte (SGR and X10 alike, X10's less 32): the
+// button in the low two bits (3: none, or a release in X10), then Shift,
+// Alt, Ctrl, motion and wheel bits. col and row count from 1. Horizontal
+// wheels, the extra buttons and motion with no button held give nothing.
+std::optional<MouseReport> mouseReport(int code, int col, int row, bool released) {
+  if (code < 0 || col < 1 || row < 1 || (code & 128)) return std::nullopt;
+  MouseReport m;
+  m.col = col - 1;
+  m.row = row - 1;
+  if (code & 4) m.modifiers |= kMouseShift;
+  if (code & 8) m.modifiers |= kMouseAlt;
+  if (code & 16) m.modifiers |= kMouseCtrl;
+  const int button = code & 3;
+  if (code & 64) {
+    if (button > 1 || (code & 32)) return std::nullopt;
+    m.action = button == 0 ? MouseAction::WheelUp : MouseAction::WheelDown;
+    return m;
+  }
+  constexpr MouseButton kButtons[] = {MouseButton::Left, MouseButton::Middle, MouseButton::Right,
+                                      MouseButton::None};
+  m.button = kButtons[button];
+  if (code & 32) {
+    if (m.button == MouseButton::None) return std::nullopt;
+    m.action = MouseAction::Drag;
+  } else if (released || m.button == MouseButton::None) {
+    m.action = MouseAction::Release;
+  }
+  return m;
+}
+
 constexpr std::size_t kMaxSequence = 64;
 constexpr std::size_t kMaxHeldBack = 256;
 
@@ -225,9 +255,11 @@ struct KeyDecoder::Parsed {
     CursorStyle,
     CursorReport,
     ModeReport,
-    ModifyKeysReport
+    ModifyKeysReport,
+    Mouse
   } kind = Nothing;
   Press press;
+  MouseReport mouse;
   int value = 0;  // the number an answer carries (a mode's state for ModeReport)
   int mode = 0;   // the mode a ModeReport is about
   // Set when the bytes so far were dropped but the sequence goes on.
@@ -253,6 +285,15 @@ struct KeyDecoder::Parsed {
   static Parsed overlongStart(std::size_t n, Overlong rest) {
     Parsed r = nothing(n);
     r.overlong = rest;
+    return r;
+  }
+  static Parsed report(std::size_t n, std::optional<MouseReport> m) {
+    Parsed r;
+    r.length = n;
+    if (m) {
+      r.kind = Mouse;
+      r.mouse = *m;
+    }
     return r;
   }
   static Parsed key(std::size_t n, Press p) {
@@ -471,6 +512,21 @@ KeyDecoder::Parsed KeyDecoder::parseCsi(std::size_t start, std::size_t p) const 
   if (paramText.find_first_of(" !\"#%&'()*+,-./") != std::string_view::npos)
     return Parsed::nothing(length);  // an intermediate byte: not a key
   CsiParams params = parseParams(paramText);
+
+  // "CSI < code ; col ; row M" (press, drag, wheel) or "... m" (release).
+  if (marker == '<') {
+    if ((final != 'M' && final != 'm') || params.fields != 3) return Parsed::nothing(length);
+    return Parsed::report(length, mouseReport(params.get(0, 0, -1), params.get(1, 0, 0),
+                                              params.get(2, 0, 0), final == 'm'));
+  }
+  // "CSI M" and three bytes, each 32 more than its number: the old encoding,
+  // from a terminal that does not know the one asked for. Its bytes must
+  // not be taken for typed keys.
+  if (final == 'M' && !marker && paramText.empty()) {
+    if (p + 3 >= b.size()) return Parsed::incomplete();
+    auto at = [&](std::size_t i) { return static_cast<unsigned char>(b[p + i]) - 32; };
+    return Parsed::report(length + 3, mouseReport(at(1), at(2), at(3), false));
+  }
 
   if (marker == '?') {
     Parsed r = Parsed::nothing(length);
@@ -702,6 +758,10 @@ void KeyDecoder::apply(const Parsed& parsed) {
       if (parsed.mode >= 0) modeStates_[parsed.mode] = parsed.value;
       break;
     case Parsed::ModifyKeysReport: modifyOtherKeys_ = parsed.value; break;
+    case Parsed::Mouse:
+      // A click while text is pasted belongs to no paste.
+      if (!pasting_) events_.push_back(InputEvent::of(parsed.mouse));
+      break;
   }
 }
 

@@ -70,6 +70,10 @@ class Platform {
   // Discards the keys typed and not yet taken, those already decoded too;
   // pasted text stays.
   virtual void discardInput() = 0;
+  // Whether the terminal reports mouse buttons, drags and the wheel (on
+  // until told otherwise); reporting is off whenever the terminal is given
+  // back, and Shift with the mouse stays the terminal's own selection.
+  virtual void setMouseReporting(bool on) = 0;
   // Shift state (kShiftCtrl, kShiftAlt) of the held modifier keys; 0 where
   // the terminal cannot tell.
   virtual unsigned shiftState() = 0;

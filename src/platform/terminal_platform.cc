@@ -173,6 +173,7 @@ struct TerminalPlatform::State {
   bool kitty = false;
   bool probeUtf8 = false;  // no locale: a written character tells the width
   int cursorStyle = 0;     // what the user had; 0 is the terminal's default
+  bool mouse = true;       // mouse reports asked for while the terminal is ours
   TerminalModes modes;     // what the terminal said of the modes changed
   termios original{};
   termios raw{};
@@ -216,11 +217,17 @@ std::string enterBytes(bool linuxConsole) {
   return "\x1b[?1049h\x1b[?25l\x1b=\x1b[?2004h";
 }
 
+// Mouse reports in the SGR form (any column, press and release told
+// apart), for clicks and for drags with a button held.
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
 std::string kittyPushBytes(unsigned flags) { return "\x1b[>" + std::to_string(flags) + "u"; }
 
 std::string restoreBytes(bool kitty, bool linuxConsole, int cursorStyle,
                          const TerminalModes& modes) {
   std::string s = "\x1b[0m";
+  s += kMouseOff;
   if (kitty) s += "\x1b[<u";
   if (linuxConsole) {
     // No alternate screen there: leave a clean screen rather than ours.
@@ -316,8 +323,9 @@ void TerminalPlatform::saveConsole() {
 
   // Every byte string is made before the terminal is touched: memory that
   // runs out on the way leaves it as it was.
-  const std::string enter =
-      (s.linuxConsole ? std::string() : TerminalModes::queryBytes()) + enterBytes(s.linuxConsole);
+  const std::string enter = (s.linuxConsole ? std::string() : TerminalModes::queryBytes()) +
+                            enterBytes(s.linuxConsole) +
+                            (s.mouse ? std::string(kMouseOn) : std::string());
   const std::string restore = restoreBytes(false, s.linuxConsole, 0, TerminalModes{});
   s.emergency.fd = s.fd;
   s.emergency.haveTermios = s.haveTermios;
@@ -534,6 +542,7 @@ void TerminalPlatform::resume() {
   if (s.suspended) {
     s.suspended = false;
     std::string bytes = enterBytes(s.linuxConsole);
+    if (s.mouse) bytes += kMouseOn;
     if (!s.linuxConsole) bytes += s.kitty ? kittyPushBytes(kKittyFlags) : s.modes.xtermEnterBytes();
     writeAll(s.fd, bytes.data(), bytes.size());
     activeRestore.store(&s.emergency);
@@ -594,6 +603,13 @@ std::optional<InputEvent> TerminalPlatform::pollEvent() {
   readAvailable();
   if (!s_->decoder.hasEvent()) return std::nullopt;
   return s_->decoder.takeEvent();
+}
+
+void TerminalPlatform::setMouseReporting(bool on) {
+  State& s = *s_;
+  if (s.mouse == on) return;
+  s.mouse = on;
+  if (s.saved && !s.suspended) writeAll(s.fd, on ? kMouseOn : kMouseOff);
 }
 
 void TerminalPlatform::discardInput() {

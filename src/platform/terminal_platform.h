@@ -33,6 +33,7 @@ class TerminalPlatform : public Platform {
   InputEvent waitEvent(int timeoutMs) override;
   std::optional<InputEvent> pollEvent() override;
   void discardInput() override;
+  void setMouseReporting(bool on) override;
   unsigned shiftState() override;
 
   void bell() override;

@@ -510,3 +510,93 @@ TEST(KeyDecoder, DroppedSequenceEndsAfterAPause) {
 
 }  // namespace
 }  // namespace bwx
+
+namespace bwx {
+namespace {
+
+using Events = std::vector<InputEvent>;
+
+Events decodeEvents(const std::string& bytes) {
+  KeyDecoder d;
+  d.feed(bytes, 1000);
+  d.expire(100000);
+  Events out;
+  while (d.hasEvent()) out.push_back(d.takeEvent());
+  return out;
+}
+
+InputEvent mouse(MouseAction a, MouseButton b, int row, int col, unsigned mods = 0) {
+  return InputEvent::of(MouseReport{a, b, row, col, mods});
+}
+
+constexpr auto Press = MouseAction::Press, Release = MouseAction::Release, Drag = MouseAction::Drag,
+               Up = MouseAction::WheelUp, Down = MouseAction::WheelDown;
+constexpr auto Left = MouseButton::Left, Middle = MouseButton::Middle, Right = MouseButton::Right,
+               NoButton = MouseButton::None;
+
+std::string x10(int code, int col, int row) {
+  return std::string("\x1b[M") + static_cast<char>(32 + code) + static_cast<char>(32 + col) +
+         static_cast<char>(32 + row);
+}
+
+TEST(KeyDecoder, MouseReports) {
+  struct MouseCase {
+    std::string bytes;
+    Events events;
+  };
+  const MouseCase table[] = {
+      {"\x1b[<0;10;5M", {mouse(Press, Left, 4, 9)}},
+      {"\x1b[<0;10;5m", {mouse(Release, Left, 4, 9)}},
+      {"\x1b[<1;3;2M", {mouse(Press, Middle, 1, 2)}},
+      {"\x1b[<2;1;1M", {mouse(Press, Right, 0, 0)}},
+      {"\x1b[<32;11;5M", {mouse(Drag, Left, 4, 10)}},
+      {"\x1b[<34;11;5M", {mouse(Drag, Right, 4, 10)}},
+      {"\x1b[<64;7;3M", {mouse(Up, NoButton, 2, 6)}},
+      {"\x1b[<65;7;3M", {mouse(Down, NoButton, 2, 6)}},
+      {"\x1b[<69;7;3M", {mouse(Down, NoButton, 2, 6, kMouseShift)}},
+      {"\x1b[<4;1;1M", {mouse(Press, Left, 0, 0, kMouseShift)}},
+      {"\x1b[<8;1;1M", {mouse(Press, Left, 0, 0, kMouseAlt)}},
+      {"\x1b[<16;1;1M", {mouse(Press, Left, 0, 0, kMouseCtrl)}},
+      // Beyond the 223 columns the old encoding could carry.
+      {"\x1b[<0;512;256M", {mouse(Press, Left, 255, 511)}},
+      {"\x1b[<0;1;1Mq", {mouse(Press, Left, 0, 0), InputEvent::typed('q')}},
+      // Nothing the program uses, and malformed reports: no key either.
+      {"\x1b[<35;5;5M", {}},
+      {"\x1b[<66;5;5M", {}},
+      {"\x1b[<128;5;5M", {}},
+      {"\x1b[<0;5M", {}},
+      {"\x1b[<0;0;5M", {}},
+      {"\x1b[<0;5;5x", {}},
+      {"\x1b[<0;5;5;1M", {}},
+      // The old encoding, from a terminal that ignores the one asked for.
+      {x10(0, 10, 5), {mouse(Press, Left, 4, 9)}},
+      {x10(3, 10, 5), {mouse(Release, NoButton, 4, 9)}},
+      {x10(65, 1, 1) + "z", {mouse(Down, NoButton, 0, 0), InputEvent::typed('z')}},
+  };
+  for (const MouseCase& c : table) {
+    std::string printable;
+    for (char ch : c.bytes) printable += ch == 0x1B ? std::string("ESC") : std::string(1, ch);
+    EXPECT_EQ(decodeEvents(c.bytes), c.events) << printable;
+  }
+}
+
+TEST(KeyDecoder, AMouseReportSplitAcrossReadsIsOneReport) {
+  for (std::size_t cut = 1; cut < 11; ++cut) {
+    const std::string report = "\x1b[<32;12;7M";
+    KeyDecoder d;
+    d.feed(report.substr(0, cut), 0);
+    EXPECT_FALSE(d.hasEvent()) << cut;
+    d.feed(report.substr(cut), 5);
+    ASSERT_TRUE(d.hasEvent()) << cut;
+    EXPECT_EQ(d.takeEvent(), mouse(Drag, Left, 6, 11)) << cut;
+    EXPECT_FALSE(d.hasEvent()) << cut;
+  }
+}
+
+TEST(KeyDecoder, AClickInsideAPasteIsDropped) {
+  EXPECT_EQ(decodeEvents("\x1b[200~a\x1b[<0;1;1Mb\x1b[201~"),
+            (Events{InputEvent::pasted('a'), InputEvent::pasted('b')}));
+}
+
+}  // namespace
+}  // namespace bwx
