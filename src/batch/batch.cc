@@ -5,6 +5,7 @@
 #include <cctype>
 #include <clocale>
 
+#include "batch/batch_compare.h"
 #include "batch/batch_defs.h"
 #include "batch/batch_layout.h"
 #include "batch/batch_map.h"
@@ -45,6 +46,11 @@ int runBatch(const BatchRequest& request, const FilePlaces& places, std::FILE* o
   BatchOutput output(out);
   int status = kBatchDone;
   try {
+    if (request.action == BatchAction::Compare) {
+      const bool same = printComparison(request, output);
+      output.flush();
+      return same ? kBatchDone : kBatchFaultsFound;
+    }
     if (request.action == BatchAction::Map) {
       printMap(request, output);
       output.flush();
@@ -61,7 +67,8 @@ int runBatch(const BatchRequest& request, const FilePlaces& places, std::FILE* o
     }
     std::unique_ptr<DefText> dt = loadBatchDefinitions(request, places);
     switch (request.action) {
-      case BatchAction::Map: break;
+      case BatchAction::Map:
+      case BatchAction::Compare: break;
       case BatchAction::Check:
         status = checkDefinitions(*dt, output) > 0 ? kBatchFaultsFound : kBatchDone;
         break;

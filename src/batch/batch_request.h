@@ -8,10 +8,11 @@
 namespace bwx {
 
 enum class BatchAction {
-  Layout,  // print a structure laid over a file
-  Check,   // compile a definition file and list its faults
-  List,    // list the structure titles
-  Map,     // the entropy and class of equal ranges of a file
+  Layout,   // print a structure laid over a file
+  Check,    // compile a definition file and list its faults
+  List,     // list the structure titles
+  Map,      // the entropy and class of equal ranges of a file
+  Compare,  // the runs of bytes that differ between two files
 };
 
 // The deepest --follow: each level lays out the records its links name.
@@ -32,6 +33,7 @@ struct BatchRequest {
   // the PNG picture to write instead of the lines.
   std::uint32_t cells = 0;
   std::string png;
+  std::string other;  // Compare: the second file
   // The definition file; empty: looked for as the program does.
   std::string defFile;
 };

@@ -51,7 +51,7 @@ CommandLine misuse(std::string problem) {
   return c;
 }
 
-enum class Mode { None, Layout, Check, List, Map };
+enum class Mode { None, Layout, Check, List, Map, Compare };
 
 // An option word split at its "=": "--at=5" is "--at" with "5" attached.
 struct OptionWord {
@@ -85,7 +85,8 @@ std::optional<std::string> applyOption(OptionState& s, const std::string& name,
                                        const std::string& value) {
   BatchRequest& rq = s.command.batch;
   const auto setMode = [&](Mode m) -> std::optional<std::string> {
-    if (s.mode != Mode::None) return "only one of --layout, --check, --list and --map at a time";
+    if (s.mode != Mode::None)
+      return "only one of --layout, --check, --list, --map and --compare at a time";
     s.mode = m;
     return std::nullopt;
   };
@@ -96,6 +97,15 @@ std::optional<std::string> applyOption(OptionState& s, const std::string& name,
   if (name == "--check") return setMode(Mode::Check);
   if (name == "--list") return setMode(Mode::List);
   if (name == "--map") return setMode(Mode::Map);
+  if (name == "--compare") {
+    // Before the file names it prints the differences; after them it opens
+    // the compare view.
+    if (!s.words.empty()) {
+      s.command.compareView = true;
+      return std::nullopt;
+    }
+    return setMode(Mode::Compare);
+  }
   if (name == "--cells") {
     const std::optional<std::uint64_t> n = parseOptionNumber(value);
     if (!n || *n == 0 || *n > kMaxMapCells)
@@ -140,8 +150,8 @@ CommandLine finish(OptionState& s) {
   BatchRequest& rq = c.batch;
   if (s.layoutOptions && s.mode != Mode::Layout) return misuse("--at and --count go with --layout");
   if (s.followGiven && s.mode != Mode::Layout) return misuse("--follow goes with --layout");
-  if (rq.json && s.mode != Mode::Layout && s.mode != Mode::Map)
-    return misuse("--json goes with --layout or --map");
+  if (rq.json && s.mode != Mode::Layout && s.mode != Mode::Map && s.mode != Mode::Compare)
+    return misuse("--json goes with --layout, --map or --compare");
   if (s.mapOptions && s.mode != Mode::Map) return misuse("--cells and --png go with --map");
   if (rq.json && !rq.png.empty()) return misuse("--json and --png do not go together");
   const std::vector<std::string>& words = s.words;
@@ -164,6 +174,12 @@ CommandLine finish(OptionState& s) {
       if (words.size() > 1) return misuse("--list takes at most one DEF-FILE");
       rq.action = BatchAction::List;
       if (words.size() == 1) rq.defFile = words[0];
+      break;
+    case Mode::Compare:
+      if (words.size() != 2) return misuse("--compare needs FILE and OTHER");
+      rq.action = BatchAction::Compare;
+      rq.file = words[0];
+      rq.other = words[1];
       break;
     case Mode::Map:
       if (words.size() != 1) return misuse("--map needs one FILE");
@@ -219,6 +235,8 @@ std::string usageText(const FilePlaces& places) {
          "       bwx --check DEF-FILE\n"
          "       bwx --list [DEF-FILE | FILE]\n"
          "       bwx --map [--cells N] [--json | --png OUT.png] FILE\n"
+         "       bwx --compare [--json] FILE OTHER\n"
+         "       bwx FILE OTHER --compare\n"
          "\n"
          "Shows FILE as a hex or ASCII dump and as typed records laid out by structure\n"
          "definitions, and changes its values in place.\n"
@@ -240,6 +258,9 @@ std::string usageText(const FilePlaces& places) {
          "                    high entropy, other) of equal ranges of FILE, one a line\n"
          "  --cells N         at most N ranges (default 64; 1024 columns for --png)\n"
          "  --png OUT.png     the map as a picture: entropy curve, class band, offsets\n"
+         "  --compare FILE OTHER  print the runs of bytes that differ (offset, length, the\n"
+         "                    first bytes of each side); status 0 equal, 1 different\n"
+         "  FILE OTHER --compare  show both files as dumps in step, differences marked\n"
          "  --paths           the settings, definition and help files a run would use\n"
          "  -h, --help        this text\n"
          "  --version         the program's version\n"
@@ -260,8 +281,10 @@ std::string usageText(const FilePlaces& places) {
          "\n"
          "Exit status:\n"
          "  0    done\n"
-         "  1    --check found faults; or more than two names were given (the usage line)\n"
-         "  2    a fault ended --layout, --check, --list or --map, or the options do not\n"
+         "  1    --check found faults; --compare found differences; or more than two\n"
+         "       names were given (the usage line)\n"
+         "  2    a fault ended --layout, --check, --list, --map or --compare, or the\n"
+         "       options do not\n"
          "       fit (one line on standard error)\n"
          "  3    no full screen: standard output is not a terminal, or the terminal is\n"
          "       smaller than 80 x 24 (\"Sorry, unsupported videomode\" and the reason)\n"

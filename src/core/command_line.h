@@ -26,6 +26,9 @@ struct CommandLine {
   // everything before it that was an option left out.
   std::vector<std::string> programArgs;
   BatchRequest batch;
+  // FullScreen: the second word is a file to compare the first with, in
+  // the compare view (and no definition file).
+  bool compareView = false;
   std::string problem;
 };
 

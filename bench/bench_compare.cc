@@ -1,0 +1,113 @@
+// The next difference over a gigabyte of equal bytes against cmp, which
+// stops at the first difference: two page-cached files of 1 GiB that
+// differ only in their last byte, in the same run.
+//
+//   build/bin/bench_compare [--benchmark_repetitions=5]
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "compare/file_compare.h"
+
+namespace bwx {
+namespace {
+
+constexpr std::uint64_t kSize = 1ull << 30;
+
+std::string binDir() {
+  char path[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) std::abort();
+  std::string s(path, static_cast<std::size_t>(n));
+  return s.substr(0, s.rfind('/'));
+}
+
+// The two files, made once and kept for the next run.
+const std::string& file(int which) {
+  static const std::string names[2] = {"/tmp/bwx_bench_compare_a.bin",
+                                       "/tmp/bwx_bench_compare_b.bin"};
+  static const bool made = [] {
+    for (int f = 0; f < 2; ++f) {
+      if (::access(names[f].c_str(), R_OK) == 0) continue;
+      const int fd = ::open(names[f].c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+      std::mt19937_64 gen(1);
+      std::vector<std::uint64_t> block(1 << 17);
+      for (std::uint64_t done = 0; done < kSize; done += block.size() * 8) {
+        for (std::uint64_t& w : block) w = gen();
+        if (done + block.size() * 8 >= kSize && f == 1) block.back() ^= 1ull << 63;
+        if (::write(fd, block.data(), block.size() * 8) < 0) std::abort();
+      }
+      ::close(fd);
+    }
+    return true;
+  }();
+  (void)made;
+  return names[which];
+}
+
+// Runs the program with its output thrown away; its exit status.
+int runQuiet(const std::vector<std::string>& args) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void warm() {
+  runQuiet({"cat", file(0)});
+  runQuiet({"cat", file(1)});
+}
+
+void BM_Cmp(benchmark::State& state) {
+  warm();
+  for (auto _ : state)
+    if (runQuiet({"cmp", file(0), file(1)}) != 1) std::abort();
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+BENCHMARK(BM_Cmp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One step to the next difference, as the compare view's key makes it.
+void BM_NextDifference(benchmark::State& state) {
+  warm();
+  const int a = ::open(file(0).c_str(), O_RDONLY), b = ::open(file(1).c_str(), O_RDONLY);
+  for (auto _ : state) {
+    FileCompare compare(a, kSize, b, kSize);
+    const std::optional<DiffRun> run = compare.nextRun(0);
+    if (!run || run->offset != kSize - 1) std::abort();
+  }
+  ::close(a);
+  ::close(b);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+BENCHMARK(BM_NextDifference)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole program: bwx --compare FILE OTHER, which also looks for more runs.
+void BM_BwxCompare(benchmark::State& state) {
+  warm();
+  const std::string bwx = binDir() + "/bwx";
+  for (auto _ : state)
+    if (runQuiet({bwx, "--compare", file(0), file(1)}) != 1) std::abort();
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+BENCHMARK(BM_BwxCompare)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace bwx
+
+BENCHMARK_MAIN();
