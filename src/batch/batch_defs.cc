@@ -69,13 +69,28 @@ void compileOrFault(DefText& dt) {
   throw BatchFault{text};
 }
 
+namespace {
+
+// The faults of a compiled text, and below the fault of an include line
+// those of the file it names, each with the file and line it is in.
+void appendFaults(const DefText& dt, BatchOutput& out) {
+  const ErrorList& errors = dt.errors;
+  for (int i = 0; i < errors.errorCount; ++i) {
+    const ErrorEntry& e = errors.entries[i];
+    out.text += faultLine(dt, e);
+    out.text += '\n';
+    if (e.code != CompileError::IncludedFaults) continue;
+    for (const IncludedFile& f : dt.compiled.included)
+      if (f.includedBy == dt.fileName && f.includeLine == e.line && f.text)
+        appendFaults(*f.text, out);
+  }
+}
+
+}  // namespace
+
 int checkDefinitions(DefText& dt, BatchOutput& out) {
   const int faults = compileDefinitions(dt).faults();
-  const ErrorList& errors = dt.errors;
-  for (int i = 0; i < faults; ++i) {
-    out.text += faultLine(dt, errors.entries[i]);
-    out.text += '\n';
-  }
+  appendFaults(dt, out);
   return faults;
 }
 

@@ -9,6 +9,7 @@
 #include "batch/json_text.h"
 #include "batch/row_output.h"
 #include "definitions/compiled_defs.h"
+#include "definitions/def_include.h"
 #include "definitions/def_lines.h"
 #include "definitions/def_text.h"
 #include "fileio/file_window.h"
@@ -153,9 +154,11 @@ std::string offsetFault(const std::string& file, std::uint64_t at, MessageCode c
 
 std::string layoutFault(const DefText& dt, const std::string& file, std::uint64_t at,
                         const LayoutResult& r) {
-  if (r.errorLine >= 0)
-    return printableName(dt.fileName) + ":" + std::to_string(r.errorLine + 1) + ": " +
+  if (r.errorLine >= 0) {
+    const LinePlace place = placeOfLine(dt, r.errorLine);
+    return printableName(place.file) + ":" + std::to_string(place.line + 1) + ": " +
            std::string(MessageTable().text(r.error));
+  }
   return offsetFault(file, at, r.error);
 }
 

@@ -8,6 +8,7 @@ void CompiledDefs::clear() {
   structArray.clear();
   structList.clear();
   items.clear();
+  included.clear();
 }
 
 const DefItem& CompiledDefs::item(int line) const {

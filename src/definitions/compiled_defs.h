@@ -4,6 +4,7 @@
 // the structure view read these, never the text's lines.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace bwx {
 
 struct StructDef;
+struct DefText;
 
 // What a line of a structure's body makes of the layout.
 enum class ItemKind : std::uint8_t {
@@ -110,14 +112,29 @@ struct DefItem {
 
 // StructDef: one structure title with the lines of its body.
 struct StructDef {
-  std::uint16_t bodyStart = 0;    // the line after the title line
-  std::uint16_t lineCount = 0;    // body lines up to the next title or the end
-  std::uint16_t busy = 0;         // nesting guard of the layout
-  std::string title;              // normalised
+  std::uint16_t bodyStart = 0;  // the line after the title line
+  std::uint16_t lineCount = 0;  // body lines up to the next title or the end
+  std::uint16_t busy = 0;       // nesting guard of the layout
+  std::string title;            // normalised
+  // For a structure of an included file: that file, and the menu's text
+  // for it (the title with the file's name).
+  std::string origin, menuText;
   std::vector<MagicBytes> magic;  // all must match
 
   // A title beginning with "_" keeps the structure out of the menu.
   bool hidden() const { return !title.empty() && title.front() == '_'; }
+};
+
+// A definition file that an include line took in, with its own lines and
+// faults. Its lines are lines firstLine on of the compiled lines; a file
+// with faults is not taken in (firstLine -1).
+struct IncludedFile {
+  std::string fileName;    // as found from the including file
+  std::string includedBy;  // the file of the include line
+  int includeLine = 0;     // that line, counted from 0
+  int firstLine = -1;
+  int lineCount = 0;
+  std::shared_ptr<DefText> text;
 };
 
 // CompiledDefs: the results of the last compilation. structList holds
@@ -135,6 +152,9 @@ struct CompiledDefs {
   std::vector<StructDef> structList;
   std::vector<StructDef*> structArray;
   std::vector<DefItem> items;  // one per line of the text
+  // Every file taken in, nested ones too, in the order they were read;
+  // their lines follow the text's own in items.
+  std::vector<IncludedFile> included;
 
   void clear();
   // The item of line; a blank one past the compiled lines.

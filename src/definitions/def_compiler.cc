@@ -1,9 +1,13 @@
 #include "definitions/def_compiler.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <optional>
 #include <utility>
 
+#include "definitions/def_file.h"
+#include "definitions/def_include.h"
 #include "definitions/def_lines.h"
 #include "definitions/def_text.h"
 #include "types/type_table.h"
@@ -33,9 +37,12 @@ struct LabelIndex {
 
 class Compiler {
  public:
-  explicit Compiler(DefText& dt) : dt_(dt), defs_(dt.compiled) {}
+  Compiler(DefText& dt, std::vector<FileIdentity> chain)
+      : dt_(dt), defs_(dt.compiled), chain_(std::move(chain)) {}
   int checkLines();
   int checkEmbedding(int result);
+  // The structures the included files brought.
+  int includedStructures() const { return includedStructures_; }
 
  private:
   void readBodyLine(int i, std::string_view text, const LineBuffer& buf);
@@ -53,6 +60,8 @@ class Compiler {
   void openCondition(int i, ItemKind kind);
   void closeConditions();
   bool resolveTitle(int i, std::string_view title, StructDef*& target);
+  void include(int line, std::string_view name);
+  void takeIn(int line, IncludedFile file);
 
   DefText& dt_;
   CompiledDefs& defs_;
@@ -63,7 +72,12 @@ class Compiler {
   int named_ = -1;
   // IF and ELSE lines still open in the structure being read.
   std::vector<int> conditions_;
+  // The files being compiled, the outermost first: this one includes none.
+  std::vector<FileIdentity> chain_;
+  int includedStructures_ = 0;
 };
+
+CompileResult compileWithChain(DefText& dt, std::vector<FileIdentity> chain);
 
 // Reads the lines after the signature; returns the number of structures
 // or -1 after a fault that stops the run.
@@ -78,7 +92,7 @@ int Compiler::checkLines() {
       closeConditions();
       named_ = -1;
       std::string title = normaliseTitle(text.substr(1));
-      if (!defs_.structList.empty())
+      if (result > 0)
         defs_.structList.back().lineCount =
             static_cast<std::uint16_t>(i - defs_.structList.back().bodyStart);
       if (findStructByTitle(defs_, title)) dt_.errors.addError(i, E::RedefineStructure, title);
@@ -90,6 +104,10 @@ int Compiler::checkLines() {
     if (kind == LineKind::Empty) continue;
     if (result == 0) {
       if (kind == LineKind::Remark) continue;
+      if (std::optional<std::string_view> name = includedName(text)) {
+        include(i, *name);
+        continue;
+      }
       return dt_.errors.addError(i, E::NoStructureTitle);
     }
     readBodyLine(i, text, buf);
@@ -499,6 +517,77 @@ bool Compiler::resolveTitle(int i, std::string_view title, StructDef*& target) {
   return false;
 }
 
+// Reads and compiles the file an include line names; a clean one is taken
+// in, any other is a fault of the line.
+void Compiler::include(int line, std::string_view name) {
+  IncludedFile file{includedPath(dt_.fileName, name), dt_.fileName, line};
+  const std::optional<FileIdentity> id = identityOf(file.fileName);
+  if (!id) {
+    dt_.errors.addError(line, E::IncludeNotFound, name);
+    return;
+  }
+  if (std::find(chain_.begin(), chain_.end(), *id) != chain_.end()) {
+    dt_.errors.addError(line, E::IncludeCycle, name);
+    return;
+  }
+  file.text = std::make_shared<DefText>();
+  DefText& text = *file.text;
+  text.fileName = file.fileName;
+  text.nameGiven = true;
+  const DefLoad load = readDefinitionFile(text, FilePlaces{});
+  if (text.handle >= 0) ::close(text.handle);
+  text.handle = -1;
+  if (load.fault != 0) {
+    dt_.errors.addError(line, E::IncludeNotFound, name);
+    return;
+  }
+  std::vector<FileIdentity> chain = chain_;
+  chain.push_back(*id);
+  if (!compileWithChain(text, std::move(chain)).ok()) {
+    const ErrorEntry& first = text.errors.entries[0];
+    std::string where = file.fileName + ":" + std::to_string(first.line + 1) + ": " +
+                        std::string(compileErrorText(first.code));
+    if (!first.word.empty()) where += " " + first.word;
+    dt_.errors.addError(line, E::IncludedFaults, where);
+    defs_.included.push_back(std::move(file));
+    return;
+  }
+  takeIn(line, std::move(file));
+}
+
+// Adds a clean file's lines, structures and own included files to the
+// compiled form, its line numbers moved behind the lines there already.
+void Compiler::takeIn(int line, IncludedFile file) {
+  CompiledDefs& from = file.text->compiled;
+  const int base = static_cast<int>(defs_.items.size());
+  if (base + from.items.size() > 0xFFFF) {
+    dt_.errors.addError(line, E::IncludeTooLarge, file.fileName);
+    return;
+  }
+  for (DefItem item : from.items) {
+    moveItemLines(item, base);
+    defs_.items.push_back(std::move(item));
+  }
+  const std::size_t slash = file.fileName.rfind('/');
+  const std::string shortName =
+      slash == std::string::npos ? file.fileName : file.fileName.substr(slash + 1);
+  for (StructDef s : from.structList) {
+    if (findStructByTitle(defs_, s.title)) dt_.errors.addError(line, E::RedefineStructure, s.title);
+    s.bodyStart = static_cast<std::uint16_t>(s.bodyStart + base);
+    if (s.origin.empty()) s.origin = file.fileName;
+    s.menuText = s.title + "  <" + shortName + ">";
+    defs_.structList.push_back(std::move(s));
+    ++includedStructures_;
+  }
+  for (IncludedFile nested : from.included) {
+    nested.firstLine += base;
+    defs_.included.push_back(std::move(nested));
+  }
+  file.firstLine = base;
+  file.lineCount = file.text->lineCount;
+  defs_.included.push_back(std::move(file));
+}
+
 // Every line that lays out a structure must name one; run once all titles
 // are known. The field an UNTIL run ends at is a label of the structure it
 // repeats.
@@ -542,6 +631,14 @@ CompileResult finish(DefText& dt, int result) {
 }  // namespace
 
 CompileResult compileDefinitions(DefText& dt) {
+  std::vector<FileIdentity> chain;
+  if (std::optional<FileIdentity> id = identityOf(dt.fileName)) chain.push_back(*id);
+  return compileWithChain(dt, std::move(chain));
+}
+
+namespace {
+
+CompileResult compileWithChain(DefText& dt, std::vector<FileIdentity> chain) {
   dt.errors.clearErrors();
   int result = dt.structCount;
   if (dt.lineCount == 0) {
@@ -557,17 +654,21 @@ CompileResult compileDefinitions(DefText& dt) {
     dt.errors.addError(0, version == 0 ? E::InvalidSignature : E::InvalidVersion);
     return finish(dt, 0);
   }
-  Compiler compiler(dt);
+  Compiler compiler(dt, std::move(chain));
   result = compiler.checkLines();
-  if (dt.errors.errorCount == 0 && result > 0) {
+  if (dt.errors.errorCount == 0 && result >= 0 && result + compiler.includedStructures() > 0) {
     CompiledDefs& defs = dt.compiled;
-    defs.structList.back().lineCount =
-        static_cast<std::uint16_t>(dt.lineCount - defs.structList.back().bodyStart);
-    result = compiler.checkEmbedding(result);
+    if (result > 0)
+      defs.structList.back().lineCount =
+          static_cast<std::uint16_t>(dt.lineCount - defs.structList.back().bodyStart);
+    result = compiler.checkEmbedding(result + compiler.includedStructures());
+    relinkItems(defs, dt.lineCount);
     if (result >= 0)
       for (StructDef& def : defs.structList) defs.structArray.push_back(&def);
   }
   return finish(dt, result);
 }
+
+}  // namespace
 
 }  // namespace bwx

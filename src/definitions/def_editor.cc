@@ -140,7 +140,7 @@ void jumpToEmbeddedStructure(DefEditing& p) {
   offerDefSaveBeforeCompile(dt, p.console);
   if (!compileDefinitions(dt).ok()) return;
   const StructDef* def = findEmbeddedStruct(dt.compiled, title);
-  if (def == nullptr) return;
+  if (def == nullptr || def->bodyStart > dt.lineCount) return;
   dt.currentLine = dt.topLine = static_cast<std::int16_t>(def->bodyStart - 1);
 }
 

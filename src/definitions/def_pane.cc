@@ -70,6 +70,8 @@ void keepDefLineInView(DefText& dt, int height) {
 }
 
 void selectDefLine(DefText& dt, int height, int line) {
+  // The lines of an included file are not the editor's to show.
+  if (line >= dt.lineCount) return;
   dt.currentLine = static_cast<std::int16_t>(std::min<int>(line, 0x7FFF));
   keepDefLineInView(dt, height);
   centreOnLine(dt, height, dt.currentLine);

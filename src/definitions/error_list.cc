@@ -6,7 +6,7 @@
 namespace bwx {
 
 std::string_view compileErrorText(CompileError code) {
-  static constexpr std::array<std::string_view, 22> kTexts = {
+  static constexpr std::array<std::string_view, 26> kTexts = {
       "",
       "Def-file not loaded",
       "Invalid signature",
@@ -29,6 +29,10 @@ std::string_view compileErrorText(CompileError code) {
       "No field before",
       "IF, ELSE and ENDIF do not match",
       "Invalid value",
+      "Included file not found",
+      "File includes itself",
+      "Faults in included file",
+      "Included files too long",
   };
   auto i = static_cast<std::size_t>(code);
   return i < kTexts.size() ? kTexts[i] : std::string_view{};

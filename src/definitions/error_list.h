@@ -34,6 +34,10 @@ enum class CompileError : std::uint16_t {
   NothingToName = 19,
   UnmatchedCondition = 20,
   InvalidValue = 21,
+  IncludeNotFound = 22,
+  IncludeCycle = 23,
+  IncludedFaults = 24,
+  IncludeTooLarge = 25,
 };
 
 std::string_view compileErrorText(CompileError code);

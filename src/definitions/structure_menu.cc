@@ -53,7 +53,8 @@ MenuItems buildMenuItems(const CompiledDefs& defs, bool showHidden, bool sorted,
       ++m.hidden;
       continue;
     }
-    m.items.push_back({s.title.c_str(), static_cast<std::int16_t>(k)});
+    const std::string& shown = s.menuText.empty() ? s.title : s.menuText;
+    m.items.push_back({shown.c_str(), static_cast<std::int16_t>(k)});
   }
   if (sorted && m.items.size() > rest)
     sortItems(m.items.data() + rest, static_cast<int>(m.items.size() - rest));
@@ -119,8 +120,10 @@ int showStructureMenu(DefText& dt, Console& c, int structCount, const std::funct
     const ListChosen* chosen = std::get_if<ListChosen>(&outcome);
     const int result = chosen ? chosen->value : -1;
     if (result >= 0 && result < static_cast<int>(dt.compiled.structArray.size())) {
-      dt.currentLine = dt.topLine =
-          static_cast<std::int16_t>(dt.compiled.structArray[result]->bodyStart - 1);
+      // A structure of an included file has no title line in the editor.
+      const int titleLine = dt.compiled.structArray[result]->bodyStart - 1;
+      if (titleLine < dt.lineCount)
+        dt.currentLine = dt.topLine = static_cast<std::int16_t>(titleLine);
       return result;
     }
     return -1;

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/dialogs.h"
 #include "definitions/def_compiler.h"
+#include "definitions/def_include.h"
 #include "definitions/def_pane.h"
 #include "definitions/def_text.h"
 #include "dump/dump_state.h"
@@ -25,9 +26,19 @@ void showTitle(StructureContext& program) {
 
 void finishLayout(StructureContext& program, const LayoutResult& result) {
   showTitle(program);
+  DefText& dt = program.defText;
+  if (result.error != 0 && result.errorLine >= dt.lineCount) {
+    // A line of an included file: said where it is; the editor has it not.
+    const LinePlace place = placeOfLine(dt, result.errorLine);
+    program.console.keyboard.beep();
+    (void)messageBox(program.console,
+                     std::string(program.console.messages.text(result.error)) + " in line " +
+                         std::to_string(place.line + 1) + " of " + place.file,
+                     "", "", 0);
+    return;
+  }
   if (!showLayoutResult(program.console, result)) return;
   // To the definition editor, on the line the fault came from.
-  DefText& dt = program.defText;
   const int height = program.layout.pane(ViewMode::DefFile).height;
   dt.currentLine = static_cast<std::int16_t>(centreOnLine(dt, height, result.errorLine));
   program.modes.currentMode = ViewMode::DefFile;
