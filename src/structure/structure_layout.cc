@@ -516,7 +516,7 @@ void Walker::addRow(int type, Position p, std::uint32_t count, int line) {
   if (s_.rowCount >= kMaxLayoutRows) {
     // Only a label count reads such a row again, and only its first
     // element: a count of 1 marks the line as laid out.
-    if (unseen_.empty()) unseen_.resize(static_cast<std::size_t>(dt_.lineCount));
+    if (unseen_.empty()) unseen_.resize(dt_.compiled.items.size());
     LayoutRow& row = unseen_[static_cast<std::size_t>(line)];
     row.offset = std::min<Position>(p, kOutsideFile);
     row.count = 1;
