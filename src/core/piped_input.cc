@@ -56,8 +56,7 @@ class ReadingNotice {
 
 void refuseTerminalInput() {
   if (::isatty(STDIN_FILENO))
-    throw ProgramExit{msg::OpenError,
-                      "-: standard input is the terminal; pipe the bytes to view into bwx -"};
+    throw ProgramExit{-1, "-: standard input is the terminal; pipe the bytes to view into bwx -"};
 }
 
 void openStandardInput(ProgramState& p) {
