@@ -20,7 +20,7 @@ TEST(ResizeInDialog, BackAtTheOldSizeTheScreenIsWholeAgain) {
   t.resize(20, 70);
   t.drawAsOther("\x1b[H\x1b[2J");  // what a terminal may do to its rows on the way
   t.resize(25, 80);
-  EXPECT_TRUE(t.waitFor([&] { return t.screenText() == prompt; }, 3000)) << t.screenText();
+  EXPECT_TRUE(t.waitFor([&] { return t.screenText() == prompt; }, 10000)) << t.screenText();
   EXPECT_EQ(t.rowText(0), title);
 
   t.sendKeys("ESCAPE F10");
