@@ -101,9 +101,9 @@ FileWindow FileWindow::overBytes(const std::uint8_t* bytes, std::uint32_t length
   FileWindow w;
   w.buffer_.assign(bytes, bytes + length);
   w.buffer_.resize(std::size_t{length} + kSpareBytes, 0);
-  w.bufferSize_ = static_cast<std::uint16_t>(std::max<std::uint32_t>(length, 1));
-  w.halfWindow_ = static_cast<std::uint16_t>(w.bufferSize_ / 2);
-  w.bytesInBuffer_ = static_cast<std::uint16_t>(length);
+  w.bufferSize_ = std::max<std::uint32_t>(length, 1);
+  w.halfWindow_ = w.bufferSize_ / 2;
+  w.bytesInBuffer_ = length;
   w.fileSize_ = length;
   w.windowEnd_ = length;
   w.openMode_ = OpenMode::ReadOnly;
@@ -339,7 +339,7 @@ bool commitWrites(FileWindow& w) {
   return ok;
 }
 
-FileOffset recentredStart(FileOffset offset, std::uint16_t halfWindow, std::uint16_t bufferSize,
+FileOffset recentredStart(FileOffset offset, std::uint32_t halfWindow, std::uint32_t bufferSize,
                           FileOffset fileSize) {
   const FileOffset start = offset > halfWindow ? offset - halfWindow : 0;
   // Compared without a sum: a shifted first line's start lies at the top

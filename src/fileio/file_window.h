@@ -92,14 +92,14 @@ class FileWindow {
   // Where those writes went (the failed ones too), by revision.
   const WrittenRanges& written() const { return written_; }
 
-  std::uint16_t bufferSize() const { return bufferSize_; }
-  std::uint16_t halfWindow() const { return halfWindow_; }
+  std::uint32_t bufferSize() const { return bufferSize_; }
+  std::uint32_t halfWindow() const { return halfWindow_; }
   // Where the window starts, where the bytes in the buffer were loaded from
   // and how many arrived (fewer than bufferSize at the end of the file).
   FileOffset windowStart() const { return windowStart_; }
   FileOffset windowEnd() const { return windowEnd_; }
   FileOffset loadedAt() const { return loadedAt_; }
-  std::uint16_t bytesInBuffer() const { return bytesInBuffer_; }
+  std::uint32_t bytesInBuffer() const { return bytesInBuffer_; }
   const std::uint8_t* loadedBytes() const { return buffer_.data(); }
   // The buffer's storage (bufferSize + 16 bytes), for the caller that
   // allocates it and reports a shortage its own way.
@@ -153,9 +153,9 @@ class FileWindow {
   friend void recentreOnTop(FileWindow&, FileOffset);
 
   std::vector<std::uint8_t> buffer_;  // bufferSize + 16 bytes, allocated once
-  std::uint16_t bufferSize_ = 0;
-  std::uint16_t halfWindow_ = 0;
-  std::uint16_t bytesInBuffer_ = 0;
+  std::uint32_t bufferSize_ = 0;
+  std::uint32_t halfWindow_ = 0;
+  std::uint32_t bytesInBuffer_ = 0;
   FileOffset fileSize_ = 0;
   FileOffset loadedAt_ = 0;
   FileOffset windowStart_ = 0;
@@ -272,7 +272,7 @@ FileOffset currentFileLength(FileWindow& w);
 
 // Pure arithmetic of the re-centring rule: where a window of bufferSize
 // bytes starts when it is moved to offset in a file of fileSize bytes.
-FileOffset recentredStart(FileOffset offset, std::uint16_t halfWindow, std::uint16_t bufferSize,
+FileOffset recentredStart(FileOffset offset, std::uint32_t halfWindow, std::uint32_t bufferSize,
                           FileOffset fileSize);
 
 // Positioned read with a status box; false (after "Read error") when fewer

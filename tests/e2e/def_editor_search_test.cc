@@ -27,8 +27,10 @@ std::string currentDefLine(const TerminalSession& t) {
     if (row.find("[bwx.DEF]") == std::string::npos) continue;
     const std::size_t slash = row.rfind('/');
     if (slash == std::string::npos) return {};
-    std::size_t start = row.find_last_of(' ', slash);
-    return row.substr(start + 1, slash - start - 1);
+    // The digits right before the slash: a long number meets the frame.
+    std::size_t start = slash;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(row[start - 1]))) --start;
+    return row.substr(start, slash - start);
   }
   return {};
 }
@@ -54,6 +56,10 @@ TEST(DefEditorSearch, FindsAndFindsAgainInTheRealTerminal) {
   std::filesystem::copy_file(std::string(BWX_SOURCE_DIR) + "/data/bwx.DEF", def);
   std::filesystem::copy_file(std::string(BWX_SOURCE_DIR) + "/samples/sample.bin", data);
   const std::string before = readFile(def);
+  const std::string title = lineHolding(before, "/WAV fmt chunk");
+  ASSERT_FALSE(title.empty());
+  const std::string embedding = lineHolding(before, "wav fmt", std::stoi(title));
+  ASSERT_FALSE(embedding.empty());
 
   std::string found, again, third;
   {
@@ -63,10 +69,10 @@ TEST(DefEditorSearch, FindsAndFindsAgainInTheRealTerminal) {
     TerminalSession t(o);
     ASSERT_TRUE(t.waitForText("[bwx.DEF]")) << t.screenText();
     t.sendKeys("ALTF3 F7 w a v SPACE f m t ENTER");
-    t.settle();
+    t.waitFor([&] { return currentDefLine(t) == title; });
     found = currentDefLine(t);
     t.sendKeys("CTRLF7");
-    t.settle();
+    t.waitFor([&] { return currentDefLine(t) == embedding; });
     again = currentDefLine(t);
     t.sendKeys("SHIFTF7");  // there is no third
     EXPECT_TRUE(t.waitForText("Target not found")) << t.screenText();
@@ -76,10 +82,6 @@ TEST(DefEditorSearch, FindsAndFindsAgainInTheRealTerminal) {
     t.sendKeys("F10");
     EXPECT_TRUE(t.waitExit().exited);
   }
-  const std::string title = lineHolding(before, "/WAV fmt chunk");
-  const std::string embedding = lineHolding(before, "wav fmt", std::stoi(title));
-  ASSERT_FALSE(title.empty());
-  ASSERT_FALSE(embedding.empty());
   EXPECT_EQ(lineHolding(before, "wav fmt", std::stoi(embedding)), "")
       << "a third line would be found";
   EXPECT_EQ(found, title);

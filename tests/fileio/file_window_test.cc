@@ -163,7 +163,7 @@ TEST_F(FileWindowTest, DirtyWindowIsWrittenBackExactlyOnce) {
   *bytePointer(100000, w) = 0x11;
   markChanged(w, 100000, 1);
   FileOffset loaded = w.loadedAt();
-  std::uint16_t length = w.bytesInBuffer();
+  std::uint32_t length = w.bytesInBuffer();
 
   bytePointer(5000, w);  // moving away writes the stretch back
   EXPECT_FALSE(w.hasChanges());
