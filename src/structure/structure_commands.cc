@@ -12,10 +12,13 @@
 #include "dump/dump_state.h"
 #include "fileio/file_window.h"
 #include "fileio/undo_journal.h"
+#include "fileio/viewed_file.h"
 #include "layout/frame.h"
 #include "structure/structure_context.h"
 #include "structure/structure_layout.h"
+#include "structure/structure_view_data.h"
 #include "structure/structure_view_state.h"
+#include "types/type_table.h"
 
 namespace bwx {
 namespace {
@@ -135,6 +138,90 @@ void nextStructure(StructureContext& program) {
 
 void previousStructure(StructureContext& program) {
   step(program, layoutPrevious(program.structure, program.defText, program.viewedFile.file));
+}
+
+namespace {
+
+int structIndexOf(const DefText& dt, const StructDef* def) {
+  const auto& array = dt.compiled.structArray;
+  for (std::size_t i = 0; i < array.size(); ++i)
+    if (array[i] == def) return static_cast<int>(i);
+  return -1;
+}
+
+const LayoutRow* rowAtCursor(StructureContext& program) {
+  StructureLayout& s = program.structure;
+  const int r = program.structView.currentRow;
+  if (s.layoutError != 0 || r < 0 || r >= s.rowCount) return nullptr;
+  return &s.rows[static_cast<std::size_t>(r)];
+}
+
+// Lays structure index out at offset, the dump's cursor there.
+void layOutAt(StructureContext& program, int index, FileOffset offset, std::int16_t topRow,
+              std::int16_t currentRow) {
+  program.viewedFile.cursor = offset;
+  program.structView.topRow = topRow;
+  program.structView.currentRow = currentRow;
+  selectStructure(program, index);
+}
+
+}  // namespace
+
+void followLink(StructureContext& program) {
+  const LayoutRow* row = rowAtCursor(program);
+  DefText& dt = program.defText;
+  const int index = row == nullptr ? -1 : structIndexOf(dt, dt.compiled.item(row->line).embedded);
+  if (row == nullptr || !dataType(row->type).has(typeflag::linkRow) || index < 0 ||
+      row->linkTarget >= program.viewedFile.size()) {
+    program.console.keyboard.beep();
+    return;
+  }
+  auto& history = program.structView.linkHistory;
+  history.push_back({program.structure.structIndex, program.structure.base,
+                     program.viewedFile.cursor, program.structView.topRow,
+                     program.structView.currentRow});
+  if (history.size() > kLinkHistory) history.pop_front();
+  layOutAt(program, index, row->linkTarget, 0, 0);
+}
+
+void goBack(StructureContext& program) {
+  auto& history = program.structView.linkHistory;
+  if (history.empty()) {
+    program.console.keyboard.beep();
+    return;
+  }
+  const ViewedPlace place = history.back();
+  history.pop_back();
+  layOutAt(program, place.structIndex, place.base, place.topRow, place.currentRow);
+  program.viewedFile.cursor = place.cursor;
+}
+
+bool writeChecksum(StructureContext& program) {
+  const LayoutRow* row = rowAtCursor(program);
+  if (row == nullptr || row->sumLine == 0) {
+    program.console.keyboard.beep();
+    return false;
+  }
+  ViewedFile& f = program.viewedFile;
+  const ChecksumState c = checksumOf(program.defText, f.file, *row);
+  if (!c.readable) {
+    showMessage(program.console, msg::FoundEndOfFile);
+    return false;
+  }
+  if (c.matches()) {
+    program.console.keyboard.beep();
+    return false;
+  }
+  std::uint8_t bytes[8] = {};
+  expectedChecksumBytes(c, *row, bytes);
+  const std::uint32_t size = dataType(row->type).size;
+  JournalCommand undoEntry(f.file.journal(), "Checksum");
+  undoEntry.changes = 1;
+  const ChangeResult r = changeFile(program.viewedName, f.file, bytes, row->offset, size,
+                                    msg::Writing, WriteReach::InsideFile);
+  recentreOnTop(f.file, program.dump.topOffset);
+  relayoutStructure(program);
+  return r == ChangeResult::Written;
 }
 
 }  // namespace bwx

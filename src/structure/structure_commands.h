@@ -39,4 +39,15 @@ void nextStructure(StructureContext& program);
 // does not fit before it, a message when its size depends on the file.
 void previousStructure(StructureContext& program);
 
+// On a link row: the dump moves to where the link points and the linked
+// structure is laid out there; the place before is kept for goBack. A beep
+// where the row is no link or points past the file's end.
+void followLink(StructureContext& program);
+// Back to the place before the last link followed; a beep when there is none.
+void goBack(StructureContext& program);
+// On a checksum field: writes the value its range asks for, through the
+// undo journal like every edit; a beep when the row holds no checksum, the
+// message "ok" when it matches already. True when it wrote.
+bool writeChecksum(StructureContext& program);
+
 }  // namespace bwx

@@ -101,6 +101,12 @@ void setViewBars(StructureContext& p) {
   setKeyFlag(set.ctrl, 2, rows);
   setKeyFlag(set.plain, 3, canEdit(p) ? 1 : 0);
   setKeyLabel(set.ctrl, 1, kOffsetLabels[static_cast<int>(p.structView.offsetMode)], 1);
+  // The link at the cursor, the way back, and the checksum at the cursor.
+  const LayoutRow* row = rows ? currentRowPtr(p) : nullptr;
+  const bool link = row && dataType(row->type).has(typeflag::linkRow);
+  setKeyLabel(set.plain, 7, "Link  ", link ? 1 : 0);
+  setKeyLabel(set.plain, 8, "Back  ", p.structView.linkHistory.empty() ? 0 : 1);
+  setKeyLabel(set.plain, 9, "SetSum", row && row->sumLine != 0 ? 1 : 0);
 }
 
 // The current element's numbers for the title line and the other panes.
@@ -271,6 +277,9 @@ void commandKey(StructureContext& p, KeyCode key) {
     case key::F4: goToRow(p); return;
     case key::F5: goToOffset(p); return;
     case key::F6: goToElement(p); return;
+    case key::F7: followLink(p); return;
+    case key::F8: goBack(p); return;
+    case key::F9: writeChecksum(p); return;
     case key::ALTH:
     case key::F1: p.help.show(helpSectionName(ViewMode::StructureView)); return;
     case key::CTRLF8:
