@@ -1,0 +1,288 @@
+#include "fileio/byte_move.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../support/small_file_system.h"
+#include "../support/temp_files.h"
+
+namespace bwx {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using test::TempDir;
+
+Bytes noise(std::size_t n) {
+  Bytes v(n);
+  std::uint32_t x = 12345;
+  for (auto& b : v) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<std::uint8_t>(x >> 16);
+  }
+  return v;
+}
+
+Bytes readAll(const std::string& name) {
+  const std::string s = test::readFile(name);
+  return Bytes(s.begin(), s.end());
+}
+
+void writeAll(const std::string& name, const Bytes& b) {
+  std::ofstream(name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+// What the file must hold after r, worked out on a copy in memory.
+Bytes expected(Bytes b, const MoveRequest& r) {
+  if (r.kind == MoveKind::Insert)
+    b.insert(b.begin() + static_cast<std::ptrdiff_t>(r.at), r.count, r.fill);
+  else
+    b.erase(b.begin() + static_cast<std::ptrdiff_t>(r.at),
+            b.begin() + static_cast<std::ptrdiff_t>(r.at + r.count));
+  return b;
+}
+
+MoveOutcome run(const std::string& name, const MoveRequest& r, MoveWatch* watch = nullptr) {
+  const int fd = ::open(name.c_str(), O_RDWR);
+  const MoveOutcome out = moveBytes(fd, name, r, watch);
+  ::close(fd);
+  return out;
+}
+
+Recovery recover(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDWR);
+  const Recovery out = recoverMove(fd, name);
+  ::close(fd);
+  return out;
+}
+
+constexpr std::size_t kOdd = 3 * 61440 + 7;
+
+TEST(ByteMove, InsertsAndDeletesAtEveryKindOfPlace) {
+  struct Case {
+    std::size_t length;
+    MoveKind kind;
+    FileOffset at, count;
+    std::uint32_t piece;
+  };
+  const MoveKind I = MoveKind::Insert, D = MoveKind::Delete;
+  const Case cases[] = {
+      {0, I, 0, 1, 4096},
+      {0, I, 0, 70000, 4096},
+      {1, I, 0, 1, 4096},
+      {1, I, 1, 3, 4096},
+      {1, D, 0, 1, 4096},
+      {kOdd, I, 0, 4, 4096},
+      {kOdd, I, kOdd, 4, 4096},
+      {kOdd, I, 61440, 4, 4096},
+      {kOdd, I, 4095, 4097, 4096},
+      {kOdd, I, 100, 70000, 8192},
+      {kOdd, D, 0, 4, 4096},
+      {kOdd, D, kOdd - 4, 4, 4096},
+      {kOdd, D, 61439, 2, 4096},
+      {kOdd, D, 7, 70000, 4096},
+      {kOdd, D, 0, kOdd, 4096},
+      {kOdd, I, 5, 1, 8u << 20},
+      {kOdd, D, 5, 61441, 8u << 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.length << (c.kind == I ? " insert " : " delete ")
+                                    << c.count << " at " << c.at << " piece " << c.piece);
+    TempDir dir;
+    const std::string name = dir.file("f.bin");
+    const Bytes before = noise(c.length);
+    writeAll(name, before);
+    const MoveRequest r{c.kind, c.at, c.count, 0xA5, c.piece};
+    ASSERT_EQ(run(name, r), MoveOutcome::Done);
+    EXPECT_EQ(readAll(name), expected(before, r));
+    EXPECT_FALSE(moveJournalExists(name));
+  }
+}
+
+TEST(ByteMove, RefusesWhatItCannotDoAndChangesNothing) {
+  struct Case {
+    MoveKind kind;
+    FileOffset at, count;
+    MoveOutcome want;
+  };
+  const Case cases[] = {
+      {MoveKind::Insert, 101, 1, MoveOutcome::OutOfRange},
+      {MoveKind::Delete, 90, 11, MoveOutcome::OutOfRange},
+      {MoveKind::Insert, 10, 0, MoveOutcome::NothingToDo},
+      {MoveKind::Delete, 10, 0, MoveOutcome::NothingToDo},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string name = dir.file("f.bin");
+    const Bytes before = noise(100);
+    writeAll(name, before);
+    EXPECT_EQ(run(name, {c.kind, c.at, c.count}), c.want) << c.at << " " << c.count;
+    EXPECT_EQ(readAll(name), before);
+    EXPECT_FALSE(moveJournalExists(name));
+  }
+}
+
+// The same file and inode before and after: its mode, its other names
+// and its extended attributes go with it.
+TEST(ByteMove, KeepsTheInodeAndItsLinksAndMode) {
+  TempDir dir;
+  const std::string name = dir.file("f.bin");
+  writeAll(name, noise(50000));
+  ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+  ASSERT_EQ(::link(name.c_str(), dir.file("g.bin").c_str()), 0);
+  struct stat before, after;
+  ASSERT_EQ(::stat(name.c_str(), &before), 0);
+  ASSERT_EQ(run(name, {MoveKind::Insert, 10, 4, 0, 4096}), MoveOutcome::Done);
+  ASSERT_EQ(::stat(name.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(readAll(dir.file("g.bin")), readAll(name));
+}
+
+// Stops the move dead at one point, as a kill there would.
+struct CutAt : MoveWatch {
+  CutAt(MoveStep s, std::uint64_t p) : step(s), piece(p) {}
+  bool cutAt(MoveStep s, std::uint64_t p) override { return s == step && p == piece; }
+  MoveStep step;
+  std::uint64_t piece;
+};
+
+// Counts the points a whole move passes.
+struct Points : MoveWatch {
+  bool cutAt(MoveStep s, std::uint64_t p) override {
+    seen.emplace_back(s, p);
+    return false;
+  }
+  std::vector<std::pair<MoveStep, std::uint64_t>> seen;
+};
+
+// A cut at every boundary of a move, then the next start's recovery: the
+// file is the new one, whole, and the journal is gone. A piece written
+// half way is shown by garbage over its destination; a slot written half
+// way by a slot that does not check.
+TEST(ByteMove, ACutAtEveryPieceBoundaryIsFinishedByTheNextStart) {
+  enum class Damage { None, TornPiece, TornSlot };
+  struct Case {
+    MoveKind kind;
+    FileOffset at, count;
+  };
+  const Case cases[] = {
+      {MoveKind::Insert, 1000, 4},     // a shift shorter than a piece: saved pieces
+      {MoveKind::Insert, 1000, 5000},  // longer: pieces that can be read again
+      {MoveKind::Delete, 1000, 4},
+      {MoveKind::Delete, 1000, 5000},
+  };
+  const std::uint32_t piece = 4096;
+  for (const Case& c : cases) {
+    const Bytes before = noise(9 * 4096 + 123);
+    const MoveRequest r{c.kind, c.at, c.count, 0x5A, piece};
+    const Bytes after = expected(before, r);
+    Points all;
+    {
+      TempDir dir;
+      writeAll(dir.file("f.bin"), before);
+      ASSERT_EQ(run(dir.file("f.bin"), r, &all), MoveOutcome::Done);
+    }
+    ASSERT_GT(all.seen.size(), 12u);
+    for (const auto& [step, k] : all.seen) {
+      for (Damage damage : {Damage::None, Damage::TornPiece, Damage::TornSlot}) {
+        if (damage == Damage::TornPiece && step != MoveStep::PieceWritten) continue;
+        if (damage == Damage::TornSlot && step != MoveStep::SlotCommitted) continue;
+        SCOPED_TRACE(testing::Message()
+                     << (c.kind == MoveKind::Insert ? "insert " : "delete ") << c.count << " step "
+                     << static_cast<int>(step) << " piece " << k << " damage "
+                     << static_cast<int>(damage));
+        TempDir dir;
+        const std::string name = dir.file("f.bin");
+        writeAll(name, before);
+        CutAt watch(step, k);
+        EXPECT_THROW((void)run(name, r, &watch), MoveCut);
+        ASSERT_TRUE(moveJournalExists(name));
+        const int fd = ::open(name.c_str(), O_RDWR);
+        if (damage == Damage::TornPiece) {
+          // The piece's destination only partly written: its first half
+          // holds bytes that are neither old nor new.
+          std::uint64_t to = 0, length = 0;
+          if (c.kind == MoveKind::Insert) {
+            const std::uint64_t end = before.size() - k * piece;
+            const std::uint64_t from = end - std::min<std::uint64_t>(piece, end - c.at);
+            to = from + c.count;
+            length = end - from;
+          } else {
+            const std::uint64_t from = c.at + c.count + k * piece;
+            to = from - c.count;
+            length = std::min<std::uint64_t>(piece, before.size() - from);
+          }
+          const Bytes junk((length + 1) / 2, 0xEE);
+          ASSERT_EQ(::pwrite(fd, junk.data(), junk.size(), static_cast<off_t>(to)),
+                    static_cast<ssize_t>(junk.size()));
+        }
+        if (damage == Damage::TornSlot) {
+          // The slot of piece k never reached the disk whole; piece k had
+          // not begun.
+          const int j = ::open(moveJournalName(name).c_str(), O_RDWR);
+          const std::uint64_t zero = 0;
+          const std::uint64_t slotSize = c.count < piece ? 8192 : 4096;
+          ASSERT_EQ(
+              ::pwrite(j, &zero, sizeof zero, static_cast<off_t>(4096 + (k % 2) * slotSize + 8)),
+              8);
+          ::close(j);
+        }
+        ::close(fd);
+        EXPECT_EQ(recover(name), Recovery::Finished);
+        EXPECT_EQ(readAll(name), after);
+        EXPECT_FALSE(moveJournalExists(name));
+      }
+    }
+  }
+}
+
+TEST(ByteMove, WithoutAJournalNothingIsRecoveredAndATornOneIsDropped) {
+  TempDir dir;
+  const std::string name = dir.file("f.bin");
+  const Bytes before = noise(1000);
+  writeAll(name, before);
+  EXPECT_EQ(recover(name), Recovery::None);
+  const std::string torn = "BWXMOVE1 but cut short";
+  writeAll(moveJournalName(name), Bytes(torn.begin(), torn.end()));
+  EXPECT_EQ(recover(name), Recovery::Dropped);
+  EXPECT_FALSE(moveJournalExists(name));
+  EXPECT_EQ(readAll(name), before);
+}
+
+// A disk too full for the insert says so before anything moves.
+TEST(ByteMove, AFullDiskRefusesAnInsertAndLeavesTheFileAsItWas) {
+  test::SmallFileSystem fs(256, 16);
+  if (!fs.mounted()) GTEST_SKIP() << fs.reason();
+  const std::string name = fs.file("f.bin");
+  const Bytes before = noise(100000);
+  writeAll(name, before);
+  fs.fill("filler");
+  EXPECT_EQ(run(name, {MoveKind::Insert, 10, 200000, 0, 4096}), MoveOutcome::NoRoom);
+  EXPECT_EQ(readAll(name), before);
+  EXPECT_FALSE(moveJournalExists(name));
+}
+
+// The result matches what dd makes of the same file.
+TEST(ByteMove, MatchesACopyMadeByDd) {
+  TempDir dir;
+  const std::string name = dir.file("f.bin"), want = dir.file("want.bin");
+  writeAll(name, noise(kOdd));
+  const std::string dd = "dd if=" + name + " of=" + want + " bs=1 status=none ";
+  // Delete 5000 bytes at 70000: the head, then the tail after the cut.
+  ASSERT_EQ(std::system((dd + "count=70000").c_str()), 0);
+  ASSERT_EQ(std::system((dd + "skip=75000 seek=70000 conv=notrunc").c_str()), 0);
+  ASSERT_EQ(run(name, {MoveKind::Delete, 70000, 5000, 0, 4096}), MoveOutcome::Done);
+  EXPECT_EQ(readAll(name), readAll(want));
+}
+
+}  // namespace
+}  // namespace bwx
