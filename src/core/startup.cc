@@ -11,6 +11,7 @@
 #include "core/settings_table.h"
 #include "definitions/def_file.h"
 #include "layout/layout.h"
+#include "views/byte_commands.h"
 
 namespace bwx {
 namespace {
@@ -59,8 +60,12 @@ void initialise(ProgramState& p, const std::vector<std::string>& args, const std
   loadDefText(p.defText, p.console, places);
   p.help.path = helpFile(places);
   // A failure to open the viewed file is fatal.
-  if (p.viewedName == kStandardInputName) openStandardInput(p);
-  else if (!p.viewedName.empty()) openFileWindow(p.viewedName, p.viewedFile.file);
+  if (p.viewedName == kStandardInputName) {
+    openStandardInput(p);
+  } else if (!p.viewedName.empty()) {
+    finishCutMove(p.console, p.viewedName);
+    openFileWindow(p.viewedName, p.viewedFile.file);
+  }
 }
 
 }  // namespace bwx

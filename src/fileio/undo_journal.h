@@ -116,6 +116,10 @@ class UndoJournal {
 
   // Whether a command is open and still recorded.
   [[nodiscard]] bool recording() const { return open_; }
+  // Forgets every entry: once the file's bytes moved (an insert or a
+  // delete) the offsets they saved no longer name those bytes.
+  void forget() { clear(); }
+
   [[nodiscard]] bool canUndo() const { return done_ > 0; }
   [[nodiscard]] bool canRedo() const { return done_ < entries_.size(); }
   // Saved bytes held in memory, and whether any went to the temporary file.

@@ -35,6 +35,7 @@
 #include "structure/format_match.h"
 #include "structure/structure_commands.h"
 #include "structure/structure_view.h"
+#include "views/byte_commands.h"
 
 namespace bwx {
 
@@ -205,6 +206,11 @@ void carryOut(DumpViewing& p, ViewMode mode, KeyCode k) {
     // The search box, opened on its typed-value prompt.
     p.console.keyboard.pushKey(key::F3);
     (void)dumpSearchKey(p, mode, key::F7);
+    return;
+  }
+  if (k == key::INS || k == key::DEL) {
+    if (k == key::INS) insertBytesCommand(p);
+    else deleteBytesCommand(p);
     return;
   }
   if (dumpBlockKey(BlockTarget{p.console, p.viewedFile, p.viewedName, p.blockFileName}, k)) return;

@@ -1,0 +1,175 @@
+#include "views/byte_commands.h"
+
+#include <fcntl.h>
+
+#include <optional>
+
+#include "console/console.h"
+#include "console/dialogs.h"
+#include "console/line_editor.h"
+#include "dump/dump_engine.h"
+#include "dump/dump_state.h"
+#include "dump/dump_viewing.h"
+#include "fileio/file_descriptor.h"
+#include "fileio/undo_journal.h"
+#include "layout/frame.h"
+#include "search/search_spec.h"
+
+namespace bwx {
+
+namespace {
+
+// A move of more than this asks first, saying how much will move.
+constexpr std::uint64_t kAskAbove = std::uint64_t{4} << 20;
+
+std::optional<std::uint64_t> askCount(Console& c, std::string_view label, std::uint64_t initial,
+                                      std::uint64_t max) {
+  const std::string format = std::string(label) + "%14s (limit: %lu - %lu)";
+  NumberPrompt prompt;
+  prompt.format = format.c_str();
+  prompt.fieldOffset = static_cast<int>(label.size());
+  prompt.initial = initial;
+  prompt.showRadix = 10;
+  prompt.parseRadix = 0;
+  prompt.min = initial == 0 ? 0 : 1;
+  prompt.max = max;
+  return promptNumber(c, prompt);
+}
+
+std::string mib(std::uint64_t bytes) {
+  return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB";
+}
+
+// Keeps an eye on Esc while the tail moves: the move then goes on to its
+// end, the one point besides its start where the file is whole.
+struct EscapeWatch : MoveWatch {
+  explicit EscapeWatch(Console& c) : console(c) {}
+  void progress(std::uint64_t, std::uint64_t) override {
+    if (!escaped && console.keyboard.escapePressed()) escaped = true;
+  }
+  Console& console;
+  bool escaped = false;
+};
+
+void tell(Console& c, const std::string& text) { (void)messageBox(c, text, "", "", 0); }
+
+void runMove(DumpViewing& p, const MoveRequest& r) {
+  Console& c = p.console;
+  ViewedFile& v = p.viewedFile;
+  FileWindow& w = v.file;
+  const std::uint64_t moving = bytesToMove(r, currentFileLength(w));
+  if (moving > kAskAbove &&
+      replyOf(messageBox(c, "This moves " + mib(moving) + " of the file. Go on? (Y/N)", "", "",
+                         0)) != Reply::Yes)
+    return;
+  // Pending changes go to the disk first: the move reads the file itself.
+  if (!writeBack(w)) return;
+  if (reopenForWriting(p.viewedName, w) != OpenMode::ReadWrite) return;
+  EscapeWatch watch(c);
+  showStatus(c, 0);
+  const MoveOutcome out = moveBytes(w.handle(), p.viewedName, r, &watch);
+  closeStatus(c);
+  recentreOnTop(w, p.dump.topOffset);
+  switch (out) {
+    case MoveOutcome::Done:
+      followMove(v, r);
+      p.dumpSearch.hitOffset = followMove(p.dumpSearch.hitOffset, r);
+      // What the journal holds names offsets from before the move.
+      p.undo.forget();
+      if (watch.escaped) tell(c, "Esc: the move was finished, so that the file is whole");
+      break;
+    case MoveOutcome::NothingToDo: break;
+    case MoveOutcome::OutOfRange: showMessage(c, msg::FoundEndOfFile); break;
+    case MoveOutcome::NoRoom: tell(c, "Not enough room on the disk: the file is unchanged"); break;
+    case MoveOutcome::NotRegular: tell(c, "Only a regular file can grow or shrink"); break;
+    case MoveOutcome::JournalFailed:
+      tell(c, "The move journal " + moveJournalName(p.viewedName) +
+                  " cannot be made: the file is unchanged");
+      break;
+    case MoveOutcome::Failed:
+      tell(c, "The move failed part way: the next start of bwx on this file finishes it");
+      break;
+  }
+  p.frame.repaint();
+}
+
+}  // namespace
+
+FileOffset followMove(FileOffset offset, const MoveRequest& r) {
+  if (offset < r.at) return offset;
+  if (r.kind == MoveKind::Insert) return offset + r.count;
+  return offset >= r.at + r.count ? offset - r.count : r.at;
+}
+
+void followMove(ViewedFile& f, const MoveRequest& r) {
+  const FileOffset last = f.lastOffset();
+  if (r.kind == MoveKind::Delete && f.block.state == BlockState::Marked && f.block.begin >= r.at &&
+      f.block.end < r.at + r.count)
+    f.block.state = BlockState::None;
+  // A block's end is its last byte: an insert in front of it moves it,
+  // one inside it makes it longer.
+  f.block.begin = followMove(f.block.begin, r);
+  f.block.end = r.kind == MoveKind::Insert      ? followMove(f.block.end, r)
+                : f.block.end >= r.at + r.count ? f.block.end - r.count
+                : f.block.end >= r.at           ? (r.at > 0 ? r.at - 1 : 0)
+                                                : f.block.end;
+  if (f.block.end < f.block.begin) f.block.state = BlockState::None;
+  f.cursor = r.kind == MoveKind::Insert ? r.at : std::min(r.at, last);
+  f.mark = {f.cursor, 1};
+}
+
+std::string recoveryText(Recovery r, const std::string& fileName) {
+  switch (r) {
+    case Recovery::Finished:
+      return "An insert or delete cut short was finished: " + fileName + " is whole";
+    case Recovery::Dropped: return "";
+    case Recovery::Failed:
+      return "An insert or delete cut short could not be finished: its journal " +
+             moveJournalName(fileName) + " is kept";
+    case Recovery::None: break;
+  }
+  return "";
+}
+
+void finishCutMove(Console& c, const std::string& fileName) {
+  if (!moveJournalExists(fileName)) return;
+  const FileDescriptor fd = openFile(fileName, O_RDWR, FileUse::Read);
+  const Recovery r = fd ? recoverMove(fd.get(), fileName) : Recovery::Failed;
+  const std::string text = recoveryText(r, fileName);
+  if (!text.empty()) tell(c, text);
+}
+
+void insertBytesCommand(DumpViewing& p) {
+  ViewedFile& v = p.viewedFile;
+  const std::optional<std::uint64_t> count =
+      askCount(p.console, "Insert bytes: ", 1, kMaxFileSize - v.size());
+  if (!count) return;
+  const std::optional<std::uint64_t> fill = askCount(p.console, "Byte value: ", 0, 255);
+  if (!fill) return;
+  MoveRequest r;
+  r.kind = MoveKind::Insert;
+  r.at = std::min(v.cursor, v.size());
+  r.count = *count;
+  r.fill = static_cast<std::uint8_t>(*fill);
+  runMove(p, r);
+}
+
+void deleteBytesCommand(DumpViewing& p) {
+  ViewedFile& v = p.viewedFile;
+  if (v.size() == 0) return;
+  MoveRequest r;
+  r.kind = MoveKind::Delete;
+  if (v.block.state == BlockState::Marked) {
+    r.at = v.block.begin;
+    r.count = v.block.end - v.block.begin + 1;
+  } else {
+    const std::optional<std::uint64_t> count =
+        askCount(p.console, "Delete bytes: ", 1, v.size() - v.cursor);
+    if (!count) return;
+    r.at = v.cursor;
+    r.count = *count;
+  }
+  runMove(p, r);
+}
+
+}  // namespace bwx

@@ -1,0 +1,36 @@
+#pragma once
+// The dumps' commands that insert and delete bytes (Ins, Del), and how the
+// cursor, the block and the search position follow a move of the tail.
+
+#include <string>
+
+#include "fileio/byte_move.h"
+#include "fileio/viewed_file.h"
+
+namespace bwx {
+
+struct DumpViewing;
+
+// Ins: asks how many bytes (and their value), then inserts them at the cursor.
+void insertBytesCommand(DumpViewing& p);
+// Del: deletes the marked block, or, without one, the bytes asked for at
+// the cursor.
+void deleteBytesCommand(DumpViewing& p);
+
+// Where offset lies after r: behind the change it moves with its bytes;
+// inside a deleted stretch it comes to the stretch's start.
+[[nodiscard]] FileOffset followMove(FileOffset offset, const MoveRequest& r);
+// The cursor, the block and the highlight after r (a block deleted whole
+// is gone).
+void followMove(ViewedFile& f, const MoveRequest& r);
+
+class Console;
+
+// At a start: finishes a move of fileName that was cut short (a journal
+// lies beside it) and says so.
+void finishCutMove(Console& c, const std::string& fileName);
+
+// The line a start shows after finishing a cut move, or empty for none.
+[[nodiscard]] std::string recoveryText(Recovery r, const std::string& fileName);
+
+}  // namespace bwx
