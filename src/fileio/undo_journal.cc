@@ -28,6 +28,9 @@ constexpr std::size_t kPiece = std::size_t{1} << 20;
 // A range this long keeps a hash of its new bytes instead of the bytes.
 constexpr std::size_t kHashedRange = std::size_t{64} << 10;
 
+// Writes past the page cache go in whole blocks of this size.
+constexpr std::size_t kDirectBlock = 4096;
+
 // A stretch this long has its old bytes saved ahead of the writes.
 constexpr std::uint64_t kAheadMinimum = std::uint64_t{4} << 20;
 
@@ -92,6 +95,7 @@ UndoJournal::UndoJournal(std::size_t memoryLimit, std::string spillDirectory)
 
 UndoJournal::~UndoJournal() {
   ahead_.reset();
+  if (spillDirect_ >= 0) ::close(spillDirect_);
   if (spillFd_ >= 0) ::close(spillFd_);
 }
 
@@ -268,11 +272,38 @@ bool UndoJournal::keep(Entry& e, Side side, const std::uint8_t* bytes, std::size
     return true;
   }
   if (spillFd_ < 0) spillFd_ = makeSpillFile(spillDirectory_);
-  if (spillFd_ < 0 || !writeFullyAt(spillFd_, bytes, count, spillEnd_)) return false;
+  if (spillFd_ < 0) return false;
+  const bool direct = count >= kHashedRange && count <= kPiece && count % kDirectBlock == 0;
+  if (direct) spillEnd_ = SpillAhead::alignedPlace(spillEnd_);
+  if (!(direct && spillDirect(bytes, count)) && !writeFullyAt(spillFd_, bytes, count, spillEnd_))
+    return false;
   place = {true, false, spillEnd_};
   spillEnd_ += count;
   e.spillHigh = spillEnd_;
   return true;
+}
+
+bool UndoJournal::spillDirect(const std::uint8_t* bytes, std::size_t count) {
+  // Long stretches (the bytes a block read's undo keeps for a redo) go past
+  // the page cache: a gigabyte of them then costs no fresh memory. They
+  // go through an aligned buffer of their own, as such writes need.
+  if (spillDirect_ == -2) return false;  // the file system takes no such writes
+  if (spillDirect_ < 0) {
+    const std::string path = "/proc/self/fd/" + std::to_string(spillFd_);
+    spillDirect_ = ::open(path.c_str(), O_WRONLY | O_DIRECT | O_CLOEXEC);
+    if (spillDirect_ < 0) {
+      spillDirect_ = -2;
+      return false;
+    }
+  }
+  if (!directBuffer_)
+    directBuffer_.reset(static_cast<std::uint8_t*>(std::aligned_alloc(kDirectBlock, kPiece)));
+  if (!directBuffer_) return false;
+  std::memcpy(directBuffer_.get(), bytes, count);
+  if (writeFullyAt(spillDirect_, directBuffer_.get(), count, spillEnd_)) return true;
+  ::close(spillDirect_);
+  spillDirect_ = -2;
+  return false;
 }
 
 bool UndoJournal::load(const Entry& e, Side side, const Place& place, std::size_t count,
@@ -360,28 +391,58 @@ bool UndoJournal::lengthFits(const Growth& growth, Direction direction, std::uin
 // overlap a byte is checked against the range that last gave it its value.
 // A byte may already hold the value being restored (a write that failed
 // half way, then tried again).
-JournalOutcome UndoJournal::checkRanges(JournalTarget& file, const Entry& entry,
-                                        Direction direction, std::uint64_t length,
-                                        FileOffset& firstOffset) const {
+JournalOutcome UndoJournal::checkRanges(JournalTarget& file, Entry& entry, Direction direction,
+                                        std::uint64_t length, FileOffset& firstOffset) {
   const bool back = direction == Direction::Back;
   const std::size_t n = entry.ranges.size();
   std::vector<std::uint8_t> old, fresh, now;
   Coverage seen;
+  // Copies kept for a redo while checking, let go again when a check fails.
+  const Kept before{entry.spillHigh, entry.newBytes.size(), memoryUsed_};
+  std::vector<std::size_t> copied;
+  const auto refuse = [&](JournalOutcome outcome) {
+    for (std::size_t i : copied) entry.ranges[i].fresh = {};
+    entry.newBytes.resize(before.newBytes);
+    memoryUsed_ = before.memoryUsed;
+    entry.spillHigh = before.spillHigh;
+    trimSpill();
+    return outcome;
+  };
   for (std::size_t k = 0; k < n; ++k) {
-    const Range& r = entry.ranges[back ? n - 1 - k : k];
+    const std::size_t index = back ? n - 1 - k : k;
+    Range& r = entry.ranges[index];
     firstOffset = std::min(firstOffset, r.offset);
     if (!back && r.grown) continue;  // not in the file until it is written again
     std::size_t present = r.count;
     if (r.grown)
       present = r.offset >= length ? 0 : std::min<std::uint64_t>(r.count, length - r.offset);
     if (present == 0) continue;
+    // A hashed range is checked by its hash alone: its saved bytes are
+    // read only when they are written back.
+    const bool hashed = !r.fresh.kept;
     now.resize(present);
-    if (!file.read(r.offset, now.data(), present) ||
-        (r.old.kept && !load(entry, Side::Old, r.old, r.count, old)) ||
-        (r.fresh.kept && !load(entry, Side::New, r.fresh, r.count, fresh)) ||
-        (!back && !r.fresh.kept))
-      return JournalOutcome::ReadFailed;
-    if (!rangeHolds(r, now, old, fresh, present, seen)) return JournalOutcome::ChangedOutside;
+    if (!file.read(r.offset, now.data(), present)) return refuse(JournalOutcome::ReadFailed);
+    if (!hashed && r.oldHashed && present == r.count) {
+      // Either form whole, as the two hashes tell, is checked without
+      // reading the saved bytes; only a mix of the two needs them.
+      const std::uint64_t h = bytesHash(now.data(), r.count);
+      if (h == r.freshHash || h == r.oldHash) {
+        (void)seen.forFresh(r.offset, present, [](std::size_t, std::size_t) { return true; });
+        continue;
+      }
+    }
+    if ((!hashed && r.old.kept && !load(entry, Side::Old, r.old, r.count, old)) ||
+        (!hashed && !load(entry, Side::New, r.fresh, r.count, fresh)) || (!back && hashed))
+      return refuse(JournalOutcome::ReadFailed);
+    if (!rangeHolds(r, now, old, fresh, present, seen))
+      return refuse(JournalOutcome::ChangedOutside);
+    // The file holds the command's bytes (the hash said so): they are what
+    // a redo writes again, kept now so that they need not be read twice.
+    if (back && hashed) {
+      if (!keep(entry, Side::New, now.data(), r.count, r.fresh))
+        return refuse(JournalOutcome::WriteFailed);
+      copied.push_back(index);
+    }
   }
   return JournalOutcome::Done;
 }
@@ -423,6 +484,10 @@ JournalOutcome UndoJournal::writeRanges(JournalTarget& file, Entry& entry, Direc
     if (back && r.grown) continue;  // the cut at the end takes them away
     if (!load(entry, back ? Side::Old : Side::New, back ? r.old : r.fresh, r.count, bytes))
       return JournalOutcome::ReadFailed;
+    if (back && r.count >= kHashedRange && !r.grown && !r.oldHashed) {
+      r.oldHash = bytesHash(bytes.data(), r.count);
+      r.oldHashed = true;
+    }
     if (!writeRange(file, r.offset, bytes)) return JournalOutcome::WriteFailed;
   }
   return JournalOutcome::Done;

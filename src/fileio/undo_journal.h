@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -153,6 +154,10 @@ class UndoJournal {
     bool grown = false;  // added past the file's end: no old bytes
     Place old, fresh;
     std::uint64_t freshHash = 0;
+    // A long range taken back once knows its old bytes by their hash too:
+    // a redo then checks the file by the two hashes.
+    std::uint64_t oldHash = 0;
+    bool oldHashed = false;
   };
   struct Entry {
     std::string command;
@@ -184,6 +189,9 @@ class UndoJournal {
   [[nodiscard]] bool keepFresh(Entry& e, Range& r, const std::uint8_t* after);
   [[nodiscard]] bool keep(Entry& e, Side side, const std::uint8_t* bytes, std::size_t count,
                           Place& place);
+  // Writes count bytes at spillEnd_ past the page cache; false when that
+  // cannot be done (the caller writes them the usual way).
+  [[nodiscard]] bool spillDirect(const std::uint8_t* bytes, std::size_t count);
   [[nodiscard]] bool load(const Entry& e, Side side, const Place& place, std::size_t count,
                           std::vector<std::uint8_t>& out) const;
   // The stretch past the file's end that an entry's ranges added.
@@ -196,9 +204,13 @@ class UndoJournal {
   [[nodiscard]] static Growth growthOf(const Entry& entry);
   [[nodiscard]] static bool lengthFits(const Growth& growth, Direction direction,
                                        std::uint64_t length);
-  [[nodiscard]] JournalOutcome checkRanges(JournalTarget& file, const Entry& entry,
-                                           Direction direction, std::uint64_t length,
-                                           FileOffset& firstOffset) const;
+  // What the journal held before a check began keeping redo copies.
+  struct Kept {
+    std::uint64_t spillHigh;
+    std::size_t newBytes, memoryUsed;
+  };
+  [[nodiscard]] JournalOutcome checkRanges(JournalTarget& file, Entry& entry, Direction direction,
+                                           std::uint64_t length, FileOffset& firstOffset);
   [[nodiscard]] static bool rangeHolds(const Range& r, const std::vector<std::uint8_t>& now,
                                        const std::vector<std::uint8_t>& old,
                                        const std::vector<std::uint8_t>& fresh, std::size_t present,
@@ -224,6 +236,13 @@ class UndoJournal {
   std::uint64_t spillEnd_ = 0;
   std::vector<std::uint8_t> readBuffer_;  // one piece of old bytes read from the file
   std::unique_ptr<SpillAhead> ahead_;     // the copy expect() started, while it runs
+  // The temporary file opened again for writes past the page cache (-1 not
+  // yet, -2 not possible), and the aligned buffer such writes go through.
+  int spillDirect_ = -1;
+  struct FreeBuffer {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<std::uint8_t, FreeBuffer> directBuffer_;
 };
 
 // The entry of one command for as long as the command runs: opened at the

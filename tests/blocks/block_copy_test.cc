@@ -279,6 +279,49 @@ TEST_F(BlockCopyTest, LongBlockReadsAreTakenBackWhole) {
   w.setJournal(nullptr);
 }
 
+// A long block read undone, redone and undone again gives each time the
+// bytes of that moment; a byte changed by someone else in between is seen,
+// whichever way the journal goes, and nothing is written then.
+TEST_F(BlockCopyTest, ALongBlockReadGoesBackAndForthAndSeesAChangeFromOutside) {
+  const std::size_t size = 6'000'000;
+  view(patterned(size));
+  UndoJournal journal(4096, viewed->dir());
+  w.setJournal(&journal);
+  JournalFile target(w);
+  std::vector<std::uint8_t> source(5'000'000);
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 5 + 1);
+  writeOther(source);
+  {
+    JournalCommand entry(&journal, "Block read");
+    entry.changes = 1;
+    getRange(w, viewed->path(), other(), 0, 0, source.size() - 1, 500'000);
+  }
+  std::vector<std::uint8_t> read = viewedBytes;
+  std::copy(source.begin(), source.end(), read.begin() + 500'000);
+  ASSERT_EQ(viewed->read(), read);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(journal.undo(target).outcome, JournalOutcome::Done);
+    EXPECT_EQ(viewed->read(), viewedBytes);
+    ASSERT_EQ(journal.redo(target).outcome, JournalOutcome::Done);
+    EXPECT_EQ(viewed->read(), read);
+  }
+  // Someone else changes one byte of the block: neither way writes.
+  std::vector<std::uint8_t> changed = read;
+  changed[3'000'000] ^= 0xFF;
+  viewed->write(changed);
+  EXPECT_EQ(journal.undo(target).outcome, JournalOutcome::ChangedOutside);
+  EXPECT_EQ(viewed->read(), changed);
+  viewed->write(read);
+  ASSERT_EQ(journal.undo(target).outcome, JournalOutcome::Done);
+  changed = viewedBytes;
+  changed[3'000'000] ^= 0xFF;
+  viewed->write(changed);
+  EXPECT_EQ(journal.redo(target).outcome, JournalOutcome::ChangedOutside);
+  EXPECT_EQ(viewed->read(), changed);
+  w.setJournal(nullptr);
+}
+
 // A long block read whose old bytes the temporary folder has no room for
 // asks before it writes anything: No leaves the file and the undo of the
 // command before as they were; Yes reads the block without undo.
