@@ -39,5 +39,28 @@ TEST(IncludeMenu, TheMenuOffersTheIncludedStructuresAsSuch) {
   EXPECT_EQ(t.waitExit().code, 0);
 }
 
+// A layout fault on a line of an included file names that file and line;
+// the editor, which holds the user's own lines, is not offered.
+TEST(IncludeMenu, ALayoutFaultInAnIncludedFileNamesItsLine) {
+  TempDir dir;
+  const std::string inner =
+      dir.write("inner.DEF", test::crlf({"BWX 3.10", "/Counted", "n: I8 1 n", "C n text"}));
+  const std::string own =
+      dir.write("own.DEF", test::crlf({"BWX 3.10", "include inner.DEF", "/Outer", "* 1 Counted"}));
+  const std::string data = dir.write("data.bin", std::string("\xFF\0\0\0", 4));
+  SessionOptions o;
+  o.args = {data, own};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitForText("data.bin")) << t.screenText();
+  t.sendKeys("ENTER");
+  ASSERT_TRUE(t.waitForText("Outer")) << t.screenText();
+  t.sendKeys("'Outer' ENTER");
+  ASSERT_TRUE(t.waitForText("Invalid count in line 4 of " + inner)) << t.screenText();
+  t.sendKeys("ENTER");
+  t.settle();
+  t.sendKeys("F10");
+  EXPECT_EQ(t.waitExit().code, 0);
+}
+
 }  // namespace
 }  // namespace bwx::e2e
