@@ -87,6 +87,30 @@ void findKey(Console& c, const ListBoxArgs& a, std::string& found, KeyCode k, st
   openBox(c, a, found.empty() ? std::string(a.bottom) : " Find: " + found + " ");
 }
 
+// A left click on an entry selects it, and a second one on the selected
+// entry (the second half of a double click) chooses it; the wheel moves the
+// selection by three entries, with Shift by a page.
+std::optional<ListOutcome> mouseStep(Console& c, const ListBoxArgs& a, const MouseReport& m,
+                                     std::int16_t& top, std::int16_t& selection) {
+  const int row0 = c.screen.centreRow(a.visibleRows), col0 = c.screen.centreCol(a.innerWidth);
+  if (m.action == MouseAction::WheelUp || m.action == MouseAction::WheelDown) {
+    const bool page = (m.modifiers & kMouseShift) != 0;
+    const bool up = m.action == MouseAction::WheelUp;
+    const KeyCode k = up ? (page ? key::PGUP : key::UP) : (page ? key::PGDOWN : key::DOWN);
+    for (int i = 0; i < (page ? 1 : 3); ++i)
+      selection = moveListCursor(k, top, selection, a.count, a.visibleRows);
+    return std::nullopt;
+  }
+  if (m.action != MouseAction::Press || m.button != MouseButton::Left) return std::nullopt;
+  if (m.row < row0 || m.row >= row0 + a.visibleRows || m.col < col0 || m.col >= col0 + a.innerWidth)
+    return std::nullopt;
+  const int i = top + (m.row - row0);
+  if (i >= a.count) return std::nullopt;
+  if (i == selection) return ListChosen{a.items[i].value};
+  selection = static_cast<std::int16_t>(i);
+  return std::nullopt;
+}
+
 }  // namespace
 
 int findListItem(const ListItem* items, int count, int from, std::string_view text) {
@@ -109,6 +133,7 @@ ListOutcome listBox(Console& c, const ListBoxArgs& a, std::int16_t& top, std::in
   ModalInput input{a.barSet, true, false, TypeAhead::Discard, {}};
   auto draw = [&] { drawEntries(c, a, top, selection); };
   auto step = [&](const InputEvent& e) -> std::optional<ListOutcome> {
+    if (e.isMouse()) return mouseStep(c, a, e.mouse, top, selection);
     if (!e.isKey()) return std::nullopt;
     const KeyCode k = e.key;
     if (a.findByTyping && (isFindCharacter(k) || k == key::BACKSPACE)) {

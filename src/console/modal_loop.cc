@@ -11,6 +11,29 @@ const KeyBar* barFor(const KeyBarSet& bars, unsigned shiftState) {
   return &bars.plain;
 }
 
+constexpr int kLabelSpacing = 8;  // a label's key number and six characters
+
+// What a mouse report means before any view or dialog looks at it: a left
+// click on a key bar label is that key (Ctrl or Alt held with the click, or
+// on the keyboard, pick their bar), and one outside the open window closes
+// it as Esc would.
+InputEvent translated(Console& c, const ModalInput& input, const InputEvent& e) {
+  const MouseReport& m = e.mouse;
+  if (m.action != MouseAction::Press || m.button != MouseButton::Left) return e;
+  Screen& s = c.screen;
+  if (input.showBar && m.row == s.lastRow() && m.col >= 0 && m.col < 10 * kLabelSpacing) {
+    const int k = m.col / kLabelSpacing;
+    const unsigned held = c.platform.shiftState();
+    if ((m.modifiers & kMouseCtrl) || (held & kShiftCtrl))
+      return InputEvent::typed(static_cast<KeyCode>(key::CTRLF1 + k));
+    if ((m.modifiers & kMouseAlt) || (held & kShiftAlt))
+      return InputEvent::typed(static_cast<KeyCode>(key::ALTF1 + k));
+    return InputEvent::typed(static_cast<KeyCode>(key::F1 + k));
+  }
+  if (!s.insideTopWindow(m.row, m.col)) return InputEvent::typed(key::ESCAPE);
+  return e;
+}
+
 }  // namespace
 
 InputEvent nextModalEvent(Console& c, const ModalInput& input) {
@@ -33,8 +56,8 @@ InputEvent nextModalEvent(Console& c, const ModalInput& input) {
         e = kb.nextEvent(input.timeoutMs);
       }
       switch (e->kind) {
-        case InputEvent::Kind::Key:
-        case InputEvent::Kind::Mouse: return *e;
+        case InputEvent::Kind::Key: return *e;
+        case InputEvent::Kind::Mouse: return translated(c, input, *e);
         case InputEvent::Kind::Paste:
           if (input.takesText) return *e;
           break;

@@ -274,6 +274,12 @@ void Screen::openWindow(int innerHeight, int innerWidth, std::vector<std::uint8_
   flushScreen();
 }
 
+bool Screen::insideTopWindow(int row, int col) const {
+  if (windows_.empty()) return true;
+  const Window& w = windows_.back();
+  return row >= w.row && row < w.row + w.height && col >= w.col && col < w.col + w.width;
+}
+
 void Screen::closeWindow() {
   if (windows_.empty()) return;
   Window w = std::move(windows_.back());

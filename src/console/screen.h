@@ -77,6 +77,8 @@ class Screen {
                   std::uint8_t attr, int rowOffset);
   void closeWindow();
   int windowCount() const { return static_cast<int>(windows_.size()); }
+  // True when (row, col) lies inside the top window's frame, or no window is open.
+  bool insideTopWindow(int row, int col) const;
 
   Platform& platform() { return platform_; }
 

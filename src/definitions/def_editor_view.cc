@@ -98,6 +98,22 @@ void editorKey(DefEditing& p, KeyCode key) {
   }
 }
 
+// A click on another pane switches to it, one on a line selects the line;
+// the wheel moves the current line.
+void editorMouse(DefEditing& p, const MouseReport& m) {
+  if (std::optional<KeyCode> k = p.frame.paneSwitchKey(ViewMode::DefFile, m)) {
+    editorKey(p, *k);
+    return;
+  }
+  for (KeyCode k : p.frame.wheelKeys(ViewMode::DefFile, m)) editorKey(p, k);
+  if (m.action != MouseAction::Press || m.button != MouseButton::Left) return;
+  if (std::optional<int> row = p.frame.paneRow(ViewMode::DefFile, m)) {
+    DefText& dt = p.defText;
+    const int line = dt.topLine + *row;
+    if (line < dt.lineCount) dt.currentLine = static_cast<std::int16_t>(line);
+  }
+}
+
 }  // namespace
 
 void DefinitionViewer::run() {
@@ -114,6 +130,7 @@ void DefinitionViewer::run() {
   };
   runModal(p.console, input, draw, [&](const InputEvent& e) {
     if (e.isKey()) editorKey(p, e.key);
+    if (e.isMouse()) editorMouse(p, e.mouse);
     return p.frame.modes().currentMode != ViewMode::DefFile;
   });
 }

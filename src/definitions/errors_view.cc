@@ -71,6 +71,20 @@ void ErrorsViewer::select(int entry) {
   else keepDefLineInView(defText_, defHeight);
 }
 
+void ErrorsViewer::mouse(const MouseReport& m) {
+  if (std::optional<KeyCode> k = frame_.paneSwitchKey(ViewMode::ErrorsView, m)) {
+    command(*k);
+    return;
+  }
+  for (KeyCode k : frame_.wheelKeys(ViewMode::ErrorsView, m)) command(k);
+  if (m.action != MouseAction::Press || m.button != MouseButton::Left) return;
+  const ErrorList& e = defText_.errors;
+  if (std::optional<int> row = frame_.paneRow(ViewMode::ErrorsView, m)) {
+    const int entry = e.errorTop + *row;
+    if (entry < e.errorCount) select(entry);
+  }
+}
+
 void ErrorsViewer::command(KeyCode k) {
   ErrorList& e = defText_.errors;
   const int height = frame_.layout().pane(ViewMode::ErrorsView).height;
@@ -147,6 +161,7 @@ void ErrorsViewer::run() {
   };
   runModal(c, input, draw, [&](const InputEvent& e) {
     if (e.isKey()) command(e.key);
+    if (e.isMouse()) mouse(e.mouse);
     return frame_.modes().currentMode != ViewMode::ErrorsView;
   });
 }

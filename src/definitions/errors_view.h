@@ -6,6 +6,7 @@
 
 #include "base/key_codes.h"
 #include "layout/view.h"
+#include "platform/input_event.h"
 
 namespace bwx {
 
@@ -30,6 +31,8 @@ class ErrorsViewer final : public View {
   // Makes entry the selection, scrolled into view, and its line the
   // definition editor's current line.
   void select(int entry);
+  // A click selects an entry or switches to another pane; the wheel moves.
+  void mouse(const MouseReport& m);
   void command(KeyCode k);
 
   Frame& frame_;

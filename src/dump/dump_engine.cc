@@ -182,6 +182,19 @@ std::uint8_t rightTriangle(const DumpState& s, const DumpView& v) {
   return shown < s.lineWidth ? 0x10 : ' ';
 }
 
+std::optional<FileOffset> byteAt(const DumpContext& c, int row, int col) {
+  const DumpState& s = c.state;
+  const int start = c.view.showOffsets ? offsetCells(c.file) : 0;
+  const int cells = std::max<int>(1, c.view.cellsPerByte);
+  if (row < 0 || row >= c.rows || col < start) return std::nullopt;
+  const std::uint32_t i = static_cast<std::uint32_t>((col - start) / cells);
+  if (i >= static_cast<std::uint16_t>(c.view.visibleBytes)) return std::nullopt;
+  const FileOffset b = s.topOffset + static_cast<FileOffset>(row) * s.lineWidth +
+                       static_cast<std::uint16_t>(c.view.firstColumn) + i;
+  if (beforeZero(s, b) || biased(s, b) >= biased(s, c.file.size())) return std::nullopt;
+  return b;
+}
+
 void centreOn(DumpContext& c, FileOffset a) {
   DumpState& s = c.state;
   std::uint32_t rows = static_cast<std::uint32_t>(std::max(0, c.rows));

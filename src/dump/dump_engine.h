@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "dump/dump_state.h"
@@ -71,6 +72,9 @@ std::string rightSideField(const DumpState& s);
 // scrolled right, 0x10 when more of the line lies to the right, else blank.
 std::uint8_t leftTriangle(const DumpView& v);
 std::uint8_t rightTriangle(const DumpState& s, const DumpView& v);
+// The byte drawn at column col of content row row (from 0) as the last
+// refresh laid the view out; nullopt where no byte of the file is drawn.
+std::optional<FileOffset> byteAt(const DumpContext& c, int row, int col);
 // Places the view so that a is on the middle row and as far left as possible.
 void centreOn(DumpContext& c, FileOffset a);
 

@@ -99,6 +99,54 @@ void Frame::drawTitleLine() {
   s.putLine(0, 0, text, s.columns(), kTitleFill, console_.colours[Role::TitleLine]);
 }
 
+ViewMode Frame::bottomPane() const {
+  const ViewMode cur = modes_.currentMode;
+  const bool errors = cur == ViewMode::ErrorsView ||
+                      (cur == ViewMode::DefFile && editorBottomPane() == ViewMode::ErrorsView);
+  return errors ? ViewMode::ErrorsView : ViewMode::StructureView;
+}
+
+std::optional<ViewMode> Frame::paneAt(int row) const {
+  auto holds = [&](ViewMode m) {
+    const Pane& p = layout_.pane(m);
+    const int top = layout_.zoomed() ? 1 : p.top;
+    return row >= top && row <= top + p.height;
+  };
+  if (layout_.zoomed()) {
+    if (holds(layout_.zoomedMode())) return layout_.zoomedMode();
+    return std::nullopt;
+  }
+  for (ViewMode m : {modes_.rememberedDump, ViewMode::DefFile, bottomPane()})
+    if (holds(m)) return m;
+  return std::nullopt;
+}
+
+std::optional<KeyCode> Frame::paneSwitchKey(ViewMode mode, const MouseReport& m) const {
+  if (m.action != MouseAction::Press || m.button != MouseButton::Left) return std::nullopt;
+  const std::optional<ViewMode> at = paneAt(m.row);
+  if (!at || *at == mode) return std::nullopt;
+  switch (*at) {
+    case ViewMode::AsciiDump: return key::ALTF1;
+    case ViewMode::HexDump: return key::ALTF2;
+    case ViewMode::DefFile: return key::ALTF3;
+    default: return key::ALTF4;
+  }
+}
+
+std::vector<KeyCode> Frame::wheelKeys(ViewMode mode, const MouseReport& m) const {
+  const bool up = m.action == MouseAction::WheelUp;
+  if ((!up && m.action != MouseAction::WheelDown) || paneAt(m.row) != mode) return {};
+  if (m.modifiers & kMouseShift) return {up ? key::PGUP : key::PGDOWN};
+  return std::vector<KeyCode>(3, up ? key::UP : key::DOWN);
+}
+
+std::optional<int> Frame::paneRow(ViewMode mode, const MouseReport& m) const {
+  if (paneAt(m.row) != mode) return std::nullopt;
+  const int top = layout_.zoomed() ? 1 : layout_.pane(mode).top;
+  if (m.row <= top) return std::nullopt;
+  return m.row - top - 1;
+}
+
 void Frame::drawPaneTitles() {
   const ViewMode cur = modes_.currentMode;
   auto state = [](bool active) { return active ? PaneState::Active : PaneState::Inactive; };

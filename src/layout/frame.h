@@ -4,8 +4,10 @@
 // panes of the views that are not current, each through its View.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/view_mode.h"
 #include "console/console.h"
@@ -60,6 +62,18 @@ class Frame {
   ModalInput input(const KeyBarSet* bars, bool takesText = false,
                    TypeAhead typeAhead = TypeAhead::Discard);
 
+  // The view whose pane (title line or content) holds screen row, as the
+  // panes are drawn now.
+  std::optional<ViewMode> paneAt(int row) const;
+  // A left click on another pane than mode's: the view-switch key that
+  // makes that pane's view current.
+  std::optional<KeyCode> paneSwitchKey(ViewMode mode, const MouseReport& m) const;
+  // A wheel report over mode's pane: the movement keys it stands for in a
+  // list (three lines, with Shift a page); empty for any other report.
+  std::vector<KeyCode> wheelKeys(ViewMode mode, const MouseReport& m) const;
+  // The content row of mode's pane that a report points at, from 0.
+  std::optional<int> paneRow(ViewMode mode, const MouseReport& m) const;
+
   Console& console() { return console_; }
   Layout& layout() { return layout_; }
   ViewSelection& modes() { return modes_; }
@@ -68,6 +82,8 @@ class Frame {
   void drawOtherPanes();
   // The pane the bottom area shows while the definition editor is current.
   ViewMode editorBottomPane() const;
+  // The pane the bottom area shows now.
+  ViewMode bottomPane() const;
   const View& view(ViewMode mode) const { return *views_[index(mode)]; }
   // The companion, while it stands in the structure pane's place.
   const View* shownCompanion() const;

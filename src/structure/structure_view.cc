@@ -304,6 +304,21 @@ void commandKey(StructureContext& p, KeyCode key) {
   }
 }
 
+// A click on another pane switches to it, one on a row selects the row;
+// the wheel moves the current row.
+void mouseCommand(StructureContext& p, const MouseReport& m) {
+  if (std::optional<KeyCode> k = p.frame.paneSwitchKey(ViewMode::StructureView, m)) {
+    commandKey(p, *k);
+    return;
+  }
+  for (KeyCode k : p.frame.wheelKeys(ViewMode::StructureView, m)) commandKey(p, k);
+  if (m.action != MouseAction::Press || m.button != MouseButton::Left) return;
+  if (std::optional<int> row = p.frame.paneRow(ViewMode::StructureView, m)) {
+    const int at = p.structView.topRow + *row;
+    if (at < p.structure.rowCount) p.structView.currentRow = static_cast<std::int16_t>(at);
+  }
+}
+
 }  // namespace
 
 bool openStructureView(StructureContext& p, int index) {
@@ -328,6 +343,7 @@ void StructureViewer::run() {
   };
   runModal(p.console, input, draw, [&](const InputEvent& e) {
     if (e.isKey()) commandKey(p, e.key);
+    if (e.isMouse()) mouseCommand(p, e.mouse);
     return p.modes.currentMode != ViewMode::StructureView;
   });
 }

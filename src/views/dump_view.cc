@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "blocks/block_commands.h"
+#include "blocks/block_marking.h"
 #include "blocks/copy_out.h"
 #include "config/help_window.h"
 #include "console/console.h"
@@ -224,6 +225,61 @@ void carryOut(DumpViewing& p, ViewMode mode, KeyCode k) {
   // Every other key is ignored without a beep.
 }
 
+// A press of the left button and where it was, while the button is held.
+struct MouseDrag {
+  std::optional<FileOffset> from;
+  bool marking = false;
+};
+
+// The wheel scrolls three lines (with Shift a page); a left click puts the
+// cursor on the byte under it, and a drag marks the block from the press
+// to the release.
+void mouseCommand(DumpViewing& p, ViewMode mode, const MouseReport& m, MouseDrag& drag) {
+  if (std::optional<KeyCode> k = p.frame.paneSwitchKey(mode, m)) {
+    carryOut(p, mode, *k);
+    return;
+  }
+  const bool page = (m.modifiers & kMouseShift) != 0;
+  if (m.action == MouseAction::WheelUp || m.action == MouseAction::WheelDown) {
+    if (p.frame.paneAt(m.row) != mode) return;
+    const bool up = m.action == MouseAction::WheelUp;
+    const KeyCode k =
+        up ? (page ? key::PGUP : key::CTRLPGUP) : (page ? key::PGDOWN : key::CTRLPGDOWN);
+    for (int i = 0; i < (page ? 1 : 3); ++i) carryOut(p, mode, k);
+    return;
+  }
+  if (m.button != MouseButton::Left && m.action != MouseAction::Release) return;
+  const std::optional<int> row = p.frame.paneRow(mode, m);
+  const DumpContext c = dumpContext(p, mode);
+  const std::optional<FileOffset> at = row ? byteAt(c, *row, m.col) : std::nullopt;
+  ViewedFile& f = p.viewedFile;
+  KeyBars& bars = p.console.bars;
+  switch (m.action) {
+    case MouseAction::Press:
+      drag = MouseDrag{at, false};
+      if (at) f.cursor = *at;
+      break;
+    case MouseAction::Drag:
+      if (!drag.from || !at) break;
+      if (!drag.marking) {
+        while (f.block.state != BlockState::None) toggleBlockMark(f, bars);
+        f.cursor = *drag.from;
+        toggleBlockMark(f, bars);
+        drag.marking = true;
+      }
+      f.cursor = f.block.end = *at;
+      break;
+    case MouseAction::Release:
+      if (drag.marking) {
+        if (at) f.cursor = f.block.end = *at;
+        toggleBlockMark(f, bars);
+      }
+      drag = MouseDrag{};
+      break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 void DumpViewer::run() {
@@ -240,8 +296,10 @@ void DumpViewer::run() {
     refreshDumpView(p, mode, LabelUpdate::Rewrite);
     p.frame.redraw();
   };
+  MouseDrag drag;
   runModal(p.console, input, draw, [&](const InputEvent& e) {
     if (e.isKey()) carryOut(p, mode, e.key);
+    if (e.isMouse()) mouseCommand(p, mode, e.mouse, drag);
     if (f.block.state == BlockState::Marking) f.block.end = f.cursor;
     followDumpCursor(p.structureViewer.context());
     return p.modes.currentMode != mode;

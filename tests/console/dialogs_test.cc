@@ -168,6 +168,46 @@ TEST_F(ListBoxTest, FunctionKeysPerKeyMode) {
   EXPECT_EQ(run(top, sel, ListKeyMode::Key), ListOutcome{ListKey{key::F10}});
 }
 
+// Mouse reports against the box at rows 11..13 from column 37 (three
+// entries of six cells on a 25 x 80 screen).
+TEST_F(ListBoxTest, TheMouseSelectsChoosesScrollsAndLeaves) {
+  const int row0 = console.screen.centreRow(3), col0 = console.screen.centreCol(6);
+  auto press = [&](int row, int col, unsigned mods = 0) {
+    return MouseReport{MouseAction::Press, MouseButton::Left, row, col, mods};
+  };
+  struct Case {
+    const char* name;
+    std::vector<MouseReport> reports;
+    ListKeyMode mode;
+    ListOutcome outcome;
+  };
+  const Case cases[] = {
+      {"a click selects, a second one chooses",
+       {press(row0 + 1, col0), press(row0 + 1, col0 + 5)},
+       ListKeyMode::Ignore,
+       ListChosen{20}},
+      {"a click on the selected entry chooses it",
+       {press(row0, col0 + 2)},
+       ListKeyMode::Ignore,
+       ListChosen{10}},
+      {"the wheel moves the selection by three",
+       {MouseReport{MouseAction::WheelDown, MouseButton::None, row0, col0, 0},
+        press(row0 + 2, col0)},
+       ListKeyMode::Ignore,
+       ListChosen{40}},
+      {"outside the box is Esc", {press(2, 2)}, ListKeyMode::Ignore, ListCancelled{}},
+      {"a key bar label is its key", {press(24, 2 * 8 + 1)}, ListKeyMode::Key, ListKey{key::F3}},
+      {"the tenth label", {press(24, 9 * 8 + 7)}, ListKeyMode::Key, ListKey{key::F10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::int16_t top = 0, sel = 0;
+    for (const MouseReport& r : c.reports) platform.mouse(r);
+    EXPECT_EQ(run(top, sel, c.mode), c.outcome);
+    EXPECT_EQ(console.screen.windowCount(), 0);
+  }
+}
+
 TEST_F(ListBoxTest, EmptyListIgnoresEnterAndAStalePositionIsBroughtBack) {
   std::int16_t top = 0, sel = 0;
   items.clear();
