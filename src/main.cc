@@ -17,9 +17,11 @@ namespace {
 // The full-screen run. The terminal is given back before the one line is
 // written, and nothing on the way out needs fresh memory: a run that ended
 // because memory ran out can still say so.
-int runFullScreen(const std::vector<std::string>& args, const std::string& exePath) {
+int runFullScreen(const std::vector<std::string>& args, const std::string& exePath,
+                  const std::string& compareFile) {
   bwx::TerminalPlatform terminal;
   const auto program = std::make_unique<bwx::Program>(terminal);
+  if (!compareFile.empty()) program->compareWith(compareFile);
   const int status = program->run(args, exePath);
   terminal.restoreConsole();
   std::fputs(program->lastLine().c_str(), stdout);
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
     const bwx::CommandLine command = bwx::parseCommandLineOptions({argv, argv + argc});
     if (command.action != bwx::StartAction::FullScreen)
       return bwx::runStartAction(command, bwx::filePlacesFor(exePath));
-    return runFullScreen(command.programArgs, exePath);
+    return runFullScreen(command.programArgs, exePath, command.compareFile);
   } catch (const std::bad_alloc&) {
     // Memory ran out before the run began (or in a mode without the
     // terminal): the terminal was never taken, or has been given back.

@@ -157,6 +157,12 @@ CommandLine finish(OptionState& s) {
   const std::vector<std::string>& words = s.words;
   switch (s.mode) {
     case Mode::None:
+      if (c.compareView) {
+        if (words.size() != 2) return misuse("FILE OTHER --compare needs two files");
+        c.programArgs.push_back(words[0]);
+        c.compareFile = words[1];
+        return c;
+      }
       c.programArgs.insert(c.programArgs.end(), words.begin(), words.end());
       return c;
     case Mode::Layout:

@@ -26,9 +26,10 @@ struct CommandLine {
   // everything before it that was an option left out.
   std::vector<std::string> programArgs;
   BatchRequest batch;
-  // FullScreen: the second word is a file to compare the first with, in
-  // the compare view (and no definition file).
-  bool compareView = false;
+  // FullScreen: the file to compare the viewed one with in the compare
+  // view (the second word, then no definition file); empty: none.
+  std::string compareFile;
+  bool compareView = false;  // --compare came after the file names
   std::string problem;
 };
 

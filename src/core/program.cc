@@ -55,6 +55,12 @@ View& Program::view(ViewMode mode) {
   return s_.asciiViewer;
 }
 
+void Program::compareWith(const std::string& other) {
+  s_.compareName = other;
+  // The dump takes the compare key first of all.
+  s_.console.keyboard.pushKey(key::ALTC);
+}
+
 int Program::run(const std::vector<std::string>& args, const std::string& programPath) {
   int status = 0;
   try {

@@ -61,6 +61,8 @@ class Program {
   StructureViewer& structureViewer() { return s_.structureViewer; }
   ViewSettings& settings() { return s_.settings; }
   bool consoleInitialised() const { return s_.consoleInitialised; }
+  // The run starts in the compare view, the viewed file beside other.
+  void compareWith(const std::string& other);
   // The start-up's buffers, for a test that drives one view without a run.
   void allocateBuffers() { allocateWorkingBuffers(s_); }
 

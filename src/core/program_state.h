@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/view_mode.h"
+#include "compare/compare_view.h"
 #include "config/help_window.h"
 #include "config/settings.h"
 #include "console/console.h"
@@ -63,6 +64,9 @@ struct ProgramState {
   // The map of the viewed file, kept from one showing to the next.
   FileMap fileMap;
   MapColours mapColours;
+  // The file the compare view compares the viewed one with, and its colours.
+  std::string compareName;
+  CompareColours compareColours;
   InspectorState inspectorState;
 
   std::string exePath, iniPath;

@@ -18,6 +18,7 @@ struct DefText;
 struct DumpState;
 struct DumpView;
 struct MapColours;
+struct CompareColours;
 struct ViewedFile;
 struct Layout;
 struct SearchSpec;
@@ -44,6 +45,8 @@ struct DumpViewing {
   View& inspector;                   // the value inspector under the dumps
   FileMap& fileMap;                  // the map of the viewed file, kept while it stands
   const MapColours& mapColours;
+  std::string& compareName;  // the compare view's second file, kept for the next time
+  const CompareColours& compareColours;
 };
 
 }  // namespace bwx

@@ -11,6 +11,7 @@
 #include "blocks/block_commands.h"
 #include "blocks/block_marking.h"
 #include "blocks/copy_out.h"
+#include "compare/compare_view.h"
 #include "config/help_window.h"
 #include "console/console.h"
 #include "console/dialogs.h"
@@ -169,6 +170,18 @@ void showMap(DumpViewing& p, ViewMode mode) {
   setSearchContinuation(p, hit);
 }
 
+// Both files in step; Esc comes back to the dump where the compare's
+// cursor stood.
+void showCompare(DumpViewing& p, ViewMode mode) {
+  CompareViewing v{p.console, p.help, p.viewedFile, p.viewedName, p.compareName, p.compareColours};
+  const std::optional<FileOffset> to = runCompareView(v);
+  if (!to || p.viewedFile.size() == 0) return;
+  DumpContext c = dumpContext(p, mode);
+  FileOffset hit = 0;
+  goTo(c, std::min(*to, p.viewedFile.lastOffset()), hit);
+  setSearchContinuation(p, hit);
+}
+
 void carryOut(DumpViewing& p, ViewMode mode, KeyCode k) {
   DumpContext c = dumpContext(p, mode);
   FileOffset hit = 0;
@@ -222,6 +235,7 @@ void carryOut(DumpViewing& p, ViewMode mode, KeyCode k) {
   else if (isViewSwitchKey(k) && quitConfirmed(p, k)) p.frame.switchView(mode, k);
   else if (k == key::ALTH || k == key::F1) p.help.show(helpSectionName(mode));
   else if (k == key::ALTM) showMap(p, mode);
+  else if (k == key::ALTC) showCompare(p, mode);
   // Every other key is ignored without a beep.
 }
 

@@ -296,5 +296,33 @@ TEST(CompareBatch, RunsAndStatusesAgreeWithCmp) {
   EXPECT_NE(missing.err.find("No such file"), std::string::npos) << missing.err;
 }
 
+TEST(CompareCommandLine, BeforeTheFilesItPrintsAfterThemItOpensTheView) {
+  struct Case {
+    std::vector<std::string> words;
+    StartAction action;
+    std::string compareFile;
+  } cases[] = {
+      {{"bwx", "--compare", "a", "b"}, StartAction::Batch, ""},
+      {{"bwx", "--compare", "--json", "a", "b"}, StartAction::Batch, ""},
+      {{"bwx", "a", "b", "--compare"}, StartAction::FullScreen, "b"},
+      {{"bwx", "a", "--compare", "b"}, StartAction::FullScreen, "b"},
+      {{"bwx", "a", "--compare"}, StartAction::Misuse, ""},
+      {{"bwx", "--compare", "a"}, StartAction::Misuse, ""},
+      {{"bwx", "a", "b", "--compare", "--json"}, StartAction::Misuse, ""},
+  };
+  for (const Case& c : cases) {
+    const CommandLine cl = parseCommandLineOptions(c.words);
+    EXPECT_EQ(cl.action, c.action) << c.words[1] << " " << c.words[2] << " " << cl.problem;
+    EXPECT_EQ(cl.compareFile, c.compareFile);
+    if (cl.action == StartAction::FullScreen) {
+      EXPECT_EQ(cl.programArgs, (std::vector<std::string>{"bwx", "a"}));
+    }
+    if (cl.action == StartAction::Batch) {
+      EXPECT_EQ(cl.batch.file, "a");
+      EXPECT_EQ(cl.batch.other, "b");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bwx
