@@ -1,5 +1,6 @@
 #include "batch/json_text.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace bwx {
@@ -12,7 +13,19 @@ void appendJsonString(std::string& out, std::string_view bytes) {
 
 void appendJsonEscaped(std::string& out, std::string_view bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
-  for (char ch : bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    // A run that needs no escape goes out in one append.
+    std::size_t run = i;
+    while (run < bytes.size()) {
+      const auto b = static_cast<unsigned char>(bytes[run]);
+      if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\') break;
+      ++run;
+    }
+    out.append(bytes.data() + i, run - i);
+    if (run == bytes.size()) break;
+    i = run + 1;
+    const char ch = bytes[run];
     const auto b = static_cast<unsigned char>(ch);
     if (b == '"' || b == '\\') {
       out += '\\';
@@ -31,11 +44,12 @@ namespace {
 
 void appendDigits(std::string& out, bool negative, std::uint64_t magnitude) {
   char digits[24];
-  const int n = std::snprintf(digits, sizeof digits, "%s%llu", negative ? "-" : "",
-                              static_cast<unsigned long long>(magnitude));
+  char* at = digits;
+  if (negative) *at++ = '-';
+  at = std::to_chars(at, digits + sizeof digits, magnitude).ptr;
   const bool exact = magnitude <= kJsonExactLimit;
   if (!exact) out += '"';
-  out.append(digits, static_cast<std::size_t>(n));
+  out.append(digits, static_cast<std::size_t>(at - digits));
   if (!exact) out += '"';
 }
 

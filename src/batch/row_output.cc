@@ -1,9 +1,12 @@
 #include "batch/row_output.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "batch/json_text.h"
 #include "definitions/def_text.h"
@@ -32,14 +35,92 @@ std::string_view trimmed(std::string_view s) {
 }  // namespace
 
 void appendGlyphs(std::string& out, std::string_view bytes, GlyphSet glyphs) {
-  for (char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b >= 0x20 && b < 0x7F) out += ch;
-    else out += glyphBytes(b, glyphs);
+  // Runs of printable ASCII go out as they are, in one append each.
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    std::size_t run = i;
+    while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) >= 0x20 &&
+           static_cast<unsigned char>(bytes[run]) < 0x7F)
+      ++run;
+    out.append(bytes.data() + i, run - i);
+    if (run == bytes.size()) break;
+    out += glyphBytes(static_cast<unsigned char>(bytes[run]), glyphs);
+    i = run + 1;
   }
 }
 
+namespace {
+
+// A row of one element whose text needs nothing else: no names behind it,
+// no checksum, no parts, a fixed size. Most rows of a long walk are such.
+bool singleValueRow(const RowSource& src, const LayoutRow& row) {
+  if (row.count != 1 || row.sumLine != 0) return false;
+  if (row.flags & (typeflag::remarkRow | typeflag::splitField)) return false;
+  const DataType& t = dataType(row.type);
+  if (t.has(typeflag::variableLength) || t.has(typeflag::characterDisplay)) return false;
+  return src.defs.compiled.item(row.line).names.empty();
+}
+
+// The line layoutRowLine makes of such a row, written straight into out:
+// the offset and the caption right-aligned in its column, the blank where
+// the marker was, the element's text cut to its column's width, trailing
+// blanks dropped. Bytes outside printable ASCII go out as glyphs.
+void appendSingleValueRow(std::string& out, const RowSource& src, const LayoutRow& row,
+                          const RowGeometry& g, std::string_view caption, GlyphSet glyphs) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const std::size_t start = out.size();
+  char digits[17];
+  int n = 0;
+  for (FileOffset v = row.offset; n == 0 || v != 0; v >>= 4) digits[n++] = kHex[v & 15];
+  out += ' ';
+  out.append(static_cast<std::size_t>(std::max(g.offsetDigits - n, 0)), '0');
+  while (n > 0) out += digits[--n];
+  out += ':';
+  out.append(static_cast<std::size_t>(g.captionWidth) - caption.size(), ' ');
+  appendGlyphs(out, caption, glyphs);
+  out += ' ';
+  LayoutRow scanned = row;
+  ElementSource source(src.file, scanned);
+  char text[kElementTextRoom + 1];
+  text[0] = '\0';
+  const FileOffset size = src.file.size(), elementSize = dataType(row.type).size;
+  // Shown only where the whole element lies in the file, as in the view.
+  if (row.offset < size && (size - row.offset) / std::max<FileOffset>(elementSize, 1) >= 1 &&
+      source.format(0, text)) {
+    text[kElementTextRoom] = '\0';
+    const std::size_t width = static_cast<std::size_t>(std::max<int>(typeWidth(row.type), 1));
+    appendGlyphs(out, std::string_view(text, std::min(std::strlen(text), width)), glyphs);
+  }
+  while (out.size() > start && out.back() == ' ') out.pop_back();
+  out += '\n';
+}
+
+}  // namespace
+
 void appendTextRow(std::string& out, const RowSource& src, const LayoutRow& row, GlyphSet glyphs) {
+  if (row.flags & typeflag::remarkRow) {
+    // The remark's text as the pane shows it whole, tabs expanded once.
+    const std::string text = dataType(row.type).has(typeflag::linkRow)
+                                 ? linkText(src.defs, row, src.file.size())
+                                 : remarkText(src.defs, row);
+    std::string line = expandTabsTo(text, std::string::npos);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    appendGlyphs(out, line, glyphs);
+    out += '\n';
+    return;
+  }
+  if (singleValueRow(src, row)) {
+    RowGeometry g = batchRowGeometry();
+    g.offsetDigits = offsetDigits(src.file.lastOffset());
+    const std::string_view caption = rowCaption(src.defs, row);
+    // A caption that the prefix would expand or cut takes the long road.
+    if (std::none_of(caption.begin(), caption.end(),
+                     [](char c) { return c == '\t' || c == '\0' || c == '\r' || c == '\n'; })) {
+      g.captionWidth = std::max<int>(g.captionWidth, static_cast<int>(caption.size()));
+      appendSingleValueRow(out, src, row, g, caption, glyphs);
+      return;
+    }
+  }
   LayoutRow unscrolled = row;
   RowGeometry g = batchRowGeometry();
   g.offsetDigits = offsetDigits(src.file.lastOffset());
@@ -83,7 +164,44 @@ JsonValueKind jsonValueKind(int type) {
   }
 }
 
+namespace {
+
+// The plain digits of a whole number read in one go: the text must be all
+// digits (a "-" first for signed), as the value formats write them. Any
+// other text, and a number out of range, is left to the C library's
+// reading below, which decides what such a text is.
+bool appendPlainNumber(std::string& out, JsonValueKind kind, std::string_view text) {
+  if (text.empty()) return false;
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  if (kind == JsonValueKind::Hex) {
+    unsigned long long v = 0;
+    const auto r = std::from_chars(first, last, v, 16);
+    if (r.ec != std::errc() || r.ptr != last) return false;
+    appendJsonUnsigned(out, v);
+    return true;
+  }
+  if (text[0] == '-') {
+    long long v = 0;
+    const auto r = std::from_chars(first, last, v);
+    if (r.ec != std::errc() || r.ptr != last) return false;
+    appendJsonSigned(out, v);
+    return true;
+  }
+  unsigned long long v = 0;
+  const auto r = std::from_chars(first, last, v);
+  if (r.ec != std::errc() || r.ptr != last) return false;
+  appendJsonUnsigned(out, v);
+  return true;
+}
+
+}  // namespace
+
 void appendJsonValue(std::string& out, JsonValueKind kind, std::string_view shown) {
+  if ((kind == JsonValueKind::Hex || kind == JsonValueKind::Decimal ||
+       kind == JsonValueKind::Parts) &&
+      appendPlainNumber(out, kind, trimmed(shown)))
+    return;
   const std::string text(trimmed(shown));
   char* end = nullptr;
   switch (kind) {

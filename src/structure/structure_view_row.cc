@@ -17,7 +17,10 @@ int RowGeometry::markerColumn() const {
 }
 
 std::string expandTabsTo(std::string_view text, std::size_t limit) {
-  return expandTabs(text.substr(0, text.find_first_of(std::string_view("\0\r\n", 3))), limit);
+  // A plain loop: find_first_of asks memchr once for every character.
+  std::size_t end = 0;
+  while (end < text.size() && text[end] != '\0' && text[end] != '\r' && text[end] != '\n') ++end;
+  return expandTabs(text.substr(0, end), limit);
 }
 
 namespace {
@@ -48,16 +51,30 @@ RowLine remarkRowLine(std::string_view text, int columns) {
 
 std::string rowPrefix(const RowGeometry& g, FileOffset shownOffset, std::string_view caption) {
   std::string out;
+  out.reserve(static_cast<std::size_t>(g.offsetDigits + std::max(g.captionWidth, 0) + 2));
   if (g.offsetMode != OffsetMode::None) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, " %0*lX:", g.offsetDigits,
-                  static_cast<unsigned long>(shownOffset));
-    out = buf;
+    // " %0*lX:" without printf: every row of a long batch layout has one.
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    char digits[17];
+    int n = 0;
+    for (FileOffset v = shownOffset; n == 0 || v != 0; v >>= 4) digits[n++] = kHex[v & 15];
+    out += ' ';
+    out.append(static_cast<std::size_t>(std::max(g.offsetDigits - n, 0)), '0');
+    while (n > 0) out += digits[--n];
+    out += ':';
   }
   if (g.captionWidth > 0) {
-    const std::string cap = expandTabsTo(caption, static_cast<std::size_t>(g.captionWidth));
-    out.append(static_cast<std::size_t>(g.captionWidth) - cap.size(), ' ');
-    out += cap;
+    const auto width = static_cast<std::size_t>(g.captionWidth);
+    if (caption.size() <= width && std::none_of(caption.begin(), caption.end(), [](char c) {
+          return c == '\t' || c == '\0' || c == '\r' || c == '\n';
+        })) {
+      out.append(width - caption.size(), ' ');
+      out += caption;
+    } else {
+      const std::string cap = expandTabsTo(caption, width);
+      out.append(width - cap.size(), ' ');
+      out += cap;
+    }
   }
   return out;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -57,16 +58,22 @@ int formatHexBytes(char* dest, const std::uint8_t* bytes, std::string_view) {
   return 2 * N;
 }
 
+// Decimal digits by to_chars, which a long batch layout calls millions
+// of times: the same text as printf's %lld and %llu.
 template <int N>
 int formatSigned(char* dest, const std::uint8_t* bytes, std::string_view) {
-  return std::snprintf(dest, kValueTextRoom, "%lld",
-                       static_cast<long long>(signExtend(readLe(bytes, N), N)));
+  const auto r = std::to_chars(dest, dest + kValueTextRoom - 1,
+                               static_cast<long long>(signExtend(readLe(bytes, N), N)));
+  *r.ptr = '\0';
+  return static_cast<int>(r.ptr - dest);
 }
 
 template <int N>
 int formatUnsigned(char* dest, const std::uint8_t* bytes, std::string_view) {
-  return std::snprintf(dest, kValueTextRoom, "%llu",
-                       static_cast<unsigned long long>(readLe(bytes, N)));
+  const auto r = std::to_chars(dest, dest + kValueTextRoom - 1,
+                               static_cast<unsigned long long>(readLe(bytes, N)));
+  *r.ptr = '\0';
+  return static_cast<int>(r.ptr - dest);
 }
 
 template <int N>
