@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cerrno>
 #include <limits>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -75,8 +77,25 @@ class PieceScan {
     PieceResult mine, other;
     // A second thread pays off only over many pieces; it takes every
     // other piece, this one the rest and the question about Esc.
+    // Memory that runs out in the helper ends its part; the search then
+    // ends as memory running out on this thread would.
+    std::atomic<bool> helperOutOfMemory{false};
+    std::thread helper;
     if (src_.readsInParallel() && pieces_ >= 4) {
-      std::thread helper([&] { scanPieces(1, 2, other, false); });
+      try {
+        helper = std::thread([&] {
+          try {
+            scanPieces(1, 2, other, false);
+          } catch (const std::bad_alloc&) {
+            helperOutOfMemory = true;
+            lowerTo(stopAt_, 0);
+          }
+        });
+      } catch (const std::system_error&) {
+        // No thread to be had: this one takes every piece.
+      }
+    }
+    if (helper.joinable()) {
       // The helper ends with this thread's part, however that ends (the
       // question about Esc may end the program).
       struct Joined {
@@ -93,6 +112,7 @@ class PieceScan {
     } else {
       scanPieces(0, 1, mine, true);
     }
+    if (helperOutOfMemory) throw std::bad_alloc();
     const PieceResult& hit = mine.hitPiece <= other.hitPiece ? mine : other;
     const PieceResult& failed = mine.failedPiece <= other.failedPiece ? mine : other;
     if (failed.failedPiece < hit.hitPiece) {
