@@ -24,7 +24,7 @@ TEST(IncludeMenu, TheMenuOffersTheIncludedStructuresAsSuch) {
   TerminalSession t(o);
   ASSERT_TRUE(t.waitForText("ELF")) << t.screenText();
   t.sendKeys("ENTER");
-  ASSERT_TRUE(t.waitForText("ELF64 file header  <bwx.DEF>")) << t.screenText();
+  ASSERT_TRUE(t.waitForText("ELF64 program header  <bwx.DEF>")) << t.screenText();
   t.sendKeys("F3");  // sorted by title: the own record comes first
   ASSERT_TRUE(t.waitForText("(sorted by name)")) << t.screenText();
   EXPECT_NE(t.screenText().find("Aaa own record"), std::string::npos) << t.screenText();

@@ -142,7 +142,7 @@ TEST_F(Disks, GptHeaderAndEntriesMatchSfdiskDump) {
   EXPECT_EQ((num("AlternateLBA") + 1) * 512, file_.size());  // the backup is in the last sector
   EXPECT_EQ(num("FirstUsableLBA"), std::stoull(test::grab(d, R"(first-lba: (\d+))")));
   EXPECT_EQ(num("LastUsableLBA"), std::stoull(test::grab(d, R"(last-lba: (\d+))")));
-  EXPECT_EQ(value("DiskGUID"), test::guidBytes(test::grab(d, R"(label-id: (\S+))")));
+  EXPECT_EQ(value("DiskGUID"), test::grab(d, R"(label-id: (\S+))"));
   EXPECT_EQ(num("SizeOfPartitionEntry"), 128u);
   const FileOffset table = static_cast<FileOffset>(num("PartitionEntryLBA") * 512);
 
@@ -157,13 +157,14 @@ TEST_F(Disks, GptHeaderAndEntriesMatchSfdiskDump) {
     }
     EXPECT_EQ(num("StartingLBA"), std::stoull((*it)[1]));
     EXPECT_EQ(num("EndingLBA") + 1 - num("StartingLBA"), std::stoull((*it)[2]));
-    EXPECT_EQ(value("PartitionTypeGUID"), test::guidBytes((*it)[3].str().substr(0, 36)));
-    EXPECT_EQ(value("UniquePartitionGUID"), test::guidBytes((*it)[4].str().substr(0, 36)));
-    // The name is UTF-16LE: every second byte of an ASCII name is 0.
-    std::string name;
+    // GUIDs in their text form, the first three groups stored little endian.
+    EXPECT_EQ(value("PartitionTypeGUID"), (*it)[3].str().substr(0, 36));
+    EXPECT_EQ(value("UniquePartitionGUID"), (*it)[4].str().substr(0, 36));
+    // The name is UTF-16LE, padded with 0 code units (shown as ".").
+    const std::string name = (*it)[5].str();
     const std::string shown = value("PartitionName");
-    for (std::size_t c = 0; c < shown.size() && shown[c] != '\0'; c += 2) name += shown[c];
-    EXPECT_EQ(name, (*it)[5].str());
+    EXPECT_EQ(shown.substr(0, name.size()), name);
+    EXPECT_EQ(shown.substr(name.size()), std::string(36 - name.size(), '.'));
   }
   EXPECT_EQ(i, 2);
 }

@@ -16,9 +16,11 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../definitions/def_fixture.h"
 #include "../support/temp_files.h"
+#include "batch/row_output.h"
 #include "definitions/compiled_defs.h"
 #include "definitions/def_compiler.h"
 #include "definitions/def_lines.h"
@@ -202,8 +204,14 @@ class FormatTest : public ::testing::Test {
     if (r == nullptr) return ~std::uint64_t{0};
     std::string shown = value(caption, nth);
     std::string keyword(dataType(r->type).name());
-    bool hex = keyword[0] == 'B' || keyword[0] == 'W' || keyword[0] == 'D' || keyword[0] == 'Q' ||
-               keyword[0] == 'M';
+    // Numbers written as digits: the text the view shows, in their base.
+    if (keyword == "DEC" || keyword == "OCT" || keyword == "HEX") {
+      const std::string digits = words(viewText(caption, nth));
+      if (digits.empty()) return ~std::uint64_t{0};
+      return std::stoull(digits, nullptr, keyword == "DEC" ? 10 : keyword == "OCT" ? 8 : 16);
+    }
+    bool hex = keyword == "B" || keyword == "W" || keyword == "D" || keyword == "Q" ||
+               keyword[0] == 'M' || keyword == "WBE" || keyword == "DBE" || keyword == "QBE";
     if (shown.empty()) return ~std::uint64_t{0};
     return hex ? std::stoull(shown, nullptr, 16) : static_cast<std::uint64_t>(std::stoll(shown));
   }
@@ -217,6 +225,41 @@ class FormatTest : public ::testing::Test {
   FileOffset at(const std::string& caption, int nth = 0) {
     const LayoutRow* r = row(caption, nth);
     return r == nullptr ? ~FileOffset{0} : r->offset;
+  }
+
+  // The row's value as the batch output prints it, names and checksum
+  // verdicts included: the text behind the caption.
+  std::string viewText(const std::string& caption, int nth = 0) {
+    const LayoutRow* r = row(caption, nth);
+    if (r == nullptr) return "(missing)";
+    std::string out;
+    appendTextRow(out, RowSource{dt_, file_, layout_.base}, *r, GlyphSet::Ascii);
+    const std::size_t at = out.find(caption);
+    out = at == std::string::npos ? out : out.substr(at + caption.size());
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    while (!out.empty() && out.front() == ' ') out.erase(0, 1);
+    return out;
+  }
+  // The link rows of the layout, in order: where each points and how many
+  // records lie there.
+  std::vector<std::pair<FileOffset, std::uint32_t>> links() {
+    std::vector<std::pair<FileOffset, std::uint32_t>> out;
+    for (int r = 0; r < layout_.rowCount; ++r) {
+      if (layout_.rows[r].type == kTypeLink)
+        out.emplace_back(layout_.rows[r].linkTarget, layout_.rows[r].linkCount);
+    }
+    return out;
+  }
+  // How many rows carry the caption.
+  int rows(const std::string& caption) {
+    int n = 0;
+    for (int r = 0; r < layout_.rowCount; ++r) {
+      const LayoutRow& lr = layout_.rows[r];
+      if (lr.flags & typeflag::remarkRow || lr.type == kTypeLink) continue;
+      LineBuffer buf;
+      if (fieldLine(lr, buf).text == caption) ++n;
+    }
+    return n;
   }
 
   static std::string words(const std::string& text) {

@@ -68,9 +68,9 @@ TEST_F(Sound, AiffChunksMatchSoxi) {
   EXPECT_EQ(num("numChannels"), soxi("-c"));
   EXPECT_EQ(num("numSampleFrames"), soxi("-s"));
   EXPECT_EQ(num("sampleSize"), soxi("-p"));
-  // 8000 as an 80-bit extended number: exponent 16383 + 12, mantissa 8000 << 51.
-  EXPECT_EQ(value("sampleRate"), "40 0B FA 00 00 00 00 00 00 00");
-  EXPECT_EQ(soxi("-r"), 8000u);
+  // 8000 as a big-endian 80-bit extended number: exponent 16383 + 12, mantissa 8000 << 51.
+  EXPECT_EQ(value("sampleRate"), std::to_string(soxi("-r")));
+  EXPECT_EQ(test::readFile(path("t.aiff")).substr(at("sampleRate"), 3), "\x40\x0B\xFA");
 }
 
 TEST_F(Sound, MidiChunksMatchMidicsv) {
