@@ -142,7 +142,7 @@ std::optional<InputEvent> FakePlatform::pollEvent() {
 }
 
 void FakePlatform::discardInput() {
-  while (!script_.empty() && script_.front().isInput() && script_.front().typedAhead &&
+  while (!script_.empty() && script_.front().kind == Event::Key && script_.front().typedAhead &&
          !script_.front().pasted)
     script_.pop_front();
 }

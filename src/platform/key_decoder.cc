@@ -363,7 +363,7 @@ KeyCode KeyDecoder::takeKey() {
 }
 
 void KeyDecoder::discardKeys() {
-  std::erase_if(events_, [](const InputEvent& e) { return e.kind != InputEvent::Kind::Paste; });
+  std::erase_if(events_, [](const InputEvent& e) { return e.kind == InputEvent::Kind::Key; });
 }
 
 unsigned KeyDecoder::heldModifiers() const {

@@ -52,7 +52,8 @@ class KeyDecoder {
   bool nextKeyPasted() const {
     return !events_.empty() && events_.front().kind == InputEvent::Kind::Paste;
   }
-  // Drops the typed keys and mouse reports decoded so far; pasted text,
+  // Drops the typed keys decoded so far; pasted text, mouse reports (the
+  // rest of a drag must not be lost while the screen follows its start),
   // modifier state and held-back bytes stay.
   void discardKeys();
 

@@ -68,7 +68,7 @@ class Platform {
   // there already; never blocks and never reports a resize.
   virtual std::optional<InputEvent> pollEvent() = 0;
   // Discards the keys typed and not yet taken, those already decoded too;
-  // pasted text stays.
+  // pasted text and mouse reports stay.
   virtual void discardInput() = 0;
   // Whether the terminal reports mouse buttons, drags and the wheel (on
   // until told otherwise); reporting is off whenever the terminal is given

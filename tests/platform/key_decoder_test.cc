@@ -593,6 +593,15 @@ TEST(KeyDecoder, AMouseReportSplitAcrossReadsIsOneReport) {
   }
 }
 
+TEST(KeyDecoder, DiscardingTypeAheadKeepsMouseReports) {
+  KeyDecoder d;
+  d.feed("a\x1b[<0;2;2Mb\x1b[<32;3;2M", 0);
+  d.discardKeys();
+  Events left;
+  while (d.hasEvent()) left.push_back(d.takeEvent());
+  EXPECT_EQ(left, (Events{mouse(Press, Left, 1, 1), mouse(Drag, Left, 1, 2)}));
+}
+
 TEST(KeyDecoder, AClickInsideAPasteIsDropped) {
   EXPECT_EQ(decodeEvents("\x1b[200~a\x1b[<0;1;1Mb\x1b[201~"),
             (Events{InputEvent::pasted('a'), InputEvent::pasted('b')}));
