@@ -28,6 +28,8 @@ class Screen {
   // clamped to the 132 x 76 area. On success saves the console.
   bool consoleStart();
   void consoleRestore();
+  // How the platform sends colours (a setting).
+  void setColourChoice(ColourChoice choice) { platform_.setColourChoice(choice); }
   // Re-reads the terminal size after a resize (the area is clamped as at
   // start); returns false while the terminal is below 80 x 24.
   bool adoptSize(TermSize size);

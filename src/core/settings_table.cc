@@ -9,6 +9,11 @@ namespace {
 
 constexpr std::array<IniWord, 2> kSwitch{{{"ON", -1}, {"OFF", 0}}};
 constexpr std::array<IniWord, 2> kFirstView{{{"ASCII", 0}, {"HEX", 3}}};
+constexpr std::array<IniWord, 4> kColourModes{
+    {{"AUTO", static_cast<int>(ColourChoice::Auto)},
+     {"TRUECOLOR", static_cast<int>(ColourChoice::Direct)},
+     {"PALETTE256", static_cast<int>(ColourChoice::Palette256)},
+     {"ANSI16", static_cast<int>(ColourChoice::Indexed16)}}};
 // OFFSETGLOBAL: offsets in the file; OFFSETLOCAL: from the structure's start.
 constexpr std::array<IniWord, 3> kOffsetDisplay{
     {{"OFFSETNONE", 0}, {"OFFSETGLOBAL", 1}, {"OFFSETLOCAL", 2}}};
@@ -117,6 +122,9 @@ std::vector<IniSetting> iniSettingTable(ProgramState& p) {
       "CAPTIONCHARSSHOWMAX", IniKind::Word, 36,
       [&p](std::uint32_t v) { p.settings.captionWidth = static_cast<std::uint16_t>(v); },
       "CAPTIONWIDTH"));
+  t.push_back(choice("COLORMODE", kColourModes, [&p](std::uint32_t v) {
+    p.console.screen.setColourChoice(static_cast<ColourChoice>(v & 0xFF));
+  }));
   t.push_back(
       choice("ESCAPEASKS", kSwitch, [&p](std::uint32_t v) { p.dump.escapeAsks = low16(v) != 0; }));
   t.push_back(choice("INSPECTOR", kSwitch,

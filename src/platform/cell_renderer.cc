@@ -39,8 +39,52 @@ void appendSgr(std::string& out, std::uint8_t attr) {
   out += 'm';
 }
 
+std::string sgrFor(std::uint8_t attr, ColourDepth depth) {
+  std::string out;
+  if (depth == ColourDepth::Indexed16) {
+    appendSgr(out, attr);
+    return out;
+  }
+  const ColourPair p = readablePair(attr, depth);
+  out += "\x1b[0;";
+  if (attr & 0x80) out += "5;";
+  auto colour = [&](const char* which, Rgb c) {
+    out += which;
+    if (depth == ColourDepth::Palette256) {
+      out += "5;";
+      appendNumber(out, nearestFixedColour(c));
+    } else {
+      out += "2;";
+      appendNumber(out, c.r);
+      out += ';';
+      appendNumber(out, c.g);
+      out += ';';
+      appendNumber(out, c.b);
+    }
+  };
+  colour("38;", p.fg);
+  colour(";48;", p.bg);
+  out += 'm';
+  return out;
+}
+
 CellRenderer::CellRenderer(GlyphSet glyphs, CursorCodes cursorCodes)
-    : glyphs_(glyphs), cursorCodes_(cursorCodes) {}
+    : glyphs_(glyphs), cursorCodes_(cursorCodes) {
+  fillSgr();
+}
+
+void CellRenderer::fillSgr() {
+  for (int a = 0; a < 256; ++a)
+    sgr_[static_cast<std::size_t>(a)] = sgrFor(static_cast<std::uint8_t>(a), depth_);
+}
+
+void CellRenderer::setColourDepth(ColourDepth depth) {
+  if (depth == depth_) return;
+  depth_ = depth;
+  fillSgr();
+  attrKnown_ = false;
+  invalidate();
+}
 
 void CellRenderer::resize(int rows, int cols) {
   rows_ = std::clamp(rows, 0, kMaxRows);
@@ -231,7 +275,7 @@ void CellRenderer::renderCells(std::string& out) {
       if (known_[i] && shown_[i] == cell) continue;
       if (!resendGap(out, r, c)) moveTo(out, r, c);
       if (!attrKnown_ || termAttr_ != cell.attr) {
-        appendSgr(out, cell.attr);
+        out += sgr_[cell.attr];
         termAttr_ = cell.attr;
         attrKnown_ = true;
       }

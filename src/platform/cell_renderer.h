@@ -4,10 +4,12 @@
 // into one byte string of cursor moves, colour changes and glyphs. Pure: it
 // never touches a file descriptor, so it is tested by reading its output back.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/colour_palette.h"
 #include "platform/glyphs.h"
 #include "platform/platform.h"
 
@@ -19,6 +21,9 @@ enum class CursorCodes { Decscusr, LinuxConsole };
 // Appends the SGR sequence for a PC attribute byte: it starts from 0 so no
 // earlier attribute leaks, then foreground, background and blink.
 void appendSgr(std::string& out, std::uint8_t attr);
+// The same attribute at a depth: at Indexed16 as appendSgr, otherwise as
+// the colours of readablePair.
+std::string sgrFor(std::uint8_t attr, ColourDepth depth);
 
 // The ANSI colour index for a PC colour index 0..7 (blue and red swap places).
 constexpr int ansiColour(int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
@@ -46,6 +51,9 @@ class CellRenderer {
   void setCursor(int row, int col);
   void setCursorVisible(bool visible) { wantVisible_ = visible; }
   void setCursorShape(CursorShape shape) { wantShape_ = shape; }
+  // How colours are sent from now on; the whole screen is sent again.
+  void setColourDepth(ColourDepth depth);
+  ColourDepth colourDepth() const { return depth_; }
 
   // Appends what brings the terminal up to date; nothing when it is.
   void render(std::string& out);
@@ -85,6 +93,9 @@ class CellRenderer {
   bool posKnown_ = false;
   std::uint8_t termAttr_ = 0;
   bool attrKnown_ = false;
+  ColourDepth depth_ = ColourDepth::Indexed16;
+  std::array<std::string, 256> sgr_;  // each attribute's bytes at depth_
+  void fillSgr();
 
   int wantRow_ = 0, wantCol_ = 0;
   bool wantVisible_ = false;

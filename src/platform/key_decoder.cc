@@ -256,7 +256,8 @@ struct KeyDecoder::Parsed {
     CursorReport,
     ModeReport,
     ModifyKeysReport,
-    Mouse
+    Mouse,
+    AttributesReport
   } kind = Nothing;
   Press press;
   MouseReport mouse;
@@ -586,8 +587,9 @@ KeyDecoder::Parsed KeyDecoder::parseCsi(std::size_t start, std::size_t p) const 
   }
 }
 
-// "ESC P 1 $ r <setting> ESC \": the answer to a setting request; only the
-// cursor style ("2 SP q") is asked for. "0 $ r" means the request was refused.
+// "ESC P 1 $ r <setting> ESC \": the answer to a setting request; the
+// cursor style ("2 SP q") and the text attributes ("...m") are asked for.
+// "0 $ r" means the request was refused.
 KeyDecoder::Parsed KeyDecoder::parseDcs(std::size_t start) const {
   const std::size_t end = buffer_.find("\x1b\\", start + 2);
   if (end == std::string::npos) {
@@ -596,6 +598,13 @@ KeyDecoder::Parsed KeyDecoder::parseDcs(std::size_t start) const {
   }
   const std::size_t length = end + 2 - start;
   std::string_view body(buffer_.data() + start + 2, end - start - 2);
+  if (body.starts_with("1$r") && body.ends_with('m')) {
+    // The attributes after the colour 1, 2, 3 was set: a terminal that
+    // keeps it as that colour reports it (with ';' or ':' between).
+    const bool direct = body.find("2;1;2;3") != std::string_view::npos ||
+                        body.find(":1:2:3") != std::string_view::npos;
+    return Parsed::answer(length, Parsed::AttributesReport, direct ? 1 : 0);
+  }
   if (!body.starts_with("1$r") || !body.ends_with(" q") || body.size() < 6)
     return Parsed::nothing(length);
   body = body.substr(3, body.size() - 5);
@@ -762,6 +771,7 @@ void KeyDecoder::apply(const Parsed& parsed) {
       // A click while text is pasted belongs to no paste.
       if (!pasting_) events_.push_back(InputEvent::of(parsed.mouse));
       break;
+    case Parsed::AttributesReport: directColour_ = directColour_ || parsed.value != 0; break;
   }
 }
 

@@ -76,6 +76,8 @@ class KeyDecoder {
   std::optional<int> modeState(int mode) const;
   // xterm's modifyOtherKeys value, if the terminal reported it.
   std::optional<int> modifyOtherKeys() const { return modifyOtherKeys_; }
+  // The terminal reported a 24-bit colour back as it was set.
+  bool directColourReported() const { return directColour_; }
 
  private:
   struct Parsed;
@@ -114,6 +116,7 @@ class KeyDecoder {
   std::optional<int> reportedColumn_;
   std::map<int, int> modeStates_;
   std::optional<int> modifyOtherKeys_;
+  bool directColour_ = false;
   Overlong overlong_ = Overlong::None;
 };
 

@@ -35,6 +35,11 @@ constexpr CursorShape editCursorShape(bool insertMode) {
   return insertMode ? CursorShape::Block : CursorShape::Underline;
 }
 
+// The setting for how colours reach the terminal: Auto uses 24-bit colour
+// where the terminal has it (COLORTERM, or its answer at start), the 256
+// palette where TERM names it, else the terminal's own sixteen colours.
+enum class ColourChoice : std::uint8_t { Auto, Direct, Palette256, Indexed16 };
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -44,6 +49,8 @@ class Platform {
   // Whether the program's standard output is a terminal: the last line
   // written at the end goes there.
   virtual bool outputIsTerminal() { return true; }
+  // How colours are sent: Auto takes what the terminal is known to show.
+  virtual void setColourChoice(ColourChoice) {}
   // Takes over the terminal (raw mode, alternate screen, hidden cursor).
   virtual void saveConsole() = 0;
   // Gives the terminal back exactly as saveConsole found it. Safe to call twice.

@@ -175,6 +175,7 @@ struct TerminalPlatform::State {
   int cursorStyle = 0;     // what the user had; 0 is the terminal's default
   bool mouse = true;       // mouse reports asked for while the terminal is ours
   TerminalModes modes;     // what the terminal said of the modes changed
+  ColourChoice colourChoice = ColourChoice::Auto;
   termios original{};
   termios raw{};
   bool haveTermios = false;
@@ -300,6 +301,29 @@ TerminalPlatform::~TerminalPlatform() {
 
 bool TerminalPlatform::outputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
+void TerminalPlatform::setColourChoice(ColourChoice choice) {
+  s_->colourChoice = choice;
+  if (s_->saved) s_->renderer.setColourDepth(colourDepth());
+}
+
+ColourDepth TerminalPlatform::colourDepth() const {
+  const State& s = *s_;
+  switch (s.colourChoice) {
+    case ColourChoice::Direct: return ColourDepth::Direct;
+    case ColourChoice::Palette256: return ColourDepth::Palette256;
+    case ColourChoice::Indexed16: return ColourDepth::Indexed16;
+    case ColourChoice::Auto: break;
+  }
+  if (s.linuxConsole) return ColourDepth::Indexed16;
+  const std::string_view colourTerm = std::getenv("COLORTERM") ? std::getenv("COLORTERM") : "";
+  const std::string_view term = std::getenv("TERM") ? std::getenv("TERM") : "";
+  if (colourTerm == "truecolor" || colourTerm == "24bit" || term.ends_with("-direct") ||
+      s.decoder.directColourReported())
+    return ColourDepth::Direct;
+  if (term.find("256col") != std::string_view::npos) return ColourDepth::Palette256;
+  return ColourDepth::Indexed16;
+}
+
 TermSize TerminalPlatform::size() {
   winsize ws{};
   if (::ioctl(s_->fd, TIOCGWINSZ, &ws) != 0) return {0, 0};
@@ -346,6 +370,7 @@ void TerminalPlatform::saveConsole() {
   enterTerminalModes(enter);
   s.renderer =
       CellRenderer(s.glyphs, s.linuxConsole ? CursorCodes::LinuxConsole : CursorCodes::Decscusr);
+  s.renderer.setColourDepth(colourDepth());
   TermSize ts = size();
   s.renderer.resize(ts.rows, ts.cols);
   // Start-up is through: an answer still to come is read as input.
@@ -380,7 +405,9 @@ void TerminalPlatform::detectKitty() {
   State& s = *s_;
   std::string ask;
   if (s.probeUtf8) ask += "\x1b[2;1H\xc3\xa9\x1b[6n";
-  ask += "\x1bP$q q\x1b\\\x1b[?u\x1b[c";
+  // A 24-bit colour set and asked back: a terminal that has such colours
+  // reports it as set.
+  ask += "\x1bP$q q\x1b\\\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m\x1b[?u\x1b[c";
   writeAll(s.fd, ask);
   ++s.answersOwed;
   bool answered = waitForAnswers(monotonicMs() + kAnswerTimeoutMs);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/colour_palette.h"
 #include "platform/platform.h"
 
 namespace bwx {
@@ -21,6 +22,7 @@ class TerminalPlatform : public Platform {
 
   TermSize size() override;
   bool outputIsTerminal() override;
+  void setColourChoice(ColourChoice choice) override;
   void saveConsole() override;
   void restoreConsole() override;
 
@@ -44,6 +46,7 @@ class TerminalPlatform : public Platform {
   struct State;
   void enterTerminalModes(std::string_view init);
   void detectKitty();
+  ColourDepth colourDepth() const;
   bool waitForAnswers(std::uint64_t end);
   void readAvailable();
   bool shiftChanged();

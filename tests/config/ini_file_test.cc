@@ -157,7 +157,7 @@ TEST(IniLine, ColourRowsReachTheirRoles) {
   ASSERT_EQ(table.size(), 63u);
   // Each colour row sets its own slot and nothing else.
   for (std::size_t row = 0; row < table.size(); ++row) {
-    if (!table[row].keyword.text.starts_with("COLOR")) continue;
+    if (table[row].kind != IniKind::Byte) continue;  // the colours are the byte rows
     const Layout before = p.layout;
     const ColourRoles global = p.console.colours;
     const MapColours map = p.mapColours;

@@ -414,7 +414,12 @@ namespace {
 int colourIndex(const VTermColor& c, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
   if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
-  return -2;  // a direct colour: the program never sends one
+  return -2;  // a colour of the 256 or a 24-bit one: see fgRgb and bgRgb
+}
+
+int rgbOf(const VTermScreen* screen, VTermColor c) {
+  vterm_screen_convert_color_to_rgb(screen, &c);
+  return c.rgb.red << 16 | c.rgb.green << 8 | c.rgb.blue;
 }
 
 }  // namespace
@@ -429,6 +434,18 @@ int TerminalSession::bg(int row, int col) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
   return colourIndex(cell.bg, false);
+}
+
+int TerminalSession::fgRgb(int row, int col) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+  return rgbOf(screen_, cell.fg);
+}
+
+int TerminalSession::bgRgb(int row, int col) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+  return rgbOf(screen_, cell.bg);
 }
 
 bool TerminalSession::blink(int row, int col) const {

@@ -104,6 +104,9 @@ class TerminalSession {
   // Colour of a cell as an ANSI index 0..15, or -1 for the default colour.
   int fg(int row, int col) const;
   int bg(int row, int col) const;
+  // The colour shown, as 0xRRGGBB, however it was sent.
+  int fgRgb(int row, int col) const;
+  int bgRgb(int row, int col) const;
   bool blink(int row, int col) const;
   int cursorRow() const;
   int cursorCol() const;

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include "../support/temp_files.h"
 #include "e2e_harness.h"
+#include "platform/colour_palette.h"
 
 namespace bwx::e2e {
 namespace {
@@ -61,6 +64,42 @@ TEST(Startup, TooSmallTerminalIsRefusedUntouched) {
     EXPECT_EQ(s.code, 3) << z.rows << "x" << z.cols;
     EXPECT_NE(t.output().find("Sorry, unsupported videomode"), std::string::npos);
     EXPECT_EQ(t.output().find('\x1b'), std::string::npos);
+  }
+}
+
+// The colours reach the terminal as the setting says: the PC's colours
+// themselves (libvterm answers as a terminal of 24-bit colour), the
+// nearest fixed colours of the 256, or the terminal's sixteen.
+TEST(Startup, ColoursAreSentAsTheColourModeSays) {
+  struct Case {
+    const char* mode;  // "" for no setting
+    int fgIndex, bgIndex;
+  } cases[] = {
+      {"", -2, -2},
+      {"TRUECOLOR", -2, -2},
+      {"PALETTE256", nearestFixedColour(pcColour(0)), nearestFixedColour(pcColour(7))},
+      {"ANSI16", 0, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    test::TempDir config;
+    if (*c.mode) {
+      ::mkdir(config.file("bwx").c_str(), 0700);
+      config.write("bwx/bwx.INI", std::string("[BwxIni 3.94]\r\nCOLORMODE = ") + c.mode + "\r\n");
+    }
+    SessionOptions o;
+    o.env = {"XDG_CONFIG_HOME=" + config.dir()};
+    TerminalSession t(o);
+    ASSERT_TRUE(t.waitFor([&] { return showsKeyRuler(t, 24); })) << t.screenText();
+    // The title line: black on light grey (0x70).
+    EXPECT_EQ(t.fg(0, 0), c.fgIndex);
+    EXPECT_EQ(t.bg(0, 0), c.bgIndex);
+    if (c.fgIndex == -2) {
+      EXPECT_EQ(t.fgRgb(0, 0), 0x000000);
+      EXPECT_EQ(t.bgRgb(0, 0), 0xAAAAAA);
+    }
+    t.sendKeys("F10");
+    EXPECT_EQ(t.waitExit().code, 0);
   }
 }
 

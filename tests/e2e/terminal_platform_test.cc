@@ -43,10 +43,12 @@ TEST(TerminalPlatform, DrawsGlyphsAndColoursAndGivesTheTerminalBack) {
     EXPECT_NE(t.output().find(mode), std::string::npos) << mode + 1;
   EXPECT_GT(t.output().find("\x1b[>4;1m"), t.output().find("\x1b[?u"))
       << "xterm's modes wait until the terminal is known not to be kitty";
-  EXPECT_EQ(t.fg(0, 0), 11);  // 0x1E: yellow on blue
-  EXPECT_EQ(t.bg(0, 0), 4);
-  EXPECT_EQ(t.fg(1, 0), 15);  // 0x8F: blinking white on black
-  EXPECT_EQ(t.bg(1, 0), 0);
+  // A terminal of 24-bit colour (libvterm says so when asked) gets the
+  // PC's colours themselves, not indexes its theme repaints.
+  EXPECT_EQ(t.fgRgb(0, 0), 0xFFFF55);  // 0x1E: yellow on blue
+  EXPECT_EQ(t.bgRgb(0, 0), 0x0000AA);
+  EXPECT_EQ(t.fgRgb(1, 0), 0xFFFFFF);  // 0x8F: blinking white on black
+  EXPECT_EQ(t.bgRgb(1, 0), 0x000000);
   EXPECT_TRUE(t.blink(1, 0));
   for (int row = 0; row < 4; ++row) {
     std::string want;

@@ -72,10 +72,10 @@ TEST(Viewing, MovesSwitchesWidensAndZoomsASmallFile) {
   // (yellow on red), its neighbour in the text colour (bright cyan on blue).
   t.sendKeys("DOWN RIGHT");
   EXPECT_TRUE(t.waitFor([&] { return titleShows(t, 81, 1000); })) << t.rowText(0);
-  EXPECT_EQ(t.fg(3, 1), 11);
-  EXPECT_EQ(t.bg(3, 1), 1);
-  EXPECT_EQ(t.fg(3, 2), 14);
-  EXPECT_EQ(t.bg(3, 2), 4);
+  EXPECT_EQ(t.fgRgb(3, 1), 0xFFFF55);
+  EXPECT_EQ(t.bgRgb(3, 1), 0xAA0000);
+  EXPECT_EQ(t.fgRgb(3, 2), 0x55FFFF);
+  EXPECT_EQ(t.bgRgb(3, 2), 0x0000AA);
 
   // Near the end a page puts the file's last line on the bottom row and
   // keeps the cursor's column.
@@ -107,7 +107,7 @@ TEST(Viewing, MovesSwitchesWidensAndZoomsASmallFile) {
   EXPECT_EQ(t.screenText().find("limit:"), std::string::npos) << "the prompt is closed";
   EXPECT_TRUE(titleShows(t, 961, 1000)) << "the cursor stays where it was";
   EXPECT_TRUE(rowStartsWith(t, 10, hexLetters(960, 16) + "   ")) << t.screenText();
-  EXPECT_EQ(t.bg(10, 4), 1) << "offset 961 in the cursor colour";
+  EXPECT_EQ(t.bgRgb(10, 4), 0xAA0000) << "offset 961 in the cursor colour";
 
   // Zoomed, the dump covers the rows of the definition and structure panes:
   // the file's last lines, then blank rows down to the key bar.

@@ -428,6 +428,26 @@ TEST(KeyDecoder, ModeAnswersAreKeptPerMode) {
   EXPECT_FALSE(other.hasEvent());
 }
 
+TEST(KeyDecoder, AttributeAnswersTellA24BitColour) {
+  struct Answer {
+    const char* answer;
+    bool direct;
+  } answers[] = {
+      {"\x1bP1$r0;38:2::1:2:3m\x1b\\", true},  // xterm's form
+      {"\x1bP1$r38:2:1:2:3m\x1b\\", true},
+      {"\x1bP1$r0;38;2;1;2;3m\x1b\\", true},
+      {"\x1bP1$r0;38;5;16m\x1b\\", false},  // taken as a colour of the 256
+      {"\x1bP1$r0m\x1b\\", false},
+      {"\x1bP0$r\x1b\\", false},
+  };
+  for (const Answer& c : answers) {
+    KeyDecoder d;
+    d.feed(c.answer, 0);
+    EXPECT_EQ(d.directColourReported(), c.direct) << c.answer + 1;
+    EXPECT_FALSE(d.hasEvent());
+  }
+}
+
 TEST(KeyDecoder, PastedTextSurvivesDiscardingTypeAhead) {
   KeyDecoder d;
   d.feed("x\x1b[200~ab", 0);
