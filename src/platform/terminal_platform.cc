@@ -347,9 +347,11 @@ void TerminalPlatform::saveConsole() {
 
   // Every byte string is made before the terminal is touched: memory that
   // runs out on the way leaves it as it was.
-  const std::string enter = (s.linuxConsole ? std::string() : TerminalModes::queryBytes()) +
-                            enterBytes(s.linuxConsole) +
-                            (s.mouse ? std::string(kMouseOn) : std::string());
+  // The modes' answers end with the device attributes, so that answers
+  // still owed when start-up is cut short can be told where they end.
+  const std::string enter =
+      (s.linuxConsole ? std::string() : TerminalModes::queryBytes() + "\x1b[c") +
+      enterBytes(s.linuxConsole) + (s.mouse ? std::string(kMouseOn) : std::string());
   const std::string restore = restoreBytes(false, s.linuxConsole, 0, TerminalModes{});
   s.emergency.fd = s.fd;
   s.emergency.haveTermios = s.haveTermios;
@@ -395,7 +397,10 @@ void TerminalPlatform::enterTerminalModes(std::string_view init) {
   // were pushed on. Each mode changed is asked for before, so that it can
   // be given back as it was.
   writeAll(s.fd, init);
-  if (!s.linuxConsole) detectKitty();
+  if (s.linuxConsole) return;
+  ++s.answersOwed;
+  if (waitForAnswers(monotonicMs() + kAnswerTimeoutMs)) --s.answersOwed;
+  detectKitty();
 }
 
 // Asks, in one go, for the kitty flags, the cursor style and (without a
