@@ -48,7 +48,7 @@ std::string sgrFor(std::uint8_t attr, ColourDepth depth) {
   const ColourPair p = readablePair(attr, depth);
   out += "\x1b[0;";
   if (attr & 0x80) out += "5;";
-  auto colour = [&](const char* which, Rgb c) {
+  auto colour = [&](const char* which, Rgb24 c) {
     out += which;
     if (depth == ColourDepth::Palette256) {
       out += "5;";

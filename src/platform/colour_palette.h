@@ -7,9 +7,9 @@
 
 namespace bwx {
 
-struct Rgb {
+struct Rgb24 {
   std::uint8_t r = 0, g = 0, b = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
+  friend bool operator==(const Rgb24&, const Rgb24&) = default;
 };
 
 // How the terminal is told a colour.
@@ -20,15 +20,15 @@ enum class ColourDepth : std::uint8_t {
 };
 
 // The VGA value of PC colour 0 to 15.
-Rgb pcColour(int index);
+Rgb24 pcColour(int index);
 
 // The contrast ratio of two colours (1 to 21) by WCAG 2's relative luminance.
-double contrastRatio(Rgb a, Rgb b);
+double contrastRatio(Rgb24 a, Rgb24 b);
 
 // The nearest of the fixed colours 16 to 255 of a 256-colour terminal
 // (the 6 x 6 x 6 cube and the 24 greys), and the colour it stands for.
-int nearestFixedColour(Rgb c);
-Rgb fixedColour(int index);
+int nearestFixedColour(Rgb24 c);
+Rgb24 fixedColour(int index);
 
 // The text's least contrast against its background.
 inline constexpr double kReadableContrast = 4.5;
@@ -39,7 +39,7 @@ inline constexpr double kReadableContrast = 4.5;
 // that is not enough, the text too. A text in its background's own colour
 // stays as it is. At Palette256 both colours are fixed colours.
 struct ColourPair {
-  Rgb fg, bg;
+  Rgb24 fg, bg;
 };
 ColourPair readablePair(std::uint8_t attr, ColourDepth depth);
 

@@ -12,6 +12,7 @@
 
 #include "../support/temp_files.h"
 #include "e2e_harness.h"
+#include "platform/colour_palette.h"
 
 namespace bwx::e2e {
 namespace {
@@ -58,17 +59,22 @@ TEST(MapView, ShowsTheClassesMovesAndGoesBackToTheDump) {
   EXPECT_TRUE(titleStarts(t, "Map 0x00000000-0x0000004A  zero  0.0 bits/byte  (cell 75 bytes)"))
       << t.rowText(0);
   // The legend names the classes; the cells have their background colours
-  // (zero blue, text green, high entropy red, 0xFF brown), the ANSI indices
-  // of the PC colours.
+  // (zero blue, text green, high entropy red, 0xFF brown): the PC colours
+  // as the terminal is sent them (libvterm takes 24-bit colour), in the
+  // shades that keep the glyphs on them readable.
   EXPECT_NE(t.rowText(23).find("zero"), std::string::npos) << t.rowText(23);
   EXPECT_NE(t.rowText(23).find("high entropy"), std::string::npos);
   const auto cellBg = [&](unsigned cell) {
-    return t.bg(1 + static_cast<int>(cell / 80), cell % 80);
+    return t.bgRgb(1 + static_cast<int>(cell / 80), cell % 80);
   };
-  EXPECT_EQ(cellBg(100), 4);               // zero
-  EXPECT_EQ(cellBg(32768 / 75 + 100), 2);  // text
-  EXPECT_EQ(cellBg(65536 / 75 + 100), 1);  // random
-  EXPECT_EQ(cellBg(98304 / 75 + 100), 3);  // 0xFF: brown is ANSI yellow (3)
+  const auto rgb = [](std::uint8_t attr) {
+    const Rgb24 c = readablePair(attr, ColourDepth::Direct).bg;
+    return c.r << 16 | c.g << 8 | c.b;
+  };
+  EXPECT_EQ(cellBg(100), rgb(0x19));               // zero: on blue
+  EXPECT_EQ(cellBg(32768 / 75 + 100), rgb(0x2A));  // text: on green
+  EXPECT_EQ(cellBg(65536 / 75 + 100), rgb(0x4C));  // random: on red
+  EXPECT_EQ(cellBg(98304 / 75 + 100), rgb(0x6E));  // 0xFF: on brown
   // Random cells are drawn full: the most entropy a cell of their length holds.
   {
     const unsigned r = 65536 / 75 + 100;

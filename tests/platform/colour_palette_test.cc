@@ -7,7 +7,7 @@
 namespace bwx {
 namespace {
 
-int order(Rgb c) {  // which channels are above which: a colour's hue, roughly
+int order(Rgb24 c) {  // which channels are above which: a colour's hue, roughly
   return (c.r > c.g) << 0 | (c.g > c.b) << 1 | (c.r > c.b) << 2 | (c.r == c.g) << 3 |
          (c.g == c.b) << 4;
 }
@@ -35,12 +35,12 @@ TEST(ColourPalette, EveryPairReachesTheReadableContrast) {
       }
       EXPECT_GE(contrastRatio(p.fg, p.bg), kReadableContrast);
       if (depth == ColourDepth::Direct) {
-        const Rgb fg = pcColour(attr & 15), bg = pcColour(attr >> 4 & 7);
-        if (fg != Rgb{0, 0, 0} && fg != Rgb{255, 255, 255} && p.fg != Rgb{0, 0, 0} &&
-            p.fg != Rgb{255, 255, 255}) {
+        const Rgb24 fg = pcColour(attr & 15), bg = pcColour(attr >> 4 & 7);
+        if (fg != Rgb24{0, 0, 0} && fg != Rgb24{255, 255, 255} && p.fg != Rgb24{0, 0, 0} &&
+            p.fg != Rgb24{255, 255, 255}) {
           EXPECT_EQ(order(p.fg), order(fg));
         }
-        if (bg != Rgb{0, 0, 0} && p.bg != Rgb{0, 0, 0} && p.bg != Rgb{255, 255, 255}) {
+        if (bg != Rgb24{0, 0, 0} && p.bg != Rgb24{0, 0, 0} && p.bg != Rgb24{255, 255, 255}) {
           EXPECT_EQ(order(p.bg), order(bg));
         }
       }
@@ -53,7 +53,7 @@ TEST(ColourPalette, EveryPairReachesTheReadableContrast) {
 
 TEST(ColourPalette, FixedColoursOfThe256) {
   struct Case {
-    Rgb c;
+    Rgb24 c;
     int index;
   } cases[] = {{{0, 0, 0}, 16},          {{255, 255, 255}, 231}, {{128, 128, 128}, 244},
                {{255, 0, 0}, 196},       {{0, 0, 0xAA}, 19},     {{0xFF, 0xFF, 0x55}, 227},
@@ -62,8 +62,8 @@ TEST(ColourPalette, FixedColoursOfThe256) {
     EXPECT_EQ(nearestFixedColour(c.c), c.index) << c.index;
     EXPECT_GE(nearestFixedColour(c.c), 16);
   }
-  EXPECT_EQ(fixedColour(196), (Rgb{255, 0, 0}));
-  EXPECT_EQ(fixedColour(232), (Rgb{8, 8, 8}));
+  EXPECT_EQ(fixedColour(196), (Rgb24{255, 0, 0}));
+  EXPECT_EQ(fixedColour(232), (Rgb24{8, 8, 8}));
 }
 
 TEST(ColourPalette, AttributesAsSentAtEachDepth) {
