@@ -6,7 +6,7 @@ namespace bwx {
 namespace {
 
 constexpr int kAltScreen = 1049, kCursorVisible = 25, kKeypad = 66, kBracketedPaste = 2004,
-              kMetaEscape = 1036;
+              kMetaEscape = 1036, kMouseClicks = 1000, kMouseDrags = 1002, kMouseSgr = 1006;
 
 bool answeredSet(const std::optional<int>& state) { return state == 1 || state == 3; }
 bool answeredReset(const std::optional<int>& state) { return state == 2 || state == 4; }
@@ -18,7 +18,8 @@ std::string set(int mode, bool on) { return "\x1b[?" + std::to_string(mode) + (o
 
 std::string TerminalModes::queryBytes() {
   std::string s;
-  for (int mode : {kAltScreen, kCursorVisible, kKeypad, kBracketedPaste, kMetaEscape})
+  for (int mode : {kAltScreen, kCursorVisible, kKeypad, kBracketedPaste, kMetaEscape, kMouseClicks,
+                   kMouseDrags, kMouseSgr})
     s += ask(mode);
   return s;
 }
@@ -33,6 +34,9 @@ TerminalModes TerminalModes::fromAnswers(const KeyDecoder& decoder) {
   m.bracketedPaste = decoder.modeState(kBracketedPaste);
   m.metaEscape = decoder.modeState(kMetaEscape);
   m.modifyOtherKeys = decoder.modifyOtherKeys();
+  m.mouseClicks = decoder.modeState(kMouseClicks);
+  m.mouseDrags = decoder.modeState(kMouseDrags);
+  m.mouseSgr = decoder.modeState(kMouseSgr);
   return m;
 }
 
@@ -41,6 +45,11 @@ std::string TerminalModes::xtermEnterBytes() const {
   if (metaEscape == 2) s += set(kMetaEscape, true);
   s += "\x1b[>4;1m";
   return s;
+}
+
+std::string TerminalModes::mouseRestoreBytes() const {
+  return set(kMouseSgr, answeredSet(mouseSgr)) + set(kMouseDrags, answeredSet(mouseDrags)) +
+         set(kMouseClicks, answeredSet(mouseClicks));
 }
 
 std::string TerminalModes::restoreBytes(bool xtermModes) const {

@@ -20,6 +20,9 @@ struct TerminalModes {
   std::optional<int> bracketedPaste;  // 2004
   std::optional<int> metaEscape;      // 1036, xterm's "Meta sends Escape"
   std::optional<int> modifyOtherKeys;
+  std::optional<int> mouseClicks;  // 1000
+  std::optional<int> mouseDrags;   // 1002
+  std::optional<int> mouseSgr;     // 1006, the SGR form of mouse reports
 
   // The questions, to be sent before any mode is changed.
   static std::string queryBytes();
@@ -35,6 +38,9 @@ struct TerminalModes {
   // Back as they were: the modes entering the alternate screen set, and
   // xterm's if they were set.
   std::string restoreBytes(bool xtermModes) const;
+  // The mouse reports as they were: each set again where the terminal said
+  // it was set, off otherwise.
+  std::string mouseRestoreBytes() const;
 };
 
 }  // namespace bwx

@@ -228,7 +228,7 @@ std::string kittyPushBytes(unsigned flags) { return "\x1b[>" + std::to_string(fl
 std::string restoreBytes(bool kitty, bool linuxConsole, int cursorStyle,
                          const TerminalModes& modes) {
   std::string s = "\x1b[0m";
-  s += kMouseOff;
+  s += modes.mouseRestoreBytes();
   if (kitty) s += "\x1b[<u";
   if (linuxConsole) {
     // No alternate screen there: leave a clean screen rather than ours.

@@ -17,7 +17,8 @@ TerminalModes answered(const char* answers) {
 
 TEST(TerminalModes, EveryModeChangedIsAskedFor) {
   const std::string q = TerminalModes::queryBytes();
-  for (const char* mode : {"?1049$p", "?25$p", "?66$p", "?2004$p", "?1036$p"})
+  for (const char* mode :
+       {"?1049$p", "?25$p", "?66$p", "?2004$p", "?1036$p", "?1000$p", "?1002$p", "?1006$p"})
     EXPECT_TRUE(has(q, mode)) << mode;
   EXPECT_EQ(TerminalModes::xtermQueryBytes(), "\x1b[?4m");
 }
@@ -74,6 +75,12 @@ TEST(TerminalModes, ModesGoBackAsAnswered) {
     for (const char* part : c.restoreHas) EXPECT_TRUE(has(restore, part)) << part + 1;
     for (const char* part : c.restoreLacks) EXPECT_FALSE(has(restore, part)) << part + 1;
   }
+}
+
+TEST(TerminalModes, MouseReportsGoBackAsAnswered) {
+  EXPECT_EQ(answered("").mouseRestoreBytes(), "\x1b[?1006l\x1b[?1002l\x1b[?1000l");
+  EXPECT_EQ(answered("\x1b[?1000;1$y\x1b[?1006;3$y\x1b[?1002;2$y").mouseRestoreBytes(),
+            "\x1b[?1006h\x1b[?1002l\x1b[?1000h");
 }
 
 TEST(TerminalModes, XtermModesAreNotTouchedWhereTheyWereNotSet) {
