@@ -89,7 +89,7 @@ int foldedCompare(std::string_view a, std::string_view b) {
 }
 
 // Keys outside the table that scripts still name.
-constexpr std::array<ListItem, 9> kExtraNames = {{
+constexpr std::array<ListItem, 11> kExtraNames = {{
     {"ALTH", static_cast<std::int16_t>(ALTH)},
     {"ALTI", static_cast<std::int16_t>(ALTI)},
     {"ALTV", static_cast<std::int16_t>(ALTV)},
@@ -99,6 +99,8 @@ constexpr std::array<ListItem, 9> kExtraNames = {{
     {"ALTX", static_cast<std::int16_t>(ALTX)},
     {"ALTBACKSPACE", static_cast<std::int16_t>(ALTBACKSPACE)},
     {"ALTSHIFTBACKSPACE", static_cast<std::int16_t>(ALTSHIFTBACKSPACE)},
+    {"CTRLY", static_cast<std::int16_t>(CTRLY)},
+    {"CTRLZ", static_cast<std::int16_t>(CTRLZ)},
 }};
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <variant>
 
@@ -27,6 +28,10 @@ enum class ExtendedKeys { Reduce, Refuse };
 // cleared ("y" and "Y" both answer Yes, F7's low byte 'A' answers All).
 enum class Reply { Yes, No, All, Other };
 [[nodiscard]] Reply replyOf(KeyCode k);
+// Shows several lines in one box (as many as the screen holds, the last
+// saying how many more there are), waits for one key and returns it.
+[[nodiscard]] KeyCode messageLinesBox(Console& c, std::span<const std::string_view> lines,
+                                      int rowOffset);
 void showMessage(Console& c, MessageCode code);
 // Shows the message (beep, box, any key), then exitProgram(-1).
 // reason names the file and what the system said (see fileFailure).

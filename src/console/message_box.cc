@@ -35,6 +35,32 @@ KeyCode messageBox(Console& c, std::string_view text, std::string_view title,
   return k;
 }
 
+KeyCode messageLinesBox(Console& c, std::span<const std::string_view> lines, int rowOffset) {
+  const int room = std::max(1, c.screen.rows() - 6);
+  std::vector<std::string_view> shown(lines.begin(), lines.end());
+  std::string more;
+  if (static_cast<int>(shown.size()) > room) {
+    more = "... and " + std::to_string(shown.size() - static_cast<std::size_t>(room - 1)) + " more";
+    shown.resize(static_cast<std::size_t>(room - 1));
+    shown.push_back(more);
+  }
+  int width = kMinMessageWidth;
+  for (std::string_view l : shown) width = std::max(width, static_cast<int>(l.size()));
+  width = std::min(width, c.screen.columns() - 4);
+  const int height = static_cast<int>(shown.size());
+  c.screen.openWindow(height, width,
+                      c.screen.buildBox(height, width, "", 'C', "", 'C', height, shown.data(), 'L'),
+                      c.colours[Role::MessageBox], rowOffset);
+  ModalInput input{nullptr, false, true, TypeAhead::Keep, {}};
+  const KeyCode k =
+      runModal(c, input, drawNothing, [&](const InputEvent& e) -> std::optional<KeyCode> {
+        if (!e.isKey()) return std::nullopt;
+        return e.key;
+      });
+  c.screen.closeWindow();
+  return k;
+}
+
 Reply replyOf(KeyCode k) {
   switch (k & 0xFF & ~0xA0) {
     case 'Y': return Reply::Yes;

@@ -41,6 +41,11 @@ std::optional<std::int64_t> parsePromptNumber(std::string_view text, int radix) 
   while (i < text.size() && isWhite(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  // "#" marks a decimal number whatever the prompt's own radix.
+  if (i < text.size() && text[i] == '#') {
+    radix = 10;
+    ++i;
+  }
   radix = readRadixPrefix(text, i, radix);
   const std::size_t digitsStart = i;
   const auto value = static_cast<std::int64_t>(readDigits(text, i, radix, kSaturated));

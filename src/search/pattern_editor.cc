@@ -20,6 +20,7 @@ constexpr std::string_view kWords = "Forward BackwardFull Block";
 constexpr std::string_view kHexKeys = "abcdef0123456789ABCDEF";
 constexpr std::uint8_t kShade = 0xB0;
 constexpr int kHexCells = 3 * kMaxPattern;
+constexpr std::uint8_t kFieldMark = 0x10;  // the arrow after the label of the field typed into
 
 // The state of one edit between keys.
 struct EditState {
@@ -39,6 +40,15 @@ void showSettings(Console& c, const SearchSpec& spec, int row, int col) {
   std::string_view area = kWords.substr(spec.inBlock & 1 ? 21 : 16, 5);
   c.screen.putField(row, col - 3, dir.data(), 8, attr);
   c.screen.putField(row, col + 9, area.data(), 5, attr);
+}
+
+// The arrow between a label and its field names the field that takes the
+// keys: the text or the hex one.
+void markField(Console& c, const SearchSpec* spec, int row, int col) {
+  const std::uint8_t attr = c.colours[Role::Dialog];
+  const bool hex = spec != nullptr && spec->hexInput;
+  c.screen.fillCells(row, col - 1, 1, spec != nullptr && !hex ? kFieldMark : ' ', attr);
+  c.screen.fillCells(row + 2, col - 1, 1, hex ? kFieldMark : ' ', attr);
 }
 
 void placeCursor(Console& c, const SearchSpec& spec, const EditState& s, int row, int col) {
@@ -102,7 +112,11 @@ void takeByte(Console& c, const SearchSpec& spec, EditState& s, int row, int col
     store(s, static_cast<std::uint8_t>(k));
     return;
   }
-  if (!isHexKey(k)) return;
+  if (!isHexKey(k)) {
+    // Not a hex digit: said with a beep, not dropped unseen.
+    c.keyboard.beep();
+    return;
+  }
   int byte = readHexByte(c, s, row, col, k);
   if (byte >= 0) store(s, static_cast<std::uint8_t>(byte));
 }
@@ -179,6 +193,7 @@ int editPattern(Console& c, SearchSpec& spec, int row, int col, PatternField fie
   auto draw = [&] {
     showSettings(c, spec, row - frameDistance, col);
     showPattern(c, spec, row, col, field.bytes.data(), field.length, Dimmed::No);
+    markField(c, &spec, row, col);
     placeCursor(c, spec, s, row, col);
   };
   const Step step = runModal(c, input, draw, [&](const InputEvent& e) -> std::optional<Step> {
@@ -187,6 +202,7 @@ int editPattern(Console& c, SearchSpec& spec, int row, int col, PatternField fie
     return next == Step::Go ? std::nullopt : std::optional<Step>(next);
   });
   c.screen.setAttr(spec.hexInput ? row + 2 : row, col, kHexCells, c.colours[Role::Dialog]);
+  markField(c, nullptr, row, col);
   c.screen.hideCursor();
   c.screen.setCursorShape(CursorShape::Underline);
   return step == Step::Accept ? field.length : 0;

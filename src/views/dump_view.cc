@@ -45,6 +45,7 @@ namespace {
 
 constexpr std::string_view kLineWidthLabel = "Bytes per line: ";
 constexpr std::string_view kLineShiftLabel = "Line shift: ";
+constexpr std::string_view kAllowedOffset = "#xX+-abcdef0123456789ABCDEF";
 constexpr std::string_view kQuitQuestion = "Quit bwx ? Changes can no longer be undone then";
 
 // Width and shift prompts: decimal shown, C-style prefixes accepted.
@@ -70,12 +71,14 @@ bool askOffset(DumpViewing& p, FileOffset& value) {
   NumberPrompt prompt;
   prompt.fieldWidth = offsetFieldWidth(p.viewedFile.lastOffset());
   const std::string format =
-      "Goto(Hex): %" + std::to_string(prompt.fieldWidth) + "s (%8.8lX - %8.8lX)";
+      "Goto(Hex): %" + std::to_string(prompt.fieldWidth) + "s (%8.8lX - %8.8lX) #dec +/-";
   prompt.format = format.c_str();
   prompt.initial = p.viewedFile.cursor;
   prompt.showRadix = 16;
   prompt.parseRadix = 16;
-  prompt.allowed = kAllowedSigned;
+  // Hex digits, or "#" and decimal ones; "0x" may lead the hex digits, and
+  // "+" or "-" makes either a distance from the cursor.
+  prompt.allowed = kAllowedOffset;
   prompt.min = 0;
   prompt.max = p.viewedFile.lastOffset();
   prompt.fieldOffset = 11;

@@ -212,7 +212,7 @@ TEST(IniFile, ErrorsAreReportedWithTheirLineNumbersAndSkipped) {
                                "COLORTITLE = 0x1E   ; with a comment",
                            }));
   Reading r;
-  r.expectBoxes(2);
+  r.expectBoxes(1);  // both errors in one box
   readIniFile(r.program.console, path, iniSettingTable(r.program));
   ASSERT_EQ(r.boxes.size(), 2u);
   EXPECT_NE(r.boxes[0].find("Error on line 3 in ini-file: invalid keyword"), std::string::npos);

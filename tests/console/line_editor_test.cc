@@ -131,6 +131,13 @@ TEST(ParsePromptNumber, Table) {
       {"7ffffffffffffffe", 16, 0x7FFFFFFFFFFFFFFELL},
       {"ffffffffffffffffffff", 16, INT64_MAX},  // saturated, past every file offset
       {"-ffffffffffffffffffff", 16, -INT64_MAX},
+      // "#" reads decimal digits in a prompt of any radix.
+      {"#64", 16, 64},
+      {"+#100", 16, 100},
+      {"-#32", 16, -32},
+      {"#1f", 16, std::nullopt},
+      {"-0x20", 16, -32},
+      {"0x40", 16, 64},
   };
   for (const Case& c : cases) EXPECT_EQ(parsePromptNumber(c.text, c.radix), c.want) << c.text;
   EXPECT_EQ(formatInRadix(500, 16), "1f4");

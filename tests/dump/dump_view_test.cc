@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../core/program_runner.h"
+#include "console/line_editor.h"
 
 namespace bwx {
 namespace {
@@ -60,6 +61,29 @@ TEST(DumpView, GoToTakesHexEntriesRelativeToTheCursor) {
   EXPECT_EQ(afterPlus, 0x10u);
   EXPECT_EQ(d.cursor(), 0x0Cu);
   EXPECT_EQ(title.substr(25, 8), "0000000C");
+}
+
+// "#" takes decimal digits, "0x" may lead hex ones, and either can be a
+// distance from the cursor; the prompt names the forms.
+TEST(DumpView, GoToTakesDecimalAndPrefixedHexForms) {
+  struct Case {
+    const char* entry;
+    FileOffset from, to;
+  } cases[] = {
+      {"#64", 0, 64},    {"+#100", 0x10, 0x10 + 100}, {"-0x20", 0x100, 0xE0},
+      {"0x1F", 0, 0x1F}, {"-#16", 0x40, 0x30},
+  };
+  for (const Case& c : cases) {
+    DumpRun d(0x200);
+    std::string prompt;
+    if (c.from != 0) d.keys("F5 '" + formatInRadix(c.from, 16) + "' ENTER");
+    d.keys("F5");
+    d.look(prompt);
+    d.keys(std::string("'") + c.entry + "' ENTER");
+    EXPECT_EQ(d.run(), 0);
+    EXPECT_EQ(d.cursor(), c.to) << c.entry;
+    EXPECT_TRUE(shows(prompt, "#dec +/-")) << prompt;
+  }
 }
 
 TEST(DumpView, GoToBeyondTheFileKeepsThePromptOpen) {

@@ -33,7 +33,7 @@ TEST(Paste, TheSearchBoxTakesAPasteWholeAndADumpIgnoresIt) {
   ASSERT_TRUE(t.waitForText("ASCII:"));
   t.send(pasted("world\r"));  // the line end is not an Enter
   EXPECT_TRUE(t.waitForText("77 6F 72 6C 64 ")) << t.screenText();
-  EXPECT_NE(t.screenText().find("ASCII: world"), std::string::npos) << t.screenText();
+  EXPECT_NE(t.screenText().find("ASCII:\u25baworld"), std::string::npos) << t.screenText();
   t.sendKeys("ESCAPE F10");
   EXPECT_EQ(t.waitExit().code, 0);
 }

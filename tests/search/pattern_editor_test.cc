@@ -117,7 +117,8 @@ TEST(PatternEditor, DialogShowsBothLinesAndTheSettings) {
   ASSERT_EQ(rows.size(), 25u);
   const int row = d.console.screen.centreRow(3), col = d.console.screen.centreCol(69) + 7;
   EXPECT_EQ(rows[row - 1].substr(col - 7, 22), "[F2:Forward /F4:Full ]");
-  EXPECT_EQ(rows[row].substr(col - 7, 10), "ASCII: Hi\xB0");
+  // The arrow after "ASCII:" says the text field takes the keys.
+  EXPECT_EQ(rows[row].substr(col - 7, 10), "ASCII:\x10Hi\xB0");
   EXPECT_EQ(rows[row + 2].substr(col - 7, 14), "  Hex: 48 69 \xB0");
   EXPECT_EQ(d.fake.cursorRow(), row);
 }

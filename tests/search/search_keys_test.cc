@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "search/search_commands.h"
@@ -111,6 +112,34 @@ TEST(SearchKeys, BlockAreaKeepsMatchesInsideTheBlock) {
   EXPECT_TRUE(r.showed(1, "Target not found"));
   EXPECT_EQ(r.cursors[1], 5u);
   EXPECT_EQ(r.cursors[2], 5u);
+}
+
+// The arrow after a label names the field that takes the keys; in the hex
+// field a key that is no hex digit beeps and is not taken.
+TEST(SearchKeys, TheBoxNamesItsFieldAndRefusesNonHexInTheHexFieldAloud) {
+  SearchRun r("..AB..");
+  r.keys("F7");   // 0: the text field
+  r.keys("TAB");  // 1: the hex field
+  r.fake.keys("'z'");
+  r.fake.call([&] { r.fake.advance(10); });  // the beep sounds at most every ten seconds
+  r.keys("'q' '4' '1'");                     // 2: "z" and "q" refused, 0x41 taken
+  int bells = -1;
+  r.fake.call([&] { bells = r.fake.bells(); });
+  r.keys("ENTER");  // 3: found
+  EXPECT_EQ(r.finish(), 0);
+  const auto markedLine = [&](std::size_t i, const char* label) {
+    std::istringstream lines(r.screens[i]);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find(label) != std::string::npos)
+        return line.find(std::string(label) + "\x10") != std::string::npos;
+    return false;
+  };
+  EXPECT_TRUE(markedLine(0, "ASCII:"));
+  EXPECT_FALSE(markedLine(0, "Hex:"));
+  EXPECT_TRUE(markedLine(1, "Hex:"));
+  EXPECT_FALSE(markedLine(1, "ASCII:"));
+  EXPECT_EQ(bells, 2);
+  EXPECT_EQ(r.cursors[3], 2u);
 }
 
 // Esc typed while the search runs is seen at the next window load.
