@@ -43,13 +43,15 @@ TEST(CompareView, StepsOverTheRunsAndLinesUpAnInsertion) {
   })) << t.rowText(0);
   // Byte 100 is line 6, column 4 of each pane: the cursor on both; one
   // byte on, the difference shows in its colour (white on red).
-  EXPECT_EQ(t.bg(2 + 6, 12 + 4 * 3), 7) << "the cursor";
-  EXPECT_EQ(t.bg(13 + 6, 12 + 4 * 3), 7) << "the cursor";
+  // The PC colours as sent (libvterm takes 24-bit colour): light grey,
+  // red and blue.
+  EXPECT_EQ(t.bgRgb(2 + 6, 12 + 4 * 3), 0xAAAAAA) << "the cursor";
+  EXPECT_EQ(t.bgRgb(13 + 6, 12 + 4 * 3), 0xAAAAAA) << "the cursor";
   t.sendKeys("RIGHT");
   ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "at 0000000065"); })) << t.rowText(0);
-  EXPECT_EQ(t.bg(2 + 6, 12 + 4 * 3), 1) << "the difference";
-  EXPECT_EQ(t.bg(13 + 6, 12 + 4 * 3), 1) << "the difference";
-  EXPECT_EQ(t.bg(13 + 6, 12 + 3 * 3), 4) << "an equal byte";
+  EXPECT_EQ(t.bgRgb(2 + 6, 12 + 4 * 3), 0xAA0000) << "the difference";
+  EXPECT_EQ(t.bgRgb(13 + 6, 12 + 4 * 3), 0xAA0000) << "the difference";
+  EXPECT_EQ(t.bgRgb(13 + 6, 12 + 3 * 3), 0x0000AA) << "an equal byte";
   t.sendKeys("LEFT");
 
   t.sendKeys("F8");

@@ -273,13 +273,20 @@ TEST(KeyDecoder, Utf8Input) {
       {"\xc3\xa9", {0x82}},                // e acute
       {"\xc3\xbc\xc3\x9f", {0x81, 0xE1}},  // u umlaut, sharp s
       {"\xe2\x94\x80", {0xC4}},            // box drawing horizontal
-      {"\xe2\x82\xac", {}},                // euro sign: no code-page byte
-      {"\xe2\x98\xba", {}},                // the smiley glyph is no key
-      {"\xf0\x9f\x98\x80x", {'x'}},        // an emoji is dropped, x stays
-      {"\xe9x", {'x'}},                    // a stray Latin-1 byte
-      {"\xc3x", {'x'}},                    // a lead byte without its tail
-      {"\xc3", {}},                        // cut short, then time runs out
-      {"\x1b\xc3\xa9", {}},                // Alt+e acute has no code
+      // Lead bytes other than C3 and E2: the code page has Greek letters,
+      // the florin, a few signs and the shades.
+      {"\xce\xb1\xce\xa3\xcf\x80", {0xE0, 0xE4, 0xE3}},  // alpha, Sigma, pi
+      {"\xc6\x92", {0x9F}},                              // florin
+      {"\xc2\xbf\xc2\xb7", {0xA8, 0xFA}},                // inverted question mark, middle dot
+      {"\xe2\x96\x91", {0xB0}},                          // light shade
+      {"\xe2\x81\xbf", {0xFC}},                          // superscript n
+      {"\xe2\x82\xac", {}},                              // euro sign: no code-page byte
+      {"\xe2\x98\xba", {}},                              // the smiley glyph is no key
+      {"\xf0\x9f\x98\x80x", {'x'}},                      // an emoji is dropped, x stays
+      {"\xe9x", {'x'}},                                  // a stray Latin-1 byte
+      {"\xc3x", {'x'}},                                  // a lead byte without its tail
+      {"\xc3", {}},                                      // cut short, then time runs out
+      {"\x1b\xc3\xa9", {}},                              // Alt+e acute has no code
   });
   KeyDecoderOptions latin1;
   latin1.encoding = InputEncoding::Latin1;

@@ -114,6 +114,20 @@ TEST(SearchKeys, BlockAreaKeepsMatchesInsideTheBlock) {
   EXPECT_EQ(r.cursors[2], 5u);
 }
 
+// A hit whose last byte is the block's last byte lies inside it, searched
+// for forward and backward.
+TEST(SearchKeys, AHitEndingOnTheBlocksLastByteIsFound) {
+  SearchRun r("xxabcxx");
+  r.fake.keys("RIGHT RIGHT * RIGHT RIGHT * CTRLHOME");  // the block 2..4
+  r.keys("F7 F4 'abc' ENTER");                          // 0: forward
+  r.keys("CTRLEND F7 F2 ENTER");                        // 1: backward from the end
+  EXPECT_EQ(r.finish(), 0);
+  EXPECT_EQ(r.cursors[0], 2u);
+  EXPECT_FALSE(r.showed(0, "Target not found"));
+  EXPECT_EQ(r.cursors[1], 2u);
+  EXPECT_FALSE(r.showed(1, "Target not found"));
+}
+
 // The arrow after a label names the field that takes the keys; in the hex
 // field a key that is no hex digit beeps and is not taken.
 TEST(SearchKeys, TheBoxNamesItsFieldAndRefusesNonHexInTheHexFieldAloud) {
