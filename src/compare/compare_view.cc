@@ -14,6 +14,8 @@
 #include "console/dialogs.h"
 #include "console/line_editor.h"
 #include "console/modal_loop.h"
+#include "fileio/undo_command.h"
+#include "fileio/undo_journal.h"
 #include "fileio/viewed_file.h"
 
 namespace bwx {
@@ -75,6 +77,8 @@ class CompareScreen {
   void drawPane(int titleRow, bool second, const PaneBytes& mine, const PaneBytes& theirs);
   void step(bool forward);
   void resynchronise();
+  void takeRun();
+  void undo(UndoWay way);
 
   CompareViewing& v_;
   int otherFd_;
@@ -204,7 +208,56 @@ void CompareScreen::resynchronise() {
   moveTo(r->agreeAt);
 }
 
+// The viewed file takes the second file's bytes of the differing run at
+// the cursor: one command, written and committed through the viewed
+// file's own road, undone as any other change of it.
+void CompareScreen::takeRun() {
+  const std::optional<DiffRun> run = compare_.runAt(cursor_);
+  if (!run || run->state != ByteState::Differs) {
+    note_ = "no differing run here";
+    v_.console.keyboard.beep();
+    return;
+  }
+  FileWindow& file = v_.viewed.file;
+  JournalCommand entry(file.journal(), "Copy run");
+  entry.changes = run->length;
+  constexpr std::uint64_t kPart = 64 * 1024;
+  std::vector<std::uint8_t> bytes;
+  bool ok = true;
+  for (std::uint64_t done = 0; ok && done < run->length; done += kPart) {
+    const std::uint64_t n = std::min(kPart, run->length - done);
+    bytes.assign(static_cast<std::size_t>(n), 0);
+    const std::int64_t from = static_cast<std::int64_t>(run->offset + done) + compare_.shift();
+    ok = ::pread(otherFd_, bytes.data(), bytes.size(), static_cast<off_t>(from)) ==
+             static_cast<ssize_t>(n) &&
+         changeFile(v_.viewedName, file, bytes.data(), run->offset + done,
+                    static_cast<std::uint32_t>(n), kNoStatusBox, WriteReach::InsideFile,
+                    Commit::Later) == ChangeResult::Written;
+  }
+  // Whatever part was written is committed, so the disk holds what the
+  // journal says it does.
+  ok = commitWrites(file) && ok;
+  file.clearWriteFailed();
+  reloadWindow(file);
+  char text[64];
+  std::snprintf(text, sizeof text, ok ? "took %llu bytes" : "copy failed",
+                static_cast<unsigned long long>(run->length));
+  note_ = text;
+}
+
+void CompareScreen::undo(UndoWay way) {
+  (void)undoLastCommand(v_.viewed, v_.undo, way, [&] { draw(); });
+  compare_.setFirst(v_.viewed.file.handle(), v_.viewed.size());
+  moveTo(cursor_);
+  note_.clear();
+}
+
 bool CompareScreen::key(KeyCode k) {
+  compare_.setFirst(v_.viewed.file.handle(), v_.viewed.size());
+  if (const std::optional<UndoWay> way = undoKeyWay(k)) {
+    undo(*way);
+    return true;
+  }
   const std::uint64_t page = static_cast<std::uint64_t>(paneRows()) * kBytesPerLine;
   switch (k) {
     case key::ESCAPE:
@@ -228,6 +281,7 @@ bool CompareScreen::key(KeyCode k) {
     case key::F8: step(true); break;
     case key::F7: step(false); break;
     case key::F6: resynchronise(); break;
+    case key::F9: takeRun(); break;
     case key::F4:
       compare_.setShift(0);
       note_ = "no shift";
@@ -256,6 +310,7 @@ KeyBarSet compareKeyBars() {
   setKeyLabel(bars.plain, 5, "Resync", 1);
   setKeyLabel(bars.plain, 6, "PrvDif", 1);
   setKeyLabel(bars.plain, 7, "NxtDif", 1);
+  setKeyLabel(bars.plain, 8, "Take", 1);
   setKeyLabel(bars.plain, 9, "Back", 1);
   return bars;
 }

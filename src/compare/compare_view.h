@@ -15,6 +15,7 @@ namespace bwx {
 
 class Console;
 class HelpWindow;
+class UndoJournal;
 struct ViewedFile;
 
 inline constexpr std::string_view kCompareHelp = "[Compare]";
@@ -29,6 +30,7 @@ struct CompareViewing {
   HelpWindow& help;
   ViewedFile& viewed;
   const std::string& viewedName;
+  UndoJournal& undo;       // a run taken over is undone as any change of the viewed file
   std::string& otherName;  // asked for when empty, kept for the next time
   const CompareColours& colours;
 };

@@ -43,6 +43,11 @@ class FileCompare {
 
   std::int64_t shift() const { return shift_; }
   void setShift(std::int64_t shift) { shift_ = shift; }
+  // The first file as it is now: a write may have opened it anew.
+  void setFirst(int fd, std::uint64_t size) {
+    fds_[0] = fd;
+    sizes_[0] = size;
+  }
   void setSizes(std::uint64_t first, std::uint64_t second) {
     sizes_[0] = first;
     sizes_[1] = second;

@@ -74,5 +74,41 @@ TEST(CompareView, StepsOverTheRunsAndLinesUpAnInsertion) {
   EXPECT_EQ(s.code, 0);
 }
 
+// F9 carries the other file's bytes of the run at the cursor into the
+// viewed file, written at once; Alt-Backspace takes them back.
+TEST(CompareView, TakesARunAcrossAndUndoesIt) {
+  std::string a(3000, 'a'), b = a;
+  b.replace(1000, 3, "XYZ");
+  b.replace(2000, 1, "Q");
+  TempDir dir;
+  const std::string first = dir.write("a.bin", a);
+  SessionOptions o;
+  o.args = {first, dir.write("b.bin", b), "--compare"};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "3000 : 3000 bytes"); })) << t.screenText();
+  t.sendKeys("F8");
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "at 00000003E8") && titleHas(t, "run: 3"); }))
+      << t.rowText(0);
+  t.sendKeys("F9");
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "took 3 bytes"); })) << t.rowText(0);
+  std::string expected = a;
+  expected.replace(1000, 3, "XYZ");
+  EXPECT_EQ(test::readFile(first), expected);
+  // The next difference is now the one at 2000; the taken run is gone.
+  t.sendKeys("HOME F8");
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "at 00000007D0"); })) << t.rowText(0);
+
+  t.settle();
+  t.send("\x1b\x7f");  // Alt-Backspace as xterm sends it
+  ASSERT_TRUE(t.waitForText("Undone: Copy run, 3 changes")) << t.screenText();
+  EXPECT_EQ(test::readFile(first), a);
+  t.sendKeys("SPACE HOME F8");
+  EXPECT_TRUE(t.waitFor([&] { return titleHas(t, "at 00000003E8"); })) << t.screenText();
+  t.sendKeys("ESCAPE");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
+  t.sendKeys("F10");
+  EXPECT_TRUE(t.waitExit().exited);
+}
+
 }  // namespace
 }  // namespace bwx::e2e
