@@ -19,6 +19,11 @@ bool titleHas(const TerminalSession& t, const std::string& text) {
   return t.rowText(0).find(text) != std::string::npos;
 }
 
+// The key bar comes last, when the view waits for its first key.
+bool barShown(const TerminalSession& t) {
+  return t.rowText(24).find("NxtDif") != std::string::npos;
+}
+
 TEST(CompareView, StepsOverTheRunsAndLinesUpAnInsertion) {
   std::mt19937 gen(7);
   std::string a(4096, '\0');
@@ -30,8 +35,8 @@ TEST(CompareView, StepsOverTheRunsAndLinesUpAnInsertion) {
   SessionOptions o;
   o.args = {dir.write("a.bin", a), dir.write("b.bin", b), "--compare"};
   TerminalSession t(o);
-  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "4096 : 4101 bytes"); })) << t.screenText();
-  EXPECT_NE(t.rowText(24).find("NxtDif"), std::string::npos) << t.rowText(24);
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "4096 : 4101 bytes") && barShown(t); }))
+      << t.screenText();
   // 25 rows: each pane 10 lines of 16 bytes under its title.
   EXPECT_NE(t.rowText(1).find("a.bin"), std::string::npos);
   EXPECT_NE(t.rowText(12).find("b.bin"), std::string::npos);
@@ -85,7 +90,8 @@ TEST(CompareView, TakesARunAcrossAndUndoesIt) {
   SessionOptions o;
   o.args = {first, dir.write("b.bin", b), "--compare"};
   TerminalSession t(o);
-  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "3000 : 3000 bytes"); })) << t.screenText();
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "3000 : 3000 bytes") && barShown(t); }))
+      << t.screenText();
   t.sendKeys("F8");
   ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "at 00000003E8") && titleHas(t, "run: 3"); }))
       << t.rowText(0);
