@@ -38,6 +38,8 @@ char* trimLine(char* text) {
 }
 
 std::string expandTabs(std::string_view text, std::size_t limit) {
+  // Most texts have no tab: they are only cut.
+  if (text.find('\t') == std::string_view::npos) return std::string(text.substr(0, limit));
   std::string out;
   out.reserve(std::min(text.size(), limit));
   for (char c : text) {
