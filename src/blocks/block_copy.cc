@@ -17,6 +17,9 @@ namespace bwx {
 
 namespace {
 
+constexpr std::string_view kIntoTheViewedFile =
+    "Not written: that is the viewed file (Ctrl-F2 reads a file into it)";
+
 void tell(FileWindow& viewed, MessageCode code) {
   if (viewed.notices()) viewed.notices()->message(code);
 }
@@ -204,9 +207,14 @@ void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, Fi
   // A FIFO, socket or directory is a file that cannot be opened for a block.
   const FileDescriptor file = openFile(name, O_RDWR | O_CREAT, FileUse::Copy);
   const int fd = file.get();
-  // Writing a block into the viewed file would change it behind its window.
-  if (!file || sameFile(fd, viewed.handle())) {
+  if (!file) {
     tell(viewed, msg::OpenError);
+    return;
+  }
+  // Writing a block into the viewed file would change it behind its window;
+  // the file opens, so "Open error" would not say why.
+  if (sameFile(fd, viewed.handle())) {
+    if (viewed.notices()) viewed.notices()->messageText(kIntoTheViewedFile);
     return;
   }
   if (!before.created && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))

@@ -62,6 +62,11 @@ std::string TerminalModes::restoreBytes(bool xtermModes) const {
     s += modifyOtherKeys ? "\x1b[>4;" + std::to_string(*modifyOtherKeys) + "m" : "\x1b[>4m";
     if (metaEscape == 2) s += set(kMetaEscape, false);
   }
+  // The screen the program drew is cleared before it is left: where the
+  // terminal has no alternate screen (GNU screen without altscreen), the
+  // line written at the end then stands on a clean screen, not over the
+  // last key bar.
+  s += "\x1b[H\x1b[2J";
   if (!answeredSet(altScreen)) s += set(kAltScreen, false);
   return s;
 }

@@ -112,8 +112,12 @@ TEST_F(BlockCopyTest, PutNeverWritesIntoTheViewedFileAndReportsOpenErrors) {
   view(patterned(100));
   putRange(w, viewed->path(), 50, 0, 9);
   EXPECT_EQ(viewed->read(), viewedBytes);
+  // The viewed file opens: the message says why nothing was written.
+  ASSERT_EQ(notices.texts.size(), 1u);
+  EXPECT_NE(notices.texts[0].find("that is the viewed file"), std::string::npos)
+      << notices.texts[0];
   putRange(w, viewed->dir() + "/no/such/dir", 0, 0, 9);
-  EXPECT_EQ(notices.messages, (std::vector<MessageCode>{msg::OpenError, msg::OpenError}));
+  EXPECT_EQ(notices.messages, (std::vector<MessageCode>{msg::OpenError}));
 }
 
 TEST_F(BlockCopyTest, GetWritesAtTheDestinationAndExtendsTheFile) {

@@ -130,7 +130,7 @@ TerminalSession::TerminalSession(SessionOptions options)
       },
       this);
   screen_ = vterm_obtain_screen(vt_);
-  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_enable_altscreen(screen_, options_.altScreen ? 1 : 0);
   static VTermScreenCallbacks callbacks = [] {
     VTermScreenCallbacks c{};
     c.settermprop = onSetTermProp;

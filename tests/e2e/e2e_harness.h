@@ -47,6 +47,9 @@ struct SessionOptions {
   bool kittyTerminal = false;
   // The terminal decodes UTF-8 (otherwise each byte is one character).
   bool utf8Terminal = true;
+  // The terminal has an alternate screen (GNU screen without altscreen
+  // has none).
+  bool altScreen = true;
   // Bytes the terminal has seen before the program starts (the user's own
   // settings, such as a cursor shape).
   std::string terminalSetup;

@@ -103,6 +103,21 @@ TEST(Startup, ColoursAreSentAsTheColourModeSays) {
   }
 }
 
+// Without an alternate screen the line written at the end stands on a
+// cleared screen, not over the program's last key bar.
+TEST(Startup, WithoutAnAlternateScreenTheLastLineStandsAlone) {
+  SessionOptions o;
+  o.altScreen = false;
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitFor([&] { return showsKeyRuler(t, 24); })) << t.screenText();
+  t.sendKeys("F10");
+  EXPECT_EQ(t.waitExit().code, 0);
+  t.settle();
+  EXPECT_EQ(t.screenText().find("Quit"), std::string::npos) << t.screenText();
+  EXPECT_EQ(t.screenText().find("bwx.DEF"), std::string::npos) << t.screenText();
+  EXPECT_NE(t.rowText(0).find("bwx"), std::string::npos) << t.screenText();
+}
+
 TEST(Startup, ShowsKeyRulerAndPaneTitlesAndQuitsWithF10) {
   TerminalSession t;
   ASSERT_TRUE(t.waitFor([&] { return showsKeyRuler(t, 24); })) << t.screenText();

@@ -83,6 +83,13 @@ TEST(TerminalModes, MouseReportsGoBackAsAnswered) {
             "\x1b[?1006h\x1b[?1002l\x1b[?1000h");
 }
 
+TEST(TerminalModes, TheProgramsScreenIsClearedBeforeItIsLeft) {
+  const std::string restore = answered("").restoreBytes(true);
+  const std::size_t clear = restore.find("\x1b[2J");
+  ASSERT_NE(clear, std::string::npos);
+  EXPECT_LT(clear, restore.find("\x1b[?1049l"));
+}
+
 TEST(TerminalModes, XtermModesAreNotTouchedWhereTheyWereNotSet) {
   TerminalModes m = answered("\x1b[?1036;2$y\x1b[>4;2m");
   const std::string restore = m.restoreBytes(false);

@@ -148,6 +148,31 @@ TEST(Replace, LongerReplacementWritesOnlyThePatternsLength) {
   EXPECT_EQ(r.file(), "WX-WX-");
 }
 
+// A single replace (answered Y) writes the typed bytes only, however long
+// the replacement is against the pattern; the hit answered N keeps its own.
+TEST(Replace, ASingleReplaceWritesOnlyThePatternsPlaceWhateverItsLength) {
+  struct Case {
+    const char* bytes;
+    const char* pattern;
+    const char* replacement;
+    const char* written;
+  } cases[] = {
+      {"abc-abc", "abc", "Q", "Qbc-abc"},    // shorter: the rest of the hit stays
+      {"ab-ab-", "ab", "WXYZ", "WX-ab-"},    // longer: cut to the pattern's length
+      {"xyz-xyz", "xyz", "123", "123-xyz"},  // the same length
+  };
+  for (const Case& c : cases) {
+    ReplaceRun r(c.bytes);
+    r.keys(std::string("CTRLF3 '") + c.pattern + "' ENTER '" + c.replacement + "' ENTER");
+    r.keys("Y");  // the second hit asked
+    r.keys("N");  // the total
+    r.keys("SPACE");
+    r.finish();
+    EXPECT_EQ(r.file(), c.written) << c.replacement;
+    EXPECT_TRUE(r.showed(2, "Total replaces: 1")) << r.screens[2];
+  }
+}
+
 TEST(Replace, BackwardStartsOneScreenBeyondTheCursor) {
   std::string bytes(6000, '.');
   bytes.replace(10, 2, "ab");
