@@ -72,6 +72,10 @@ constexpr std::array<IniName, 8> kMapColours{{"COLORMAPZERO", "COLORMAPFF", "COL
                                               "COLORMAPRANDOM", "COLORMAPOTHER", "COLORMAPUNMAPPED",
                                               "COLORMAPCURSOR", "COLORMAPLEGEND"}};
 
+// The compare view's byte cells, in CompareColours' order.
+constexpr std::array<IniName, 4> kCompareColours{
+    {"COLORCOMPARETEXT", "COLORCOMPAREDIFF", "COLORCOMPAREONESIDE", "COLORCOMPARECURSOR"}};
+
 IniSetting number(IniName keyword, IniKind kind, std::uint32_t max,
                   std::function<void(std::uint32_t)> store, std::string_view readable = {}) {
   return IniSetting{keyword, readable, kind, 0, max, {}, std::move(store)};
@@ -157,6 +161,12 @@ std::vector<IniSetting> iniSettingTable(ProgramState& p) {
       else if (slot == map.cls.size()) map.cursor = a;
       else map.legend = a;
     }));
+  CompareColours& compare = p.compareColours;
+  std::uint8_t* const compareSlots[] = {&compare.text, &compare.differs, &compare.oneSide,
+                                        &compare.cursor};
+  for (std::size_t slot = 0; slot < kCompareColours.size(); ++slot)
+    t.push_back(colour({kCompareColours[slot]},
+                       [field = compareSlots[slot]](ScreenAttribute a) { *field = a; }));
   return t;
 }
 

@@ -154,13 +154,14 @@ TEST(IniLine, ColourRowsReachTheirRoles) {
   FakePlatform fake;
   ProgramState p(fake);
   const std::vector<IniSetting> table = iniSettingTable(p);
-  ASSERT_EQ(table.size(), 64u);
+  ASSERT_EQ(table.size(), 68u);
   // Each colour row sets its own slot and nothing else.
   for (std::size_t row = 0; row < table.size(); ++row) {
     if (table[row].kind != IniKind::Byte) continue;  // the colours are the byte rows
     const Layout before = p.layout;
     const ColourRoles global = p.console.colours;
     const MapColours map = p.mapColours;
+    const CompareColours compare = p.compareColours;
     table[row].store(0xA5);
     int changed = 0;
     for (int m = 0; m < kViewCount; ++m)
@@ -171,6 +172,9 @@ TEST(IniLine, ColourRowsReachTheirRoles) {
     for (std::size_t slot = 0; slot < map.cls.size(); ++slot)
       changed += p.mapColours.cls[slot] != map.cls[slot];
     changed += (p.mapColours.cursor != map.cursor) + (p.mapColours.legend != map.legend);
+    const CompareColours& now = p.compareColours;
+    changed += (now.text != compare.text) + (now.differs != compare.differs) +
+               (now.oneSide != compare.oneSide) + (now.cursor != compare.cursor);
     EXPECT_EQ(changed, 1) << "row " << row;
   }
   EXPECT_EQ(p.layout.pane(ViewMode::StructureView).colour(PaneRole::Edit), 0xA5);

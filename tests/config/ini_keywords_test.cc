@@ -69,7 +69,7 @@ TEST(IniKeywords, TheSampleNamesEveryRowInOrderWithItsKeyword) {
   FakePlatform fake;
   ProgramState program(fake);
   const std::vector<IniSetting> table = iniSettingTable(program);
-  ASSERT_EQ(table.size(), 64u);
+  ASSERT_EQ(table.size(), 68u);
   const std::vector<std::string> lines = sampleLines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "[BwxIni 3.94]");
@@ -124,6 +124,8 @@ TEST(IniKeywords, TheWholeSampleUncommentedIsAcceptedAndChangesNothing) {
   EXPECT_EQ(a.mapColours.cls, b.mapColours.cls);
   EXPECT_EQ(a.mapColours.cursor, b.mapColours.cursor);
   EXPECT_EQ(a.mapColours.legend, b.mapColours.legend);
+  EXPECT_EQ(a.compareColours.differs, b.compareColours.differs);
+  EXPECT_EQ(a.compareColours.oneSide, b.compareColours.oneSide);
 }
 
 // Each keyword the README's settings table names, and each value word, is
