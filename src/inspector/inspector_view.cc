@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -196,7 +197,36 @@ void searchSelected(InspectorContext& c, bool backward) {
   }
 }
 
+// The value whose cell holds the screen cell (row, col), if any.
+std::optional<int> valueAt(const InspectorContext& c, int row, int col) {
+  const Pane& pane = bottomPane(c.layout);
+  const int line = row - pane.top - 1;
+  if (line < 0 || line >= pane.height) return std::nullopt;
+  const Grid g = gridFor(c.console.screen.columns());
+  const int column = col / std::max(g.columnWidth, 1);
+  if (column >= g.columns) return std::nullopt;
+  const int index = (shownTopLine(c.state, g, pane.height) + line) * g.columns + column;
+  if (index >= kInspectorRowCount) return std::nullopt;
+  return index;
+}
+
+// A left click on a value selects it; elsewhere it ends the inspector's
+// turn, as Esc does. The wheel moves the selection a line.
+bool mouseStep(InspectorContext& c, const MouseReport& m) {
+  if (m.action == MouseAction::WheelUp || m.action == MouseAction::WheelDown) {
+    moveSelection(c, m.action == MouseAction::WheelUp ? key::UP : key::DOWN);
+    return false;
+  }
+  if (m.action != MouseAction::Press || m.button != MouseButton::Left) return false;
+  if (std::optional<int> at = valueAt(c, m.row, m.col)) {
+    c.state.selected = *at;
+    return false;
+  }
+  return true;
+}
+
 bool step(InspectorContext& c, const InputEvent& e) {
+  if (e.isMouse()) return mouseStep(c, e.mouse);
   if (!e.isKey()) return false;
   const KeyCode k = e.key;
   switch (k) {
@@ -234,6 +264,12 @@ bool step(InspectorContext& c, const InputEvent& e) {
 
 void InspectorView::drawPane(PaneState state) const {
   drawRows(c_, c_.state.focused ? PaneState::Active : state);
+}
+
+void InspectorView::runFromClick(int row, int col) {
+  c_.state.shown = true;
+  if (std::optional<int> at = valueAt(c_, row, col)) c_.state.selected = *at;
+  run();
 }
 
 void InspectorView::run() {

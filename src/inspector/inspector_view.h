@@ -39,6 +39,8 @@ class InspectorView final : public View {
   void drawPane(PaneState state) const override;
   // The inspector's key loop: returns when the keys go back to the dump.
   void run() override;
+  // A click on a value selects it, then the loop runs.
+  void runFromClick(int row, int col) override;
   std::string_view paneTitle() const override { return "Inspector"; }
   // Shown in place of the structure pane under the dumps.
   bool hasEntries() const override { return c_.state.shown; }

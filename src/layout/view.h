@@ -45,6 +45,12 @@ class View {
   // True while a pane drawn beside the current view's takes the keys (the
   // inspector under a dump): its pane and title are drawn as active.
   virtual bool hasFocus() const { return false; }
+  // The key loop started by a click on the pane at the screen cell (row,
+  // col): a view that can place its selection there does so first.
+  virtual void runFromClick(int row, int col) {
+    (void)row, (void)col;
+    run();
+  }
 };
 
 }  // namespace bwx

@@ -253,6 +253,13 @@ struct MouseDrag {
 // cursor on the byte under it, and a drag marks the block from the press
 // to the release.
 void mouseCommand(DumpViewing& p, ViewMode mode, const MouseReport& m, MouseDrag& drag) {
+  // The inspector, where it stands in the structure pane's place, takes a
+  // click on that pane itself.
+  if (m.action == MouseAction::Press && m.button == MouseButton::Left && p.inspector.hasEntries() &&
+      p.frame.paneAt(m.row) == ViewMode::StructureView) {
+    p.inspector.runFromClick(m.row, m.col);
+    return;
+  }
   if (std::optional<KeyCode> k = p.frame.paneSwitchKey(mode, m)) {
     carryOut(p, mode, *k);
     return;

@@ -228,3 +228,30 @@ TEST(CopyOut, TheStructureRowsBytesReachTheClipboard) {
 
 }  // namespace
 }  // namespace bwx
+
+namespace bwx {
+namespace {
+
+TEST(InspectorView, AClickOnAValueSelectsItAndAClickElsewhereLeaves) {
+  test::ProgramRun r;
+  const std::string file = r.dir.write("m.bin", kNumbers);
+  // At 80 x 25 the bottom pane's title line is row 17: values from row 18.
+  constexpr int kTitleRow = 17;
+  std::string title, afterLeaving;
+  r.fake.keys("F8 ESCAPE");  // shown, the keys back in the dump
+  // U16 BE: the second line's right-hand value.
+  r.fake.mouse(MouseReport{MouseAction::Press, MouseButton::Left, kTitleRow + 2, 45, 0});
+  r.fake.call([&] { title = r.fake.row(kTitleRow); });
+  // A click on the dump ends the inspector's turn: F8 F8 then focuses and hides it.
+  r.fake.mouse(MouseReport{MouseAction::Press, MouseButton::Left, 2, 10, 0});
+  r.fake.keys("F8 F8");
+  r.fake.call([&] { afterLeaving = r.fake.row(kTitleRow); });
+  r.fake.keys("F10");
+  EXPECT_EQ(r.run({file}), 0);
+  EXPECT_NE(title.find("[Inspector]"), std::string::npos) << title;
+  EXPECT_NE(title.find("4/27"), std::string::npos) << title;
+  EXPECT_EQ(afterLeaving.find("[Inspector]"), std::string::npos) << afterLeaving;
+}
+
+}  // namespace
+}  // namespace bwx
