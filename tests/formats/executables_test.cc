@@ -55,11 +55,12 @@ void Executables::expectElfMatchesReadelf(const std::string& file, int bits) {
     EXPECT_EQ(num("p_filesz"), test::number(filesz));
     EXPECT_EQ(num("p_memsz"), test::number(memsz));
     EXPECT_EQ(num("p_align"), test::number(rest.substr(rest.rfind(' ') + 1)));
-    // The flags' last three bits are R, W and X.
-    const std::string flags = value("p_flags");
-    EXPECT_EQ(flags.substr(29), std::string(rest.find('R') != std::string::npos ? "1" : "0") +
-                                    (rest.find('W') != std::string::npos ? "1" : "0") +
-                                    (rest.find('E') != std::string::npos ? "1" : "0"));
+    // The flags named by their bits: readelf's R, W and E.
+    std::string names;
+    if (rest.find('R') != std::string::npos) names += " PF_R";
+    if (rest.find('W') != std::string::npos) names += " PF_W";
+    if (rest.find('E') != std::string::npos) names += " PF_X";
+    EXPECT_EQ(viewText("p_flags").substr(8), names);
   }
 
   // "  [ 4] .text  PROGBITS  00401160 000160 00000d 00  AX  0   0 16"
