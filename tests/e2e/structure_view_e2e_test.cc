@@ -151,7 +151,14 @@ TEST(StructureRoad, TheLayoutFollowsAnEditedDefinitionText) {
 
   // To the editor, a comment line above the title, saved; back again.
   t.sendKeys("BACKTAB CTRLHOME INS ';note' ENTER ESCAPE F9 TAB");
-  t.settle();
+  t.waitFor([&] {
+    return rowWith(
+               "first\u2502"
+               "1 ") >= 0 &&
+           rowWith(
+               "third\u2502"
+               "3 ") >= 0;
+  });
   EXPECT_GE(rowWith("first\u2502"
                     "1 "),
             0)
