@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/byte_order.h"
 #include "config/help_window.h"
 #include "console/console.h"
 #include "console/dialogs.h"
@@ -95,7 +96,9 @@ void prepareValue(StructureContext& p, const LayoutRow& row, StructureEdit& e, E
     }
   } else {
     formatValue(e.text.data(), b.bytes, row);
-    e.maxLength = static_cast<std::uint32_t>(typeWidth(row.type));
+    // Room for the longest name a value may be typed as.
+    e.maxLength = static_cast<std::uint32_t>(
+        std::max<std::size_t>(typeWidth(row.type), longestValueName(p.defText, row)));
     e.length = e.textLength();
   }
   e.fieldWidth = static_cast<std::int16_t>(e.maxLength);
@@ -131,7 +134,23 @@ void followEdit(StructureContext& p, const LayoutRow& row, const StructureEdit& 
 // hold is refused, and nothing is written.
 ChangeResult save(StructureContext& p, const LayoutRow& row, StructureEdit& e, EditBytes& b) {
   const std::uint8_t* source = reinterpret_cast<const std::uint8_t*>(e.text.data());
-  if (e.kind == EditKind::Value) {
+  const std::optional<std::int64_t> named =
+      e.kind == EditKind::Value ? namedValue(p.defText, row, e.text.data()) : std::nullopt;
+  const char first = e.text[0];
+  const bool word =
+      (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first == '_';
+  if (e.kind == EditKind::Value && !named && word && longestValueName(p.defText, row) > 0) {
+    // A word that names no value is no number either.
+    showMessage(p.console, msg::InvalidValue);
+    return ChangeResult::ReadOnly;
+  }
+  if (named) {
+    // A value typed as its name: its number in the element's byte order.
+    const DataType& t = dataType(row.type);
+    writeLe(b.bytes, e.byteCount, static_cast<std::uint64_t>(*named));
+    if (t.has(typeflag::bigEndian)) std::reverse(b.bytes, b.bytes + e.byteCount);
+    source = b.bytes;
+  } else if (e.kind == EditKind::Value) {
     if (!storeValue(row, e.text.data(), b.bytes, e.byteCount, row.currentElement,
                     e.specification)) {
       showMessage(p.console, msg::OutOfRange);
@@ -153,7 +172,7 @@ bool sameText(const StructureEdit& e, const std::vector<char>& original) {
 }
 
 EditStep editLoop(StructureContext& p, LayoutRow& row, StructureEdit& e, KeyCode firstKey) {
-  const AcceptKeyFn accept = acceptKeyFor(row);
+  const AcceptKeyFn accept = acceptKeyFor(p.defText, row);
   auto draw = [&] {
     drawField(p, e);
     followEdit(p, row, e);

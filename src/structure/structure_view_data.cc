@@ -1,6 +1,7 @@
 #include "structure/structure_view_data.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "structure/structure_layout.h"
 #include "types/type_table.h"
 #include "types/value_format.h"
+#include "types/value_input.h"
 
 namespace bwx {
 
@@ -168,6 +170,63 @@ AcceptKeyFn acceptKeyFor(const LayoutRow& row) {
   AcceptKeyOp accept = dataType(row.type).acceptKey;
   if (!accept) return {};
   return accept;
+}
+
+std::size_t longestValueName(const DefText& dt, const LayoutRow& row) {
+  if (row.flags & (typeflag::splitField | typeflag::characterDisplay)) return 0;
+  std::size_t longest = 0;
+  for (const ValueName& n : dt.compiled.item(row.line).names)
+    if (!n.bits) longest = std::max(longest, n.name.size());
+  return longest;
+}
+
+namespace {
+
+char keyChar(KeyCode key) { return static_cast<char>(key & 0xFF); }
+
+bool startsName(KeyCode key) {
+  if (isExtendedKey(key)) return false;
+  const char c = keyChar(key);
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+}  // namespace
+
+AcceptKeyFn acceptKeyFor(const DefText& dt, const LayoutRow& row) {
+  AcceptKeyFn typed = acceptKeyFor(row);
+  if (!typed || longestValueName(dt, row) == 0) return typed;
+  return [typed](char* text, std::uint32_t cursor, std::uint32_t length, std::uint32_t maxLength,
+                 KeyCode key, std::uint32_t keysSoFar, const char* spec) -> std::uint32_t {
+    const bool inName = length > 0 && ((text[0] >= 'A' && text[0] <= 'Z') ||
+                                       (text[0] >= 'a' && text[0] <= 'z') || text[0] == '_');
+    if (!startsName(key) && !(inName && !isExtendedKey(key) && key != kBackspaceKey &&
+                              keyChar(key) >= '0' && keyChar(key) <= '9'))
+      return typed(text, cursor, length, maxLength, key, keysSoFar, spec);
+    // A name's first letter replaces the value shown, as a digit does.
+    if (keysSoFar == 0) {
+      std::memset(text, 0, std::max<std::uint32_t>(maxLength, 32));
+      cursor = 0;
+    }
+    if (cursor >= maxLength) return cursor;
+    text[cursor] = keyChar(key);
+    return cursor + 1;
+  };
+}
+
+std::optional<std::int64_t> namedValue(const DefText& dt, const LayoutRow& row,
+                                       std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+  if (text.empty()) return std::nullopt;
+  for (const ValueName& n : dt.compiled.item(row.line).names) {
+    if (n.bits || n.name.size() != text.size()) continue;
+    bool same = true;
+    for (std::size_t k = 0; k < text.size() && same; ++k)
+      same = std::toupper(static_cast<unsigned char>(text[k])) ==
+             std::toupper(static_cast<unsigned char>(n.name[k]));
+    if (same) return n.value;
+  }
+  return std::nullopt;
 }
 
 ElementSource::ElementSource(FileWindow& file, LayoutRow& row)

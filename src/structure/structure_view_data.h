@@ -5,6 +5,7 @@
 // row's whole line as the structure pane shows it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,15 @@ void formatValue(char* dest, const std::uint8_t* bytes, const LayoutRow& row);
 bool storeValue(const LayoutRow& row, const char* text, std::uint8_t* bytes, std::uint32_t size,
                 std::uint32_t part, std::string_view spec);
 AcceptKeyFn acceptKeyFor(const LayoutRow& row);
+// The same for a row whose values have names: a letter starts a name,
+// typed as text; anything else goes to the type's rule.
+AcceptKeyFn acceptKeyFor(const DefText& dt, const LayoutRow& row);
+// Whether a row's values can be typed as names, and the widest of them.
+std::size_t longestValueName(const DefText& dt, const LayoutRow& row);
+// The value a typed text names (ignoring case and blanks around it), for
+// a row whose values have names; nothing when it names none.
+std::optional<std::int64_t> namedValue(const DefText& dt, const LayoutRow& row,
+                                       std::string_view text);
 
 // Formats the elements of one non-split row in order, for the row's line:
 // elements past the file's end, and those behind a string's end, are blank.

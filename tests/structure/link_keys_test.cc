@@ -73,3 +73,31 @@ TEST(LinkKeys, F9WritesTheChecksumAndUndoTakesItBack) {
 
 }  // namespace
 }  // namespace bwx
+
+namespace bwx {
+namespace {
+
+// A field whose values have names takes a name as well as a number: the
+// name's value is written in the field's type and byte order.
+TEST(NamedValueEdit, ANameTypedIsItsValue) {
+  struct Case {
+    const char* keys;
+    std::vector<std::uint8_t> after;
+  } const cases[] = {
+      {"ENTER 'dynamic' ENTER", {0, 2}},  // a name, its case ignored
+      {"ENTER 'LOAD' ENTER", {0, 1}},
+      {"ENTER 7 ENTER", {0, 7}},               // a number as before
+      {"ENTER 'nosuch' ENTER ENTER", {0, 9}},  // no such name: "Invalid value", nothing written
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    test::StructureFixture f({"/S", "t: U16BE 1 p_type", "= 1 LOAD", "= 2 DYNAMIC"},
+                             test::bytesOf({0, 9}));
+    ASSERT_TRUE(f.layOut());
+    f.run(c.keys);
+    EXPECT_EQ(f.file.read(), c.after);
+  }
+}
+
+}  // namespace
+}  // namespace bwx
