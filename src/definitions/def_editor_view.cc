@@ -6,6 +6,7 @@
 #include "console/dialogs.h"
 #include "console/key_bar.h"
 #include "definitions/def_editor.h"
+#include "definitions/def_file.h"
 #include "definitions/def_pane.h"
 #include "definitions/def_search.h"
 #include "definitions/def_text.h"
@@ -119,6 +120,7 @@ void editorMouse(DefEditing& p, const MouseReport& m) {
 void DefinitionViewer::run() {
   DefEditing& p = p_;
   if (p.frame.modes().currentMode != ViewMode::DefFile) return;
+  (void)offerNewDefText(p.defText, p.console);
   ModalInput input = p.frame.input(&p.console.bars.defFile);
   auto draw = [&] {
     setEditorBars(p);

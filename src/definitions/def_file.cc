@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/exit.h"
+#include "console/console.h"
 #include "console/dialogs.h"
 #include "definitions/def_text.h"
 #include "fileio/file_descriptor.h"
@@ -94,6 +95,40 @@ void unloadDefText(DefText& dt, Console& c) {
   closeHandle(dt);
 }
 
+namespace {
+
+constexpr std::string_view kNewFileName = "BWX.DEF";
+constexpr std::string_view kNewFileQuestion =
+    "No definition file. Start a new one (BWX.DEF in this folder) ?";
+// The first lines of a new file: the signature, then an example to copy.
+constexpr std::string_view kNewText =
+    "BWX 3.10\r\n"
+    "; Structure definitions. A structure is a title line \"/Title\" and one\r\n"
+    "; line per field: [label:] TYPE count Caption. For example:\r\n"
+    ";\r\n"
+    ";/Example record\r\n"
+    ";n: U8 1 Length of the name\r\n"
+    ";C n Name\r\n"
+    ";U32 1 Size\r\n"
+    "; Take the \";\" off those lines, press F2 to compile, F9 to save.\r\n";
+
+}  // namespace
+
+bool offerNewDefText(DefText& dt, Console& c) {
+  if (!dt.fileName.empty() || dt.lineCount > 0 || fileExists(std::string(kNewFileName)))
+    return false;
+  if (replyOf(messageBox(c, kNewFileQuestion, "", c.messages.text(msg::YesNo), 0)) != Reply::Yes)
+    return false;
+  if (loadDefBytes(dt, reinterpret_cast<const std::uint8_t*>(kNewText.data()), kNewText.size()) !=
+      0)
+    return false;
+  dt.fileName = kNewFileName;
+  dt.lfLineEnds = false;
+  checkSignature(dt);
+  dt.changed = true;
+  return true;
+}
+
 bool offerDefSaveBeforeQuit(DefText& dt, Console& c) {
   if (!dt.changed) return true;
   if (askYesNo(c, msg::SaveDefFile) != Reply::Yes) {
@@ -123,7 +158,12 @@ std::string withLfLineEnds(const DefText& dt) {
 void saveDefText(DefText& dt, Console& c) {
   showStatus(c, msg::Writing);
   SaveOutcome r;
-  if (dt.lfLineEnds) {
+  if (dt.handle < 0 && !fileExists(dt.fileName)) {
+    // A new text: the file is made now, never over one made meanwhile.
+    toFileLineEnds(dt);
+    r = saveNewFile(dt.fileName, dt.handle, dt.text.data(), dt.length);
+    toMemoryLineEnds(dt);
+  } else if (dt.lfLineEnds) {
     const std::string file = withLfLineEnds(dt);
     r = saveWholeFile(dt.fileName, dt.handle, file.data(), file.size());
   } else {

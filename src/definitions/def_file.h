@@ -38,6 +38,13 @@ DefLoad readDefinitionFile(DefText& dt, const FilePlaces& places);
 // failed, so that the program stays and the changes are not lost; any other
 // answer discards them.
 bool offerDefSaveBeforeQuit(DefText& dt, Console& c);
+
+// Without a definition file (none found, or none that could be read) the
+// editor would show no line: a new text is offered, the signature and a
+// commented example structure, to be saved by F9 as BWX.DEF in the current
+// folder. Never offered where a file of that name is there already, which
+// a save would replace. True when the new text was taken.
+bool offerNewDefText(DefText& dt, Console& c);
 void unloadDefText(DefText& dt, Console& c);
 // Before a compilation the user asked for: a changed text (outside test
 // mode) is offered for saving (" Save def-file ? "); the answer only

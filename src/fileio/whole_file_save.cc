@@ -116,4 +116,21 @@ SaveOutcome saveWholeFile(const std::string& name, int& handle, const void* byte
   return commitFolder(folder) ? SaveOutcome::Saved : SaveOutcome::FlushFailed;
 }
 
+SaveOutcome saveNewFile(const std::string& name, int& handle, const void* bytes,
+                        std::size_t count) {
+  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return SaveOutcome::ReadOnly;
+  SaveOutcome r = writeWhole(fd, bytes, count);
+  if (r == SaveOutcome::Saved && !commitFolder(folderOf(resolved(name))))
+    r = SaveOutcome::FlushFailed;
+  if (r != SaveOutcome::Saved) {
+    // What the failed save made goes again; there was nothing before it.
+    ::unlink(name.c_str());
+    ::close(fd);
+    return r;
+  }
+  replaceHandle(handle, fd);
+  return r;
+}
+
 }  // namespace bwx

@@ -30,4 +30,9 @@ enum class SaveOutcome {
 SaveOutcome saveWholeFile(const std::string& name, int& handle, const void* bytes,
                           std::size_t count);
 
+// A file that is not there yet, made at name (never over one that is: one
+// made meanwhile makes the save fail), written, committed, and its folder
+// committed. On Saved, handle is a read-write descriptor of it.
+SaveOutcome saveNewFile(const std::string& name, int& handle, const void* bytes, std::size_t count);
+
 }  // namespace bwx

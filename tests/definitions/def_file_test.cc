@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "../support/plain_user.h"
 #include "base/exit.h"
@@ -238,6 +239,56 @@ TEST(DefFileSave, KeepsTheLineEndsTheFileWasReadWith) {
     EXPECT_EQ(test::readFile(dt.fileName), c.saved);
     EXPECT_EQ(test::linesOf(dt), (std::vector<std::string>{"BWX 3.10", "/A", "U8 1 x"}));
   }
+}
+
+// Without a definition file the editor offers a new text: the signature and
+// an example that compiles once its lines are taken out of comments; F9
+// saves it as BWX.DEF in the current folder, with CR LF line ends. A
+// BWX.DEF already there is never offered to be replaced.
+TEST(DefFileNew, WithoutAFileANewTextIsOfferedAndSaved) {
+  test::TempDir dir;
+  const std::string before = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir.dir());
+  struct Case {
+    const char* answer;
+    bool taken;
+  } cases[] = {{"N", false}, {"ESCAPE", false}, {"Y", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    FakePlatform fake;
+    Console console(fake);
+    console.screen.consoleStart();
+    DefText dt;
+    dt.fileName.clear();
+    fake.keys(c.answer);
+    EXPECT_EQ(offerNewDefText(dt, console), c.taken);
+    EXPECT_TRUE(fake.scriptDone());
+    if (!c.taken) {
+      EXPECT_EQ(dt.lineCount, 0);
+      continue;
+    }
+    EXPECT_EQ(dt.fileName, "BWX.DEF");
+    EXPECT_EQ(dt.version, kDefVersion);
+    EXPECT_TRUE(dt.changed);
+    // The example compiles once its lines lose their ";".
+    for (int i = 0; i < dt.lineCount; ++i) {
+      const std::string line(dt.line(i));
+      if (line.rfind(";/", 0) == 0 || line.rfind(";n:", 0) == 0 || line.rfind(";C ", 0) == 0 ||
+          line.rfind(";U32", 0) == 0)
+        replaceLine(dt, i, line.substr(1));
+    }
+    EXPECT_EQ(compileDefinitions(dt).structures(), 1);
+    saveDefText(dt, console);
+    EXPECT_EQ(test::readFile(dir.file("BWX.DEF")).rfind("BWX 3.10\r\n", 0), 0u);
+  }
+  // Now that BWX.DEF is there, nothing is asked (the script has no key).
+  FakePlatform fake;
+  Console console(fake);
+  console.screen.consoleStart();
+  DefText dt;
+  dt.fileName.clear();
+  EXPECT_FALSE(offerNewDefText(dt, console));
+  std::filesystem::current_path(before);
 }
 
 TEST(DefFileSave, AFileThatCannotBeWrittenLeavesTheTextChanged) {
