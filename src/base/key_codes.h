@@ -28,7 +28,7 @@ inline constexpr KeyCode ALTH = 0xFF23, ALTX = 0xFF2D;
 // The inspector, its value search and the copy out.
 inline constexpr KeyCode ALTI = 0xFF17, ALTV = 0xFF2F, ALTW = 0xFF11;
 // The map of the file and the compare view.
-inline constexpr KeyCode ALTM = 0xFF32, ALTC = 0xFF2E;
+inline constexpr KeyCode ALTM = 0xFF32, ALTC = 0xFF2E, ALTT = 0xFF14;
 // Undo and redo: Alt-Backspace is the PC's own code (scan code 0x0E with
 // Alt); a PC keyboard gives Shift no code of its own there, so redo's
 // Alt-Shift-Backspace takes one beyond the PC's range. Ctrl-Z and Ctrl-Y

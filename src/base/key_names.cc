@@ -89,13 +89,14 @@ int foldedCompare(std::string_view a, std::string_view b) {
 }
 
 // Keys outside the table that scripts still name.
-constexpr std::array<ListItem, 11> kExtraNames = {{
+constexpr std::array<ListItem, 12> kExtraNames = {{
     {"ALTH", static_cast<std::int16_t>(ALTH)},
     {"ALTI", static_cast<std::int16_t>(ALTI)},
     {"ALTV", static_cast<std::int16_t>(ALTV)},
     {"ALTW", static_cast<std::int16_t>(ALTW)},
     {"ALTM", static_cast<std::int16_t>(ALTM)},
     {"ALTC", static_cast<std::int16_t>(ALTC)},
+    {"ALTT", static_cast<std::int16_t>(ALTT)},
     {"ALTX", static_cast<std::int16_t>(ALTX)},
     {"ALTBACKSPACE", static_cast<std::int16_t>(ALTBACKSPACE)},
     {"ALTSHIFTBACKSPACE", static_cast<std::int16_t>(ALTSHIFTBACKSPACE)},

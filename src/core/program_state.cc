@@ -28,6 +28,7 @@ ProgramState::ProgramState(Platform& platform)
           DefEditing{console, layout, frame, defText, defSearch, help, viewedFile, undo}),
       errorsViewer(frame, defText, help, viewedFile, undo) {
   hexView.cellsPerByte = 3;
+  hexView.charColumn = true;
   frame.setViews({&asciiViewer, &definitionViewer, &structureViewer, &hexViewer, &errorsViewer});
   frame.setDumpCompanion(&inspector);
 }

@@ -133,6 +133,8 @@ std::vector<IniSetting> iniSettingTable(ProgramState& p) {
       choice("ESCAPEASKS", kSwitch, [&p](std::uint32_t v) { p.dump.escapeAsks = low16(v) != 0; }));
   t.push_back(choice("INSPECTOR", kSwitch,
                      [&p](std::uint32_t v) { p.inspectorState.shown = low16(v) != 0; }));
+  t.push_back(choice("HEXCHARACTERS", kSwitch,
+                     [&p](std::uint32_t v) { p.hexView.charColumn = low16(v) != 0; }));
   t.push_back(choice("MOUSE", kSwitch, [&p](std::uint32_t v) {
     p.console.platform.setMouseReporting(low16(v) != 0);
   }));

@@ -10,9 +10,12 @@ namespace bwx {
 
 namespace {
 
+// The blank between the hex and the characters beside it.
+int charGap(const DumpView& v) { return hasCharColumn(v) ? 1 : 0; }
+
 std::uint32_t visibleBytes(const DumpContext& c) {
-  int cells = c.columns - (c.view.showOffsets ? offsetCells(c.file) : 0);
-  int perByte = std::max<int>(1, c.view.cellsPerByte);
+  int cells = c.columns - (c.view.showOffsets ? offsetCells(c.file) : 0) - charGap(c.view);
+  int perByte = cellsPerShownByte(c.view);
   return std::min<std::uint32_t>(c.state.lineWidth,
                                  static_cast<std::uint32_t>(std::max(0, cells / perByte)));
 }
@@ -149,12 +152,15 @@ void formatDumpRow(DumpContext& c, FileOffset a, const DumpColours& colours, Dum
   const std::uint32_t h = static_cast<std::uint16_t>(c.view.firstColumn);
   const std::uint64_t first = biased(s, a) + h;
   std::uint32_t count = static_cast<std::uint16_t>(c.view.visibleBytes);
-  const int room = (kDumpRowCells - start) / std::max<int>(1, c.view.cellsPerByte);
+  const int room = (kDumpRowCells - start - charGap(c.view)) / cellsPerShownByte(c.view);
   count = std::min<std::uint32_t>(count, static_cast<std::uint32_t>(room));
+  // The characters stand at the same column on every row, the last too.
+  const int chars = start + 3 * static_cast<int>(count) + charGap(c.view);
   if (first >= end) count = 0;
   else if (end - first < count) count = static_cast<std::uint32_t>(end - first);
   if (c.view.cellsPerByte == 3) formatHex(c, start, a + h, count, colours, row);
   else formatAscii(c, start, a + h, count, colours, row);
+  if (hasCharColumn(c.view)) formatAscii(c, chars, a + h, count, colours, row);
   // A zero byte is an empty cell.
   for (auto& ch : row.ch)
     if (ch == 0) ch = ' ';
@@ -186,9 +192,12 @@ std::optional<FileOffset> byteAt(const DumpContext& c, int row, int col) {
   const DumpState& s = c.state;
   const int start = c.view.showOffsets ? offsetCells(c.file) : 0;
   const int cells = std::max<int>(1, c.view.cellsPerByte);
+  const std::uint32_t visible = static_cast<std::uint16_t>(c.view.visibleBytes);
   if (row < 0 || row >= c.rows || col < start) return std::nullopt;
-  const std::uint32_t i = static_cast<std::uint32_t>((col - start) / cells);
-  if (i >= static_cast<std::uint16_t>(c.view.visibleBytes)) return std::nullopt;
+  std::uint32_t i = static_cast<std::uint32_t>((col - start) / cells);
+  const int chars = start + cells * static_cast<int>(visible) + charGap(c.view);
+  if (hasCharColumn(c.view) && col >= chars) i = static_cast<std::uint32_t>(col - chars);
+  if (i >= visible) return std::nullopt;
   const FileOffset b = s.topOffset + static_cast<FileOffset>(row) * s.lineWidth +
                        static_cast<std::uint16_t>(c.view.firstColumn) + i;
   if (beforeZero(s, b) || biased(s, b) >= biased(s, c.file.size())) return std::nullopt;

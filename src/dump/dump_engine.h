@@ -3,6 +3,7 @@
 // DumpState, the geometry of one refresh, the cells of one text row, the
 // pane's side fields and centring. Both dump views are drawn from here.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,13 @@ inline constexpr int kDumpRowCells = 132;
 // Cells of the offset column: blank or "-", the file's offset digits
 // (offsetDigits), ":". Ten for a file under 4 GiB.
 int offsetCells(const ViewedFile& f);
+// True for the hex dump while it shows the characters beside the hex.
+inline bool hasCharColumn(const DumpView& v) { return v.charColumn && v.cellsPerByte == 3; }
+// The cells one byte takes on a row: its hex (or character), and its
+// character beside the hex.
+inline int cellsPerShownByte(const DumpView& v) {
+  return std::max<int>(1, v.cellsPerByte) + (hasCharColumn(v) ? 1 : 0);
+}
 
 // The four pane colours a dump row uses.
 struct DumpColours {

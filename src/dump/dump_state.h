@@ -37,6 +37,8 @@ struct DumpView {
   bool showOffsets = false;
   std::int16_t firstColumn = 0;
   std::int16_t visibleBytes = 0;
+  // The hex dump shows each line's bytes as characters too, after the hex.
+  bool charColumn = false;
   const DumpOverlay* overlay = nullptr;  // set while the view is edited
 };
 

@@ -220,6 +220,12 @@ void carryOut(DumpViewing& p, ViewMode mode, KeyCode k) {
     copyBlock(p);
     return;
   }
+  if (k == key::ALTT && mode == ViewMode::HexDump) {
+    // The characters beside the hex, on or off.
+    DumpView& v = dumpViewFor(p, mode);
+    v.charColumn = !v.charColumn;
+    return;
+  }
   if (k == key::ALTV) {
     // The search box, opened on its typed-value prompt.
     p.console.keyboard.pushKey(key::F3);

@@ -32,6 +32,49 @@ TEST(DumpRender, ShiftedFirstLineShowsNegativeOffsetAndBlankLead) {
   EXPECT_EQ(h.text(1).substr(0, 16), " 0000000C: 4D 4E");
 }
 
+// The hex dump with the characters beside the hex: at each width the bytes
+// that fit (four cells a byte and one between the two columns), each byte's
+// hex and its character in one column on every row, the file's short last
+// row too, and a click on either cell finds the byte.
+TEST(DumpRender, CharactersBesideTheHexMatchTheBytes) {
+  std::vector<std::uint8_t> bytes(300);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+  for (int width : {80, 100, 132}) {
+    for (bool offsets : {false, true}) {
+      SCOPED_TRACE(std::to_string(width) + (offsets ? " with offsets" : ""));
+      DumpHarness h(bytes, Kind::Hex, 9, width);
+      h.view.charColumn = true;
+      h.view.showOffsets = offsets;
+      h.state.lineWidth = 64;
+      h.refresh();
+      const int start = offsets ? offsetCells(h.file) : 0;
+      const int fit = std::min(64, (width - start - 1) / 4);
+      ASSERT_EQ(h.view.visibleBytes, fit);
+      const int chars = start + 3 * fit + 1;
+      for (int r : {0, 1, 4}) {
+        const DumpRow row = h.row(r);
+        for (int i = 0; i < fit; ++i) {
+          const std::size_t at = static_cast<std::size_t>(r) * 64 + static_cast<std::size_t>(i);
+          const int hex = start + 3 * i;
+          if (at >= bytes.size()) {
+            EXPECT_EQ(row.ch[chars + i], ' ') << r << "/" << i;
+            continue;
+          }
+          const std::uint8_t b = bytes[at];
+          EXPECT_EQ(row.ch[hex + 1], "0123456789ABCDEF"[b >> 4]) << r << "/" << i;
+          EXPECT_EQ(row.ch[hex + 2], "0123456789ABCDEF"[b & 15]) << r << "/" << i;
+          EXPECT_EQ(row.ch[chars + i], b == 0 ? ' ' : b) << r << "/" << i;
+          const DumpContext c = h.context();
+          EXPECT_EQ(byteAt(c, r, hex + 1), std::optional<FileOffset>(at));
+          EXPECT_EQ(byteAt(c, r, chars + i), std::optional<FileOffset>(at));
+        }
+        EXPECT_EQ(row.ch[chars - 1], ' ');
+        EXPECT_EQ(byteAt(h.context(), r, chars - 1), std::nullopt);
+      }
+    }
+  }
+}
+
 TEST(DumpRender, ZeroBytesAndTheEndOfTheFile) {
   DumpHarness a({0, 'A', 0xFF, 0x1B}, Kind::Ascii);
   a.refresh();

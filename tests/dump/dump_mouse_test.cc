@@ -51,15 +51,17 @@ TEST(DumpMouse, AClickPutsTheCursorOnTheByteUnderThePointer) {
     FileOffset cursor;
   };
   const Case cases[] = {
-      {"", kFirstRow, 5, 5},            // the ASCII dump, a byte a cell
-      {"", kFirstRow + 1, 0, 80},       // a line of 80 bytes at 80 columns
-      {"", kFirstRow, 79, 79},          // the last cell of the line
-      {"", kFirstRow + 4, 10, 7},       // past the end of the file: no move
-      {"", 0, 10, 7},                   // the title line: no move
-      {"ALTF2", kFirstRow, 0, 0},       // the hex dump: three cells a byte
-      {"ALTF2", kFirstRow, 4, 1},       // on the second byte's digit
-      {"ALTF2", kFirstRow + 1, 8, 82},  // its third byte
-      {"CTRLF1", kFirstRow, 3, 7},      // offsets shown: the offset column takes no click
+      {"", kFirstRow, 5, 5},                          // the ASCII dump, a byte a cell
+      {"", kFirstRow + 1, 0, 80},                     // a line of 80 bytes at 80 columns
+      {"", kFirstRow, 79, 79},                        // the last cell of the line
+      {"", kFirstRow + 4, 10, 7},                     // past the end of the file: no move
+      {"", 0, 10, 7},                                 // the title line: no move
+      {"ALTF2", kFirstRow, 0, 0},                     // the hex dump: three cells a byte
+      {"ALTF2", kFirstRow, 4, 1},                     // on the second byte's digit
+      {"ALTF2", kFirstRow + 1, 8, 82},                // its third byte
+      {"ALTF2", kFirstRow, 3 * 19 + 1 + 5, 5},        // the characters beside the hex
+      {"ALTF2 ALTT", kFirstRow, 3 * 19 + 1 + 5, 21},  // without them: the hex of byte 21
+      {"CTRLF1", kFirstRow, 3, 7},  // offsets shown: the offset column takes no click
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.setup) + " " + std::to_string(c.row) + "," + std::to_string(c.col));

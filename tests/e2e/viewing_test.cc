@@ -86,8 +86,10 @@ TEST(Viewing, MovesSwitchesWidensAndZoomsASmallFile) {
 
   // The hex dump of the same place: 26 bytes of 3 cells on 80 columns.
   t.sendKeys("BACKSPACE");
-  EXPECT_TRUE(t.waitFor([&] { return t.rowText(2) == hexLetters(320, 26) + "  "; }))
-      << t.screenText();
+  // 19 bytes fit 80 columns with their characters beside the hex.
+  EXPECT_TRUE(t.waitFor([&] {
+    return t.rowText(2) == hexLetters(320, 19) + " " + letters(320, 19) + "   ";
+  })) << t.screenText();
   EXPECT_TRUE(titleShows(t, 961, 1000));
   t.sendKeys("BACKSPACE");
   EXPECT_TRUE(t.waitFor([&] { return t.rowText(2) == letters(320, 80); })) << t.screenText();
@@ -106,7 +108,8 @@ TEST(Viewing, MovesSwitchesWidensAndZoomsASmallFile) {
       << t.rowText(1);
   EXPECT_EQ(t.screenText().find("limit:"), std::string::npos) << "the prompt is closed";
   EXPECT_TRUE(titleShows(t, 961, 1000)) << "the cursor stays where it was";
-  EXPECT_TRUE(rowStartsWith(t, 10, hexLetters(960, 16) + "   ")) << t.screenText();
+  EXPECT_TRUE(rowStartsWith(t, 10, hexLetters(960, 16) + " " + letters(960, 16) + " "))
+      << t.screenText();
   EXPECT_EQ(t.bgRgb(10, 4), 0xAA0000) << "offset 961 in the cursor colour";
 
   // Zoomed, the dump covers the rows of the definition and structure panes:
@@ -115,7 +118,8 @@ TEST(Viewing, MovesSwitchesWidensAndZoomsASmallFile) {
   t.sendKeys("ALTF9");
   EXPECT_TRUE(t.waitFor([&] { return rowStartsWith(t, 11, hexLetters(976, 16)); }))
       << t.screenText();
-  EXPECT_TRUE(rowStartsWith(t, 12, hexLetters(992, 8) + "    "));
+  // The last line's characters stand where the full lines' do.
+  EXPECT_TRUE(rowStartsWith(t, 12, hexLetters(992, 8) + std::string(25, ' ') + letters(992, 8)));
   for (int r = 13; r <= 23; ++r) EXPECT_EQ(t.rowText(r), std::string(80, ' ')) << "row " << r;
   t.sendKeys("ALTF9");
   EXPECT_TRUE(t.waitFor([&] { return t.rowText(11) == middleTitle; })) << t.screenText();
