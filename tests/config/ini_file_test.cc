@@ -154,7 +154,7 @@ TEST(IniLine, ColourRowsReachTheirRoles) {
   FakePlatform fake;
   ProgramState p(fake);
   const std::vector<IniSetting> table = iniSettingTable(p);
-  ASSERT_EQ(table.size(), 68u);
+  ASSERT_EQ(table.size(), 69u);
   // Each colour row sets its own slot and nothing else.
   for (std::size_t row = 0; row < table.size(); ++row) {
     if (table[row].kind != IniKind::Byte) continue;  // the colours are the byte rows

@@ -69,7 +69,7 @@ TEST(IniKeywords, TheSampleNamesEveryRowInOrderWithItsKeyword) {
   FakePlatform fake;
   ProgramState program(fake);
   const std::vector<IniSetting> table = iniSettingTable(program);
-  ASSERT_EQ(table.size(), 68u);
+  ASSERT_EQ(table.size(), 69u);
   const std::vector<std::string> lines = sampleLines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "[BwxIni 3.94]");
