@@ -205,6 +205,12 @@ class FormatTest : public ::testing::Test {
     std::string shown = value(caption, nth);
     std::string keyword(dataType(r->type).name());
     // Numbers written as digits: the text the view shows, in their base.
+    if (keyword == "ULEB" || keyword == "SLEB") {
+      std::istringstream shownText(viewText(caption, nth));
+      long long v = 0;
+      if (!(shownText >> v)) return ~std::uint64_t{0};
+      return static_cast<std::uint64_t>(v);
+    }
     if (keyword == "DEC" || keyword == "OCT" || keyword == "HEX") {
       const std::string digits = words(viewText(caption, nth));
       if (digits.empty()) return ~std::uint64_t{0};
