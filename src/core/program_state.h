@@ -16,6 +16,7 @@
 #include "definitions/errors_view.h"
 #include "dump/dump_state.h"
 #include "fileio/console_file_notices.h"
+#include "fileio/move_history.h"
 #include "fileio/undo_journal.h"
 #include "fileio/viewed_file.h"
 #include "inspector/inspector_view.h"
@@ -48,6 +49,8 @@ struct ProgramState {
   ViewedFile viewedFile;
   // What the commands wrote into the viewed file, to take back.
   UndoJournal undo;
+  // The inserts and deletes made to it, to take back.
+  MoveHistory moves;
   DumpState dump;
   DumpView asciiView, hexView;
   // The dump views' search record, and a hit the next refresh highlights.

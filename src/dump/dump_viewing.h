@@ -11,6 +11,7 @@ class Console;
 class Frame;
 class HelpWindow;
 class StructureViewer;
+class MoveHistory;
 class UndoJournal;
 class View;
 class FileMap;
@@ -47,6 +48,7 @@ struct DumpViewing {
   const MapColours& mapColours;
   std::string& compareName;  // the compare view's second file, kept for the next time
   const CompareColours& compareColours;
+  MoveHistory& moves;  // the inserts and deletes, to take back
 };
 
 }  // namespace bwx

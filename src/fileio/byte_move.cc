@@ -62,6 +62,7 @@ struct Plan {
   MoveKind kind;
   std::uint64_t at, count, oldLength, pieceSize;
   std::uint8_t fill;
+  bool hasData = false;  // the inserted bytes are kept in the journal
 
   std::uint64_t tailBegin() const { return kind == MoveKind::Insert ? at : at + count; }
   std::uint64_t pieces() const {
@@ -90,6 +91,7 @@ struct Plan {
     return (sizeof(SlotRecord) + data + 4095) / 4096 * 4096;
   }
   std::uint64_t slotAt(std::uint64_t k) const { return kSlotsAt + (k % 2) * slotSize(); }
+  std::uint64_t dataAt() const { return kSlotsAt + 2 * slotSize(); }
   std::uint64_t newLength() const {
     return kind == MoveKind::Insert ? oldLength + count : oldLength - count;
   }
@@ -100,6 +102,7 @@ MoveRecord recordOf(const Plan& p) {
   std::memcpy(r.magic, kMagic, sizeof kMagic);
   r.kind = static_cast<std::uint8_t>(p.kind);
   r.fill = p.fill;
+  r.unused[0] = p.hasData ? 1 : 0;
   r.at = p.at;
   r.count = p.count;
   r.oldLength = p.oldLength;
@@ -113,7 +116,13 @@ bool planOf(const MoveRecord& r, Plan& p) {
       r.hash != hashOf(&r, offsetof(MoveRecord, hash)) || r.kind > 1 || r.pieceSize == 0 ||
       r.count == 0)
     return false;
-  p = Plan{static_cast<MoveKind>(r.kind), r.at, r.count, r.oldLength, r.pieceSize, r.fill};
+  p = Plan{static_cast<MoveKind>(r.kind),
+           r.at,
+           r.count,
+           r.oldLength,
+           r.pieceSize,
+           r.fill,
+           r.unused[0] == 1};
   return p.tailBegin() <= p.oldLength;
 }
 
@@ -178,7 +187,9 @@ MoveOutcome runPieces(int fd, int journal, const Plan& p, std::uint64_t first, M
     std::fill(bytes.begin(), bytes.end(), p.fill);
     for (std::uint64_t done = 0; done < p.count;) {
       const std::uint64_t n = std::min<std::uint64_t>(bytes.size(), p.count - done);
-      if (!writeFullyAt(fd, bytes.data(), n, p.at + done)) return MoveOutcome::Failed;
+      if ((p.hasData && !readFullyAt(journal, bytes.data(), n, p.dataAt() + done)) ||
+          !writeFullyAt(fd, bytes.data(), n, p.at + done))
+        return MoveOutcome::Failed;
       done += n;
     }
     cut(watch, MoveStep::Filled, 0);
@@ -208,6 +219,18 @@ bool lastSlot(int journal, const Plan& p, SlotRecord& best, std::vector<std::uin
     found = true;
   }
   return found;
+}
+
+bool copyInto(int to, std::uint64_t toAt, int from, std::uint64_t fromAt, std::uint64_t count) {
+  std::vector<std::uint8_t> bytes(std::min<std::uint64_t>(count, 1u << 20));
+  for (std::uint64_t done = 0; done < count;) {
+    const std::uint64_t n = std::min<std::uint64_t>(bytes.size(), count - done);
+    if (!readFullyAt(from, bytes.data(), n, fromAt + done) ||
+        !writeFullyAt(to, bytes.data(), n, toAt + done))
+      return false;
+    done += n;
+  }
+  return true;
 }
 
 void dropJournal(int journal, const std::string& fileName) {
@@ -243,19 +266,32 @@ MoveOutcome moveBytes(int fd, const std::string& fileName, const MoveRequest& r,
   const bool fits = r.kind == MoveKind::Insert ? r.at <= length && r.count <= kMaxFileSize - length
                                                : r.at <= length && r.count <= length - r.at;
   if (!fits) return MoveOutcome::OutOfRange;
-  const Plan plan{r.kind, r.at, r.count, length, std::max<std::uint32_t>(r.pieceSize, 1), r.fill};
+  const Plan plan{r.kind,
+                  r.at,
+                  r.count,
+                  length,
+                  std::max<std::uint32_t>(r.pieceSize, 1),
+                  r.fill,
+                  r.kind == MoveKind::Insert && r.sourceFd >= 0};
   if (r.kind == MoveKind::Insert && !roomFor(fd, length, r.count)) return MoveOutcome::NoRoom;
 
   const std::string name = moveJournalName(fileName);
   const int journal = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (journal < 0) return MoveOutcome::JournalFailed;
   const MoveRecord record = recordOf(plan);
-  const auto journalSize = static_cast<off_t>(kSlotsAt + 2 * plan.slotSize());
+  const auto journalSize = static_cast<off_t>(plan.dataAt() + (plan.hasData ? plan.count : 0));
   if (::fallocate(journal, 0, 0, journalSize) != 0 && errno != EOPNOTSUPP) {
     dropJournal(journal, fileName);
     return MoveOutcome::NoRoom;
   }
-  if (!writeFullyAt(journal, &record, sizeof record, 0) || ::fdatasync(journal) != 0 ||
+  // The inserted bytes go into the journal before the record that names
+  // them, so that a record on the disk always has its bytes there.
+  if (plan.hasData && !copyInto(journal, plan.dataAt(), r.sourceFd, r.sourceAt, r.count)) {
+    dropJournal(journal, fileName);
+    return MoveOutcome::JournalFailed;
+  }
+  if ((plan.hasData && ::fdatasync(journal) != 0) ||
+      !writeFullyAt(journal, &record, sizeof record, 0) || ::fdatasync(journal) != 0 ||
       !commitFolder(fileName)) {
     dropJournal(journal, fileName);
     return MoveOutcome::JournalFailed;

@@ -31,6 +31,11 @@ struct MoveRequest {
   std::uint8_t fill = 0;  // the value of inserted bytes
   // Bytes moved a piece; tests take small pieces to reach many boundaries.
   std::uint32_t pieceSize = 8u << 20;
+  // Where inserted bytes come from instead, when sourceFd is open: count
+  // bytes at sourceAt. The journal keeps a copy, so a cut insert is
+  // finished with them.
+  int sourceFd = -1;
+  FileOffset sourceAt = 0;
 };
 
 enum class MoveOutcome : std::uint8_t {

@@ -11,6 +11,7 @@
 #include "dump/dump_state.h"
 #include "dump/dump_viewing.h"
 #include "fileio/file_descriptor.h"
+#include "fileio/move_history.h"
 #include "fileio/undo_journal.h"
 #include "layout/frame.h"
 #include "search/search_spec.h"
@@ -67,9 +68,17 @@ void runMove(DumpViewing& p, const MoveRequest& r) {
   if (reopenForWriting(p.viewedName, w) != OpenMode::ReadWrite) return;
   EscapeWatch watch(c);
   showStatus(c, 0);
+  // A delete's bytes are kept first, for taking it back.
+  if (!p.moves.prepare(w.handle(), r)) {
+    closeStatus(c);
+    tell(c, "The bytes to delete cannot be kept for undo: nothing was deleted");
+    return;
+  }
   const MoveOutcome out = moveBytes(w.handle(), p.viewedName, r, &watch);
   closeStatus(c);
   recentreOnTop(w, p.dump.topOffset);
+  if (out == MoveOutcome::Done) p.moves.done(w.handle());
+  else p.moves.dropPrepared();
   switch (out) {
     case MoveOutcome::Done:
       followMove(v, r);
@@ -94,6 +103,47 @@ void runMove(DumpViewing& p, const MoveRequest& r) {
 }
 
 }  // namespace
+
+bool moveUndoKey(DumpViewing& p, UndoWay way) {
+  const bool undo = way == UndoWay::Undo;
+  // Edits made since the last move are taken back first; a move is done
+  // again only while no edit stands on top of it.
+  if (undo ? (p.undo.canUndo() || !p.moves.canUndo())
+           : (p.undo.canUndo() || p.undo.canRedo() || !p.moves.canRedo()))
+    return false;
+  Console& c = p.console;
+  ViewedFile& v = p.viewedFile;
+  FileWindow& w = v.file;
+  if (!writeBack(w) || reopenForWriting(p.viewedName, w) != OpenMode::ReadWrite) return true;
+  MoveRequest r;
+  showStatus(c, 0);
+  const MoveUndo out =
+      undo ? p.moves.undo(w.handle(), p.viewedName, r) : p.moves.redo(w.handle(), p.viewedName, r);
+  closeStatus(c);
+  recentreOnTop(w, p.dump.topOffset);
+  const std::string what = std::string(r.kind == MoveKind::Insert ? "Insert" : "Delete") + ", " +
+                           std::to_string(r.count) + (r.count == 1 ? " byte" : " bytes");
+  switch (out) {
+    case MoveUndo::Done: {
+      MoveRequest moved = r;
+      if (undo) moved.kind = r.kind == MoveKind::Insert ? MoveKind::Delete : MoveKind::Insert;
+      followMove(v, moved);
+      p.dumpSearch.hitOffset = followMove(p.dumpSearch.hitOffset, moved);
+      p.undo.forget();
+      tell(c, (undo ? "Undone: " : "Redone: ") + what);
+      break;
+    }
+    case MoveUndo::Changed:
+      tell(c, (undo ? "Not undone: " : "Not redone: ") + what + " - the file was changed since");
+      break;
+    case MoveUndo::Failed:
+      tell(c, (undo ? "Not undone: " : "Not redone: ") + what + " - the move failed");
+      break;
+    case MoveUndo::Nothing: break;
+  }
+  p.frame.repaint();
+  return true;
+}
 
 FileOffset followMove(FileOffset offset, const MoveRequest& r) {
   if (offset < r.at) return offset;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fileio/byte_move.h"
+#include "fileio/undo_command.h"
 #include "fileio/viewed_file.h"
 
 namespace bwx {
@@ -16,6 +17,10 @@ void insertBytesCommand(DumpViewing& p);
 // Del: deletes the marked block, or, without one, the bytes asked for at
 // the cursor.
 void deleteBytesCommand(DumpViewing& p);
+
+// Alt-Backspace / Ctrl-Z and redo when what comes next to take back (or do
+// again) is an insert or a delete: true when the key was taken here.
+bool moveUndoKey(DumpViewing& p, UndoWay way);
 
 // Where offset lies after r: behind the change it moves with its bytes;
 // inside a deleted stretch it comes to the stretch's start.

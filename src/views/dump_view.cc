@@ -26,6 +26,7 @@
 #include "dump/dump_state.h"
 #include "dump/dump_viewing.h"
 #include "fileio/file_window.h"
+#include "fileio/move_history.h"
 #include "fileio/offset_text.h"
 #include "fileio/undo_command.h"
 #include "fileio/undo_journal.h"
@@ -90,7 +91,8 @@ bool askOffset(DumpViewing& p, FileOffset& value) {
 // Esc quits at once unless a change can still be undone, which the end of
 // the program would make final; then it asks first. F10 never asks.
 bool quitConfirmed(DumpViewing& p, KeyCode k) {
-  if (k != key::ESCAPE || !p.dump.escapeAsks || !p.undo.canUndo()) return true;
+  if (k != key::ESCAPE || !p.dump.escapeAsks || (!p.undo.canUndo() && !p.moves.canUndo()))
+    return true;
   const Reply r =
       replyOf(messageBox(p.console, kQuitQuestion, "", p.console.messages.text(msg::YesNo), 0));
   return r == Reply::Yes;
@@ -199,6 +201,7 @@ void carryOut(DumpViewing& p, ViewMode mode, KeyCode k) {
     case DumpKeyResult::NotMine: break;
   }
   if (auto way = undoKeyWay(k)) {
+    if (moveUndoKey(p, *way)) return;
     ViewedFile& f = p.viewedFile;
     // The outcome has been shown; the dump stands on what came back.
     (void)undoLastCommand(f, p.undo, *way, [&] {

@@ -52,9 +52,22 @@ TEST(ByteMoveE2E, InsertThenDeleteAtTheCursor) {
   t.sendKeys("RIGHT RIGHT DEL");
   ASSERT_TRUE(t.waitForText("Delete bytes:", 20000)) << t.screenText();
   t.sendKeys("'3' ENTER");
+  const std::string inserted = want;
   want.erase(7, 3);
   EXPECT_TRUE(t.waitFor([&] { return bytesOf(data) == want; }, 20000)) << t.screenText();
-  t.sendKeys("F10");
+  // Undone in turn, then the insert done again.
+  t.send("\x1a");  // Ctrl-Z
+  EXPECT_TRUE(t.waitForText("Undone: Delete, 3 bytes", 20000)) << t.screenText();
+  EXPECT_EQ(bytesOf(data), inserted);
+  t.sendKeys("x");
+  t.send("\x1a");
+  EXPECT_TRUE(t.waitForText("Undone: Insert, 4 bytes", 20000)) << t.screenText();
+  EXPECT_EQ(bytesOf(data), before);
+  t.sendKeys("x");
+  t.send("\x19");  // Ctrl-Y
+  EXPECT_TRUE(t.waitForText("Redone: Insert, 4 bytes", 20000)) << t.screenText();
+  EXPECT_EQ(bytesOf(data), inserted);
+  t.sendKeys("x F10");
   EXPECT_TRUE(t.waitExit().exited);
   EXPECT_FALSE(moveJournalExists(data));
 }

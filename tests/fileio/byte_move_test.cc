@@ -173,18 +173,31 @@ TEST(ByteMove, ACutAtEveryPieceBoundaryIsFinishedByTheNextStart) {
   struct Case {
     MoveKind kind;
     FileOffset at, count;
+    bool fromSource;  // the inserted bytes come from another file
   };
   const Case cases[] = {
-      {MoveKind::Insert, 1000, 4},     // a shift shorter than a piece: saved pieces
-      {MoveKind::Insert, 1000, 5000},  // longer: pieces that can be read again
-      {MoveKind::Delete, 1000, 4},
-      {MoveKind::Delete, 1000, 5000},
+      {MoveKind::Insert, 1000, 4, false},     // a shift shorter than a piece: saved pieces
+      {MoveKind::Insert, 1000, 5000, false},  // longer: pieces that can be read again
+      {MoveKind::Delete, 1000, 4, false},    {MoveKind::Delete, 1000, 5000, false},
+      {MoveKind::Insert, 1000, 4, true},     {MoveKind::Insert, 1000, 5000, true},
   };
   const std::uint32_t piece = 4096;
+  TempDir sources;
+  const Bytes inserted = noise(6000);
+  const std::string sourceName = sources.file("source.bin");
+  writeAll(sourceName, Bytes(inserted.rbegin(), inserted.rend()));
+  const int source = ::open(sourceName.c_str(), O_RDONLY);
   for (const Case& c : cases) {
     const Bytes before = noise(9 * 4096 + 123);
-    const MoveRequest r{c.kind, c.at, c.count, 0x5A, piece};
-    const Bytes after = expected(before, r);
+    MoveRequest r{c.kind, c.at, c.count, 0x5A, piece};
+    Bytes after = expected(before, r);
+    if (c.fromSource) {
+      r.sourceFd = source;
+      r.sourceAt = 7;
+      const Bytes s = readAll(sourceName);
+      std::copy(s.begin() + 7, s.begin() + 7 + static_cast<std::ptrdiff_t>(c.count),
+                after.begin() + static_cast<std::ptrdiff_t>(c.at));
+    }
     Points all;
     {
       TempDir dir;
@@ -230,7 +243,7 @@ TEST(ByteMove, ACutAtEveryPieceBoundaryIsFinishedByTheNextStart) {
           // not begun.
           const int j = ::open(moveJournalName(name).c_str(), O_RDWR);
           const std::uint64_t zero = 0;
-          const std::uint64_t slotSize = c.count < piece ? 8192 : 4096;
+          const std::uint64_t slotSize = c.count < piece ? 8192 : 4096;  // as the journal lays them
           ASSERT_EQ(
               ::pwrite(j, &zero, sizeof zero, static_cast<off_t>(4096 + (k % 2) * slotSize + 8)),
               8);
@@ -243,6 +256,7 @@ TEST(ByteMove, ACutAtEveryPieceBoundaryIsFinishedByTheNextStart) {
       }
     }
   }
+  ::close(source);
 }
 
 TEST(ByteMove, WithoutAJournalNothingIsRecoveredAndATornOneIsDropped) {
