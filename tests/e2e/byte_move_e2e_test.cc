@@ -49,25 +49,36 @@ TEST(ByteMoveE2E, InsertThenDeleteAtTheCursor) {
   EXPECT_TRUE(t.waitFor([&] { return t.rowText(0).find(" 204 ") != std::string::npos; }, 20000))
       << t.rowText(0);
   // Without a block, Del asks how many bytes go from the cursor on.
+  t.settle();
   t.sendKeys("RIGHT RIGHT DEL");
   ASSERT_TRUE(t.waitForText("Delete bytes:", 20000)) << t.screenText();
   t.sendKeys("'3' ENTER");
   const std::string inserted = want;
   want.erase(7, 3);
   EXPECT_TRUE(t.waitFor([&] { return bytesOf(data) == want; }, 20000)) << t.screenText();
-  // Undone in turn, then the insert done again.
-  t.send("\x1a");  // Ctrl-Z
-  EXPECT_TRUE(t.waitForText("Undone: Delete, 3 bytes", 20000)) << t.screenText();
+  // Undone in turn, then the insert done again. Each key goes once the
+  // program has shown the last step and gone quiet, so that it is not
+  // taken for type-ahead.
+  const auto press = [&t](const char* bytes, const std::string& shown) {
+    t.settle();
+    t.send(bytes);
+    return t.waitForText(shown, 20000);
+  };
+  const auto dismiss = [&t](const std::string& shown) {
+    t.sendKeys("x");
+    return t.waitFor([&] { return t.screenText().find(shown) == std::string::npos; }, 20000);
+  };
+  EXPECT_TRUE(t.waitFor([&] { return t.rowText(0).find(" 201 ") != std::string::npos; }, 20000));
+  EXPECT_TRUE(press("\x1a", "Undone: Delete, 3 bytes")) << t.screenText();  // Ctrl-Z
   EXPECT_EQ(bytesOf(data), inserted);
-  t.sendKeys("x");
-  t.send("\x1a");
-  EXPECT_TRUE(t.waitForText("Undone: Insert, 4 bytes", 20000)) << t.screenText();
+  EXPECT_TRUE(dismiss("Undone: Delete"));
+  EXPECT_TRUE(press("\x1a", "Undone: Insert, 4 bytes")) << t.screenText();
   EXPECT_EQ(bytesOf(data), before);
-  t.sendKeys("x");
-  t.send("\x19");  // Ctrl-Y
-  EXPECT_TRUE(t.waitForText("Redone: Insert, 4 bytes", 20000)) << t.screenText();
+  EXPECT_TRUE(dismiss("Undone: Insert"));
+  EXPECT_TRUE(press("\x19", "Redone: Insert, 4 bytes")) << t.screenText();  // Ctrl-Y
   EXPECT_EQ(bytesOf(data), inserted);
-  t.sendKeys("x F10");
+  EXPECT_TRUE(dismiss("Redone: Insert"));
+  t.sendKeys("F10");
   EXPECT_TRUE(t.waitExit().exited);
   EXPECT_FALSE(moveJournalExists(data));
 }
