@@ -1,6 +1,7 @@
 // The next difference over a gigabyte of equal bytes against cmp, which
 // stops at the first difference: two page-cached files of 1 GiB that
-// differ only in their last byte, in the same run.
+// differ only in their last byte, in the same run. Then the listing of
+// many runs against cmp -l.
 //
 //   build/bin/bench_compare [--benchmark_repetitions=5]
 
@@ -52,11 +53,11 @@ const std::string& file(int which) {
   return names[which];
 }
 
-// Runs the program with its output thrown away; its exit status.
-int runQuiet(const std::vector<std::string>& args) {
+// Runs the program with its output thrown away (into out); its exit status.
+int runQuiet(const std::vector<std::string>& args, const char* out = "/dev/null") {
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
+    const int null = ::open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(null, 1);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -106,6 +107,43 @@ void BM_BwxCompare(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }
 BENCHMARK(BM_BwxCompare)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Many runs: 64 MiB files that differ in every 100th byte (671,089 runs),
+// the listing of all of them beside cmp -l's listing of every byte. Both
+// write into a file: cmp notices /dev/null and then lists nothing.
+constexpr const char* kListing = "/tmp/bwx_bench_compare_listing.txt";
+const std::string& manyRunsFile(int which) {
+  static const std::string names[2] = {"/tmp/bwx_bench_compare_many_a.bin",
+                                       "/tmp/bwx_bench_compare_many_b.bin"};
+  static const bool made = [] {
+    std::vector<char> bytes(64 << 20);
+    std::mt19937 gen(2);
+    for (char& c : bytes) c = static_cast<char>(gen() & 0xFF);
+    for (int f = 0; f < 2; ++f) {
+      if (f == 1)
+        for (std::size_t i = 0; i < bytes.size(); i += 100) bytes[i] = static_cast<char>(~bytes[i]);
+      const int fd = ::open(names[f].c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+      if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) < 0) std::abort();
+      ::close(fd);
+    }
+    return true;
+  }();
+  (void)made;
+  return names[which];
+}
+
+void BM_CmpListManyRuns(benchmark::State& state) {
+  for (auto _ : state)
+    if (runQuiet({"cmp", "-l", manyRunsFile(0), manyRunsFile(1)}, kListing) != 1) std::abort();
+}
+BENCHMARK(BM_CmpListManyRuns)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BwxCompareManyRuns(benchmark::State& state) {
+  const std::string bwx = binDir() + "/bwx";
+  for (auto _ : state)
+    if (runQuiet({bwx, "--compare", manyRunsFile(0), manyRunsFile(1)}, kListing) != 1) std::abort();
+}
+BENCHMARK(BM_BwxCompareManyRuns)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace bwx

@@ -39,12 +39,15 @@ void openOrFault(const std::string& name, OpenFile& f) {
   }
 }
 
-// The first bytes of a run on one side, as hexadecimal digits.
-std::string shownBytes(const OpenFile& f, std::uint64_t offset, std::uint64_t length, bool has) {
-  if (!has) return {};
+// The first bytes of a run on one side, as hexadecimal digits: those the
+// comparison saw, or read here where the run began at the end of a piece.
+std::string shownBytes(const OpenFile& f, std::uint64_t offset, std::uint64_t length,
+                       const std::uint8_t* seen, std::size_t count) {
   std::uint8_t bytes[kShownBytes];
   const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kShownBytes, length));
-  const ssize_t got = ::pread(f.fd, bytes, want, static_cast<off_t>(offset));
+  ssize_t got = static_cast<ssize_t>(want);
+  if (count >= want) std::memcpy(bytes, seen, want);
+  else got = ::pread(f.fd, bytes, want, static_cast<off_t>(offset));
   std::string out;
   char hex[4];
   for (ssize_t i = 0; i < got; ++i) {
@@ -70,12 +73,15 @@ bool printComparison(const BatchRequest& request, BatchOutput& out) {
   openOrFault(request.other, b);
   FileCompare compare(a.fd, a.size, b.fd, b.size);
   if (request.json) out.text += '[';
-  std::uint64_t runs = 0, at = 0;
-  while (std::optional<DiffRun> run = compare.nextRun(at)) {
+  std::uint64_t runs = 0;
+  compare.forEachRun([&](const DiffRun& found, const RunHead& head) {
+    const DiffRun* run = &found;
     const bool first = run->state != ByteState::OnlySecond;
     const bool second = run->state != ByteState::OnlyFirst;
-    const std::string x = shownBytes(a, run->offset, run->length, first);
-    const std::string y = shownBytes(b, run->offset, run->length, second);
+    const std::string x =
+        first ? shownBytes(a, run->offset, run->length, head.first, head.firstCount) : "";
+    const std::string y =
+        second ? shownBytes(b, run->offset, run->length, head.second, head.secondCount) : "";
     if (request.json) {
       out.text += runs == 0 ? "\n" : ",\n";
       out.text += "{\"offset\":";
@@ -92,11 +98,11 @@ bool printComparison(const BatchRequest& request, BatchOutput& out) {
       else out.text += "null";
       out.text += '}';
     } else {
-      char head[64];
-      std::snprintf(head, sizeof head, "%016llX %12llu ",
+      char line[64];
+      std::snprintf(line, sizeof line, "%016llX %12llu ",
                     static_cast<unsigned long long>(run->offset),
                     static_cast<unsigned long long>(run->length));
-      out.text += head;
+      out.text += line;
       out.text += first ? x : std::string("(end of file)");
       out.text += " | ";
       out.text += second ? y : std::string("(end of file)");
@@ -104,8 +110,8 @@ bool printComparison(const BatchRequest& request, BatchOutput& out) {
     }
     out.step();
     ++runs;
-    at = run->offset + run->length;
-  }
+    return true;
+  });
   if (compare.readError() != 0)
     throw BatchFault{"reading the files: " + std::string(std::strerror(compare.readError()))};
   if (request.json) out.text += runs == 0 ? "]\n" : "\n]\n";

@@ -12,6 +12,7 @@ namespace {
 // A piece of each file a read: large enough that the reads cost no more
 // than the comparing, small enough to stay in the core's cache.
 constexpr std::size_t kPiece = 256 * 1024;
+constexpr std::size_t kFirstPiece = 4096;
 
 // The first index below n where a and b differ, or n.
 std::size_t firstDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
@@ -93,8 +94,11 @@ ByteState FileCompare::stateAt(std::uint64_t x) {
 std::uint64_t FileCompare::scanForward(std::uint64_t from, std::uint64_t to, bool differ) {
   std::uint8_t* a = buffers_[0].data();
   std::uint8_t* b = buffers_[1].data();
+  // The reads start small and grow: the next change is often near.
+  std::size_t piece = kFirstPiece;
   while (from < to) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, to - from));
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(piece, to - from));
+    piece = std::min(piece * 2, kPiece);
     const std::size_t n = std::min(
         readSide(0, from, a, want),
         readSide(1, static_cast<std::uint64_t>(static_cast<std::int64_t>(from) + shift_), b, want));
@@ -110,8 +114,10 @@ std::optional<std::uint64_t> FileCompare::scanBackward(std::uint64_t from, std::
                                                        bool differ) {
   std::uint8_t* a = buffers_[0].data();
   std::uint8_t* b = buffers_[1].data();
+  std::size_t piece = kFirstPiece;
   while (to > from) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, to - from));
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(piece, to - from));
+    piece = std::min(piece * 2, kPiece);
     const std::uint64_t at = to - n;
     const std::size_t got = std::min(
         readSide(0, at, a, n),
@@ -166,6 +172,57 @@ std::optional<DiffRun> FileCompare::nextRun(std::uint64_t from) {
     x = ce;
   }
   return std::nullopt;
+}
+
+void FileCompare::forEachRun(const std::function<bool(const DiffRun&, const RunHead&)>& visit) {
+  const std::uint64_t cb = commonBegin(), ce = commonEnd(), last = end();
+  // The head of a stretch one file holds alone, read for it.
+  const auto oneSide = [&](const DiffRun& run) {
+    RunHead head;
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kRunHeadBytes, run.length));
+    if (run.state == ByteState::OnlyFirst) head.firstCount = readSide(0, run.offset, head.first, n);
+    else
+      head.secondCount =
+          readSide(1, static_cast<std::uint64_t>(static_cast<std::int64_t>(run.offset) + shift_),
+                   head.second, n);
+    return visit(run, head);
+  };
+  if (cb > 0 && !oneSide(DiffRun{0, cb, ByteState::OnlyFirst})) return;
+  std::uint8_t* a = buffers_[0].data();
+  std::uint8_t* b = buffers_[1].data();
+  // A run of differing bytes may go on over the end of a piece.
+  std::optional<DiffRun> open;
+  RunHead head;
+  for (std::uint64_t at = cb; at < ce;) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, ce - at));
+    const std::size_t n = std::min(
+        readSide(0, at, a, want),
+        readSide(1, static_cast<std::uint64_t>(static_cast<std::int64_t>(at) + shift_), b, want));
+    if (n == 0) break;
+    std::size_t i = 0;
+    while (i < n) {
+      if (open) {
+        const std::size_t same = firstAgreement(a + i, b + i, n - i);
+        open->length += same;
+        i += same;
+        if (i == n) break;
+        if (!visit(*open, head)) return;
+        open.reset();
+      }
+      i += firstDifference(a + i, b + i, n - i);
+      if (i == n) break;
+      open = DiffRun{at + i, 0, ByteState::Differs};
+      // Its first bytes as both files hold them (those past the piece's
+      // end are left out; a line shows them all the same rarely).
+      head.firstCount = head.secondCount = std::min(kRunHeadBytes, n - i);
+      std::memcpy(head.first, a + i, head.firstCount);
+      std::memcpy(head.second, b + i, head.secondCount);
+    }
+    at += n;
+  }
+  if (open && !visit(*open, head)) return;
+  if (ce < last) oneSide(DiffRun{ce, last - ce, stateAt(ce)});
 }
 
 std::optional<DiffRun> FileCompare::previousRun(std::uint64_t before) {

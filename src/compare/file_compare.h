@@ -6,6 +6,7 @@
 // memory stays the same whatever their length.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,14 @@ struct DiffRun {
   std::uint64_t offset = 0, length = 0;
   ByteState state = ByteState::Differs;
   friend bool operator==(const DiffRun&, const DiffRun&) = default;
+};
+
+// The first bytes of a run on each side, as a listing shows them (none for
+// a side that holds no byte there).
+inline constexpr std::size_t kRunHeadBytes = 8;
+struct RunHead {
+  std::uint8_t first[kRunHeadBytes] = {}, second[kRunHeadBytes] = {};
+  std::size_t firstCount = 0, secondCount = 0;
 };
 
 // How far a resynchronisation looks: shifts of up to kResyncWindow bytes
@@ -59,6 +68,10 @@ class FileCompare {
   // The first run that starts at or after from (a run that goes on over
   // from counts as starting where from is only when from is its start).
   std::optional<DiffRun> nextRun(std::uint64_t from);
+  // Every run from the start to the end, in order, in one pass over both
+  // files: what a listing of all differences wants. The visitor returns
+  // false to stop.
+  void forEachRun(const std::function<bool(const DiffRun&, const RunHead&)>& visit);
   // The last run that starts before before.
   std::optional<DiffRun> previousRun(std::uint64_t before);
   // The run that holds x, if x is not the same in both.

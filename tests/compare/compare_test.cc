@@ -134,6 +134,12 @@ TEST(FileCompare, RunsMatchAPythonModelForwardsAndBackwards) {
                           swapped ? base.size() : c.second.size());
       EXPECT_EQ(forwardRuns(compare), want) << c.name << (swapped ? " swapped" : "");
       EXPECT_EQ(backwardRuns(compare), want) << c.name << (swapped ? " swapped" : "");
+      std::vector<DiffRun> onePass;
+      compare.forEachRun([&](const DiffRun& r, const RunHead&) {
+        onePass.push_back(r);
+        return true;
+      });
+      EXPECT_EQ(onePass, want) << c.name << (swapped ? " swapped" : "") << " in one pass";
       EXPECT_EQ(compare.readError(), 0);
     }
   }
