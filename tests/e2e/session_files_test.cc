@@ -96,18 +96,26 @@ TEST(SessionFiles, RepeatedEditsAndDefinitionSavesKeepOneHandleEach) {
   ASSERT_TRUE(t.waitForText("ELF64 file header")) << t.screenText();
   t.sendKeys("ENTER");
   ASSERT_TRUE(t.waitForText("[ELF64 file header]")) << t.screenText();
-  // The version field, written three times over.
+  // The version field, written three times over; each write is waited
+  // for on disk, so that no key arrives while the program is busy.
   for (int i = 0; i < 11; ++i) t.sendKeys("DOWN");
-  for (const char* digit : {"5", "6", "7"})
+  ASSERT_TRUE(t.waitForText("12/22")) << t.screenText();
+  for (const char digit : {'5', '6', '7'}) {
     t.sendKeys(std::string("ENTER BACKSPACE ") + digit + " F9");
+    ASSERT_TRUE(t.waitFor([&] { return readFile(f.viewed)[0x14] == digit - '0'; }, 20000))
+        << t.screenText();
+  }
   // The definition text changed and saved twice: a blank added to the end
-  // of the first comment line, then of the second.
-  t.sendKeys("ALTF3 CTRLHOME DOWN");
-  for (int i = 0; i < 2; ++i) t.sendKeys("F3 END SPACE ENTER ESCAPE F9");
-  // The second save is on disk once the text holds both blanks.
-  ASSERT_TRUE(t.waitFor(
-      [&] { return readFile(f.defs).find("bwx. \r\n; \r\n") != std::string::npos; }, 20000))
+  // of the first comment line, then of the second; each save waited for.
+  t.sendKeys("ALTF3");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(t.rows() - 1).find("Save") != std::string::npos; }))
       << t.screenText();
+  t.sendKeys("CTRLHOME DOWN");
+  for (const char* saved : {"bwx. \r\n", "bwx. \r\n; \r\n"}) {
+    t.sendKeys("F3 END SPACE ENTER ESCAPE F9");
+    ASSERT_TRUE(t.waitFor([&] { return readFile(f.defs).find(saved) != std::string::npos; }, 20000))
+        << t.screenText();
+  }
   t.settle();
   EXPECT_EQ(handlesOn(t.pid(), f.viewed), 1) << t.screenText();
   EXPECT_EQ(handlesOn(t.pid(), f.defs), 1) << t.screenText();
