@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "../core/program_runner.h"
 #include "../definitions/def_fixture.h"
@@ -15,6 +18,7 @@
 #include "definitions/def_compiler.h"
 #include "definitions/structure_menu.h"
 #include "failing_allocator.h"
+#include "search/search_engine.h"
 
 namespace bwx {
 namespace {
@@ -190,6 +194,59 @@ TEST(OutOfMemory, MemoryRunningOutAtAnyAllocationEndsTheRunCleanly) {
       EXPECT_NE(o.status, 0);
     }
   }
+}
+
+// Bytes in memory read from two threads, with pieces of one size; the
+// main thread asks about Esc only once the helper's piece buffer has been
+// refused, so that the helper meets the shortage first.
+class TwoThreadSource : public SearchSource {
+ public:
+  static constexpr std::uint32_t kWindow = 1000;
+  explicit TwoThreadSource(const FailAllocations& fault) : bytes_(200000, 'x'), fault_(fault) {}
+  Stretch bringIn(FileOffset offset, std::uint32_t) override {
+    const FileOffset start = std::min<FileOffset>(offset, bytes_.size() - kWindow);
+    return {start, start + kWindow, bytes_.data() + start};
+  }
+  std::uint32_t windowSize() const override { return kWindow; }
+  std::uint32_t loadSize() const override { return 4 * kWindow; }
+  bool abortRequested() override {
+    // The first question comes from the short first scan, on one thread.
+    if (++asked_ == 1) return false;
+    for (int i = 0; i < 2000 && fault_.failed() == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return false;
+  }
+  std::int64_t readAt(FileOffset offset, std::uint8_t* to, std::size_t count) override {
+    const std::size_t n = offset < bytes_.size() ? std::min(count, bytes_.size() - offset) : 0;
+    std::copy_n(bytes_.data() + offset, n, to);
+    return static_cast<std::int64_t>(n);
+  }
+  bool readsInParallel() const override { return true; }
+  void readFailed(int) override {}
+  void holdHit(FileOffset, std::uint32_t) override {}
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  const FailAllocations& fault_;
+  int asked_ = 0;
+};
+
+// A search whose second thread cannot have its buffer ends as memory
+// running out does anywhere (the run ends with status 4), not with an abort.
+TEST(OutOfMemory, ASearchsHelperThreadThatRunsOutEndsTheSearchAsTheMainOneWould) {
+  const std::uint8_t needle[] = {'n', 'o', 'n', 'e'};
+  // A piece of the long reads holds loadSize starts and the pattern's
+  // length - 1 bytes more.
+  FailAllocations fault(AllocationFault{4 * TwoThreadSource::kWindow + 3, -1});
+  TwoThreadSource src(fault);
+  bool outOfMemory = false;
+  try {
+    (void)scanForward({needle, 4, CaseRule::Exact}, {0, 200000}, 0, src);
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
+  }
+  EXPECT_TRUE(outOfMemory);
+  EXPECT_GE(fault.failed(), 1);
 }
 
 }  // namespace
