@@ -106,10 +106,11 @@ Position Walker::layoutBody(StructDef& def, Position p) {
   const Position outerRecord = record_;
   const bool outerOrder = bigEndian_;
   record_ = p;
-  // A checksum line covers what lies before it, so it is read even where
-  // the record ends with the file.
+  // A checksum line covers what lies before it, and a link line names a
+  // place elsewhere: both are read even where the record ends with the file.
   auto goesOn = [&](int i) {
-    return !stopped() && (inFile(p) || defs.item(i).kind == ItemKind::Checksum);
+    const ItemKind kind = defs.item(i).kind;
+    return !stopped() && (inFile(p) || kind == ItemKind::Checksum || kind == ItemKind::Link);
   };
   for (int i = def.bodyStart; i < endLine && goesOn(i); ++i) {
     countLineAfterCut();

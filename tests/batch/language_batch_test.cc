@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/json_reader.h"
 #include "../support/temp_files.h"
 #include "batch/batch.h"
 #include "config/file_places.h"
@@ -120,6 +121,35 @@ TEST(LanguageBatch, ElfProgramHeadersFollowedMatchReadelf) {
   EXPECT_TRUE(linesWith(flat.out, "p_type").empty());
   EXPECT_EQ(linesWith(flat.out, "-> ELF64 program header x" + std::to_string(want.size())).size(),
             1u);
+}
+
+// In JSON the linked records stand in the link row, under "records", each
+// with its offset and rows; two levels deep where the linked structure
+// links again.
+TEST(LanguageBatch, FollowedRecordsNestUnderTheirLinkRow) {
+  test::TempDir dir;
+  // Three nodes, each linking to the next; the last links past the end.
+  const std::string chain = dir.write("chain.bin", std::string("\x02\x00\x04\x00\x40\x00", 6));
+  const std::string def = dir.write("chain.def",
+                                    "BWX 3.10\r\n/Node\r\nnext: U8 1 next\r\n"
+                                    "U8 1 pad\r\nLINK next Node\r\n");
+  const Result r = run({"--layout", "Node", "--follow", "2", "--json", chain, def});
+  ASSERT_EQ(r.status, kBatchDone) << r.err;
+  const test::JsonValue doc = test::JsonReader::parse(r.out);
+  const test::JsonValue& rows = doc["records"][0]["rows"];
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[2]["link"]["offset"].integer(), 2);
+  const test::JsonValue& first = rows[2]["records"];
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0]["offset"].integer(), 2);
+  const test::JsonValue& second = first[0]["rows"][2]["records"];
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0]["offset"].integer(), 4);
+  // Depth 2 reached: the third node's link is a row without records, and
+  // points past the end.
+  const test::JsonValue& last = second[0]["rows"][2];
+  EXPECT_EQ(last["link"]["offset"].kind, test::JsonValue::Kind::Null);
+  EXPECT_THROW(last["records"], std::runtime_error);
 }
 
 class PngBatch : public ::testing::Test {
