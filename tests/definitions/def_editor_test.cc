@@ -301,5 +301,55 @@ TEST(DefEditor, SearchKeepsItsOwnRecord) {
   EXPECT_EQ(dumpPattern, "");
 }
 
+// The mouse in the definition editor: a click on a line makes it current,
+// the wheel moves three lines (with Shift a page, as PgDn does), and a
+// click on another pane makes that view current.
+TEST(DefEditor, TheMouseSelectsLinesScrollsAndSwitchesPanes) {
+  Lines def = {"BWX 3.10"};
+  for (int i = 0; i < 30; ++i) def.push_back("; line " + std::to_string(i));
+  auto press = [](int row, int col) {
+    return MouseReport{MouseAction::Press, MouseButton::Left, row, col, 0};
+  };
+  auto wheel = [](int row, unsigned mods = 0) {
+    return MouseReport{MouseAction::WheelDown, MouseButton::None, row, 5, mods};
+  };
+  struct Case {
+    const char* name;
+    std::vector<MouseReport> reports;
+    const char* keys;  // the same by keys, the measure; empty: line stays 0
+    ViewMode mode;     // current afterwards
+  };
+  // At 25 rows the definition pane's title is row 11, its lines rows 12..16.
+  const Case cases[] = {
+      {"a click on the second line", {press(13, 4)}, "DOWN", ViewMode::DefFile},
+      {"a click on the fifth line", {press(16, 70)}, "DOWN DOWN DOWN DOWN", ViewMode::DefFile},
+      {"the wheel", {wheel(14)}, "DOWN DOWN DOWN", ViewMode::DefFile},
+      {"Shift and the wheel", {wheel(14, kMouseShift)}, "PGDOWN", ViewMode::DefFile},
+      {"the wheel over the dump", {wheel(5)}, "", ViewMode::DefFile},
+      {"a click on the dump", {press(5, 5)}, "", ViewMode::AsciiDump},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int byMouse = -1, byKeys = -1;
+    ViewMode mode = ViewMode::DefFile;
+    EditorRun m(def);
+    m.fake.call([&] { ASSERT_EQ(m.program.layout().pane(ViewMode::DefFile).top, 11); });
+    for (const MouseReport& r : c.reports) m.fake.mouse(r);
+    m.fake.call([&] {
+      byMouse = m.program.defText().currentLine;
+      mode = m.program.modes().currentMode;
+    });
+    m.fake.keys("F10");
+    EXPECT_EQ(m.run(), 0);
+    EditorRun k(def);
+    k.fake.keys(c.keys);
+    k.fake.call([&] { byKeys = k.program.defText().currentLine; });
+    k.fake.keys("F10");
+    EXPECT_EQ(k.run(), 0);
+    EXPECT_EQ(byMouse, byKeys);
+    EXPECT_EQ(mode, c.mode);
+  }
+}
+
 }  // namespace
 }  // namespace bwx

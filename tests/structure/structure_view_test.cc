@@ -1,5 +1,7 @@
 #include "structure/structure_view.h"
 
+#include <optional>
+
 #include "structure_view_fixture.h"
 
 namespace bwx {
@@ -266,6 +268,42 @@ TEST(StructureView, AZeroTerminatedTextIsMeasuredAgainAfterAWrite) {
                        kNoStatusBox, WriteReach::InsideFile),
             ChangeResult::Written);
   EXPECT_EQ(shown(), "AAAAA     ");
+}
+
+// A click on a row makes it current, the wheel moves three rows, and a
+// click on the dump pane makes the dump current.
+TEST(StructureView, TheMouseSelectsRowsScrollsAndSwitchesPanes) {
+  struct Case {
+    const char* name;
+    int row;  // from the pane's first content row; -10: in the dump pane
+    MouseAction action;
+    int currentRow;
+    ViewMode mode;
+  };
+  const Case cases[] = {
+      {"a click on the third row", 2, MouseAction::Press, 2, ViewMode::StructureView},
+      {"a click below the last row", 5, MouseAction::Press, 0, ViewMode::StructureView},
+      {"the wheel", 0, MouseAction::WheelDown, 3, ViewMode::StructureView},
+      {"a click on the dump", -10, MouseAction::Press, 0, ViewMode::AsciiDump},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StructureFixture f({"/S", "U8 1 a", "U8 1 b", "U8 1 c", "U8 1 d"}, bytesOf({1, 2, 3, 4}));
+    ASSERT_TRUE(f.layOut());
+    const int first = f.program.layout().pane(ViewMode::StructureView).top + 1;
+    const MouseButton button =
+        c.action == MouseAction::Press ? MouseButton::Left : MouseButton::None;
+    f.fake.mouse(MouseReport{c.action, button, first + c.row, 5, 0});
+    std::optional<ViewMode> mode;
+    f.look([&] { mode = f.program.modes().currentMode; });
+    f.fake.keys("F10");
+    f.program.modes().currentMode = ViewMode::StructureView;
+    f.program.structureViewer().run();
+    // A switch ends the view's loop before the script reaches the look.
+    if (!mode) mode = f.program.modes().currentMode;
+    EXPECT_EQ(f.program.structView().currentRow, c.currentRow);
+    EXPECT_EQ(mode, c.mode);
+  }
 }
 
 }  // namespace
