@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -270,6 +272,37 @@ TEST(ByteMove, WithoutAJournalNothingIsRecoveredAndATornOneIsDropped) {
   EXPECT_EQ(recover(name), Recovery::Dropped);
   EXPECT_FALSE(moveJournalExists(name));
   EXPECT_EQ(readAll(name), before);
+}
+
+// The move run by a child process that is killed with SIGKILL at some
+// point of it; whatever that point, the next start's recovery leaves the
+// new file (or, with no journal made yet, the old one).
+TEST(ByteMove, AMoveKilledAnywhereIsFinishedByTheNextStart) {
+  const Bytes before = noise(16u << 20);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    TempDir dir;
+    const std::string name = dir.file("f.bin");
+    writeAll(name, before);
+    const MoveRequest r{round % 2 ? MoveKind::Delete : MoveKind::Insert, 1000, 4, 0x33, 1u << 20};
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      (void)run(name, r);
+      ::_exit(0);
+    }
+    ::usleep(static_cast<useconds_t>(1000 + round * 4000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const bool journal = moveJournalExists(name);
+    EXPECT_EQ(recover(name), journal ? Recovery::Finished : Recovery::None);
+    const Bytes got = readAll(name);
+    if (journal || got != before) {
+      EXPECT_EQ(got, expected(before, r));
+    }
+    EXPECT_FALSE(moveJournalExists(name));
+  }
 }
 
 // A disk too full for the insert says so before anything moves.
