@@ -182,8 +182,12 @@ TEST(StructureRoad, TheLayoutFollowsAnEditedDefinitionText) {
   ASSERT_TRUE(t.waitForText("no longer compile")) << t.screenText();
   t.sendKeys("ENTER");
   EXPECT_TRUE(t.waitForText("Invalid follower")) << t.screenText();
+  // The faulty text was never saved: the program asks, and N leaves the
+  // file as it was saved above.
   t.sendKeys("F10");
-  t.waitExit();
+  ASSERT_TRUE(t.waitForText("Save def-file")) << t.screenText();
+  t.sendKeys("n");
+  EXPECT_EQ(t.waitExit().code, 0);
 }
 
 }  // namespace
