@@ -27,6 +27,8 @@ inline constexpr KeyCode F1 = 0xFF3B, F2 = 0xFF3C, F3 = 0xFF3D, F4 = 0xFF3E, F5 
 inline constexpr KeyCode ALTH = 0xFF23, ALTX = 0xFF2D;
 // The inspector, its value search and the copy out.
 inline constexpr KeyCode ALTI = 0xFF17, ALTV = 0xFF2F, ALTW = 0xFF11;
+// Ctrl+Ins: a file's bytes inserted at the dump cursor.
+inline constexpr KeyCode CTRLINS = 0xFF92;
 // The map of the file and the compare view.
 inline constexpr KeyCode ALTM = 0xFF32, ALTC = 0xFF2E, ALTT = 0xFF14;
 // Undo and redo: Alt-Backspace is the PC's own code (scan code 0x0E with

@@ -89,7 +89,8 @@ int foldedCompare(std::string_view a, std::string_view b) {
 }
 
 // Keys outside the table that scripts still name.
-constexpr std::array<ListItem, 12> kExtraNames = {{
+constexpr std::array<ListItem, 13> kExtraNames = {{
+    {"CTRLINS", static_cast<std::int16_t>(CTRLINS)},
     {"ALTH", static_cast<std::int16_t>(ALTH)},
     {"ALTI", static_cast<std::int16_t>(ALTI)},
     {"ALTV", static_cast<std::int16_t>(ALTV)},

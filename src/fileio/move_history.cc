@@ -59,8 +59,17 @@ bool MoveHistory::prepare(int fd, const MoveRequest& r) {
   prepared_ = {};
   prepared_.request = r;
   prepared_.request.sourceFd = -1;
-  if (r.kind == MoveKind::Insert) return true;
+  prepared_.request.sourceAt = 0;
   const std::string dir = temporaryDirectory();
+  if (r.kind == MoveKind::Insert) {
+    if (r.sourceFd < 0) return true;
+    // Bytes inserted from another file are kept too: a redo inserts them
+    // again, whatever became of that file meanwhile.
+    FileDescriptor copy(::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!copy || !copyOut(r.sourceFd, r.sourceAt, r.count, copy.get())) return false;
+    prepared_.removed = std::move(copy);
+    return true;
+  }
   FileDescriptor tmp(::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
   if (!tmp || !copyOut(fd, r.at, r.count, tmp.get()) ||
       !hashRange(fd, r.at, r.count, prepared_.bytesHash))
@@ -110,7 +119,9 @@ MoveUndo MoveHistory::redo(int fd, const std::string& fileName, MoveRequest& req
       (m.request.kind == MoveKind::Delete &&
        (!hashRange(fd, m.request.at, m.request.count, hash) || hash != m.bytesHash)))
     return MoveUndo::Changed;
-  if (moveBytes(fd, fileName, m.request) != MoveOutcome::Done) return MoveUndo::Failed;
+  MoveRequest again = m.request;
+  if (again.kind == MoveKind::Insert && m.removed) again.sourceFd = m.removed.get();
+  if (moveBytes(fd, fileName, again) != MoveOutcome::Done) return MoveUndo::Failed;
   ++done_;
   return MoveUndo::Done;
 }

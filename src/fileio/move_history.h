@@ -46,7 +46,7 @@ class MoveHistory {
     MoveRequest request;
     std::uint64_t lengthAfter = 0;
     std::uint64_t bytesHash = 0;  // of the inserted or removed bytes
-    FileDescriptor removed;       // a delete's bytes
+    FileDescriptor removed;       // a delete's bytes, or those an insert took from a file
   };
   Move prepared_;
   std::vector<Move> moves_;

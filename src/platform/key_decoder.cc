@@ -52,7 +52,7 @@ constexpr NamedRow kNamedRows[] = {
     {Named::Left, key::LEFT, key::LEFT, key::CTRLLEFT, 0},
     {Named::Home, key::HOME, key::HOME, key::CTRLHOME, 0},
     {Named::End, key::END, key::END, key::CTRLEND, 0},
-    {Named::Ins, key::INS, key::INS, 0, 0},
+    {Named::Ins, key::INS, key::INS, key::CTRLINS, 0},
     {Named::Del, key::DEL, key::DEL, 0, 0},
     {Named::PgUp, key::PGUP, key::PGUP, key::CTRLPGUP, 0},
     {Named::PgDn, key::PGDOWN, key::PGDOWN, key::CTRLPGDOWN, 0},

@@ -1,9 +1,11 @@
 #include "views/byte_commands.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <optional>
 
+#include "blocks/block_dialog.h"
 #include "console/console.h"
 #include "console/dialogs.h"
 #include "console/line_editor.h"
@@ -201,6 +203,36 @@ void insertBytesCommand(DumpViewing& p) {
   r.at = std::min(v.cursor, v.size());
   r.count = *count;
   r.fill = static_cast<std::uint8_t>(*fill);
+  runMove(p, r);
+}
+
+void insertFileCommand(DumpViewing& p) {
+  ViewedFile& v = p.viewedFile;
+  const FileOffset at = std::min(v.cursor, v.size());
+  const std::int64_t from = blockDialog(p.console, p.blockFileName, " Insert file ", at, at, 16);
+  if (from == kDialogCancelled) return;
+  const FileDescriptor source = openFile(p.blockFileName, O_RDONLY, FileUse::Copy);
+  struct stat st {};
+  if (!source || ::fstat(source.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    showMessage(p.console, msg::OpenError);
+    return;
+  }
+  // The move reads the source while it shifts the viewed file's tail.
+  if (v.file.handle() >= 0 && sameFile(source.get(), v.file.handle())) {
+    tell(p.console, "Not inserted: that is the viewed file itself");
+    return;
+  }
+  const auto length = static_cast<std::uint64_t>(st.st_size);
+  if (static_cast<std::uint64_t>(from) >= length) {
+    showMessage(p.console, msg::EndOfInputFile);
+    return;
+  }
+  MoveRequest r;
+  r.kind = MoveKind::Insert;
+  r.at = at;
+  r.count = length - static_cast<std::uint64_t>(from);
+  r.sourceFd = source.get();
+  r.sourceAt = static_cast<std::uint64_t>(from);
   runMove(p, r);
 }
 

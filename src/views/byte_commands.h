@@ -14,6 +14,9 @@ struct DumpViewing;
 
 // Ins: asks how many bytes (and their value), then inserts them at the cursor.
 void insertBytesCommand(DumpViewing& p);
+// Ctrl-Ins: asks for a file (the block dialog) and an offset in it, then
+// inserts the file's bytes from that offset to its end at the cursor.
+void insertFileCommand(DumpViewing& p);
 // Del: deletes the marked block, or, without one, the bytes asked for at
 // the cursor.
 void deleteBytesCommand(DumpViewing& p);

@@ -235,6 +235,10 @@ void carryOut(DumpViewing& p, ViewMode mode, KeyCode k) {
     (void)dumpSearchKey(p, mode, key::F7);
     return;
   }
+  if (k == key::CTRLINS) {
+    insertFileCommand(p);
+    return;
+  }
   if (k == key::INS || k == key::DEL) {
     if (k == key::INS) insertBytesCommand(p);
     else deleteBytesCommand(p);

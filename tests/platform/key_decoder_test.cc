@@ -85,11 +85,12 @@ TEST(KeyDecoder, XtermFamily) {
       {"\x1b[1;5C", {key::CTRLRIGHT}},
       {"\x1b[1;2A", {key::UP}},
       {"\x1b[1;6D", {key::CTRLLEFT}},
+      {"\x1b[2;5~", {key::CTRLINS}},
       // Combinations with no PC code, and sequences that are not keys.
       {"\x1b[1;5A", {}},
       {"\x1b[1;7P", {}},
       {"\x1b[1;9P", {}},
-      {"\x1b[2;5~", {}},
+      {"\x1b[2;3~", {}},
       {"\x1b[I", {}},
       {"\x1b[O", {}},
       {"\x1b[E", {}},
@@ -152,7 +153,7 @@ TEST(KeyDecoder, RxvtFamily) {
       {"\x1b[2$", {key::INS}},
       {"\x1b[13@", {key::CTRLF3}},
       {"\x1b[23$", {}},
-      {"\x1b[2^", {}},
+      {"\x1b[2^", {key::CTRLINS}},
       {"\x1bOa", {}},
   });
 }
