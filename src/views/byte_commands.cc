@@ -17,6 +17,10 @@
 #include "fileio/undo_journal.h"
 #include "layout/frame.h"
 #include "search/search_spec.h"
+#include "structure/structure_commands.h"
+#include "structure/structure_context.h"
+#include "structure/structure_layout.h"
+#include "structure/structure_view.h"
 
 namespace bwx {
 
@@ -56,6 +60,16 @@ struct EscapeWatch : MoveWatch {
 
 void tell(Console& c, const std::string& text) { (void)messageBox(c, text, "", "", 0); }
 
+// The structure laid out last moves with its bytes (one behind the change
+// starts as many bytes later or earlier) and is laid out again there, as
+// counts it reads may lie in the moved stretch.
+void followStructure(DumpViewing& p, const MoveRequest& r) {
+  StructureContext& s = p.structureViewer.context();
+  if (s.structure.structIndex < 0 || s.structure.layoutError != 0) return;
+  s.structure.base = followMove(s.structure.base, r);
+  relayoutStructure(s);
+}
+
 void runMove(DumpViewing& p, const MoveRequest& r) {
   Console& c = p.console;
   ViewedFile& v = p.viewedFile;
@@ -85,6 +99,7 @@ void runMove(DumpViewing& p, const MoveRequest& r) {
     case MoveOutcome::Done:
       followMove(v, r);
       p.dumpSearch.hitOffset = followMove(p.dumpSearch.hitOffset, r);
+      followStructure(p, r);
       // What the journal holds names offsets from before the move.
       p.undo.forget();
       if (watch.escaped) tell(c, "Esc: the move was finished, so that the file is whole");
@@ -131,6 +146,7 @@ bool moveUndoKey(DumpViewing& p, UndoWay way) {
       if (undo) moved.kind = r.kind == MoveKind::Insert ? MoveKind::Delete : MoveKind::Insert;
       followMove(v, moved);
       p.dumpSearch.hitOffset = followMove(p.dumpSearch.hitOffset, moved);
+      followStructure(p, moved);
       p.undo.forget();
       tell(c, (undo ? "Undone: " : "Redone: ") + what);
       break;
