@@ -55,7 +55,7 @@ void endSearchRun(SearchTarget t, const SavedPlace& saved, SearchResult result);
 // (the next occurrence of what the cursor stands on).
 enum class SearchStart { AtCursor, AfterCursor };
 // A search over the whole file for exactly these bytes (at most
-// kMaxPattern), which become the spec's hex pattern so that search-next
+// kMaxPattern), which become the search record's hex pattern so that search-next
 // goes on with them; shown as a search run is.
 [[nodiscard]] SearchResult searchForBytes(SearchTarget t, std::span<const std::uint8_t> bytes,
                                           bool backward, SearchStart start);
