@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "base/text_helpers.h"
+
 namespace bwx {
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 void appendHexByte(std::string& out, std::uint8_t b) {
   out += kHexDigits[b >> 4];

@@ -29,19 +29,10 @@ constexpr RowShape kShapes[kInspectorRowCount] = {
 
 const RowShape& shape(InspectorRowKind kind) { return kShapes[static_cast<int>(kind)]; }
 
-std::uint64_t readOrdered(const std::uint8_t* bytes, int size, bool bigEndian) {
-  std::uint8_t copy[8];
-  std::copy(bytes, bytes + size, copy);
-  if (bigEndian) std::reverse(copy, copy + size);
-  return readLe(copy, static_cast<std::size_t>(size));
-}
-
 std::string wholeText(std::uint64_t raw, const NumberType& t) {
   char text[32];
   if (t.kind == NumberKind::Signed) {
-    const int shift = 64 - t.size * 8;
-    const auto value = static_cast<std::int64_t>(raw << shift) >> shift;
-    std::snprintf(text, sizeof text, "%" PRId64, value);
+    std::snprintf(text, sizeof text, "%" PRId64, signExtend(raw, t.size));
   } else {
     std::snprintf(text, sizeof text, "%" PRIu64, raw);
   }
@@ -195,7 +186,8 @@ InspectorRow inspectRow(InspectorRowKind kind, const std::uint8_t* bytes, std::s
   if (available < static_cast<std::size_t>(size)) return row;
   row.size = static_cast<std::size_t>(size);
   if (auto type = inspectorRowNumberType(kind)) {
-    const std::uint64_t raw = readOrdered(bytes, size, type->bigEndian);
+    const auto n = static_cast<std::size_t>(size);
+    const std::uint64_t raw = type->bigEndian ? readBe(bytes, n) : readLe(bytes, n);
     row.value = type->kind == NumberKind::Float ? floatText(raw, size) : wholeText(raw, *type);
     return row;
   }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/base64_decode.h"
+
 namespace bwx {
 namespace {
 
@@ -12,23 +14,7 @@ std::span<const std::uint8_t> bytesOf(const std::string& s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
-// Decodes base64 by the alphabet's definition, apart from the encoder.
-std::string unbase64(const std::string& text) {
-  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  unsigned bits = 0;
-  int count = 0;
-  for (char c : text) {
-    if (c == '=') break;
-    bits = (bits << 6) | static_cast<unsigned>(alphabet.find(c));
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      out += static_cast<char>((bits >> count) & 0xFF);
-    }
-  }
-  return out;
-}
+using test::unbase64;
 
 TEST(CopyText, Base64MatchesTheStandardsVectors) {
   const std::pair<const char*, const char*> vectors[] = {

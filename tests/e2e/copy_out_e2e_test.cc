@@ -5,29 +5,14 @@
 
 #include <string>
 
+#include "../support/base64_decode.h"
 #include "../support/temp_files.h"
 #include "e2e_harness.h"
 
 namespace bwx::e2e {
 namespace {
 
-// Base64 decoded by the alphabet's definition.
-std::string unbase64(const std::string& text) {
-  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  unsigned bits = 0;
-  int count = 0;
-  for (char c : text) {
-    if (c == '=') break;
-    bits = (bits << 6) | static_cast<unsigned>(alphabet.find(c));
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      out += static_cast<char>((bits >> count) & 0xFF);
-    }
-  }
-  return out;
-}
+using test::unbase64;
 
 // The text of the last clipboard sequence the program sent.
 std::string lastClipboardText(const std::string& output) {
