@@ -67,15 +67,8 @@ bool singleValueRow(const RowSource& src, const LayoutRow& row) {
 // blanks dropped. Bytes outside printable ASCII go out as glyphs.
 void appendSingleValueRow(std::string& out, const RowSource& src, const LayoutRow& row,
                           const RowGeometry& g, std::string_view caption, GlyphSet glyphs) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   const std::size_t start = out.size();
-  char digits[17];
-  int n = 0;
-  for (FileOffset v = row.offset; n == 0 || v != 0; v >>= 4) digits[n++] = kHex[v & 15];
-  out += ' ';
-  out.append(static_cast<std::size_t>(std::max(g.offsetDigits - n, 0)), '0');
-  while (n > 0) out += digits[--n];
-  out += ':';
+  appendOffsetField(out, g.offsetDigits, row.offset);
   out.append(static_cast<std::size_t>(g.captionWidth) - caption.size(), ' ');
   appendGlyphs(out, caption, glyphs);
   out += ' ';
@@ -114,8 +107,7 @@ void appendTextRow(std::string& out, const RowSource& src, const LayoutRow& row,
     g.offsetDigits = offsetDigits(src.file.lastOffset());
     const std::string_view caption = rowCaption(src.defs, row);
     // A caption that the prefix would expand or cut takes the long road.
-    if (std::none_of(caption.begin(), caption.end(),
-                     [](char c) { return c == '\t' || c == '\0' || c == '\r' || c == '\n'; })) {
+    if (isPlainCaption(caption)) {
       g.captionWidth = std::max<int>(g.captionWidth, static_cast<int>(caption.size()));
       appendSingleValueRow(out, src, row, g, caption, glyphs);
       return;

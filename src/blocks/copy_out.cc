@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/copy_text.h"
 #include "base/list_item.h"
@@ -95,6 +97,21 @@ void writeIntoFile(Console& c, const std::string& text) {
 }
 
 }  // namespace
+
+void copyRangeOut(Console& c, FileWindow& w, FileOffset first, FileOffset end) {
+  // A text of them goes to the clipboard only up to its own limit, but a
+  // file takes more.
+  constexpr FileOffset kReadLimit = FileOffset{16} << 20;
+  end = std::min(end, w.size());
+  if (end > first && end - first > kReadLimit) {
+    tell(c, "More than 16 MiB: too big to copy as text");
+    return;
+  }
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(static_cast<std::size_t>(end > first ? end - first : 0));
+  for (FileOffset o = first; o < end; ++o) bytes.push_back(*bytePointer(o, w));
+  copyOut(c, bytes);
+}
 
 void copyOut(Console& c, std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) {

@@ -6,10 +6,16 @@
 #include <cstdint>
 #include <span>
 
+#include "fileio/file_window.h"
+
 namespace bwx {
 
 class Console;
 
 void copyOut(Console& c, std::span<const std::uint8_t> bytes);
+// The same for the bytes [first, end) of the file as its window shows them
+// (the end of the file ends them). More than 16 MiB is refused with a
+// message, before anything is read.
+void copyRangeOut(Console& c, FileWindow& w, FileOffset first, FileOffset end);
 
 }  // namespace bwx

@@ -122,13 +122,13 @@ SearchResult searchForBytes(SearchTarget t, std::span<const std::uint8_t> bytes,
   s.backward = backward ? -1 : 0;
   s.inBlock = 0;
   fillUpperPattern(s);
-  const ViewedFile& f = t.file;
+  // Past the cursor is search-next from a hit at the cursor.
+  if (start == SearchStart::AfterCursor) {
+    s.hitOffset = t.file.cursor;
+    return searchNext(t, StatusBox::Shown);
+  }
   SavedPlace saved = beginSearchRun(t);
-  SearchResult result;
-  const bool after = start == SearchStart::AfterCursor;
-  if (!backward) result = searchForward(t, f.cursor + (after ? 1 : 0));
-  else if (after && f.cursor == 0) result = SearchResult::NotFound;  // nothing lies before offset 0
-  else result = searchBackward(t, f.cursor - (after ? 1 : 0));
+  const SearchResult result = searchFirst(t, t.file.cursor, t.file.cursor);
   endSearchRun(t, saved, result);
   return result;
 }

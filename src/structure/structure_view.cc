@@ -46,11 +46,7 @@ void copyHighlight(StructureContext& p) {
     p.console.keyboard.beep();
     return;
   }
-  std::vector<std::uint8_t> bytes;
-  const FileOffset end = std::min(v.mark.start + v.mark.length, v.size());
-  for (FileOffset o = v.mark.start; o < end && bytes.size() < (std::size_t{16} << 20); ++o)
-    bytes.push_back(*bytePointer(o, v.file));
-  copyOut(p.console, bytes);
+  copyRangeOut(p.console, v.file, v.mark.start, v.mark.start + v.mark.length);
 }
 
 LayoutRow* currentRowPtr(StructureContext& p) {

@@ -49,25 +49,29 @@ RowLine remarkRowLine(std::string_view text, int columns) {
   return r;
 }
 
+void appendOffsetField(std::string& out, int digits, FileOffset offset) {
+  // " %0*lX:" without printf: every row of a long batch layout has one.
+  char hex[16];
+  int n = 0;
+  for (FileOffset v = offset; n == 0 || v != 0; v >>= 4) hex[n++] = kHexDigits[v & 15];
+  out += ' ';
+  out.append(static_cast<std::size_t>(std::max(digits - n, 0)), '0');
+  while (n > 0) out += hex[--n];
+  out += ':';
+}
+
+bool isPlainCaption(std::string_view caption) {
+  return std::none_of(caption.begin(), caption.end(),
+                      [](char c) { return c == '\t' || c == '\0' || c == '\r' || c == '\n'; });
+}
+
 std::string rowPrefix(const RowGeometry& g, FileOffset shownOffset, std::string_view caption) {
   std::string out;
   out.reserve(static_cast<std::size_t>(g.offsetDigits + std::max(g.captionWidth, 0) + 2));
-  if (g.offsetMode != OffsetMode::None) {
-    // " %0*lX:" without printf: every row of a long batch layout has one.
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    char digits[17];
-    int n = 0;
-    for (FileOffset v = shownOffset; n == 0 || v != 0; v >>= 4) digits[n++] = kHex[v & 15];
-    out += ' ';
-    out.append(static_cast<std::size_t>(std::max(g.offsetDigits - n, 0)), '0');
-    while (n > 0) out += digits[--n];
-    out += ':';
-  }
+  if (g.offsetMode != OffsetMode::None) appendOffsetField(out, g.offsetDigits, shownOffset);
   if (g.captionWidth > 0) {
     const auto width = static_cast<std::size_t>(g.captionWidth);
-    if (caption.size() <= width && std::none_of(caption.begin(), caption.end(), [](char c) {
-          return c == '\t' || c == '\0' || c == '\r' || c == '\n';
-        })) {
+    if (caption.size() <= width && isPlainCaption(caption)) {
       out.append(width - caption.size(), ' ');
       out += caption;
     } else {

@@ -62,6 +62,13 @@ inline constexpr int kElementTextRoom = kValueTextRoom;
 // tabs expanded, cut at the screen width.
 RowLine remarkRowLine(std::string_view text, int columns);
 
+// " OFFSET:" in digits hexadecimal digits (more where the offset needs
+// them), as the offset column shows it.
+void appendOffsetField(std::string& out, int digits, FileOffset offset);
+// A caption that shows as it is: no tab to expand and nothing that ends it
+// early (NUL, CR, LF).
+[[nodiscard]] bool isPlainCaption(std::string_view caption);
+
 // The fixed front of a data row: the offset column and the caption.
 std::string rowPrefix(const RowGeometry& g, FileOffset shownOffset, std::string_view caption);
 

@@ -98,10 +98,6 @@ bool quitConfirmed(DumpViewing& p, KeyCode k) {
   return r == Reply::Yes;
 }
 
-// The most bytes a copy reads: a text of them goes to the clipboard only
-// up to its own limit, but a file takes more.
-constexpr FileOffset kCopyReadLimit = FileOffset{16} << 20;
-
 // Ctrl-F9: the marked block copied out as text.
 void copyBlock(DumpViewing& p) {
   ViewedFile& v = p.viewedFile;
@@ -110,17 +106,8 @@ void copyBlock(DumpViewing& p) {
     return;
   }
   const FileOffset begin = std::min(v.block.begin, v.block.end);
-  const FileOffset end = std::min(std::max(v.block.begin, v.block.end), v.lastOffset());
-  if (end - begin + 1 > kCopyReadLimit) {
-    p.console.keyboard.beep();
-    (void)messageBox(p.console, "The block is over 16 MiB: too big to copy as text", "", "", 0);
-    return;
-  }
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(static_cast<std::size_t>(end - begin + 1));
-  for (FileOffset o = begin; o <= end && o < v.size(); ++o)
-    bytes.push_back(*bytePointer(o, v.file));
-  copyOut(p.console, bytes);
+  const FileOffset last = std::max(v.block.begin, v.block.end);
+  copyRangeOut(p.console, v.file, begin, last + 1);
 }
 
 // Where the next search-next continues (go-to, Ctrl-Home and Ctrl-End set it).
