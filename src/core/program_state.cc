@@ -21,7 +21,7 @@ ProgramState::ProgramState(Platform& platform)
                   defText,        structureViewer,
                   inspector,      fileMap,
                   mapColours,     compareName,
-                  compareColours, moves},
+                  compareColours, undo.moves()},
       asciiViewer(dumpViewing, ViewMode::AsciiDump),
       hexViewer(dumpViewing, ViewMode::HexDump),
       definitionViewer(

@@ -47,10 +47,9 @@ struct ProgramState {
   std::string blockFileName;  // offered again by the next block command
   ConsoleFileNotices fileNotices;
   ViewedFile viewedFile;
-  // What the commands wrote into the viewed file, to take back.
+  // What the commands wrote into the viewed file, and the inserts and
+  // deletes made to it, to take back.
   UndoJournal undo;
-  // The inserts and deletes made to it, to take back.
-  MoveHistory moves;
   DumpState dump;
   DumpView asciiView, hexView;
   // The dump views' search record, and a hit the next refresh highlights.

@@ -40,6 +40,8 @@ class MoveHistory {
     moves_.clear();
     done_ = 0;
   }
+  // Forgets the moves taken back: a new change ends what could be redone.
+  void dropRedo() { moves_.resize(done_); }
 
  private:
   struct Move {

@@ -31,6 +31,9 @@ std::string undoReportText(UndoWay way, const JournalReport& r) {
       return std::string("Write error: ") + r.command +
              (undo ? " is partly undone - undo again to finish"
                    : " is partly redone - redo again to finish");
+    case JournalOutcome::IsMove:
+      return std::string(undo ? "Not undone: " : "Not redone: ") + r.command +
+             " - an insert or a delete is taken back in the dumps";
     case JournalOutcome::ReadFailed: break;  // told by its message code
   }
   return {};

@@ -106,6 +106,17 @@ void UndoJournal::begin(std::string_view command) {
   open_ = true;
 }
 
+void UndoJournal::recordMove(std::string_view command) {
+  if (open_) finish(0);
+  // A move, as any change, ends what could be redone.
+  dropFrom(done_);
+  Entry e;
+  e.command = std::string(command);
+  e.move = true;
+  entries_.push_back(std::move(e));
+  done_ = entries_.size();
+}
+
 void UndoJournal::start() {
   // Only a command that changes the file ends what could be redone.
   dropFrom(done_);
@@ -344,6 +355,9 @@ void UndoJournal::dropFrom(std::size_t first) {
   if (first >= entries_.size()) return;
   for (std::size_t i = first; i < entries_.size(); ++i)
     memoryUsed_ -= entries_[i].oldBytes.size() + entries_[i].newBytes.size();
+  // Moves past the entries kept can no longer be reached.
+  if (first >= done_) moves_.dropRedo();
+  else moves_.clear();
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(first), entries_.end());
   trimSpill();
   done_ = std::min(done_, entries_.size());
@@ -560,6 +574,7 @@ JournalReport UndoJournal::apply(JournalTarget& file, Entry& entry, Direction di
 
 JournalReport UndoJournal::undo(JournalTarget& file) {
   if (open_ || done_ == 0) return {};
+  if (undoIsMove()) return {JournalOutcome::IsMove, entries_[done_ - 1].command, 1, 0};
   JournalReport r = apply(file, entries_[done_ - 1], Direction::Back);
   if (r.outcome == JournalOutcome::Done) --done_;
   return r;
@@ -567,6 +582,7 @@ JournalReport UndoJournal::undo(JournalTarget& file) {
 
 JournalReport UndoJournal::redo(JournalTarget& file) {
   if (open_ || done_ == entries_.size()) return {};
+  if (redoIsMove()) return {JournalOutcome::IsMove, entries_[done_].command, 1, 0};
   JournalReport r = apply(file, entries_[done_], Direction::Again);
   if (r.outcome == JournalOutcome::Done) ++done_;
   return r;

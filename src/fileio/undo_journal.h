@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fileio/file_window.h"
+#include "fileio/move_history.h"
 
 namespace bwx {
 
@@ -41,6 +42,7 @@ enum class JournalOutcome {
   ReadFailed,      // the file or the journal's own bytes could not be read: nothing written
   WriteFailed,     // a write or the commit failed part way; the entry is kept
   WriteUndone,     // a redo's write failed and what it wrote was taken back
+  IsMove,          // the entry is an insert or a delete: moves() takes it back
 };
 
 // What one undo or redo did, for the message and the cursor.
@@ -117,9 +119,26 @@ class UndoJournal {
 
   // Whether a command is open and still recorded.
   [[nodiscard]] bool recording() const { return open_; }
-  // Forgets every entry: once the file's bytes moved (an insert or a
-  // delete) the offsets they saved no longer name those bytes.
-  void forget() { clear(); }
+
+  // Inserts and deletes take their place among the entries: moves() holds
+  // what taking them back needs, the journal their order. Undo goes back
+  // through both in the reverse order they were made, so that the offsets
+  // an older entry saved name its bytes again by the time it is taken back.
+  [[nodiscard]] MoveHistory& moves() { return moves_; }
+  // After moves().done(): the move comes next to take back. command names
+  // it in reports ("Insert, 4 bytes").
+  void recordMove(std::string_view command);
+  // Whether the entry undo (or redo) would take next is a move; undo() and
+  // redo() then answer IsMove and leave it to moves().
+  [[nodiscard]] bool undoIsMove() const { return done_ > 0 && entries_[done_ - 1].move; }
+  [[nodiscard]] bool redoIsMove() const { return done_ < entries_.size() && entries_[done_].move; }
+  // After moves() took that move back, or did it again.
+  void moveUndone() {
+    if (undoIsMove()) --done_;
+  }
+  void moveRedone() {
+    if (redoIsMove()) ++done_;
+  }
 
   [[nodiscard]] bool canUndo() const { return done_ > 0; }
   [[nodiscard]] bool canRedo() const { return done_ < entries_.size(); }
@@ -162,6 +181,7 @@ class UndoJournal {
   struct Entry {
     std::string command;
     std::uint64_t changes = 0;
+    bool move = false;  // an insert or a delete, kept by moves_
     std::vector<Range> ranges;
     // Old and new bytes kept in memory, apart, so that a range that goes
     // on where the last one ended (the hits of a dense Replace All) joins it.
@@ -243,6 +263,7 @@ class UndoJournal {
     void operator()(std::uint8_t* p) const { std::free(p); }
   };
   std::unique_ptr<std::uint8_t, FreeBuffer> directBuffer_;
+  MoveHistory moves_;
 };
 
 // The entry of one command for as long as the command runs: opened at the

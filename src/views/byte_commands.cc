@@ -58,6 +58,12 @@ struct EscapeWatch : MoveWatch {
   bool escaped = false;
 };
 
+// How the undo journal and the reports name a move.
+std::string moveName(const MoveRequest& r) {
+  return std::string(r.kind == MoveKind::Insert ? "Insert" : "Delete") + ", " +
+         std::to_string(r.count) + (r.count == 1 ? " byte" : " bytes");
+}
+
 void tell(Console& c, const std::string& text) { (void)messageBox(c, text, "", "", 0); }
 
 // The structure laid out last moves with its bytes (one behind the change
@@ -93,15 +99,17 @@ void runMove(DumpViewing& p, const MoveRequest& r) {
   const MoveOutcome out = moveBytes(w.handle(), p.viewedName, r, &watch);
   closeStatus(c);
   recentreOnTop(w, p.dump.topOffset);
-  if (out == MoveOutcome::Done) p.moves.done(w.handle());
-  else p.moves.dropPrepared();
+  if (out == MoveOutcome::Done) {
+    p.moves.done(w.handle());
+    p.undo.recordMove(moveName(r));
+  } else {
+    p.moves.dropPrepared();
+  }
   switch (out) {
     case MoveOutcome::Done:
       followMove(v, r);
       p.dumpSearch.hitOffset = followMove(p.dumpSearch.hitOffset, r);
       followStructure(p, r);
-      // What the journal holds names offsets from before the move.
-      p.undo.forget();
       if (watch.escaped) tell(c, "Esc: the move was finished, so that the file is whole");
       break;
     case MoveOutcome::NothingToDo: break;
@@ -123,11 +131,9 @@ void runMove(DumpViewing& p, const MoveRequest& r) {
 
 bool moveUndoKey(DumpViewing& p, UndoWay way) {
   const bool undo = way == UndoWay::Undo;
-  // Edits made since the last move are taken back first; a move is done
-  // again only while no edit stands on top of it.
-  if (undo ? (p.undo.canUndo() || !p.moves.canUndo())
-           : (p.undo.canUndo() || p.undo.canRedo() || !p.moves.canRedo()))
-    return false;
+  // The journal keeps edits and moves in one order: this takes the key only
+  // when a move is what comes next.
+  if (!(undo ? p.undo.undoIsMove() : p.undo.redoIsMove())) return false;
   Console& c = p.console;
   ViewedFile& v = p.viewedFile;
   FileWindow& w = v.file;
@@ -138,8 +144,7 @@ bool moveUndoKey(DumpViewing& p, UndoWay way) {
       undo ? p.moves.undo(w.handle(), p.viewedName, r) : p.moves.redo(w.handle(), p.viewedName, r);
   closeStatus(c);
   recentreOnTop(w, p.dump.topOffset);
-  const std::string what = std::string(r.kind == MoveKind::Insert ? "Insert" : "Delete") + ", " +
-                           std::to_string(r.count) + (r.count == 1 ? " byte" : " bytes");
+  const std::string what = moveName(r);
   switch (out) {
     case MoveUndo::Done: {
       MoveRequest moved = r;
@@ -147,7 +152,8 @@ bool moveUndoKey(DumpViewing& p, UndoWay way) {
       followMove(v, moved);
       p.dumpSearch.hitOffset = followMove(p.dumpSearch.hitOffset, moved);
       followStructure(p, moved);
-      p.undo.forget();
+      if (undo) p.undo.moveUndone();
+      else p.undo.moveRedone();
       tell(c, (undo ? "Undone: " : "Redone: ") + what);
       break;
     }

@@ -91,8 +91,7 @@ bool askOffset(DumpViewing& p, FileOffset& value) {
 // Esc quits at once unless a change can still be undone, which the end of
 // the program would make final; then it asks first. F10 never asks.
 bool quitConfirmed(DumpViewing& p, KeyCode k) {
-  if (k != key::ESCAPE || !p.dump.escapeAsks || (!p.undo.canUndo() && !p.moves.canUndo()))
-    return true;
+  if (k != key::ESCAPE || !p.dump.escapeAsks || !p.undo.canUndo()) return true;
   const Reply r =
       replyOf(messageBox(p.console, kQuitQuestion, "", p.console.messages.text(msg::YesNo), 0));
   return r == Reply::Yes;

@@ -426,3 +426,46 @@ TEST(UndoJournal, TheTemporaryFolderIsTmpdirWhenItNamesOne) {
 
 }  // namespace
 }  // namespace bwx
+
+namespace bwx {
+namespace {
+
+// A move stands in the journal's order: undo and redo stop at it, without
+// writing, until its taking back is reported; the edits around it are
+// taken back in turn.
+TEST(UndoJournal, AMoveKeepsItsPlaceAmongTheEdits) {
+  UndoJournal j;
+  MemoryFile f("abcdefgh");
+  j.begin("Edit");
+  command(j, f, 0, "X");
+  j.finish(1);
+  j.recordMove("Insert, 2 bytes");
+  j.begin("Edit");
+  command(j, f, 4, "Y");
+  j.finish(1);
+  EXPECT_FALSE(j.undoIsMove());
+  EXPECT_EQ(j.undo(f).outcome, JournalOutcome::Done);
+  EXPECT_EQ(f.bytes, "Xbcdefgh");
+  ASSERT_TRUE(j.undoIsMove());
+  const JournalReport stop = j.undo(f);
+  EXPECT_EQ(stop.outcome, JournalOutcome::IsMove);
+  EXPECT_EQ(stop.command, "Insert, 2 bytes");
+  EXPECT_EQ(f.bytes, "Xbcdefgh");
+  j.moveUndone();
+  EXPECT_EQ(j.undo(f).outcome, JournalOutcome::Done);
+  EXPECT_EQ(f.bytes, "abcdefgh");
+  EXPECT_FALSE(j.canUndo());
+  EXPECT_EQ(j.redo(f).outcome, JournalOutcome::Done);
+  EXPECT_EQ(j.redo(f).outcome, JournalOutcome::IsMove);
+  j.moveRedone();
+  EXPECT_EQ(j.redo(f).outcome, JournalOutcome::Done);
+  EXPECT_EQ(f.bytes, "XbcdYfgh");
+  // A move after an undo ends the redo, as an edit does.
+  EXPECT_EQ(j.undo(f).outcome, JournalOutcome::Done);
+  j.recordMove("Delete, 1 byte");
+  EXPECT_FALSE(j.canRedo());
+  EXPECT_TRUE(j.undoIsMove());
+}
+
+}  // namespace
+}  // namespace bwx

@@ -1,0 +1,77 @@
+// Edits, inserts and deletes share one undo order: each is taken back in
+// the reverse order they were made, and done again in the order they were
+// made, through the whole program with the viewed file read back from the
+// disk after every step.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../core/program_runner.h"
+
+namespace bwx {
+namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(UndoOrder, EditsMadeBeforeAMoveAreTakenBackAfterIt) {
+  test::ProgramRun r;
+  const std::string viewed = r.dir.write("v.bin", "ABCDEFGH");
+  std::vector<std::string> seen;
+  const auto look = [&] { r.fake.call([&] { seen.push_back(readAll(viewed)); }); };
+  // The report of each undo and redo waits for a key; Esc closes it.
+  r.fake.keys("CTRLHOME F3 'x' ENTER");
+  look();  // 0: an edit
+  r.fake.keys("CTRLHOME RIGHT RIGHT INS '3' ENTER '0x2A' ENTER");
+  look();  // 1: an insert
+  r.fake.keys("CTRLHOME RIGHT RIGHT F3 'y' ENTER");
+  look();  // 2: an edit of an inserted byte
+  r.fake.keys("CTRLHOME RIGHT RIGHT RIGHT RIGHT RIGHT DEL '2' ENTER");
+  look();  // 3: a delete
+  r.fake.keys("CTRLHOME F3 'z' ENTER");
+  look();  // 4: an edit after them all
+  for (int i = 0; i < 5; ++i) {
+    r.fake.keys("CTRLZ ESCAPE");
+    look();  // 5 to 9: each taken back
+  }
+  r.fake.keys("CTRLZ ESCAPE");
+  look();  // 10: nothing left
+  for (int i = 0; i < 5; ++i) {
+    r.fake.keys("CTRLY ESCAPE");
+    look();  // 11 to 15: each done again
+  }
+  r.fake.keys("F10");
+  EXPECT_EQ(r.run({viewed}), 0);
+  const std::vector<std::string> want = {
+      "xBCDEFGH", "xB***CDEFGH", "xBy**CDEFGH", "xBy**EFGH", "zBy**EFGH",
+      // taken back
+      "xBy**EFGH", "xBy**CDEFGH", "xB***CDEFGH", "xBCDEFGH", "ABCDEFGH", "ABCDEFGH",
+      // done again
+      "xBCDEFGH", "xB***CDEFGH", "xBy**CDEFGH", "xBy**EFGH", "zBy**EFGH"};
+  EXPECT_EQ(seen, want);
+}
+
+// A new change after an undo ends what could be done again, a move as
+// well as an edit.
+TEST(UndoOrder, AChangeAfterAnUndoEndsTheRedo) {
+  test::ProgramRun r;
+  const std::string viewed = r.dir.write("v.bin", "ABCDEFGH");
+  std::string afterRedo;
+  r.fake.keys("CTRLHOME INS '2' ENTER '0x2D' ENTER CTRLZ ESCAPE");  // an insert taken back
+  r.fake.keys("CTRLHOME F3 'q' ENTER");                             // an edit
+  r.fake.keys("CTRLY ESCAPE");                                      // nothing to redo
+  r.fake.call([&] { afterRedo = readAll(viewed); });
+  r.fake.keys("CTRLZ ESCAPE CTRLZ ESCAPE F10");  // the edit, then nothing
+  EXPECT_EQ(r.run({viewed}), 0);
+  EXPECT_EQ(afterRedo, "qBCDEFGH");
+  EXPECT_EQ(readAll(viewed), "ABCDEFGH");
+}
+
+}  // namespace
+}  // namespace bwx
