@@ -2,18 +2,14 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 
 #include "console/console.h"
 
 namespace bwx {
 namespace {
 
-// The key numbers over the labels; only the first 80 columns carry it, so
-// a wider screen keeps the shade from column 80 on.
-constexpr std::string_view kRuler =
-    " 1       2       3       4       5       6       7       8       9      10      ";
 constexpr std::uint8_t kRulerFill = 0xB1;
-constexpr int kRulerWidth = 80;
 
 struct Label {
   int key;
@@ -131,11 +127,32 @@ void setAltKeyFlag(KeyBars& bars, int key, std::uint8_t flag) {
   for (int mode = 0; mode < 5; ++mode) setKeyFlag(bars.viewSet(mode)->alt, key, flag);
 }
 
+KeySlot keySlot(int columns, int key) {
+  const int width = std::max(kMinKeySlot, columns / 10);
+  return KeySlot{(key - 1) * width, width};
+}
+
+int keyAtColumn(int columns, int col) {
+  if (col < 0 || col >= columns) return 0;
+  const int key = col / keySlot(columns, 1).width + 1;
+  return key <= 10 ? key : 0;
+}
+
 void drawKeyRuler(Console& console) {
   Screen& s = console.screen;
   const std::uint8_t attr = console.colours[Role::KeyRuler];
-  s.fillCells(s.lastRow(), 0, s.columns(), kRulerFill, attr);
-  s.putText(s.lastRow(), 0, kRuler, std::min(kRulerWidth, s.columns()));
+  const int row = s.lastRow();
+  s.fillCells(row, 0, s.columns(), kRulerFill, attr);
+  // Each key's slot: its number right-aligned in two cells, then blanks
+  // where its label goes. Columns past the tenth slot keep the shade.
+  for (int k = 1; k <= 10; ++k) {
+    const KeySlot slot = keySlot(s.columns(), k);
+    const std::string number = (k < 10 ? " " : "") + std::to_string(k);
+    const int room = std::min(slot.width, s.columns() - slot.start);
+    if (room <= 0) break;
+    s.fillCells(row, slot.start, room, ' ', attr);
+    s.putText(row, slot.start, number, std::min(2, room));
+  }
 }
 
 void drawKeyBar(Console& console, const KeyBar& bar) {
@@ -143,9 +160,12 @@ void drawKeyBar(Console& console, const KeyBar& bar) {
   const std::uint8_t on = console.colours[Role::KeyLabel];
   const std::uint8_t off = console.colours[Role::KeyLabelOff];
   for (int k = 0; k < 10; ++k) {
-    Cell* cell = s.cellPtr(s.lastRow(), 2 + 8 * k);
-    for (int i = 0; i < 6; ++i)
-      cell[i] = Cell{static_cast<std::uint8_t>(bar.labels[6 * k + i]), bar.flags[k] ? on : off};
+    const KeySlot slot = keySlot(s.columns(), k + 1);
+    const int cells = std::min(slot.width, s.columns() - slot.start) - 2;
+    Cell* cell = s.cellPtr(s.lastRow(), slot.start + 2);
+    for (int i = 0; i < cells; ++i)
+      cell[i] = Cell{static_cast<std::uint8_t>(i < 6 ? bar.labels[6 * k + i] : ' '),
+                     bar.flags[k] ? on : off};
   }
   s.flushCells(s.lastRow(), 0, s.columns());
 }

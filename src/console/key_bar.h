@@ -41,6 +41,18 @@ void setKeyFlag(KeyBar& bar, int key, std::uint8_t flag);
 void setAltKey(KeyBars& bars, int key, std::string_view label, std::uint8_t flag);
 void setAltKeyFlag(KeyBars& bars, int key, std::uint8_t flag);
 
+// Where key 1..10 stands on a bar of the given width: the ten keys share
+// the row (columns / 10 each, at least kMinKeySlot), the key's number in
+// the slot's first two cells, its label in the rest. A few columns at the
+// right of a row that does not divide by ten keep the ruler's shade.
+inline constexpr int kMinKeySlot = 8;
+struct KeySlot {
+  int start = 0, width = kMinKeySlot;
+};
+KeySlot keySlot(int columns, int key);
+// The key (1..10) whose slot holds column col; 0 for none.
+int keyAtColumn(int columns, int col);
+
 void drawKeyRuler(Console& console);
 void drawKeyBar(Console& console, const KeyBar& bar);
 }  // namespace bwx

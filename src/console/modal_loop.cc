@@ -11,8 +11,6 @@ const KeyBar* barFor(const KeyBarSet& bars, unsigned shiftState) {
   return &bars.plain;
 }
 
-constexpr int kLabelSpacing = 8;  // a label's key number and six characters
-
 // What a mouse report means before any view or dialog looks at it: a left
 // click on a key bar label is that key (Ctrl or Alt held with the click, or
 // on the keyboard, pick their bar), and one outside the open window closes
@@ -21,8 +19,9 @@ InputEvent translated(Console& c, const ModalInput& input, const InputEvent& e) 
   const MouseReport& m = e.mouse;
   if (m.action != MouseAction::Press || m.button != MouseButton::Left) return e;
   Screen& s = c.screen;
-  if (input.showBar && m.row == s.lastRow() && m.col >= 0 && m.col < 10 * kLabelSpacing) {
-    const int k = m.col / kLabelSpacing;
+  const int key = input.showBar && m.row == s.lastRow() ? keyAtColumn(s.columns(), m.col) : 0;
+  if (key != 0) {
+    const int k = key - 1;
     const unsigned held = c.platform.shiftState();
     if ((m.modifiers & kMouseCtrl) || (held & kShiftCtrl))
       return InputEvent::typed(static_cast<KeyCode>(key::CTRLF1 + k));

@@ -14,8 +14,10 @@ namespace bwx {
 
 class Screen {
  public:
-  // The screen area the program uses: at most 132 x 76 of a bigger terminal.
-  static constexpr int kMinCols = 80, kMaxCols = 132, kMinRows = 24, kMaxRows = 76;
+  // The screen area the program uses: the whole terminal from 80 x 24 up
+  // to kMaxTermCols x kMaxTermRows, the top-left corner of a bigger one.
+  static constexpr int kMinCols = 80, kMaxCols = kMaxTermCols, kMinRows = 24,
+                       kMaxRows = kMaxTermRows;
   // Why consoleStart would refuse ("" where it would not): standard output
   // is no terminal, or the terminal is too small.
   std::string startProblem();
@@ -23,9 +25,9 @@ class Screen {
 
   explicit Screen(Platform& platform);
 
-  // consoleStart: reads the size; returns false when it is outside
-  // 80..132 x 24..76 (the caller ends with status 3); bigger terminals are
-  // clamped to the 132 x 76 area. On success saves the console.
+  // consoleStart: reads the size; returns false when it is below 80 x 24
+  // (the caller ends with status 3); bigger terminals than the most are
+  // clamped to that area. On success saves the console.
   bool consoleStart();
   void consoleRestore();
   // How the platform sends colours (a setting).

@@ -51,7 +51,9 @@ void initialise(ProgramState& p, const std::vector<std::string>& args, const std
   p.iniPath = settingsFile(places);
   readIniFile(p.console, p.iniPath, iniSettingTable(p));
   initLayout(p.layout, p.console);
-  // A line width of 0 (none configured) is the screen's width.
+  // A line width of 0 (none configured) follows the screen: the screen's
+  // width, or for the hex dump with its characters the bytes that fit.
+  p.dump.widthFollowsScreen = p.dump.lineWidth == 0;
   if (p.dump.lineWidth == 0)
     p.dump.lineWidth = static_cast<std::uint32_t>(p.console.screen.columns());
   applyViewSettings(p.structView, p.settings);

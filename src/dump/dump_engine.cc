@@ -103,9 +103,33 @@ void formatHex(DumpContext& c, int start, FileOffset b, std::uint32_t count,
 
 int offsetCells(const ViewedFile& f) { return offsetDigits(f.lastOffset()) + 2; }
 
+std::uint32_t fittedLineWidth(const DumpContext& c) {
+  const int columns = std::max(1, c.columns);
+  if (!hasCharColumn(c.view)) return static_cast<std::uint32_t>(columns);
+  const int cells = columns - (c.view.showOffsets ? offsetCells(c.file) : 0) - charGap(c.view);
+  const int fit = cells / cellsPerShownByte(c.view);
+  constexpr int kGroup = 8;
+  return static_cast<std::uint32_t>(fit >= kGroup ? fit / kGroup * kGroup : std::max(1, fit));
+}
+
+void changeLineWidth(DumpContext& c, std::uint32_t width) {
+  DumpState& s = c.state;
+  if (s.lineWidth == 0) s.lineWidth = 1;
+  FileOffset row = (c.file.cursor - s.topOffset) / s.lineWidth;
+  s.lineWidth = width;
+  if (s.lineShift >= width) s.lineShift = 0;
+  FileOffset ls = lineStart(s, c.file.cursor);
+  s.topOffset = ls > row * width ? ls - row * width : FileOffset{0} - s.lineShift;
+  c.view.firstColumn = 0;
+}
+
 void refreshGeometry(DumpContext& c) {
   DumpState& s = c.state;
   ViewedFile& f = c.file;
+  if (s.widthFollowsScreen) {
+    const std::uint32_t fitted = fittedLineWidth(c);
+    if (fitted != s.lineWidth) changeLineWidth(c, fitted);
+  }
   if (s.lineWidth == 0) s.lineWidth = 1;
   if (s.lineWidth <= s.lineShift) s.lineShift = 0;
   std::uint32_t rows = static_cast<std::uint32_t>(std::max(0, c.rows));
@@ -130,13 +154,15 @@ std::uint8_t byteColour(const ViewedFile& f, FileOffset b, const DumpColours& co
   return attr;
 }
 
-void blankDumpRow(const DumpColours& colours, DumpRow& row) {
-  row.ch.fill(' ');
-  row.attr.fill(colours.text);
+void blankDumpRow(const DumpColours& colours, DumpRow& row, int cells) {
+  const auto n = static_cast<std::size_t>(std::clamp(cells, 0, kDumpRowCells));
+  std::fill_n(row.ch.begin(), n, ' ');
+  std::fill_n(row.attr.begin(), n, colours.text);
 }
 
 void formatDumpRow(DumpContext& c, FileOffset a, const DumpColours& colours, DumpRow& row) {
-  blankDumpRow(colours, row);
+  const int cells = std::clamp(c.columns, 0, kDumpRowCells);
+  blankDumpRow(colours, row, cells);
   const DumpState& s = c.state;
   const std::uint64_t end = biased(s, c.file.size());
   int start = 0;
@@ -152,7 +178,7 @@ void formatDumpRow(DumpContext& c, FileOffset a, const DumpColours& colours, Dum
   const std::uint32_t h = static_cast<std::uint16_t>(c.view.firstColumn);
   const std::uint64_t first = biased(s, a) + h;
   std::uint32_t count = static_cast<std::uint16_t>(c.view.visibleBytes);
-  const int room = (kDumpRowCells - start - charGap(c.view)) / cellsPerShownByte(c.view);
+  const int room = std::max(0, cells - start - charGap(c.view)) / cellsPerShownByte(c.view);
   count = std::min<std::uint32_t>(count, static_cast<std::uint32_t>(room));
   // The characters stand at the same column on every row, the last too.
   const int chars = start + 3 * static_cast<int>(count) + charGap(c.view);
@@ -162,8 +188,7 @@ void formatDumpRow(DumpContext& c, FileOffset a, const DumpColours& colours, Dum
   else formatAscii(c, start, a + h, count, colours, row);
   if (hasCharColumn(c.view)) formatAscii(c, chars, a + h, count, colours, row);
   // A zero byte is an empty cell.
-  for (auto& ch : row.ch)
-    if (ch == 0) ch = ' ';
+  std::replace(row.ch.begin(), row.ch.begin() + cells, std::uint8_t{0}, std::uint8_t{' '});
 }
 
 std::string leftSideField(const DumpView& v) {

@@ -11,11 +11,12 @@
 
 #include "dump/dump_state.h"
 #include "fileio/viewed_file.h"
+#include "platform/platform.h"
 
 namespace bwx {
 
 // The most cells a screen row ever holds.
-inline constexpr int kDumpRowCells = 132;
+inline constexpr int kDumpRowCells = kMaxTermCols;
 // Cells of the offset column: blank or "-", the file's offset digits
 // (offsetDigits), ":". Ten for a file under 4 GiB.
 int offsetCells(const ViewedFile& f);
@@ -62,14 +63,24 @@ inline std::uint32_t column(const DumpState& s, FileOffset a) {
 inline std::uint64_t biased(const DumpState& s, FileOffset a) { return a + s.lineShift; }
 inline bool beforeZero(const DumpState& s, FileOffset a) { return biased(s, a) < s.lineShift; }
 
-// Steps of a refresh that change numbers: clamps the shift, computes the
+// The line width a view gets while no width was chosen: the hex dump with
+// its characters the bytes that fit the screen beside their offsets, in
+// whole groups of eight (16 at 80 columns), every other view a byte per
+// column (the screen's width).
+std::uint32_t fittedLineWidth(const DumpContext& c);
+// A new line width that keeps the cursor on its screen row, the window
+// scrolled fully left and the shift below the width.
+void changeLineWidth(DumpContext& c, std::uint32_t width);
+// Steps of a refresh that change numbers: fits the line width where it
+// follows the screen, clamps the shift, computes the
 // screen bytes and visible bytes, keeps the cursor on screen vertically,
 // the cursor's line and column, and the horizontal scroll.
 void refreshGeometry(DumpContext& c);
 // The cells of the text row showing the line that starts at a.
 void formatDumpRow(DumpContext& c, FileOffset a, const DumpColours& colours, DumpRow& row);
-// A row with nothing on it: a line wholly past the end of the file.
-void blankDumpRow(const DumpColours& colours, DumpRow& row);
+// A row with nothing on it: a line wholly past the end of the file. Only
+// the first cells cells are set (the screen's columns).
+void blankDumpRow(const DumpColours& colours, DumpRow& row, int cells = kDumpRowCells);
 // Colour of the byte at b: block, then mark, then cursor win over the text colour.
 std::uint8_t byteColour(const ViewedFile& f, FileOffset b, const DumpColours& colours);
 // The eleven-character fields of the pane's title row: first shown column,

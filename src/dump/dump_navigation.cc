@@ -238,13 +238,8 @@ std::uint32_t widerLine(std::uint32_t width) { return width + 1 > kMaxLineWidth 
 std::uint32_t narrowerLine(std::uint32_t width) { return width <= 1 ? kMaxLineWidth : width - 1; }
 
 void setLineWidth(DumpContext& c, std::uint32_t width) {
-  DumpState& s = c.state;
-  FileOffset row = (c.file.cursor - s.topOffset) / s.lineWidth;
-  s.lineWidth = width;
-  if (s.lineShift >= width) s.lineShift = 0;
-  FileOffset ls = lineStart(s, c.file.cursor);
-  s.topOffset = ls > row * width ? ls - row * width : FileOffset{0} - s.lineShift;
-  c.view.firstColumn = 0;
+  c.state.widthFollowsScreen = false;
+  changeLineWidth(c, width);
 }
 
 void setLineShift(DumpContext& c, std::uint32_t shift) {

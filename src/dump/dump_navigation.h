@@ -21,7 +21,8 @@ DumpKeyResult navigateDump(DumpContext& c, KeyCode key, FileOffset& hitOffset);
 // The + and - keys' next width, wrapping between 1 and kMaxLineWidth.
 std::uint32_t widerLine(std::uint32_t width);
 std::uint32_t narrowerLine(std::uint32_t width);
-// A new line width that keeps the cursor on its screen row.
+// A chosen line width (it no longer follows the screen) that keeps the
+// cursor on its screen row.
 void setLineWidth(DumpContext& c, std::uint32_t width);
 // An accepted line shift: the view shows the first line.
 void setLineShift(DumpContext& c, std::uint32_t shift);

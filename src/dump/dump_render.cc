@@ -34,7 +34,7 @@ void drawRows(DumpViewing& p, ViewMode mode, DumpContext& c) {
         biased(c.state, c.state.topOffset) + static_cast<std::uint64_t>(r) * c.state.lineWidth;
     // Rows below the end of the file stay blank, also where the line start
     // would wrap past 4 GiB to the start of the file.
-    if (line >= end) blankDumpRow(colours, row);
+    if (line >= end) blankDumpRow(colours, row, width);
     else
       formatDumpRow(c, c.state.topOffset + static_cast<FileOffset>(r) * c.state.lineWidth, colours,
                     row);

@@ -13,6 +13,9 @@ namespace bwx {
 // the numbers of the last refresh.
 struct DumpState {
   std::uint32_t lineWidth = 0;
+  // No width was chosen (by the settings, F4, + or -): each refresh fits
+  // the line to the view and the screen (fittedLineWidth).
+  bool widthFollowsScreen = false;
   std::uint32_t lineShift = 0;
   FileOffset topOffset = 0;
   std::uint32_t screenBytes = 0;

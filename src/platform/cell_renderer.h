@@ -31,7 +31,7 @@ constexpr int ansiColour(int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4)
 class CellRenderer {
  public:
   // The program draws at most this much of a bigger terminal.
-  static constexpr int kMaxRows = 76, kMaxCols = 132;
+  static constexpr int kMaxRows = kMaxTermRows, kMaxCols = kMaxTermCols;
 
   explicit CellRenderer(GlyphSet glyphs = GlyphSet::Utf8,
                         CursorCodes cursorCodes = CursorCodes::Decscusr);

@@ -18,6 +18,10 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// The most of a terminal the program draws on: a bigger one keeps its
+// rows and columns beyond these blank.
+inline constexpr int kMaxTermRows = 512, kMaxTermCols = 1024;
+
 // Rows and columns of the terminal as it is now.
 struct TermSize {
   int rows = 0;

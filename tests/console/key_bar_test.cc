@@ -41,14 +41,43 @@ TEST_F(KeyBarTest, RulerAndLabelsAtTheirColumns) {
   EXPECT_EQ(platform.cell(last, 10).attr, 0x37);  // key 2 is dimmed
   EXPECT_EQ(platform.cell(last, 26).attr, 0x30);
   EXPECT_EQ(platform.cell(last, 0).attr, 0x07);
+}
 
-  FakePlatform wide(30, 132);
-  Console c(wide);
-  ASSERT_TRUE(c.screen.consoleStart());
-  drawKeyRuler(c);
-  drawKeyBar(c, c.bars.hexDump.ctrl);
-  EXPECT_EQ(wide.row(29).substr(0, 10), " 1OfsOff 2");
-  EXPECT_EQ(wide.row(29).substr(80), std::string(52, '\xB1'));
+// On a wider screen the ten keys share the whole row: each a tenth of it,
+// its number in the first two cells, its label after them in the label
+// colour over the rest of its share; the columns left over at the right
+// keep the shade. A click anywhere in a key's share is that key.
+TEST(KeyBarWidths, TheTenKeysSpreadOverTheRow) {
+  for (int cols : {80, 132, 200, 300, 512, 1024}) {
+    SCOPED_TRACE(cols);
+    FakePlatform wide(30, cols);
+    Console c(wide);
+    ASSERT_TRUE(c.screen.consoleStart());
+    ASSERT_EQ(c.screen.columns(), cols);
+    drawKeyRuler(c);
+    drawKeyBar(c, c.bars.hexDump.ctrl);
+    const std::string row = wide.row(29);
+    const int share = cols / 10;
+    const char* labels[] = {"OfsOff", "GetBlk", "Replac", "LnShft", "      ",
+                            "      ", "NextSr", "      ", "Copy  ", "      "};
+    for (int k = 1; k <= 10; ++k) {
+      const int at = (k - 1) * share;
+      EXPECT_EQ(keySlot(cols, k).start, at);
+      EXPECT_EQ(row.substr(at, 2), k < 10 ? " " + std::to_string(k) : "10");
+      EXPECT_EQ(row.substr(at + 2, 6), labels[k - 1]);
+      EXPECT_EQ(row.substr(at + 8, share - 8), std::string(share - 8, ' '));
+      const std::uint8_t colour = k == 2 ? 0x37 : 0x30;  // key 2 is dimmed
+      EXPECT_EQ(wide.cell(29, at + 2).attr, colour);
+      EXPECT_EQ(wide.cell(29, at + share - 1).attr, colour)
+          << "the label's share ends in its colour";
+      EXPECT_EQ(wide.cell(29, at).attr, 0x07);
+      EXPECT_EQ(keyAtColumn(cols, at), k);
+      EXPECT_EQ(keyAtColumn(cols, at + share - 1), k);
+    }
+    EXPECT_EQ(row.substr(10 * share), std::string(cols - 10 * share, '\xB1'));
+    EXPECT_EQ(keyAtColumn(cols, 10 * share), 0);
+    EXPECT_EQ(keyAtColumn(cols, -1), 0);
+  }
 }
 
 TEST_F(KeyBarTest, LabelSettersAndTheAltBarsOfAllViews) {

@@ -48,7 +48,7 @@ class ScreenTest : public ::testing::Test {
   Screen screen{platform};
 };
 
-TEST(ScreenStart, SizesBelowMinimumFailAndLargerOnesAreClamped) {
+TEST(ScreenStart, SizesBelowMinimumFailAndAllOthersAreUsedUpToTheMost) {
   struct Case {
     int rows, cols;
     bool ok;
@@ -56,7 +56,9 @@ TEST(ScreenStart, SizesBelowMinimumFailAndLargerOnesAreClamped) {
   };
   for (Case c : {Case{25, 80, true, 25, 80}, Case{24, 80, true, 24, 80}, Case{23, 80, false, 0, 0},
                  Case{24, 79, false, 0, 0}, Case{76, 132, true, 76, 132},
-                 Case{100, 200, true, 76, 132}, Case{30, 200, true, 30, 132}}) {
+                 Case{100, 200, true, 100, 200}, Case{30, 200, true, 30, 200},
+                 Case{256, 512, true, 256, 512}, Case{512, 1024, true, 512, 1024},
+                 Case{600, 1100, true, 512, 1024}, Case{24, 2000, true, 24, 1024}}) {
     FakePlatform p(c.rows, c.cols);
     Screen s(p);
     EXPECT_EQ(s.consoleStart(), c.ok) << c.rows << "x" << c.cols;
@@ -72,9 +74,12 @@ TEST_F(ScreenTest, AdoptSizeRefusesSmallTerminalsAndKeepsTheOldArea) {
   EXPECT_EQ(screen.rows(), 25);
   EXPECT_TRUE(screen.adoptSize({50, 300}));
   EXPECT_EQ(screen.rows(), 50);
-  EXPECT_EQ(screen.columns(), 132);
-  screen.fillCells(49, 131, 1, 'x', 7);  // the new last cell is usable
-  EXPECT_EQ(screen.cell(49, 131).ch, 'x');
+  EXPECT_EQ(screen.columns(), 300);
+  screen.fillCells(49, 299, 1, 'x', 7);  // the new last cell is usable
+  EXPECT_EQ(screen.cell(49, 299).ch, 'x');
+  EXPECT_TRUE(screen.adoptSize({700, 2000}));
+  EXPECT_EQ(screen.rows(), Screen::kMaxRows);
+  EXPECT_EQ(screen.columns(), Screen::kMaxCols);
 }
 
 TEST_F(ScreenTest, TextPrimitives) {

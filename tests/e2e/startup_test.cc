@@ -243,22 +243,5 @@ TEST(Startup, SigtermGivesTheTerminalBack) {
   expectTerminalGivenBack(t);
 }
 
-TEST(Startup, BigTerminalUsesTheTopLeftArea) {
-  SessionOptions o;
-  o.rows = 30;
-  o.cols = 140;
-  TerminalSession t(o);
-  ASSERT_TRUE(t.waitFor([&] { return showsKeyRuler(t, 29); })) << t.screenText();
-  std::u32string last = codePoints(t.rowText(29));
-  ASSERT_EQ(last.size(), 140u);
-  EXPECT_EQ(last[131], U'\u2592') << "the fill reaches the area's last column";
-  for (int c = 132; c < 140; ++c) {
-    EXPECT_EQ(last[c], U' ');
-    EXPECT_EQ(t.bg(29, c), -1) << "column " << c << " stays untouched";
-  }
-  t.sendKeys("F10");
-  EXPECT_EQ(t.waitExit().code, 0);
-}
-
 }  // namespace
 }  // namespace bwx::e2e

@@ -83,7 +83,7 @@ TEST(StructureRoad, EditAFieldOfTheBundledSampleAndFindItOnDisk) {
       if (row.find("e_type\u2502"
                    "3 ") != std::string::npos)
         paneShowsIt = true;
-      if (row.find("00 03 00 3E") != std::string::npos) dumpShowsIt = true;
+      if (row.find(" 03 00 3E 00") != std::string::npos) dumpShowsIt = true;
     }
     return paneShowsIt && dumpShowsIt;
   });

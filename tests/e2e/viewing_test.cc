@@ -84,25 +84,28 @@ TEST(Viewing, MovesSwitchesWidensAndZoomsASmallFile) {
   EXPECT_EQ(t.rowText(2), letters(320, 80));
   EXPECT_TRUE(rowStartsWith(t, 10, letters(960, 40) + "   "));
 
-  // The hex dump of the same place: 26 bytes of 3 cells on 80 columns.
+  // The hex dump of the same place: with no width chosen its lines are the
+  // 16 bytes that fit 80 columns with their characters beside the hex, and
+  // the cursor keeps its screen row (the pane's last).
   t.sendKeys("BACKSPACE");
-  // 19 bytes fit 80 columns with their characters beside the hex.
   EXPECT_TRUE(t.waitFor([&] {
-    return t.rowText(2) == hexLetters(320, 19) + " " + letters(320, 19) + "   ";
+    return t.rowText(2) == hexLetters(832, 16) + " " + letters(832, 16) + std::string(15, ' ');
   })) << t.screenText();
+  EXPECT_TRUE(rowStartsWith(t, 10, hexLetters(960, 16)));
+  EXPECT_NE(t.rowText(1).find("   16/0010"), std::string::npos) << t.rowText(1);
   EXPECT_TRUE(titleShows(t, 961, 1000));
   t.sendKeys("BACKSPACE");
   EXPECT_TRUE(t.waitFor([&] { return t.rowText(2) == letters(320, 80); })) << t.screenText();
   t.sendKeys("BACKSPACE");
 
-  // Width 81 with +, then 16 through the prompt of F4; the cursor keeps its
+  // Width 17 with +, then 16 through the prompt of F4; the cursor keeps its
   // offset and its screen row (the last one).
   t.sendKeys("+");
-  EXPECT_TRUE(t.waitFor([&] { return t.rowText(1).find("   81/0051") != std::string::npos; }))
+  EXPECT_TRUE(t.waitFor([&] { return t.rowText(1).find("   17/0011") != std::string::npos; }))
       << t.rowText(1);
   t.sendKeys("F4");
   EXPECT_TRUE(t.waitForText("(limit: 1 - 30720)")) << t.screenText();
-  EXPECT_NE(t.screenText().find("Bytes per line: 81"), std::string::npos) << t.screenText();
+  EXPECT_NE(t.screenText().find("Bytes per line: 17"), std::string::npos) << t.screenText();
   t.sendKeys("'16' ENTER");
   EXPECT_TRUE(t.waitFor([&] { return t.rowText(1).find("   16/0010") != std::string::npos; }))
       << t.rowText(1);

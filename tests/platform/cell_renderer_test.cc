@@ -226,20 +226,46 @@ TEST(CellRenderer, ShortGapsAreSentAgainRatherThanJumped) {
   EXPECT_EQ(out, "\x1b[6;2H\x1b[0;96;44m" + digits);
 }
 
-TEST(CellRenderer, BigTerminalUsesTheTopLeftArea) {
+TEST(CellRenderer, TerminalBeyondTheMostUsesTheTopLeftArea) {
+  const int rows = CellRenderer::kMaxRows + 20, cols = CellRenderer::kMaxCols + 30;
   CellRenderer r;
-  r.resize(100, 200);
-  EXPECT_EQ(r.rows(), 76);
-  EXPECT_EQ(r.cols(), 132);
-  std::vector<Cell> line(200, Cell{'#', 0x07});
-  for (int row = 0; row < 100; ++row) r.write(row, 0, line.data(), 200);
+  r.resize(rows, cols);
+  EXPECT_EQ(r.rows(), CellRenderer::kMaxRows);
+  EXPECT_EQ(r.cols(), CellRenderer::kMaxCols);
+  std::vector<Cell> line(static_cast<std::size_t>(cols), Cell{'#', 0x07});
+  for (int row = 0; row < rows; ++row) r.write(row, 0, line.data(), cols);
   std::string out;
   r.render(out);
-  MiniTerminal t(100, 200);
+  MiniTerminal t(rows, cols);
   t.feed(out);
-  EXPECT_EQ(t.at(75, 131).cp, U'#');
-  EXPECT_EQ(t.at(75, 132), MiniTerminal::Shown{}) << "right of the area stays blank";
-  EXPECT_EQ(t.at(76, 0), MiniTerminal::Shown{}) << "below the area stays blank";
+  const int lastRow = CellRenderer::kMaxRows - 1, lastCol = CellRenderer::kMaxCols - 1;
+  EXPECT_EQ(t.at(lastRow, lastCol).cp, U'#');
+  EXPECT_EQ(t.at(lastRow, lastCol + 1), MiniTerminal::Shown{}) << "right of the area stays blank";
+  EXPECT_EQ(t.at(lastRow + 1, 0), MiniTerminal::Shown{}) << "below the area stays blank";
+}
+
+// Every size up to the most is used whole: each cell reaches the terminal.
+TEST(CellRenderer, BigTerminalsAreUsedWhole) {
+  for (const auto& [rows, cols] : {std::pair{50, 200}, std::pair{100, 300}, std::pair{256, 512}}) {
+    SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(cols));
+    CellRenderer r;
+    r.resize(rows, cols);
+    ASSERT_EQ(r.rows(), rows);
+    ASSERT_EQ(r.cols(), cols);
+    std::vector<Cell> line(static_cast<std::size_t>(cols));
+    for (int row = 0; row < rows; ++row) {
+      for (int c = 0; c < cols; ++c)
+        line[c] = Cell{static_cast<std::uint8_t>('a' + (row + c) % 26), 0x07};
+      r.write(row, 0, line.data(), cols);
+    }
+    std::string out;
+    r.render(out);
+    MiniTerminal t(rows, cols);
+    t.feed(out);
+    for (int row : {0, rows / 2, rows - 1})
+      for (int c : {0, cols / 2, cols - 1})
+        EXPECT_EQ(t.at(row, c).cp, static_cast<char32_t>('a' + (row + c) % 26)) << row << "," << c;
+  }
 }
 
 TEST(CellRenderer, ResizeClearsAndRepaints) {
