@@ -58,9 +58,9 @@ TEST(DumpMouse, AClickPutsTheCursorOnTheByteUnderThePointer) {
       {"", 0, 10, 7},                                 // the title line: no move
       {"ALTF2", kFirstRow, 0, 0},                     // the hex dump: three cells a byte
       {"ALTF2", kFirstRow, 4, 1},                     // on the second byte's digit
-      {"ALTF2", kFirstRow + 1, 8, 82},                // its third byte
-      {"ALTF2", kFirstRow, 3 * 19 + 1 + 5, 5},        // the characters beside the hex
-      {"ALTF2 ALTT", kFirstRow, 3 * 19 + 1 + 5, 21},  // without them: the hex of byte 21
+      {"ALTF2", kFirstRow + 1, 8, 18},                // its third byte, 16 bytes a line
+      {"ALTF2", kFirstRow, 3 * 16 + 1 + 5, 5},        // the characters beside the hex
+      {"ALTF2 ALTT", kFirstRow, 3 * 16 + 1 + 5, 18},  // without them: the hex of byte 18
       {"CTRLF1", kFirstRow, 3, 7},  // offsets shown: the offset column takes no click
   };
   for (const Case& c : cases) {
