@@ -56,6 +56,27 @@ void placeCursor(DumpViewing& p, ViewMode mode, const DumpEditor& editor) {
   p.console.screen.setCursor(pane.top + 1 + static_cast<int>(line), col);
 }
 
+// The edit's mode on the key bar (F2 names the mode it switches to) and in
+// the title line, for as long as the edit runs.
+class ModeShown {
+ public:
+  ModeShown(Frame& frame, KeyBar& bar) : frame_(frame), bar_(bar) {}
+  ~ModeShown() {
+    frame_.setTitleNote({});
+    setKeyLabel(bar_, 2, "", 0);
+  }
+  ModeShown(const ModeShown&) = delete;
+  ModeShown& operator=(const ModeShown&) = delete;
+  void show(bool inserting) const {
+    frame_.setTitleNote(inserting ? "Insert" : "Overwrite");
+    setKeyLabel(bar_, 2, inserting ? "Ovrwrt" : "Insert", 1);
+  }
+
+ private:
+  Frame& frame_;
+  KeyBar& bar_;
+};
+
 // F10: Y writes, N drops, anything else goes on editing.
 enum class Leave { Write, Drop, Stay };
 Leave askLeave(Console& c) {
@@ -91,7 +112,7 @@ bool writeTypedBytes(const std::string& viewedName, FileWindow& file,
   return ok;
 }
 
-void editDumpBytes(DumpViewing& p, ViewMode mode) {
+void editDumpBytes(DumpViewing& p, ViewMode mode, const TypedInserts& inserts) {
   ViewedFile& f = p.viewedFile;
   DumpEditor editor(mode == ViewMode::HexDump ? DumpEditKind::HexDigits : DumpEditKind::Characters);
   const DumpOverlay overlay{&editor.typed(),
@@ -99,9 +120,13 @@ void editDumpBytes(DumpViewing& p, ViewMode mode) {
   EditShown shown(p.console.screen, dumpViewFor(p, mode), overlay);
   // Every typed key counts, however fast it came, the first ones too.
   ModalInput input = p.frame.input(&p.console.bars.dumpEdit, true, TypeAhead::Keep);
+  KeyBar& bar = p.console.bars.dumpEdit.plain;
+  // The key bar names the other mode, the title line the one in force.
+  const ModeShown modeShown(p.frame, bar);
   auto draw = [&] {
     f.mark.start = f.cursor;
     f.mark.length = 1;
+    modeShown.show(editor.inserting());
     refreshDumpView(p, mode, LabelUpdate::Keep);
     p.frame.redraw();
     placeCursor(p, mode, editor);
@@ -114,8 +139,26 @@ void editDumpBytes(DumpViewing& p, ViewMode mode) {
       return false;
     }
     DumpContext c = dumpContext(p, mode);
+    if ((k == key::INS || k == key::F2) && !inserts.insert) {
+      p.console.keyboard.beep();
+      return false;
+    }
     switch (editor.key(c, k)) {
       case DumpEditStep::Go: break;
+      case DumpEditStep::Insert: {
+        const FileOffset at = f.cursor;
+        if (inserts.insert(at, editor.insertValue())) {
+          DumpContext after = dumpContext(p, mode);
+          editor.inserted(after, at);
+        }
+        break;
+      }
+      case DumpEditStep::Amend:
+        if (inserts.amend(f.cursor, editor.insertValue())) {
+          DumpContext after = dumpContext(p, mode);
+          editor.amended(after);
+        }
+        break;
       case DumpEditStep::Beep: p.console.keyboard.beep(); break;
       case DumpEditStep::Discard: return true;
       case DumpEditStep::Write:

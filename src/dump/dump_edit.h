@@ -3,6 +3,7 @@
 // write of what was typed.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -13,10 +14,19 @@ namespace bwx {
 
 struct DumpViewing;
 
+// How a byte typed in insert mode reaches the file at once: insert puts
+// value in front of the byte at `at` (the file grows by one, undone as an
+// insert), amend sets the byte the last insert put at `at`. Each answers
+// whether the file holds the byte now (it has told why not).
+struct TypedInserts {
+  std::function<bool(FileOffset at, std::uint8_t value)> insert, amend;
+};
+
 // Edits the bytes at the cursor of mode's dump until F9 or Enter writes
 // them, Esc drops them, or F10 asks whether to write them before the
-// program quits.
-void editDumpBytes(DumpViewing& program, ViewMode mode);
+// program quits. Ins switches to insert mode and back, where typed bytes
+// go into the file at once through inserts (without them, Ins beeps).
+void editDumpBytes(DumpViewing& program, ViewMode mode, const TypedInserts& inserts = {});
 
 // Writes the typed bytes into the viewed file: one write for each run of
 // neighbouring offsets and one commit for all, recorded as one command for

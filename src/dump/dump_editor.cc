@@ -40,8 +40,31 @@ void DumpEditor::put(DumpContext& c, std::uint8_t value) {
   digit_ = 0;
 }
 
+void DumpEditor::inserted(DumpContext& c, FileOffset at) {
+  std::map<FileOffset, std::uint8_t> moved;
+  for (const auto& [offset, value] : typed_)
+    moved.emplace(offset >= at ? offset + 1 : offset, value);
+  typed_ = std::move(moved);
+  full_ = false;
+  if (kind_ == DumpEditKind::HexDigits) {
+    c.file.cursor = at;
+    digit_ = 1;
+    halfInserted_ = true;
+    return;
+  }
+  c.file.cursor = at + 1;  // the byte that was at the cursor
+  digit_ = 0;
+}
+
+void DumpEditor::amended(DumpContext& c) {
+  halfInserted_ = false;
+  digit_ = 0;
+  if (c.file.cursor < c.file.lastOffset()) ++c.file.cursor;
+}
+
 DumpEditStep DumpEditor::move(DumpContext& c, KeyCode k) {
   const bool hex = kind_ == DumpEditKind::HexDigits;
+  halfInserted_ = false;
   if (hex && k == key::RIGHT && digit_ == 0) {
     digit_ = 1;
     return DumpEditStep::Go;
@@ -75,16 +98,35 @@ DumpEditStep DumpEditor::key(DumpContext& c, KeyCode k) {
     case key::END:
     case key::PGUP:
     case key::PGDOWN: return move(c, k);
+    case key::INS:
+    case key::F2:
+      inserting_ = !inserting_;
+      halfInserted_ = false;
+      return DumpEditStep::Go;
     default: break;
   }
-  if (c.file.size() == 0 || full_) return DumpEditStep::Beep;
+  // Insert mode puts bytes in front of the cursor's byte: there must be
+  // one (a byte typed over the last one leaves it there).
+  if (c.file.size() == 0 || (full_ && !inserting_)) return DumpEditStep::Beep;
   if (kind_ == DumpEditKind::Characters) {
     if (!isCharacter(k)) return DumpEditStep::Beep;
+    if (inserting_) {
+      insertValue_ = static_cast<std::uint8_t>(k);
+      return DumpEditStep::Insert;
+    }
     put(c, static_cast<std::uint8_t>(k));
     return DumpEditStep::Go;
   }
   const int v = hexValue(k);
   if (v < 0) return DumpEditStep::Beep;
+  if (inserting_ && halfInserted_) {
+    insertValue_ = static_cast<std::uint8_t>((shownByte(c, c.file.cursor) & 0xF0) | v);
+    return DumpEditStep::Amend;
+  }
+  if (inserting_ && digit_ == 0) {
+    insertValue_ = static_cast<std::uint8_t>(v << 4);
+    return DumpEditStep::Insert;
+  }
   const std::uint8_t old = shownByte(c, c.file.cursor);
   put(c, digit_ == 0 ? static_cast<std::uint8_t>((v << 4) | (old & 0x0F))
                      : static_cast<std::uint8_t>((old & 0xF0) | v));

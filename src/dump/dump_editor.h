@@ -4,6 +4,7 @@
 // drop them; the dump shows them in the edit colour meanwhile.
 
 #include <cstdint>
+#include <map>
 
 #include "base/key_codes.h"
 #include "dump/dump_engine.h"
@@ -17,6 +18,11 @@ enum class DumpEditStep {
   Discard,   // Esc: drop them
   AskWrite,  // F10: ask whether to write them
   Beep,      // the key cannot be carried out here
+  // Insert mode: insertValue() goes into the file in front of the
+  // cursor's byte now (then inserted()), or, for the low hex digit of a
+  // byte just inserted, replaces that byte (then amended()).
+  Insert,
+  Amend,
 };
 
 // How typed keys become bytes: two hex digits a byte, or one character.
@@ -35,6 +41,17 @@ class DumpEditor {
   // high one, 1 the low one.
   int digit() const { return digit_; }
 
+  // Ins (or F2) switches between typing over bytes and inserting them.
+  bool inserting() const { return inserting_; }
+  // The byte an Insert or Amend step puts into the file.
+  std::uint8_t insertValue() const { return insertValue_; }
+  // After the file took the Insert step's byte at `at` (the cursor): the
+  // bytes typed over from there on moved one on with the file's, and the
+  // cursor goes behind the new byte (in the hex dump, to its low digit).
+  void inserted(DumpContext& c, FileOffset at);
+  // After the file took the Amend step's byte: on to the next byte.
+  void amended(DumpContext& c);
+
  private:
   std::uint8_t shownByte(DumpContext& c, FileOffset at) const;
   void put(DumpContext& c, std::uint8_t value);
@@ -44,6 +61,9 @@ class DumpEditor {
   std::map<FileOffset, std::uint8_t> typed_;
   int digit_ = 0;
   bool full_ = false;  // the last byte of the file has been typed in whole
+  bool inserting_ = false;
+  bool halfInserted_ = false;  // the cursor's byte was inserted by its high digit
+  std::uint8_t insertValue_ = 0;
 };
 
 }  // namespace bwx

@@ -78,16 +78,63 @@ bool MoveHistory::prepare(int fd, const MoveRequest& r) {
   return true;
 }
 
-void MoveHistory::done(int fd) {
+bool MoveHistory::done(int fd) {
   Move m = std::move(prepared_);
   prepared_ = {};
   m.lengthAfter = lengthOf(fd);
   if (m.request.kind == MoveKind::Insert &&
       !hashRange(fd, m.request.at, m.request.count, m.bytesHash))
-    return;
+    return false;
   moves_.resize(done_);
   moves_.push_back(std::move(m));
   done_ = moves_.size();
+  return true;
+}
+
+bool MoveHistory::doneTyped(int fd) {
+  if (!done(fd)) return false;
+  Move& m = moves_.back();
+  m.typed = true;
+  // Without a copy the byte is done again from the request's fill; only a
+  // run typed on needs one.
+  FileDescriptor copy(::open(temporaryDirectory().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (copy && copyOut(fd, m.request.at, m.request.count, copy.get())) m.removed = std::move(copy);
+  return true;
+}
+
+bool MoveHistory::typedEndsAt(int fd, FileOffset at) const {
+  if (done_ == 0 || done_ != moves_.size()) return false;
+  const Move& m = moves_.back();
+  return m.typed && m.removed && m.request.kind == MoveKind::Insert &&
+         m.request.at + m.request.count == at && lengthOf(fd) == m.lengthAfter;
+}
+
+bool MoveHistory::joinTyped(int fd) {
+  // The byte the move prepared last put in stands right behind the run.
+  const MoveRequest& added = prepared_.request;
+  Move& m = moves_.back();
+  std::uint8_t byte = 0;
+  std::uint64_t hash = 0;
+  if (!readFullyAt(fd, &byte, 1, added.at) ||
+      !hashRange(fd, m.request.at, m.request.count + 1, hash) ||
+      !writeFullyAt(m.removed.get(), &byte, 1, m.request.count))
+    return false;
+  m.request.count += 1;
+  m.lengthAfter = lengthOf(fd);
+  m.bytesHash = hash;
+  prepared_ = {};
+  return true;
+}
+
+bool MoveHistory::amendTyped(int fd, FileOffset at, std::uint8_t value) {
+  if (done_ == 0 || done_ != moves_.size()) return false;
+  Move& m = moves_.back();
+  const bool inside = at >= m.request.at && at < m.request.at + m.request.count;
+  if (!m.typed || !inside || (!m.removed && m.request.count != 1)) return false;
+  if (!writeFullyAt(fd, &value, 1, at) || ::fdatasync(fd) != 0) return false;
+  m.request.fill = value;
+  if (m.removed) (void)writeFullyAt(m.removed.get(), &value, 1, at - m.request.at);
+  return hashRange(fd, m.request.at, m.request.count, m.bytesHash);
 }
 
 MoveUndo MoveHistory::undo(int fd, const std::string& fileName, MoveRequest& request) {

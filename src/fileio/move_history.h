@@ -25,10 +25,29 @@ class MoveHistory {
   // Before a move of fd: keeps what taking it back needs (a delete's
   // bytes); false when they cannot be kept (the move should not go on).
   [[nodiscard]] bool prepare(int fd, const MoveRequest& r);
-  // After the move prepared last went through.
-  void done(int fd);
+  // After the move prepared last went through; false when it cannot be
+  // kept for undo (its bytes could not be read back).
+  [[nodiscard]] bool done(int fd);
   // After it did not.
   void dropPrepared() { prepared_ = {}; }
+
+  // Bytes typed in insert mode, one insert a byte. doneTyped stands for
+  // done() after the first and keeps a copy of it for a redo of a longer
+  // run. typedEndsAt tells whether the next one, at `at`, continues the
+  // last move (a typed insert whose bytes end there, nothing done since);
+  // joinTyped then makes it part of that move once it went through, so
+  // that one undo takes the typed run back (false: it is no part of it,
+  // and goes through doneTyped). amendTyped writes value over the typed
+  // byte at `at` (the low digit of a hex byte typed in) and commits it;
+  // false, writing nothing, where the last move holds no such byte.
+  [[nodiscard]] bool doneTyped(int fd);
+  [[nodiscard]] bool typedEndsAt(int fd, FileOffset at) const;
+  [[nodiscard]] bool joinTyped(int fd);
+  [[nodiscard]] bool amendTyped(int fd, FileOffset at, std::uint8_t value);
+  // What the last move did, as its undo names it.
+  [[nodiscard]] const MoveRequest* last() const {
+    return done_ > 0 ? &moves_[done_ - 1].request : nullptr;
+  }
 
   [[nodiscard]] bool canUndo() const { return done_ > 0; }
   [[nodiscard]] bool canRedo() const { return done_ < moves_.size(); }
@@ -49,6 +68,7 @@ class MoveHistory {
     std::uint64_t lengthAfter = 0;
     std::uint64_t bytesHash = 0;  // of the inserted or removed bytes
     FileDescriptor removed;       // a delete's bytes, or those an insert took from a file
+    bool typed = false;           // bytes typed in insert mode, kept in removed
   };
   Move prepared_;
   std::vector<Move> moves_;

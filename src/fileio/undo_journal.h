@@ -132,6 +132,10 @@ class UndoJournal {
   // redo() then answer IsMove and leave it to moves().
   [[nodiscard]] bool undoIsMove() const { return done_ > 0 && entries_[done_ - 1].move; }
   [[nodiscard]] bool redoIsMove() const { return done_ < entries_.size() && entries_[done_].move; }
+  // Names the move undo would take next anew (a typed run that grew).
+  void renameMove(std::string_view command) {
+    if (undoIsMove()) entries_[done_ - 1].command = std::string(command);
+  }
   // After moves() took that move back, or did it again.
   void moveUndone() {
     if (undoIsMove()) --done_;

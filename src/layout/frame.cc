@@ -86,7 +86,8 @@ std::string Frame::titleLineText() const {
                     static_cast<unsigned long>(t.element) + 1, static_cast<unsigned long>(t.count),
                     digits, cursor, local, sizeField, size);
   } else {
-    std::snprintf(text, sizeof text, "%25s%0*lX%10s%*lu", "", digits, cursor, "", sizeField, size);
+    std::snprintf(text, sizeof text, " %-24.24s%0*lX%10s%*lu", titleNote_.c_str(), digits, cursor,
+                  "", sizeField, size);
   }
   return text;
 }

@@ -43,6 +43,9 @@ class Frame {
   void drawTitleLine();
   // The 53 characters of the title line before the product label.
   std::string titleLineText() const;
+  // A word the title line shows at its start while it is set (the dump
+  // editor's mode); empty for none.
+  void setTitleNote(std::string_view note) { titleNote_ = std::string(note); }
   void drawPaneTitles();
   // One pane's title line: its name centred in brackets between the side fields.
   void drawPaneTitle(ViewMode mode, PaneState state);
@@ -95,6 +98,7 @@ class Frame {
   const ViewedFile& viewed_;
   std::array<const View*, kViewCount> views_{};
   const View* companion_ = nullptr;
+  std::string titleNote_;
 };
 
 // The eleven-character fields at both ends of a pane's title line; shorter

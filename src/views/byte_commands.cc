@@ -76,18 +76,61 @@ void followStructure(DumpViewing& p, const MoveRequest& r) {
   relayoutStructure(s);
 }
 
+// Says what became of a move that did not go through.
+void tellRefusal(DumpViewing& p, MoveOutcome out) {
+  Console& c = p.console;
+  switch (out) {
+    case MoveOutcome::Done:
+    case MoveOutcome::NothingToDo: break;
+    case MoveOutcome::OutOfRange: showMessage(c, msg::FoundEndOfFile); break;
+    case MoveOutcome::NoRoom: tell(c, "Not enough room on the disk: the file is unchanged"); break;
+    case MoveOutcome::NotRegular: tell(c, "Only a regular file can grow or shrink"); break;
+    case MoveOutcome::JournalFailed:
+      tell(c, "The move journal " + moveJournalName(p.viewedName) +
+                  " cannot be made: the file is unchanged");
+      break;
+    case MoveOutcome::Failed:
+      // The undo journal's offsets no longer name the file's bytes.
+      p.undo.abandon();
+      tell(c, "The move failed part way: the next start of bwx on this file finishes it");
+      break;
+  }
+}
+
+// The positions the views keep follow a move that went through.
+void followAll(DumpViewing& p, const MoveRequest& r) {
+  followMove(p.viewedFile, r);
+  p.dumpSearch.hitOffset = followMove(p.dumpSearch.hitOffset, r);
+  followStructure(p, r);
+}
+
+// The move goes on the undo journal's order, or, where it cannot be kept
+// for undo, what the journal holds goes: its offsets are from before.
+void recordMove(DumpViewing& p, const MoveRequest& r, bool kept) {
+  if (kept) p.undo.recordMove(moveName(r));
+  else p.undo.abandon();
+}
+
+// Asks before a move of more than a few MiB, saying how much will move
+// (unless question is empty), and gets the file ready for it: false when
+// it should not go on.
+bool readyToMove(DumpViewing& p, const MoveRequest& r, std::string_view question) {
+  FileWindow& w = p.viewedFile.file;
+  const std::uint64_t moving = bytesToMove(r, currentFileLength(w));
+  if (!question.empty() && moving > kAskAbove &&
+      replyOf(messageBox(p.console,
+                         std::string(question) + mib(moving) + " of the file. Go on? (Y/N)", "", "",
+                         0)) != Reply::Yes)
+    return false;
+  // Pending changes go to the disk first: the move reads the file itself.
+  return writeBack(w) && reopenForWriting(p.viewedName, w) == OpenMode::ReadWrite;
+}
+
 void runMove(DumpViewing& p, const MoveRequest& r) {
   Console& c = p.console;
   ViewedFile& v = p.viewedFile;
   FileWindow& w = v.file;
-  const std::uint64_t moving = bytesToMove(r, currentFileLength(w));
-  if (moving > kAskAbove &&
-      replyOf(messageBox(c, "This moves " + mib(moving) + " of the file. Go on? (Y/N)", "", "",
-                         0)) != Reply::Yes)
-    return;
-  // Pending changes go to the disk first: the move reads the file itself.
-  if (!writeBack(w)) return;
-  if (reopenForWriting(p.viewedName, w) != OpenMode::ReadWrite) return;
+  if (!readyToMove(p, r, "This moves ")) return;
   EscapeWatch watch(c);
   showStatus(c, 0);
   // A delete's bytes are kept first, for taking it back.
@@ -100,29 +143,12 @@ void runMove(DumpViewing& p, const MoveRequest& r) {
   closeStatus(c);
   recentreOnTop(w, p.dump.topOffset);
   if (out == MoveOutcome::Done) {
-    p.moves.done(w.handle());
-    p.undo.recordMove(moveName(r));
+    recordMove(p, r, p.moves.done(w.handle()));
+    followAll(p, r);
+    if (watch.escaped) tell(c, "Esc: the move was finished, so that the file is whole");
   } else {
     p.moves.dropPrepared();
-  }
-  switch (out) {
-    case MoveOutcome::Done:
-      followMove(v, r);
-      p.dumpSearch.hitOffset = followMove(p.dumpSearch.hitOffset, r);
-      followStructure(p, r);
-      if (watch.escaped) tell(c, "Esc: the move was finished, so that the file is whole");
-      break;
-    case MoveOutcome::NothingToDo: break;
-    case MoveOutcome::OutOfRange: showMessage(c, msg::FoundEndOfFile); break;
-    case MoveOutcome::NoRoom: tell(c, "Not enough room on the disk: the file is unchanged"); break;
-    case MoveOutcome::NotRegular: tell(c, "Only a regular file can grow or shrink"); break;
-    case MoveOutcome::JournalFailed:
-      tell(c, "The move journal " + moveJournalName(p.viewedName) +
-                  " cannot be made: the file is unchanged");
-      break;
-    case MoveOutcome::Failed:
-      tell(c, "The move failed part way: the next start of bwx on this file finishes it");
-      break;
+    tellRefusal(p, out);
   }
   p.frame.repaint();
 }
@@ -149,9 +175,7 @@ bool moveUndoKey(DumpViewing& p, UndoWay way) {
     case MoveUndo::Done: {
       MoveRequest moved = r;
       if (undo) moved.kind = r.kind == MoveKind::Insert ? MoveKind::Delete : MoveKind::Insert;
-      followMove(v, moved);
-      p.dumpSearch.hitOffset = followMove(p.dumpSearch.hitOffset, moved);
-      followStructure(p, moved);
+      followAll(p, moved);
       if (undo) p.undo.moveUndone();
       else p.undo.moveRedone();
       tell(c, (undo ? "Undone: " : "Redone: ") + what);
@@ -166,6 +190,46 @@ bool moveUndoKey(DumpViewing& p, UndoWay way) {
     case MoveUndo::Nothing: break;
   }
   p.frame.repaint();
+  return true;
+}
+
+bool insertTypedByte(DumpViewing& p, FileOffset at, std::uint8_t value, bool& asked) {
+  FileWindow& w = p.viewedFile.file;
+  MoveRequest r;
+  r.kind = MoveKind::Insert;
+  r.at = at;
+  r.count = 1;
+  r.fill = value;
+  // One question an edit: each byte typed moves the tail again.
+  if (!readyToMove(p, r, asked ? "" : "Each byte typed moves ")) return false;
+  asked = true;
+  const bool joins = p.undo.undoIsMove() && p.moves.typedEndsAt(w.handle(), at);
+  if (!p.moves.prepare(w.handle(), r)) return false;  // an insert of a fill keeps nothing
+  const bool long_ = bytesToMove(r, currentFileLength(w)) > kAskAbove;
+  if (long_) showStatus(p.console, 0);
+  const MoveOutcome out = moveBytes(w.handle(), p.viewedName, r);
+  if (long_) closeStatus(p.console);
+  recentreOnTop(w, p.dump.topOffset);
+  if (out != MoveOutcome::Done) {
+    p.moves.dropPrepared();
+    tellRefusal(p, out);
+    return false;
+  }
+  if (joins && p.moves.joinTyped(w.handle())) p.undo.renameMove(moveName(*p.moves.last()));
+  else recordMove(p, r, p.moves.doneTyped(w.handle()));
+  followAll(p, r);
+  return true;
+}
+
+bool amendTypedByte(DumpViewing& p, FileOffset at, std::uint8_t value) {
+  FileWindow& w = p.viewedFile.file;
+  if (!writeBack(w) || reopenForWriting(p.viewedName, w) != OpenMode::ReadWrite) return false;
+  if (!p.undo.undoIsMove() || !p.moves.amendTyped(w.handle(), at, value)) {
+    tell(p.console, "The typed digit could not be written: the byte keeps its high digit");
+    reloadWindow(w);
+    return false;
+  }
+  reloadWindow(w);
   return true;
 }
 

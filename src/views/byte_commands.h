@@ -21,6 +21,15 @@ void insertFileCommand(DumpViewing& p);
 // the cursor.
 void deleteBytesCommand(DumpViewing& p);
 
+// F3 in insert mode: value goes in front of the byte at `at`, a move of the
+// tail as any insert; a run of bytes typed one after another is one entry
+// of the undo journal. asked tells whether the question before a long move
+// was asked in this edit already. True when the file holds the byte.
+bool insertTypedByte(DumpViewing& p, FileOffset at, std::uint8_t value, bool& asked);
+// The low hex digit typed into the byte insertTypedByte put at `at`: value
+// is written over it, committed, and kept for a redo.
+bool amendTypedByte(DumpViewing& p, FileOffset at, std::uint8_t value);
+
 // Alt-Backspace / Ctrl-Z and redo when what comes next to take back (or do
 // again) is an insert or a delete: true when the key was taken here.
 bool moveUndoKey(DumpViewing& p, UndoWay way);

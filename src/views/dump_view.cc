@@ -198,7 +198,12 @@ void carryOut(DumpViewing& p, ViewMode mode, KeyCode k) {
     return;
   }
   if (k == key::F3) {
-    editDumpBytes(p, mode);
+    bool asked = false;
+    editDumpBytes(
+        p, mode,
+        TypedInserts{
+            [&](FileOffset at, std::uint8_t value) { return insertTypedByte(p, at, value, asked); },
+            [&](FileOffset at, std::uint8_t value) { return amendTypedByte(p, at, value); }});
     return;
   }
   if (k == key::F8 || k == key::ALTI) {

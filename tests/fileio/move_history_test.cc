@@ -38,7 +38,7 @@ TEST(MoveHistory, UndoAndRedoOfInsertsAndDeletes) {
     const MoveRequest r{c.kind, c.at, c.count, 0x2A, 4096};
     ASSERT_TRUE(h.prepare(fd, r));
     ASSERT_EQ(moveBytes(fd, name, r), MoveOutcome::Done);
-    h.done(fd);
+    ASSERT_TRUE(h.done(fd));
     const std::string after = test::readFile(name);
     MoveRequest told;
     EXPECT_EQ(h.undo(fd, name, told), MoveUndo::Done);
@@ -62,7 +62,7 @@ TEST(MoveHistory, RefusesWhereTheFileChangedSince) {
   const MoveRequest r{MoveKind::Insert, 10, 4, 0, 4096};
   ASSERT_TRUE(h.prepare(fd, r));
   ASSERT_EQ(moveBytes(fd, name, r), MoveOutcome::Done);
-  h.done(fd);
+  ASSERT_TRUE(h.done(fd));
   ASSERT_EQ(::pwrite(fd, "Z", 1, 11), 1);  // one of the inserted bytes
   const std::string changed = test::readFile(name);
   MoveRequest told;

@@ -1,0 +1,114 @@
+// F3 with Ins: typed bytes go in front of the cursor's byte, the file
+// growing with each, through the whole program on the fake screen with the
+// viewed file read back from the disk.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../core/program_runner.h"
+
+namespace bwx {
+namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct InsertRun {
+  test::ProgramRun r;
+  std::string viewed;
+  std::vector<std::string> seen;
+  explicit InsertRun(const std::string& bytes) : viewed(r.dir.write("v.bin", bytes)) {}
+  void keys(const std::string& k) { r.fake.keys(k); }
+  void look() {
+    r.fake.call([this] { seen.push_back(readAll(viewed)); });
+  }
+  void finish() {
+    r.fake.keys("F10");
+    EXPECT_EQ(r.run({viewed}), 0);
+  }
+};
+
+TEST(InsertMode, TypedCharactersGoInFrontOfTheCursorsByteOneUndoForTheRun) {
+  InsertRun t("ABCDEF");
+  t.keys("CTRLHOME RIGHT RIGHT F3 INS 'x'");
+  t.look();  // 0: in the file at once
+  t.keys("'yz'");
+  t.look();  // 1
+  t.keys("ENTER");
+  t.look();  // 2: nothing else to write
+  t.keys("CTRLZ ESCAPE");
+  t.look();  // 3: the typed run is one insert
+  t.keys("CTRLY ESCAPE");
+  t.look();  // 4: done again with the bytes typed
+  t.finish();
+  const std::vector<std::string> want = {"ABxCDEF", "ABxyzCDEF", "ABxyzCDEF", "ABCDEF",
+                                         "ABxyzCDEF"};
+  EXPECT_EQ(t.seen, want);
+}
+
+TEST(InsertMode, HexDigitsInsertAByteAtItsHighDigitAndSetItAtItsLow) {
+  InsertRun t("ABCDEF");
+  t.keys("BACKSPACE CTRLHOME RIGHT F3 INS 4");
+  t.look();  // 0: the high digit put a byte in
+  t.keys("1");
+  t.look();  // 1: the low digit completed it
+  t.keys("4 2 F9");
+  t.look();  // 2
+  t.keys("CTRLZ ESCAPE");
+  t.look();  // 3
+  t.keys("CTRLY ESCAPE");
+  t.look();  // 4
+  t.finish();
+  const std::vector<std::string> want = {std::string("A\x40") + "BCDEF", "AABCDEF", "AABBCDEF",
+                                         "ABCDEF", "AABBCDEF"};
+  EXPECT_EQ(t.seen, want);
+}
+
+// Bytes typed over before an insert move with their offsets; Esc drops
+// them, and the inserted bytes stay (they are in the file, undone by undo).
+TEST(InsertMode, TypedOverBytesMoveWithTheInsertAndEscDropsOnlyThem) {
+  InsertRun t("ABCDEF");
+  t.keys("CTRLHOME RIGHT RIGHT RIGHT F3 'Q' LEFT LEFT LEFT INS 'z' ENTER");
+  t.look();  // 0: Q was typed over D, which the insert moved on
+  t.keys("CTRLHOME F3 'W' INS 'v' ESCAPE");
+  t.look();  // 1: W dropped, v inserted in front of the byte behind it
+  t.keys("CTRLZ ESCAPE CTRLZ ESCAPE CTRLZ ESCAPE");
+  t.look();  // 2: the insert, the edit, the first insert taken back
+  t.finish();
+  const std::vector<std::string> want = {"AzBCQEF", "AvzBCQEF", "ABCDEF"};
+  EXPECT_EQ(t.seen, want);
+}
+
+TEST(InsertMode, TheKeyBarAndTheTitleLineShowTheMode) {
+  InsertRun t("ABCDEF");
+  std::string overwrite, insert, after;
+  t.keys("F3");
+  t.r.fake.call([&] { overwrite = t.r.screen(); });
+  t.keys("INS");
+  t.r.fake.call([&] { insert = t.r.screen(); });
+  t.keys("F2 ESCAPE");
+  t.r.fake.call([&] { after = t.r.screen(); });
+  t.finish();
+  const auto row = [](const std::string& screen, bool last) {
+    const std::size_t end = screen.find('\n');
+    if (!last) return screen.substr(0, end);
+    const std::size_t from = screen.rfind('\n', screen.size() - 2);
+    return screen.substr(from + 1);
+  };
+  EXPECT_NE(row(overwrite, false).find("Overwrite"), std::string::npos) << overwrite;
+  EXPECT_NE(row(overwrite, true).find("Insert"), std::string::npos) << overwrite;
+  EXPECT_NE(row(insert, false).find("Insert"), std::string::npos) << insert;
+  EXPECT_NE(row(insert, true).find("Ovrwrt"), std::string::npos) << insert;
+  EXPECT_EQ(row(after, false).find("Overwrite"), std::string::npos) << after;
+  EXPECT_EQ(row(after, true).find("Ovrwrt"), std::string::npos) << after;
+  EXPECT_EQ(readAll(t.viewed), "ABCDEF");
+}
+
+}  // namespace
+}  // namespace bwx
