@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "map/byte_stats.h"
 #include "map/file_map.h"
 #include "map/map_scanner.h"
 
@@ -114,6 +115,49 @@ void BM_ScanOneThread(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }
 BENCHMARK(BM_ScanOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The scan on two threads: what a machine of two cores sees (run the
+// whole bench under `taskset -c 0,1` to see the program and cat there too).
+void BM_ScanTwoThreads(benchmark::State& state) {
+  warm(bigFile());
+  const int fd = ::open(bigFile().c_str(), O_RDONLY);
+  for (auto _ : state) {
+    FileMap map;
+    map.reset(mapGeometry(kSize, 1024));
+    benchmark::DoNotOptimize(scanFileMap(fd, map, 2));
+  }
+  ::close(fd);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+BENCHMARK(BM_ScanTwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Counting alone, 16 MiB in memory on one thread: random bytes, text, and
+// an image of zeros and 0xFF with some code between (blocks of one byte are
+// counted at once), by both counters (0: the fastest, 1: tables).
+void BM_Count(benchmark::State& state) {
+  constexpr std::size_t n = 16 << 20;
+  std::vector<std::uint8_t> bytes(n);
+  std::mt19937_64 gen(3);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto r = static_cast<std::uint8_t>(gen());
+    switch (state.range(0)) {
+      case 0: bytes[i] = r; break;
+      case 1: bytes[i] = static_cast<std::uint8_t>('a' + r % 26); break;
+      default: bytes[i] = (i >> 16) % 4 == 0 ? r : (i >> 16) % 4 == 1 ? 0xFF : 0; break;
+    }
+  }
+  const ByteCounter how = state.range(1) == 0 ? ByteCounter::Fastest : ByteCounter::Tables;
+  for (auto _ : state) {
+    ByteCounts counts;
+    countBytes(bytes.data(), n, counts, how);
+    benchmark::DoNotOptimize(counts);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * n));
+}
+BENCHMARK(BM_Count)
+    ->ArgNames({"random0_text1_image2", "fastest0_tables1"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BwxMapSparseTerabyte(benchmark::State& state) {
   const std::string bwx = binDir() + "/bwx";

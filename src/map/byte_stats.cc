@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "map/byte_count_wide.h"
+
 namespace bwx {
 
 void ByteCounts::add(const ByteCounts& other) {
@@ -15,58 +17,72 @@ namespace {
 
 constexpr std::size_t kBlock = 4096;
 
-// Blocks of zeros are the common case of an image (erased or unused
-// space): they are told apart with wide loads and counted at once.
-bool allZero(const std::uint8_t* p, std::size_t n) {
-  std::uint64_t acc = 0;
-  for (std::size_t i = 0; i + 8 <= n; i += 8) {
+// Blocks of zeros or of 0xFF are the common case of an image (unused space,
+// erased flash): they are told apart at their first word and counted at
+// once. The byte every byte of the block is, or -1.
+int uniformByte(const std::uint8_t* p, std::size_t n) {
+  std::uint64_t first;
+  std::memcpy(&first, p, 8);
+  if (first != 0 && first != ~std::uint64_t{0}) return -1;
+  std::uint64_t differ = 0;
+  for (std::size_t i = 8; i + 8 <= n; i += 8) {
     std::uint64_t w;
     std::memcpy(&w, p + i, 8);
-    acc |= w;
+    differ |= w ^ first;
   }
-  return acc == 0;
+  return differ == 0 ? static_cast<int>(first & 0xFF) : -1;
 }
 
 // Four tables break the chain of increments on one counter that a run of
 // equal bytes would make; each table counts every fourth byte of a word.
-void countBlock(const std::uint8_t* p, std::size_t n, std::uint32_t (&t)[4][256]) {
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    ++t[0][w & 0xFF];
-    ++t[1][(w >> 8) & 0xFF];
-    ++t[2][(w >> 16) & 0xFF];
-    ++t[3][(w >> 24) & 0xFF];
-    ++t[0][(w >> 32) & 0xFF];
-    ++t[1][(w >> 40) & 0xFF];
-    ++t[2][(w >> 48) & 0xFF];
-    ++t[3][w >> 56];
-  }
-  for (; i < n; ++i) ++t[0][p[i]];
-}
-
-}  // namespace
-
-void countBytes(const std::uint8_t* data, std::size_t n, ByteCounts& counts) {
-  // The tables' 32-bit counters hold what one call adds of a piece at a time.
+void countTables(const std::uint8_t* p, std::size_t n, std::uint64_t* count) {
+  // The 32-bit counters hold what a piece of at most 1 GiB adds.
   constexpr std::size_t kPiece = std::size_t{1} << 30;
   while (n > 0) {
     const std::size_t piece = std::min(n, kPiece);
     std::uint32_t t[4][256] = {};
-    std::uint64_t zeros = 0;
-    for (std::size_t at = 0; at < piece; at += kBlock) {
-      const std::size_t len = std::min(kBlock, piece - at);
-      if (len == kBlock && allZero(data + at, len)) zeros += len;
-      else countBlock(data + at, len, t);
+    std::size_t i = 0;
+    for (; i + 8 <= piece; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      ++t[0][w & 0xFF];
+      ++t[1][(w >> 8) & 0xFF];
+      ++t[2][(w >> 16) & 0xFF];
+      ++t[3][(w >> 24) & 0xFF];
+      ++t[0][(w >> 32) & 0xFF];
+      ++t[1][(w >> 40) & 0xFF];
+      ++t[2][(w >> 48) & 0xFF];
+      ++t[3][w >> 56];
     }
-    for (int b = 0; b < 256; ++b)
-      counts.count[b] += std::uint64_t{t[0][b]} + t[1][b] + t[2][b] + t[3][b];
-    counts.count[0] += zeros;
-    counts.total += piece;
-    data += piece;
+    for (; i < piece; ++i) ++t[0][p[i]];
+    for (int b = 0; b < 256; ++b) count[b] += std::uint64_t{t[0][b]} + t[1][b] + t[2][b] + t[3][b];
+    p += piece;
     n -= piece;
   }
+}
+
+}  // namespace
+
+void countBytes(const std::uint8_t* data, std::size_t n, ByteCounts& counts, ByteCounter how) {
+  static const bool wide = wideCountAvailable();
+  const bool useWide = how == ByteCounter::Fastest && wide;
+  // Runs of blocks that are not all one byte go to the counter together.
+  std::size_t run = 0;
+  const auto countRun = [&](std::size_t end) {
+    if (end > run) {
+      if (useWide) countBytesWide(data + run, end - run, counts.count.data());
+      else countTables(data + run, end - run, counts.count.data());
+    }
+  };
+  for (std::size_t at = 0; at + kBlock <= n; at += kBlock) {
+    const int b = uniformByte(data + at, kBlock);
+    if (b < 0) continue;
+    countRun(at);
+    counts.count[static_cast<std::uint8_t>(b)] += kBlock;
+    run = at + kBlock;
+  }
+  countRun(n);
+  counts.total += n;
 }
 
 double entropyBits(const ByteCounts& counts) {

@@ -21,8 +21,13 @@ struct ByteCounts {
   }
 };
 
+// How countBytes counts: the fastest way this processor has, or byte by
+// byte into tables on any processor (the same counts, slower).
+enum class ByteCounter : std::uint8_t { Fastest, Tables };
+
 // Counts the bytes of data into counts.
-void countBytes(const std::uint8_t* data, std::size_t n, ByteCounts& counts);
+void countBytes(const std::uint8_t* data, std::size_t n, ByteCounts& counts,
+                ByteCounter how = ByteCounter::Fastest);
 
 // The Shannon entropy of the stretch, 0 to 8 bits per byte; 0 when empty.
 double entropyBits(const ByteCounts& counts);

@@ -12,6 +12,7 @@
 #include "../fileio/file_fixture.h"
 #include "../support/temp_files.h"
 #include "fileio/file_window.h"
+#include "map/byte_count_wide.h"
 #include "map/byte_stats.h"
 #include "map/file_map.h"
 #include "map/map_geometry.h"
@@ -84,15 +85,50 @@ TEST(MapStats, KnownStretchesHaveTheirClassAndPythonsEntropy) {
 }
 
 TEST(MapStats, CountsEveryByteWhateverTheBlockAndWordEdges) {
-  // Zero blocks counted at once, words, and a tail of single bytes.
-  std::string s = test::repeated('\0', 4096 * 3) + test::randomBytes(5003, 3) +
-                  test::repeated('\0', 4099) + "xyz";
-  ByteCounts counts;
-  countBytes(reinterpret_cast<const std::uint8_t*>(s.data()), s.size(), counts);
-  ByteCounts expected;
-  for (char ch : s) expected.addRun(static_cast<std::uint8_t>(ch), 1);
-  EXPECT_EQ(counts.total, s.size());
-  EXPECT_EQ(counts.count, expected.count);
+  // Blocks of one byte counted at once, the 512-byte blocks of the wide
+  // counter, words, and tails of single bytes; both counters.
+  const std::string random = test::randomBytes(70000, 3);
+  std::string ramps;
+  for (int i = 0; i < 40; ++i) ramps += test::ramp(1);
+  const std::string cases[] = {
+      "",
+      "x",
+      random.substr(0, 511),
+      random.substr(0, 512),
+      random.substr(0, 513),
+      random.substr(0, 4095),
+      test::repeated('\0', 4096 * 3) + random.substr(0, 5003) + test::repeated('\0', 4099) + "xyz",
+      test::repeated('\xFF', 4096) + random.substr(0, 4096) + test::repeated('\xFF', 8192) + "\xFF",
+      // One block of 0xFF but its last byte; one of zeros but its first.
+      test::repeated('\xFF', 4095) + "\x01" + "\x01" + test::repeated('\0', 4095),
+      // Every value in every bit position of a block, and one value only.
+      ramps,
+      test::repeated('\x5A', 9000),
+      random,
+  };
+  for (const std::string& s : cases) {
+    ByteCounts expected;
+    for (char ch : s) expected.addRun(static_cast<std::uint8_t>(ch), 1);
+    for (ByteCounter how : {ByteCounter::Fastest, ByteCounter::Tables}) {
+      ByteCounts counts;
+      countBytes(reinterpret_cast<const std::uint8_t*>(s.data()), s.size(), counts, how);
+      EXPECT_EQ(counts.total, s.size());
+      EXPECT_EQ(counts.count, expected.count)
+          << s.size() << " bytes, " << (how == ByteCounter::Fastest ? "fastest" : "tables");
+    }
+  }
+}
+
+TEST(MapStats, TheWideCounterAddsToWhatIsCountedAlready) {
+  if (!wideCountAvailable()) GTEST_SKIP() << "no AVX-512 counting on this processor";
+  const std::string s = test::randomBytes(512 * 19 + 77, 11);
+  std::uint64_t count[256];
+  for (int v = 0; v < 256; ++v) count[v] = static_cast<std::uint64_t>(v) * 1000;
+  countBytesWide(reinterpret_cast<const std::uint8_t*>(s.data()), s.size(), count);
+  std::uint64_t expected[256];
+  for (int v = 0; v < 256; ++v) expected[v] = static_cast<std::uint64_t>(v) * 1000;
+  for (char ch : s) ++expected[static_cast<std::uint8_t>(ch)];
+  for (int v = 0; v < 256; ++v) EXPECT_EQ(count[v], expected[v]) << v;
 }
 
 TEST(MapGeometry, EveryByteLiesInExactlyOneCell) {
