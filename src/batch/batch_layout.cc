@@ -7,7 +7,9 @@
 
 #include "batch/batch_request.h"
 #include "batch/json_text.h"
+#include "batch/repeated_layout.h"
 #include "batch/row_output.h"
+#include "batch/row_plans.h"
 #include "definitions/compiled_defs.h"
 #include "definitions/def_include.h"
 #include "definitions/def_lines.h"
@@ -54,8 +56,8 @@ class BatchNotices : public FileNotices {
 class RecordPrinter {
  public:
   RecordPrinter(const BatchRequest& request, BatchOutput& out, GlyphSet glyphs,
-                const StructDef& def)
-      : json_(request.json), out_(out), glyphs_(glyphs) {
+                const StructDef& def, const DefText& dt, FileWindow& file)
+      : json_(request.json), out_(out), plans_(dt, file, glyphs) {
     if (!json_) return;
     out_.text += "{\"file\":";
     appendJsonString(out_.text, request.file);
@@ -92,10 +94,10 @@ class RecordPrinter {
       const LayoutRow& row = s.rows[r];
       if (json_) {
         out_.text += r == 0 ? "\n" : ",\n";
-        appendJsonRow(out_, src, row);
+        plans_.appendJson(out_, src, row);
       } else {
         out_.text.append(static_cast<std::size_t>(2 * depth), ' ');
-        appendTextRow(out_.text, src, row, glyphs_);
+        plans_.appendText(out_.text, src, row);
       }
       if (depth < followDepth_ && dataType(row.type).has(typeflag::linkRow))
         linked(row, src, depth);
@@ -139,7 +141,7 @@ class RecordPrinter {
 
   bool json_;
   BatchOutput& out_;
-  GlyphSet glyphs_;
+  RowPlans plans_;
   std::uint64_t records_ = 0;
   int followDepth_ = 0;
   DefText* dt_ = nullptr;
@@ -203,7 +205,10 @@ void printLayout(const BatchRequest& request, DefText& dt, BatchOutput& out, std
   }
 
   StructureLayout s;
-  RecordPrinter printer(request, out, glyphs, *def);
+  RecordPrinter printer(request, out, glyphs, *def, dt, file);
+  // Records that lay out alike take the first one's rows.
+  const bool alike = laysOutAlike(dt.compiled, *def);
+  RepeatedLayout shape;
   printer.follow(static_cast<int>(request.follow), dt);
   try {
     // The offsets a layout may start at are those go-to takes: up to the
@@ -213,7 +218,11 @@ void printLayout(const BatchRequest& request, DefText& dt, BatchOutput& out, std
     FileOffset at = request.at;
     bool cutSaid = false;
     for (std::uint64_t k = 0; k < request.count; ++k) {
-      const LayoutResult r = layoutStructure(s, dt, *def, at, file, KeepPositions::No);
+      LayoutResult r;
+      if (!shape.layAt(s, at, file.size())) {
+        r = layoutStructure(s, dt, *def, at, file, KeepPositions::No);
+        if (alike && !shape.kept() && r.error == 0 && !r.cut && !r.foundEndOfFile) shape.keep(s);
+      }
       if (r.error != 0) throw BatchFault{layoutFault(dt, name, k == 0 ? request.at : at, r)};
       printer.record(s, {dt, file, s.base});
       if (r.cut && !cutSaid) notices.message(msg::StructureCut);

@@ -278,11 +278,9 @@ bool ElementSource::format(std::uint32_t i, char* dest) {
   return true;
 }
 
-namespace {
-
 // Columns that the words behind a row's elements may take: its longest
 // value name (all bit names together), or a checksum's verdict.
-int suffixRoom(const DefText& dt, const LayoutRow& row) {
+int valueSuffixRoom(const DefText& dt, const LayoutRow& row) {
   if (row.sumLine != 0) return 1 + 10 + checksumDigits(dt.compiled.item(row.sumLine).checksum);
   const DefItem& item = dt.compiled.item(row.line);
   std::size_t longest = 0, bits = 0;
@@ -294,6 +292,8 @@ int suffixRoom(const DefText& dt, const LayoutRow& row) {
   if (longest == 0) return 0;
   return static_cast<int>(std::min<std::size_t>(longest + 1, kElementTextRoom / 2));
 }
+
+namespace {
 
 // Elements of a row that lie in the file at all: past the end there is
 // nothing to show, whatever the row's count says.
@@ -341,7 +341,7 @@ RowLine layoutRowLine(const RowGeometry& screen, const RowSource& src, LayoutRow
       return !text.empty();
     });
   }
-  const int room = t.has(typeflag::characterDisplay) ? 0 : suffixRoom(src.defs, row);
+  const int room = t.has(typeflag::characterDisplay) ? 0 : valueSuffixRoom(src.defs, row);
   const int w = std::max<int>(typeWidth(row.type), 1) + room;
   if (whole) {
     const std::uint64_t columns = std::uint64_t(g.markerColumn()) + 2 +

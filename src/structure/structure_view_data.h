@@ -63,6 +63,9 @@ void expectedChecksumBytes(const ChecksumState& c, const LayoutRow& row, std::ui
 // the names of its bits), or whether its checksum matches ("ok", or
 // "should be" and the value); empty when there are none.
 std::string valueSuffix(const DefText& dt, FileWindow& file, const LayoutRow& row, std::uint32_t i);
+// Columns that the words behind a row's elements may take: its longest
+// value name (all bit names together), or a checksum's verdict.
+int valueSuffixRoom(const DefText& dt, const LayoutRow& row);
 // A LEB128 row's number as text; empty when its bytes end too soon.
 std::string variableLengthText(FileWindow& file, const LayoutRow& row);
 // The name of a value of an item; empty when it has none.
