@@ -44,6 +44,56 @@ TEST_F(Dev, PycHeaderMatchesTheInterpreter) {
   EXPECT_EQ(num("source size"), size);
 }
 
+// A hash-based pyc (PEP 552 flags 3) keeps the source's SipHash where a
+// time-stamped one keeps its time and size.
+TEST_F(Dev, PycHashHeaderShowsTheSourceHash) {
+  BWX_NEED_TOOLS("python3");
+  sh("printf 'y = 2\\n' > h.py && python3 -c 'import py_compile; "
+     "py_compile.compile(\"h.py\", cfile=\"h.pyc\", "
+     "invalidation_mode=py_compile.PycInvalidationMode.CHECKED_HASH)'");
+  const std::string hash =
+      sh("python3 -c 'import importlib.util; "
+         "print(importlib.util.source_hash(open(\"h.py\", \"rb\").read()).hex(\" \").upper())'");
+  lay("Python pyc header", "h.pyc");
+  EXPECT_EQ(num("flags"), 3u);
+  EXPECT_EQ(value("source hash") + "\n", hash);
+  for (int r = 0; r < layout_.rowCount; ++r) {
+    LineBuffer buf;
+    EXPECT_NE(fieldLine(layout_.rows[r], buf).text, "source mtime");
+  }
+}
+
+// Before Python 3.7 there is no flags word: the time stamp follows the magic
+// (and, from 3.3 on, the size). Headers as py_compile of 2.7 and 3.6 wrote them.
+TEST_F(Dev, PycHeadersOfOlderInterpretersHaveNoFlags) {
+  BWX_NEED_TOOLS("python3");
+  struct Case {
+    unsigned magic;
+    bool size;
+  };
+  for (Case c : {Case{62211, false}, Case{3379, true}, Case{3230, true}, Case{3180, false}}) {
+    SCOPED_TRACE(c.magic);
+    sh("python3 -c 'import struct, sys; open(\"o.pyc\", \"wb\").write(struct.pack(\"<H2sII\", " +
+       std::to_string(c.magic) + ", b\"\\r\\n\", 1500000000, 77) + b\"c\" * 8)'");
+    ::setenv("TZ", "UTC", 1);
+    lay("Python pyc header", "o.pyc");
+    EXPECT_EQ(num("magic"), c.magic);
+    EXPECT_EQ(value("source mtime"), "Fri Jul 14 02:40:00 2017");
+    bool has_size = false, has_flags = false;
+    for (int r = 0; r < layout_.rowCount; ++r) {
+      LineBuffer buf;
+      std::string_view text = fieldLine(layout_.rows[r], buf).text;
+      has_size = has_size || text == "source size";
+      has_flags = has_flags || text == "flags";
+    }
+    EXPECT_FALSE(has_flags);
+    EXPECT_EQ(has_size, c.size);
+    if (c.size) {
+      EXPECT_EQ(num("source size"), 77u);
+    }
+  }
+}
+
 // "0+ params, 4 slots, 1 upvalue, 1 local, 2 constants, 0 functions"
 TEST_F(Dev, LuaBytecodeHeaderMatchesLuac) {
   BWX_NEED_TOOLS("luac5.4");

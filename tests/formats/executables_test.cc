@@ -255,33 +255,42 @@ TEST_F(Executables, JavaClassHeaderMatchesJavap) {
   EXPECT_EQ(num("constant_pool_count"), last + 1);
 }
 
-// A module from wat2wasm: the header and each section, walked by size.
+// Modules from wat2wasm: the header and each section, walked by size. A
+// section of 128 bytes or more has a size of two LEB128 bytes.
 TEST_F(Executables, WebAssemblySectionsMatchWasmObjdump) {
   BWX_NEED_TOOLS("wat2wasm", "wasm-objdump");
-  sh("printf '(module (func (export \"f\") (result i32) i32.const 7))' > w.wat && wat2wasm w.wat "
-     "-o w.wasm");
-  lay("WebAssembly module header", "w.wasm");
-  EXPECT_EQ(value("magic"), "0061736D");
-  EXPECT_EQ(num("version"),
-            test::number(test::grab(sh("wasm-objdump -h w.wasm"), R"(format wasm (0x\d+))")));
-  // "     Type start=0x0000000a end=0x0000000f (size=0x00000005) count: 1"
-  std::istringstream list(sh("wasm-objdump -h w.wasm | grep start="));
-  const std::map<std::string, std::uint64_t> ids = {{"Type", 1},   {"Import", 2}, {"Function", 3},
-                                                    {"Export", 7}, {"Code", 10},  {"Data", 11}};
-  std::string line;
-  for (int i = 0; std::getline(list, line); ++i) {
-    SCOPED_TRACE(line);
-    std::string name = test::grab(line, R"((\w+) start=)");
-    std::uint64_t start = test::number(test::grab(line, R"(start=(0x[0-9a-f]+))"));
-    if (i == 0) {
-      lay("WebAssembly section header", "w.wasm", 8);
-    } else {
-      next();
+  const std::string big(300, 'x');
+  for (const std::string& wat :
+       {std::string("(module (func (export \"f\") (result i32) i32.const 7))"),
+        "(module (memory 1) (data (i32.const 0) \"" + big + "\") (func (export \"g\")))"}) {
+    SCOPED_TRACE(wat.substr(0, 40));
+    sh("printf '%s' '" + wat + "' > w.wat && wat2wasm w.wat -o w.wasm");
+    lay("WebAssembly module header", "w.wasm");
+    EXPECT_EQ(value("magic"), "0061736D");
+    EXPECT_EQ(num("version"),
+              test::number(test::grab(sh("wasm-objdump -h w.wasm"), R"(format wasm (0x\d+))")));
+    // "     Type start=0x0000000a end=0x0000000f (size=0x00000005) count: 1"
+    std::istringstream list(sh("wasm-objdump -h w.wasm | grep start="));
+    const std::map<std::string, std::uint64_t> ids = {
+        {"Type", 1},   {"Import", 2}, {"Function", 3}, {"Memory", 5},
+        {"Export", 7}, {"Code", 10},  {"Data", 11},    {"DataCount", 12}};
+    std::string line;
+    int sections = 0;
+    for (int i = 0; std::getline(list, line); ++i, ++sections) {
+      SCOPED_TRACE(line);
+      std::string name = test::grab(line, R"((\w+) start=)");
+      std::uint64_t start = test::number(test::grab(line, R"(start=(0x[0-9a-f]+))"));
+      if (i == 0) {
+        lay("WebAssembly section header", "w.wasm", 8);
+      } else {
+        next();
+      }
+      EXPECT_EQ(at("contents"), start);
+      EXPECT_EQ(num("size"), test::number(test::grab(line, R"(size=(0x[0-9a-f]+))")));
+      ASSERT_TRUE(ids.count(name)) << name;
+      EXPECT_EQ(num("id"), ids.at(name));
     }
-    EXPECT_EQ(at("contents"), start);
-    EXPECT_EQ(num("size"), test::number(test::grab(line, R"(size=(0x[0-9a-f]+))")));
-    ASSERT_TRUE(ids.count(name)) << name;
-    EXPECT_EQ(num("id"), ids.at(name));
+    EXPECT_GE(sections, 3);
   }
 }
 
