@@ -6,30 +6,27 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
-#include "compare/file_compare.h"
+#include "base/text_helpers.h"
+#include "compare/aligned_compare.h"
+#include "compare/compare_geometry.h"
 #include "config/help_window.h"
 #include "console/console.h"
 #include "console/dialogs.h"
 #include "console/line_editor.h"
 #include "console/modal_loop.h"
+#include "dump/dump_edit.h"
+#include "fileio/file_descriptor.h"
 #include "fileio/undo_command.h"
-#include "fileio/undo_journal.h"
 #include "fileio/viewed_file.h"
+#include "search/search_commands.h"
 
 namespace bwx {
 namespace {
 
-constexpr int kBytesPerLine = 16;
-
-struct OtherFile {
-  int fd = -1;
-  std::uint64_t size = 0;
-  ~OtherFile() {
-    if (fd >= 0) ::close(fd);
-  }
-};
+constexpr int kLine = kCompareBytesPerLine;
 
 // The bytes of one pane's screen, and which of them the file holds.
 struct PaneBytes {
@@ -37,130 +34,228 @@ struct PaneBytes {
   std::vector<bool> held;
 };
 
-void readPane(int fd, std::uint64_t size, std::int64_t from, std::size_t count, PaneBytes& out) {
-  out.bytes.assign(count, 0);
-  out.held.assign(count, false);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::int64_t at = from + static_cast<std::int64_t>(i);
-    out.held[i] = at >= 0 && static_cast<std::uint64_t>(at) < size;
-  }
-  const std::int64_t start = std::max<std::int64_t>(0, from);
-  const std::size_t skip = static_cast<std::size_t>(start - from);
-  if (skip >= count) return;
-  const ssize_t got = ::pread(fd, out.bytes.data() + skip, count - skip, static_cast<off_t>(start));
-  (void)got;  // what a read does not bring stays zero, as a shortened file reads
-}
+// The other file, open in a window of its own while the view runs.
+struct OtherWindow {
+  ViewedFile file;
+  ~OtherWindow() { closeFileWindow(file.file); }
+};
 
 class CompareScreen {
  public:
-  CompareScreen(CompareViewing& v, int otherFd, std::uint64_t otherSize)
+  CompareScreen(CompareViewing& v, ViewedFile& other)
       : v_(v),
-        otherFd_(otherFd),
-        otherSize_(otherSize),
-        compare_(v.viewed.file.handle(), v.viewed.size(), otherFd, otherSize) {
-    cursor_ = std::min<std::uint64_t>(v.viewed.cursor, lastPosition());
-    top_ = cursor_ / kBytesPerLine * kBytesPerLine;
+        other_(other),
+        alignment_(v.memory.alignment),
+        compare_(alignment_, v.viewed.file.handle(), v.viewed.size(), other.file.handle(),
+                 other.size()) {
+    moveTo(alignment_.positionOf(0, v.viewed.cursor));
+    top_ = cursor_ / kLine * kLine;
   }
 
   void draw();
   // A key of the view; false for the keys that leave it.
   bool key(KeyCode k);
-  std::uint64_t cursor() const { return cursor_; }
+  // The viewed file's offset at the cursor, or the nearest one after it.
+  FileOffset firstOffset() const { return offsetFrom(0, cursor_); }
 
  private:
-  int paneRows() const { return std::max(1, (v_.console.screen.rows() - 4) / 2); }
+  ViewedFile& fileOf(CompareSide s) { return s == 0 ? v_.viewed : other_; }
+  const std::string& nameOf(CompareSide s) const {
+    return s == 0 ? v_.viewedName : v_.memory.otherName;
+  }
+  UndoJournal& journalOf(CompareSide s) { return s == 0 ? v_.undo : v_.memory.otherUndo; }
+  // Both files as they are now: a write may have opened one anew.
+  void sync() {
+    compare_.setFile(0, v_.viewed.file.handle(), v_.viewed.size());
+    compare_.setFile(1, other_.file.handle(), other_.size());
+  }
+  CompareGeometry geometry() const {
+    return compareGeometry(v_.console.screen.rows(), v_.console.screen.columns());
+  }
+  std::uint64_t page() const {
+    return static_cast<std::uint64_t>(geometry().panes[0].rows) * kLine;
+  }
   std::uint64_t lastPosition() const {
     const std::uint64_t e = compare_.end();
     return e == 0 ? 0 : e - 1;
   }
+  // The offset of side's byte at x, or of its first byte after x where
+  // x lies in a gap of that file.
+  FileOffset offsetFrom(CompareSide side, std::uint64_t x) const;
+  // The offset of a byte side holds at x, if it holds one.
+  std::optional<FileOffset> heldAt(CompareSide side, std::uint64_t x) const {
+    const std::optional<FileOffset> at = alignment_.offsetAt(side, x);
+    if (!at || *at >= compare_.size(side)) return std::nullopt;
+    return at;
+  }
   void moveTo(std::uint64_t x);
-  void drawPane(int titleRow, bool second, const PaneBytes& mine, const PaneBytes& theirs);
+  void readPane(CompareSide side, std::size_t count, PaneBytes& out);
+  void drawPane(CompareSide side, const ComparePaneGeometry& g, const PaneBytes& mine,
+                const PaneBytes& theirs);
+  std::string paneTitle(CompareSide side) const;
+  bool navigate(KeyCode k);
   void step(bool forward);
-  void resynchronise();
+  void lineUp();
+  void dropShift();
   void takeRun();
   void undo(UndoWay way);
+  void search(bool again);
+  void goTo();
+  void edit();
+  bool typeDigit(KeyCode k);
 
   CompareViewing& v_;
-  int otherFd_;
-  std::uint64_t otherSize_;
-  FileCompare compare_;
+  ViewedFile& other_;
+  CompareAlignment& alignment_;
+  AlignedCompare compare_;
   std::uint64_t top_ = 0, cursor_ = 0;
+  CompareSide active_ = 0;  // the file edits, undo and searches act on
+  // Bytes typed over the active file (by its offsets), not yet written.
+  std::map<FileOffset, std::uint8_t> typed_;
+  int digit_ = 0;  // the digit of the cursor's byte the next one replaces
+  bool editing_ = false;
   std::string note_;  // what the last step found, on the title line
 };
 
-void CompareScreen::moveTo(std::uint64_t x) {
-  cursor_ = std::min(x, lastPosition());
-  const std::uint64_t page = static_cast<std::uint64_t>(paneRows()) * kBytesPerLine;
-  if (cursor_ < top_) top_ = cursor_ / kBytesPerLine * kBytesPerLine;
-  if (cursor_ >= top_ + page) top_ = (cursor_ / kBytesPerLine + 1) * kBytesPerLine - page;
+FileOffset CompareScreen::offsetFrom(CompareSide side, std::uint64_t x) const {
+  const std::vector<AlignedPiece>& pieces = alignment_.pieces();
+  for (std::size_t i = alignment_.pieceAt(x); i < pieces.size(); ++i) {
+    const AlignedPiece& p = pieces[i];
+    if (p.kind == PieceKind::Both || (p.kind == PieceKind::OnlyFirst) == (side == 0)) {
+      const std::uint64_t at = std::max(x, p.position);
+      return (side == 0 ? p.first : p.second) + (at - p.position);
+    }
+  }
+  return 0;  // the last piece holds both files
 }
 
-void CompareScreen::drawPane(int titleRow, bool second, const PaneBytes& mine,
+void CompareScreen::moveTo(std::uint64_t x) {
+  cursor_ = std::min(x, lastPosition());
+  if (cursor_ < top_) top_ = cursor_ / kLine * kLine;
+  if (cursor_ >= top_ + page()) top_ = (cursor_ / kLine + 1) * kLine - page();
+}
+
+// The pane's bytes in reads of the stretches whose offsets follow each
+// other: one read a line or fewer.
+void CompareScreen::readPane(CompareSide side, std::size_t count, PaneBytes& out) {
+  out.bytes.assign(count, 0);
+  out.held.assign(count, false);
+  const int fd = fileOf(side).file.handle();
+  std::size_t i = 0;
+  while (i < count) {
+    const std::optional<FileOffset> at = heldAt(side, top_ + i);
+    if (!at) {
+      ++i;
+      continue;
+    }
+    std::size_t n = 1;
+    while (i + n < count && heldAt(side, top_ + i + n) == *at + n) ++n;
+    const ssize_t got = ::pread(fd, out.bytes.data() + i, n, static_cast<off_t>(*at));
+    // What a read does not bring stays zero, as a shortened file reads.
+    (void)got;
+    std::fill_n(out.held.begin() + static_cast<std::ptrdiff_t>(i), n, true);
+    i += n;
+  }
+}
+
+std::string CompareScreen::paneTitle(CompareSide side) const {
+  std::string title = "[" + nameOf(side) + "]";
+  if (side == active_) title += editing_ ? " editing" : " *";
+  if (side == 1) {
+    const AlignedPiece& p = alignment_.pieces()[alignment_.pieceAt(cursor_)];
+    char text[64] = "";
+    if (p.kind != PieceKind::Both)
+      std::snprintf(text, sizeof text, " %llu bytes only in the %s here",
+                    static_cast<unsigned long long>(p.length),
+                    p.kind == PieceKind::OnlyFirst ? "first" : "second");
+    else if (const std::int64_t shift = alignment_.shiftAt(cursor_); shift != 0)
+      std::snprintf(text, sizeof text, " shifted %+lld", static_cast<long long>(shift));
+    title += text;
+  }
+  return title;
+}
+
+void CompareScreen::drawPane(CompareSide side, const ComparePaneGeometry& g, const PaneBytes& mine,
                              const PaneBytes& theirs) {
   Screen& s = v_.console.screen;
   const CompareColours& col = v_.colours;
-  const std::string& name = second ? v_.otherName : v_.viewedName;
-  std::string title = "[" + name + "]";
-  if (second && compare_.shift() != 0) {
-    char text[48];
-    std::snprintf(text, sizeof text, " shifted %+lld", static_cast<long long>(compare_.shift()));
-    title += text;
-  }
-  s.putLine(titleRow, 0, title, s.columns(), ' ', col.title);
-  const std::int64_t shift = second ? compare_.shift() : 0;
-  for (int r = 0; r < paneRows(); ++r) {
-    const int row = titleRow + 1 + r;
-    s.fillCells(row, 0, s.columns(), ' ', col.text);
-    const std::uint64_t line = top_ + static_cast<std::uint64_t>(r) * kBytesPerLine;
-    const std::int64_t offset = static_cast<std::int64_t>(line) + shift;
-    char head[24];
-    if (offset >= 0)
-      std::snprintf(head, sizeof head, "%010llX", static_cast<unsigned long long>(offset));
-    else std::snprintf(head, sizeof head, "%10s", "");
-    s.putField(row, 0, head, 10, col.text);
-    for (int i = 0; i < kBytesPerLine; ++i) {
-      const std::size_t at = static_cast<std::size_t>(r * kBytesPerLine + i);
+  s.putLine(g.titleRow, g.column, paneTitle(side), g.width, ' ',
+            side == active_ ? col.title : col.text);
+  for (int r = 0; r < g.rows; ++r) {
+    const int row = g.firstRow + r;
+    s.fillCells(row, g.column, g.width, ' ', col.text);
+    const std::uint64_t line = top_ + static_cast<std::uint64_t>(r) * kLine;
+    // The line's offset is that of its first byte the file holds.
+    for (int i = 0; i < kLine; ++i) {
+      if (!mine.held[static_cast<std::size_t>(r * kLine + i)]) continue;
+      char head[24];
+      std::snprintf(head, sizeof head, "%010llX",
+                    static_cast<unsigned long long>(*heldAt(side, line + i)));
+      s.putField(row, g.column, head, 10, col.text);
+      break;
+    }
+    for (int i = 0; i < kLine; ++i) {
+      const std::size_t at = static_cast<std::size_t>(r * kLine + i);
       const bool has = mine.held[at], other = theirs.held[at];
+      std::uint8_t byte = mine.bytes[at];
       std::uint8_t attr = col.text;
       if (has != other) attr = col.oneSide;
-      else if (has && mine.bytes[at] != theirs.bytes[at]) attr = col.differs;
+      else if (has && byte != theirs.bytes[at]) attr = col.differs;
       if (line + static_cast<std::uint64_t>(i) == cursor_) attr = col.cursor;
+      if (has && side == active_ && !typed_.empty()) {
+        const auto typed = typed_.find(*heldAt(side, line + i));
+        if (typed != typed_.end()) {
+          byte = typed->second;
+          attr = v_.console.colours[Role::InputField];
+        }
+      }
       char hex[4] = "   ";
-      if (has) std::snprintf(hex, sizeof hex, "%02X", mine.bytes[at]);
-      s.putField(row, 12 + i * 3, hex, 2, attr);
-      // The byte as a glyph: never a control character on the terminal.
-      const std::uint8_t glyph =
-          has ? (mine.bytes[at] == 0 ? std::uint8_t{'.'} : mine.bytes[at]) : ' ';
-      Cell* c = s.cellPtr(row, 12 + kBytesPerLine * 3 + 1 + i);
-      *c = Cell{glyph, attr};
+      if (has) {
+        hex[0] = kHexDigits[byte >> 4];
+        hex[1] = kHexDigits[byte & 15];
+      }
+      s.putField(row, g.hexColumn + i * 3, hex, 2, attr);
+      if (g.chars) {
+        // The byte as a glyph: never a control character on the terminal.
+        const std::uint8_t glyph = has ? (byte == 0 ? std::uint8_t{'.'} : byte) : ' ';
+        *s.cellPtr(row, g.charColumn() + i) = Cell{glyph, attr};
+      }
     }
-    s.flushCells(row, 0, s.columns());
+    s.flushCells(row, g.column, g.width);
   }
 }
 
 void CompareScreen::draw() {
+  sync();
+  // A write or another process may have shortened a file.
+  moveTo(cursor_);
   Screen& s = v_.console.screen;
-  const std::size_t count = static_cast<std::size_t>(paneRows()) * kBytesPerLine;
+  const CompareGeometry g = geometry();
+  const std::size_t count = static_cast<std::size_t>(g.panes[0].rows) * kLine;
   PaneBytes first, second;
-  readPane(v_.viewed.file.handle(), v_.viewed.size(), static_cast<std::int64_t>(top_), count,
-           first);
-  readPane(otherFd_, otherSize_, static_cast<std::int64_t>(top_) + compare_.shift(), count, second);
+  readPane(0, count, first);
+  readPane(1, count, second);
   int differing = 0;
   for (std::size_t i = 0; i < count; ++i)
     differing +=
         first.held[i] != second.held[i] || (first.held[i] && first.bytes[i] != second.bytes[i]);
-  char title[160];
-  std::snprintf(title, sizeof title, "%llu : %llu bytes  at %010llX  %d differ here  %s",
+  char at[24] = "----------";
+  if (const std::optional<FileOffset> o = heldAt(active_, cursor_))
+    std::snprintf(at, sizeof at, "%010llX", static_cast<unsigned long long>(*o));
+  char title[200];
+  std::snprintf(title, sizeof title, "%llu : %llu bytes  at %s  %d differ here  %s",
                 static_cast<unsigned long long>(v_.viewed.size()),
-                static_cast<unsigned long long>(otherSize_),
-                static_cast<unsigned long long>(cursor_), differing, note_.c_str());
+                static_cast<unsigned long long>(other_.size()), at, differing, note_.c_str());
   s.putLine(0, 0, title, s.columns(), ' ', v_.console.colours[Role::TitleLine]);
-  drawPane(1, false, first, second);
-  drawPane(2 + paneRows(), true, second, first);
-  for (int row = 3 + 2 * paneRows(); row < s.rows() - 1; ++row)
+  for (int row = 1; row < s.rows() - 1; ++row)
     s.fillCells(row, 0, s.columns(), ' ', v_.colours.text);
-  const int cursorRow = 2 + static_cast<int>((cursor_ - top_) / kBytesPerLine);
-  s.setCursor(cursorRow, 12 + static_cast<int>(cursor_ % kBytesPerLine) * 3);
+  drawPane(0, g.panes[0], first, second);
+  drawPane(1, g.panes[1], second, first);
+  for (int row = 1; row < s.rows() - 1; ++row) s.flushCells(row, 0, s.columns());
+  const ComparePaneGeometry& p = g.panes[active_];
+  const int cursorRow = p.firstRow + static_cast<int>((cursor_ - top_) / kLine);
+  s.setCursor(cursorRow,
+              p.hexColumn + static_cast<int>(cursor_ % kLine) * 3 + (editing_ ? digit_ : 0));
 }
 
 void CompareScreen::step(bool forward) {
@@ -179,7 +274,7 @@ void CompareScreen::step(bool forward) {
   moveTo(run->offset);
 }
 
-void CompareScreen::resynchronise() {
+void CompareScreen::lineUp() {
   std::uint64_t at = cursor_;
   if (compare_.stateAt(at) != ByteState::Differs) {
     const std::optional<DiffRun> run = compare_.nextRun(at);
@@ -188,29 +283,33 @@ void CompareScreen::resynchronise() {
       return;
     }
     at = run->offset;
+  } else if (const std::optional<DiffRun> run = compare_.runAt(at)) {
+    at = run->offset;  // the run from its start
   }
-  const std::optional<Resync> r = compare_.resynchronise(at);
-  if (!r) {
-    note_ = "no shift within 4096 bytes";
-    return;
-  }
-  if (!r->insertion) {
-    note_ = "the bytes differ in place";
-    moveTo(r->agreeAt);
-    return;
-  }
-  const std::int64_t by = r->shift - compare_.shift();
-  compare_.setShift(r->shift);
+  const LineUpResult r = compare_.lineUp(at);
   char text[80];
-  std::snprintf(text, sizeof text, "%lld bytes %s", static_cast<long long>(by < 0 ? -by : by),
-                by > 0 ? "inserted in the second" : "inserted in the first");
-  note_ = text;
-  moveTo(r->agreeAt);
+  switch (r.outcome) {
+    case LineUp::NoShift: note_ = "no shift within 4096 bytes"; return;
+    case LineUp::InPlace: note_ = "the bytes differ in place"; break;
+    case LineUp::Refused: note_ = "the shift reaches back over the last one"; break;
+    case LineUp::Shifted:
+      std::snprintf(text, sizeof text, "%lld bytes %s",
+                    static_cast<long long>(r.by < 0 ? -r.by : r.by),
+                    r.by > 0 ? "inserted in the second" : "inserted in the first");
+      note_ = text;
+      break;
+  }
+  moveTo(r.at);
 }
 
-// The viewed file takes the second file's bytes of the differing run at
-// the cursor: one command, written and committed through the viewed
-// file's own road, undone as any other change of it.
+void CompareScreen::dropShift() {
+  note_ = alignment_.dropAt(cursor_) ? "shift dropped" : "no shift here";
+  moveTo(cursor_);
+}
+
+// The active file takes the other file's bytes of the differing run at
+// the cursor: one command, written and committed through that file's own
+// road, undone as any other change of it.
 void CompareScreen::takeRun() {
   const std::optional<DiffRun> run = compare_.runAt(cursor_);
   if (!run || run->state != ByteState::Differs) {
@@ -218,7 +317,10 @@ void CompareScreen::takeRun() {
     v_.console.keyboard.beep();
     return;
   }
-  FileWindow& file = v_.viewed.file;
+  const CompareSide from = 1 - active_;
+  FileWindow& file = fileOf(active_).file;
+  const FileOffset to = *alignment_.offsetAt(active_, run->offset);
+  const FileOffset source = *alignment_.offsetAt(from, run->offset);
   JournalCommand entry(file.journal(), "Copy run");
   entry.changes = run->length;
   constexpr std::uint64_t kPart = 64 * 1024;
@@ -227,12 +329,10 @@ void CompareScreen::takeRun() {
   for (std::uint64_t done = 0; ok && done < run->length; done += kPart) {
     const std::uint64_t n = std::min(kPart, run->length - done);
     bytes.assign(static_cast<std::size_t>(n), 0);
-    const std::int64_t from = static_cast<std::int64_t>(run->offset + done) + compare_.shift();
-    ok = ::pread(otherFd_, bytes.data(), bytes.size(), static_cast<off_t>(from)) ==
-             static_cast<ssize_t>(n) &&
-         changeFile(v_.viewedName, file, bytes.data(), run->offset + done,
-                    static_cast<std::uint32_t>(n), kNoStatusBox, WriteReach::InsideFile,
-                    Commit::Later) == ChangeResult::Written;
+    ok = ::pread(fileOf(from).file.handle(), bytes.data(), bytes.size(),
+                 static_cast<off_t>(source + done)) == static_cast<ssize_t>(n) &&
+         changeFile(nameOf(active_), file, bytes.data(), to + done, static_cast<std::uint32_t>(n),
+                    kNoStatusBox, WriteReach::InsideFile, Commit::Later) == ChangeResult::Written;
   }
   // Whatever part was written is committed, so the disk holds what the
   // journal says it does.
@@ -246,55 +346,164 @@ void CompareScreen::takeRun() {
 }
 
 void CompareScreen::undo(UndoWay way) {
-  (void)undoLastCommand(v_.viewed, v_.undo, way, [&] { draw(); });
-  compare_.setFirst(v_.viewed.file.handle(), v_.viewed.size());
-  moveTo(cursor_);
+  ViewedFile& f = fileOf(active_);
+  if (undoLastCommand(f, journalOf(active_), way, [&] { draw(); }))
+    moveTo(alignment_.positionOf(active_, f.cursor));
   note_.clear();
 }
 
-bool CompareScreen::key(KeyCode k) {
-  compare_.setFirst(v_.viewed.file.handle(), v_.viewed.size());
-  if (const std::optional<UndoWay> way = undoKeyWay(k)) {
-    undo(*way);
-    return true;
+// A search in the active file from the cursor; a hit moves both panes.
+void CompareScreen::search(bool again) {
+  ViewedFile& f = fileOf(active_);
+  f.cursor = std::min(offsetFrom(active_, cursor_), f.lastOffset());
+  SearchTarget target{v_.console, f, v_.search};
+  SearchResult result;
+  if (again && v_.search.patternLength > 0) {
+    // From the cursor on, whichever file the last hit was in.
+    v_.search.hitOffset = f.cursor;
+    result = searchNextCommand(target);
+  } else {
+    result = searchCommand(target);
   }
-  const std::uint64_t page = static_cast<std::uint64_t>(paneRows()) * kBytesPerLine;
+  if (result != search::Found) return;
+  moveTo(alignment_.positionOf(active_, v_.search.hitOffset));
+  char text[64];
+  std::snprintf(text, sizeof text, "found in the %s file", active_ == 0 ? "first" : "second");
+  note_ = text;
+}
+
+void CompareScreen::goTo() {
+  NumberPrompt prompt;
+  prompt.format = "Goto(Hex): %14s";
+  prompt.fieldOffset = 11;
+  prompt.initial = offsetFrom(active_, cursor_);
+  prompt.max = fileOf(active_).lastOffset();
+  if (const std::optional<std::uint64_t> to = promptNumber(v_.console, prompt))
+    moveTo(alignment_.positionOf(active_, *to));
+}
+
+bool CompareScreen::navigate(KeyCode k) {
   switch (k) {
-    case key::ESCAPE:
-    case key::F10: return false;
     case key::LEFT: moveTo(cursor_ == 0 ? 0 : cursor_ - 1); break;
     case key::RIGHT: moveTo(cursor_ + 1); break;
-    case key::UP: moveTo(cursor_ < kBytesPerLine ? cursor_ : cursor_ - kBytesPerLine); break;
-    case key::DOWN: moveTo(cursor_ + kBytesPerLine); break;
+    case key::UP: moveTo(cursor_ < kLine ? cursor_ : cursor_ - kLine); break;
+    case key::DOWN: moveTo(cursor_ + kLine); break;
     case key::PGUP:
-      top_ = top_ > page ? top_ - page : 0;
-      moveTo(cursor_ > page ? cursor_ - page : 0);
+      top_ = top_ > page() ? top_ - page() : 0;
+      moveTo(cursor_ > page() ? cursor_ - page() : 0);
       break;
     case key::PGDOWN:
-      top_ = std::min(top_ + page, lastPosition() / kBytesPerLine * kBytesPerLine);
-      moveTo(cursor_ + page);
+      top_ = std::min(top_ + page(), lastPosition() / kLine * kLine);
+      moveTo(cursor_ + page());
       break;
     case key::CTRLHOME:
     case key::HOME: moveTo(0); break;
     case key::CTRLEND:
     case key::END: moveTo(lastPosition()); break;
+    default: return false;
+  }
+  digit_ = 0;
+  return true;
+}
+
+// A hex digit typed over the active file's byte at the cursor: the high
+// digit first, then the low one, then on to the next byte.
+bool CompareScreen::typeDigit(KeyCode k) {
+  int value = -1;
+  if (k >= '0' && k <= '9') value = k - '0';
+  else if (k >= 'a' && k <= 'f') value = k - 'a' + 10;
+  else if (k >= 'A' && k <= 'F') value = k - 'A' + 10;
+  if (value < 0) return false;
+  const std::optional<FileOffset> at = heldAt(active_, cursor_);
+  if (!at) {
+    v_.console.keyboard.beep();  // the file holds no byte here
+    return true;
+  }
+  std::uint8_t byte = 0;
+  if (const auto t = typed_.find(*at); t != typed_.end()) byte = t->second;
+  else if (::pread(fileOf(active_).file.handle(), &byte, 1, static_cast<off_t>(*at)) != 1)
+    return true;
+  byte = digit_ == 0 ? static_cast<std::uint8_t>((value << 4) | (byte & 0x0F))
+                     : static_cast<std::uint8_t>((byte & 0xF0) | value);
+  typed_[*at] = byte;
+  if (digit_ == 0) {
+    digit_ = 1;
+  } else if (const std::optional<FileOffset> next = heldAt(active_, cursor_ + 1);
+             next && *next == *at + 1) {
+    digit_ = 0;
+    moveTo(cursor_ + 1);
+  }
+  return true;
+}
+
+// F3: typing over the active file's bytes until F9 or Enter writes them
+// (one command for undo) or Esc drops them.
+void CompareScreen::edit() {
+  if (!heldAt(active_, cursor_)) {
+    note_ = "no byte of this file here";
+    v_.console.keyboard.beep();
+    return;
+  }
+  KeyBarSet bars;
+  setKeyLabel(bars.plain, 0, "Help", 1);
+  setKeyLabel(bars.plain, 8, "Write", 1);
+  ModalInput input;
+  input.bars = &bars;
+  input.typeAhead = TypeAhead::Keep;
+  editing_ = true;
+  digit_ = 0;
+  note_.clear();
+  runModal(
+      v_.console, input, [&] { draw(); },
+      [&](const InputEvent& e) {
+        if (!e.isKey()) return false;
+        const KeyCode k = e.key;
+        if (k == key::ESCAPE) return true;
+        if (k == key::F9 || k == key::ENTER) {
+          if (!typed_.empty()) {
+            const std::size_t count = typed_.size();
+            char text[64];
+            std::snprintf(text, sizeof text,
+                          writeTypedBytes(nameOf(active_), fileOf(active_).file, typed_)
+                              ? "wrote %zu bytes"
+                              : "write failed",
+                          count);
+            note_ = text;
+          }
+          return true;
+        }
+        if (k == key::F1 || k == key::ALTH) v_.help.show(kCompareHelp);
+        else if (!navigate(k) && !typeDigit(k)) v_.console.keyboard.beep();
+        return false;
+      });
+  editing_ = false;
+  typed_.clear();
+  digit_ = 0;
+}
+
+bool CompareScreen::key(KeyCode k) {
+  sync();
+  if (const std::optional<UndoWay> way = undoKeyWay(k)) {
+    undo(*way);
+    return true;
+  }
+  if (navigate(k)) return true;
+  switch (k) {
+    case key::ESCAPE:
+    case key::F10: return false;
+    case key::TAB:
+    case key::BACKTAB: active_ = 1 - active_; break;
+    case key::F2: search(false); break;
+    case key::CTRLF7:
+    case key::SHIFTF7:
+    case key::CTRLENTER: search(true); break;
+    case key::F3: edit(); break;
     case key::F8: step(true); break;
     case key::F7: step(false); break;
-    case key::F6: resynchronise(); break;
+    case key::F6: lineUp(); break;
     case key::F9: takeRun(); break;
-    case key::F4:
-      compare_.setShift(0);
-      note_ = "no shift";
-      break;
-    case key::F5: {
-      NumberPrompt prompt;
-      prompt.format = "Goto(Hex): %14s";
-      prompt.fieldOffset = 11;
-      prompt.initial = cursor_;
-      prompt.max = lastPosition();
-      if (const std::optional<std::uint64_t> to = promptNumber(v_.console, prompt)) moveTo(*to);
-      break;
-    }
+    case key::F4: dropShift(); break;
+    case key::F5: goTo(); break;
     case key::F1:
     case key::ALTH: v_.help.show(kCompareHelp); break;
     default: break;
@@ -305,6 +514,8 @@ bool CompareScreen::key(KeyCode k) {
 KeyBarSet compareKeyBars() {
   KeyBarSet bars;
   setKeyLabel(bars.plain, 0, "Help", 1);
+  setKeyLabel(bars.plain, 1, "Search", 1);
+  setKeyLabel(bars.plain, 2, "Edit", 1);
   setKeyLabel(bars.plain, 3, "NoShft", 1);
   setKeyLabel(bars.plain, 4, "Goto", 1);
   setKeyLabel(bars.plain, 5, "Resync", 1);
@@ -320,25 +531,37 @@ bool askOtherName(CompareViewing& v) {
   const std::string label = "Compare with: ";
   c.screen.putLine(0, 0, label, c.screen.columns(), ' ', c.colours[Role::Dialog]);
   const int width = c.screen.columns() - static_cast<int>(label.size()) - 1;
-  return editLine(c, 0, static_cast<int>(label.size()), v.otherName, width, {},
+  return editLine(c, 0, static_cast<int>(label.size()), v.memory.otherName, width, {},
                   c.colours[Role::InputField], c.colours[Role::Dialog]) == 1 &&
-         !v.otherName.empty();
+         !v.memory.otherName.empty();
 }
 
 }  // namespace
 
 std::optional<FileOffset> runCompareView(CompareViewing& v) {
-  if (v.otherName.empty() && !askOtherName(v)) return std::nullopt;
-  OtherFile other;
-  other.fd = ::open(v.otherName.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (other.fd < 0 || ::fstat(other.fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    showMessageWith(v.console, msg::OpenError, v.otherName);
-    v.otherName.clear();
-    return std::nullopt;
+  CompareMemory& m = v.memory;
+  if (m.otherName.empty() && !askOtherName(v)) return std::nullopt;
+  {
+    // Opened once to be told whether it can be; the window opens it again.
+    const FileDescriptor probe = openFile(m.otherName, O_RDONLY, FileUse::Read);
+    struct stat st {};
+    if (!probe || ::fstat(probe.get(), &st) != 0 || S_ISDIR(st.st_mode)) {
+      showMessageWith(v.console, msg::OpenError, m.otherName);
+      m.otherName.clear();
+      return std::nullopt;
+    }
   }
-  other.size = static_cast<std::uint64_t>(st.st_size);
-  CompareScreen screen(v, other.fd, other.size);
+  if (m.undoName != m.otherName) {
+    // Another file: what was undone in the last one means nothing here.
+    m.otherUndo.forget();
+    m.alignment.reset();
+    m.undoName = m.otherName;
+  }
+  OtherWindow other;
+  initFileWindow(other.file.file, kViewedBufferSize, kViewedHalfWindow, v.viewed.file.notices());
+  other.file.file.setJournal(&m.otherUndo);
+  openFileWindow(m.otherName, other.file.file);
+  CompareScreen screen(v, other.file);
   const KeyBarSet bars = compareKeyBars();
   ModalInput input;
   input.bars = &bars;
@@ -346,7 +569,7 @@ std::optional<FileOffset> runCompareView(CompareViewing& v) {
       v.console, input, [&] { screen.draw(); },
       [&](const InputEvent& e) { return e.isKey() && !screen.key(e.key); });
   v.console.screen.hideCursor();
-  return screen.cursor();
+  return screen.firstOffset();
 }
 
 }  // namespace bwx

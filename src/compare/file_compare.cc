@@ -45,7 +45,7 @@ FileCompare::FileCompare(int first, std::uint64_t firstSize, int second, std::ui
 }
 
 std::uint64_t FileCompare::commonBegin() const {
-  return shift_ < 0 ? static_cast<std::uint64_t>(-shift_) : 0;
+  return std::max(low_, shift_ < 0 ? static_cast<std::uint64_t>(-shift_) : 0);
 }
 
 std::uint64_t FileCompare::commonEnd() const {
@@ -53,13 +53,14 @@ std::uint64_t FileCompare::commonEnd() const {
   const std::uint64_t e =
       secondEnd <= 0 ? 0
                      : std::min<std::uint64_t>(sizes_[0], static_cast<std::uint64_t>(secondEnd));
-  return std::max(e, commonBegin());
+  return std::max(std::min(e, high_), commonBegin());
 }
 
 std::uint64_t FileCompare::end() const {
   const std::int64_t secondEnd = static_cast<std::int64_t>(sizes_[1]) - shift_;
-  return std::max<std::uint64_t>(sizes_[0],
-                                 secondEnd > 0 ? static_cast<std::uint64_t>(secondEnd) : 0);
+  const std::uint64_t e =
+      std::max<std::uint64_t>(sizes_[0], secondEnd > 0 ? static_cast<std::uint64_t>(secondEnd) : 0);
+  return std::max(low_, std::min(e, high_));
 }
 
 std::size_t FileCompare::readSide(int side, std::uint64_t offset, std::uint8_t* buffer,
@@ -138,7 +139,7 @@ std::uint64_t FileCompare::runEnd(std::uint64_t x) {
 
 std::uint64_t FileCompare::runStart(std::uint64_t x) {
   const std::uint64_t cb = commonBegin(), ce = commonEnd();
-  if (x < cb) return 0;
+  if (x < cb) return low_;
   if (x >= ce) return ce;
   const std::optional<std::uint64_t> same = scanBackward(cb, x, false);
   return same ? *same + 1 : cb;
@@ -154,9 +155,9 @@ std::optional<DiffRun> FileCompare::runAt(std::uint64_t x) {
 
 std::optional<DiffRun> FileCompare::nextRun(std::uint64_t from) {
   const std::uint64_t cb = commonBegin(), ce = commonEnd(), last = end();
-  std::uint64_t x = from;
+  std::uint64_t x = std::max(from, low_);
   // Inside a run that started before from: its end is where to look on.
-  if (x > 0 && x < last) {
+  if (x > low_ && x < last) {
     const ByteState here = stateAt(x);
     if (here != ByteState::Same && stateAt(x - 1) == here) x = runEnd(x);
   }
@@ -228,11 +229,11 @@ void FileCompare::forEachRun(const std::function<bool(const DiffRun&, const RunH
 std::optional<DiffRun> FileCompare::previousRun(std::uint64_t before) {
   const std::uint64_t cb = commonBegin(), ce = commonEnd();
   std::uint64_t x = std::min(before, end());
-  while (x > 0) {
+  while (x > low_) {
     std::optional<std::uint64_t> y;
     if (x > ce || x <= cb) {
       if (stateAt(x - 1) != ByteState::Same) y = x - 1;
-      else x = x > ce ? ce : 0;
+      else x = x > ce ? ce : low_;
     } else {
       y = scanBackward(cb, x, true);
       if (!y) x = cb;

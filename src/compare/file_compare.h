@@ -57,9 +57,20 @@ class FileCompare {
     fds_[0] = fd;
     sizes_[0] = size;
   }
+  void setSecond(int fd, std::uint64_t size) {
+    fds_[1] = fd;
+    sizes_[1] = size;
+  }
   void setSizes(std::uint64_t first, std::uint64_t second) {
     sizes_[0] = first;
     sizes_[1] = second;
+  }
+  // Limits every run and scan to the first file's offsets [from, to): one
+  // stretch of an alignment that pairs the files in pieces. A run at from
+  // starts there whatever lies before it.
+  void setWindow(std::uint64_t from, std::uint64_t to) {
+    low_ = from;
+    high_ = to;
   }
   // One past the last position either file reaches.
   std::uint64_t end() const;
@@ -104,6 +115,7 @@ class FileCompare {
   std::int64_t shift_;
   std::vector<std::uint8_t> buffers_[2];
   int error_ = 0;
+  std::uint64_t low_ = 0, high_ = UINT64_MAX;  // the window
 };
 
 }  // namespace bwx

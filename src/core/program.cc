@@ -56,7 +56,7 @@ View& Program::view(ViewMode mode) {
 }
 
 void Program::compareWith(const std::string& other) {
-  s_.compareName = other;
+  s_.compare.otherName = other;
   // The dump takes the compare key first of all.
   s_.console.keyboard.pushKey(key::ALTC);
 }

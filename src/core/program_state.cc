@@ -20,7 +20,7 @@ ProgramState::ProgramState(Platform& platform)
                   dumpSearch,     searchHitPending,
                   defText,        structureViewer,
                   inspector,      fileMap,
-                  mapColours,     compareName,
+                  mapColours,     compare,
                   compareColours, undo.moves()},
       asciiViewer(dumpViewing, ViewMode::AsciiDump),
       hexViewer(dumpViewing, ViewMode::HexDump),

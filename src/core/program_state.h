@@ -67,7 +67,7 @@ struct ProgramState {
   FileMap fileMap;
   MapColours mapColours;
   // The file the compare view compares the viewed one with, and its colours.
-  std::string compareName;
+  CompareMemory compare;
   CompareColours compareColours;
   InspectorState inspectorState;
 

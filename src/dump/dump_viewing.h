@@ -20,6 +20,7 @@ struct DumpState;
 struct DumpView;
 struct MapColours;
 struct CompareColours;
+struct CompareMemory;
 struct ViewedFile;
 struct Layout;
 struct SearchSpec;
@@ -46,7 +47,7 @@ struct DumpViewing {
   View& inspector;                   // the value inspector under the dumps
   FileMap& fileMap;                  // the map of the viewed file, kept while it stands
   const MapColours& mapColours;
-  std::string& compareName;  // the compare view's second file, kept for the next time
+  CompareMemory& compare;  // the compare view's second file and its undo, kept
   const CompareColours& compareColours;
   MoveHistory& moves;  // the inserts and deletes, to take back
 };

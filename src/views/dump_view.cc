@@ -164,8 +164,8 @@ void showMap(DumpViewing& p, ViewMode mode) {
 // Both files in step; Esc comes back to the dump where the compare's
 // cursor stood.
 void showCompare(DumpViewing& p, ViewMode mode) {
-  CompareViewing v{p.console, p.help,        p.viewedFile,    p.viewedName,
-                   p.undo,    p.compareName, p.compareColours};
+  CompareViewing v{p.console, p.help,    p.viewedFile,     p.viewedName,
+                   p.undo,    p.compare, p.compareColours, p.dumpSearch};
   const std::optional<FileOffset> to = runCompareView(v);
   if (!to || p.viewedFile.size() == 0) return;
   DumpContext c = dumpContext(p, mode);

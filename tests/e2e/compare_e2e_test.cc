@@ -67,8 +67,14 @@ TEST(CompareView, StepsOverTheRunsAndLinesUpAnInsertion) {
   EXPECT_NE(t.screenText().find("shifted +5"), std::string::npos) << t.screenText();
   t.sendKeys("F8");
   ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "no further difference"); })) << t.rowText(0);
+  // The shift holds from the insertion on: the five inserted bytes stand
+  // against a gap, and before them the files pair as they did.
   t.sendKeys("F7");
-  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "run:"); })) << t.rowText(0);
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "one side only: 5 bytes"); })) << t.rowText(0);
+  EXPECT_TRUE(titleHas(t, "at ----------")) << "the first file has no byte here";
+  t.sendKeys("F7");
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "at 0000000064") && titleHas(t, "run: 1"); }))
+      << t.rowText(0);
 
   t.sendKeys("ESCAPE");
   ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }))
