@@ -63,7 +63,7 @@ class CompareScreen {
   const std::string& nameOf(CompareSide s) const {
     return s == 0 ? v_.viewedName : v_.memory.otherName;
   }
-  UndoJournal& journalOf(CompareSide s) { return s == 0 ? v_.undo : v_.memory.otherUndo; }
+  UndoJournal& journalOf(CompareSide s) { return s == 0 ? v_.undo : *v_.memory.otherUndo; }
   // Both files as they are now: a write may have opened one anew.
   void sync() {
     compare_.setFile(0, v_.viewed.file.handle(), v_.viewed.size());
@@ -551,15 +551,15 @@ std::optional<FileOffset> runCompareView(CompareViewing& v) {
       return std::nullopt;
     }
   }
-  if (m.undoName != m.otherName) {
+  if (!m.otherUndo || m.undoName != m.otherName) {
     // Another file: what was undone in the last one means nothing here.
-    m.otherUndo.forget();
+    m.otherUndo.emplace();
     m.alignment.reset();
     m.undoName = m.otherName;
   }
   OtherWindow other;
   initFileWindow(other.file.file, kViewedBufferSize, kViewedHalfWindow, v.viewed.file.notices());
-  other.file.file.setJournal(&m.otherUndo);
+  other.file.file.setJournal(&*m.otherUndo);
   openFileWindow(m.otherName, other.file.file);
   CompareScreen screen(v, other.file);
   const KeyBarSet bars = compareKeyBars();

@@ -32,8 +32,8 @@ struct CompareColours {
 // and while the name stays the same, the undo journal of the changes made
 // to that file and how the two files were lined up.
 struct CompareMemory {
-  std::string otherName;  // asked for when empty
-  UndoJournal otherUndo;
+  std::string otherName;                 // asked for when empty
+  std::optional<UndoJournal> otherUndo;  // made anew for each other file
   CompareAlignment alignment;
   std::string undoName;  // the file otherUndo and alignment are of
 };
