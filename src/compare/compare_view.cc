@@ -462,13 +462,9 @@ void CompareScreen::edit() {
         if (k == key::F9 || k == key::ENTER) {
           if (!typed_.empty()) {
             const std::size_t count = typed_.size();
-            char text[64];
-            std::snprintf(text, sizeof text,
-                          writeTypedBytes(nameOf(active_), fileOf(active_).file, typed_)
-                              ? "wrote %zu bytes"
-                              : "write failed",
-                          count);
-            note_ = text;
+            const bool written = writeTypedBytes(nameOf(active_), fileOf(active_).file, typed_);
+            note_ = !written ? "write failed"
+                             : "wrote " + std::to_string(count) + (count == 1 ? " byte" : " bytes");
           }
           return true;
         }

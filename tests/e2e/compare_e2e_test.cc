@@ -122,5 +122,145 @@ TEST(CompareView, TakesARunAcrossAndUndoesIt) {
   EXPECT_TRUE(t.waitExit().exited);
 }
 
+// F3 types over the file of the pane Tab chose, the other file too; each
+// file's undo takes back its own change, byte for byte on the disk.
+TEST(CompareView, EditsEitherFileAndUndoesEachInItsOwn) {
+  std::string a(2000, 'a'), b(2000, 'b');
+  TempDir dir;
+  const std::string first = dir.write("a.bin", a), second = dir.write("b.bin", b);
+  SessionOptions o;
+  o.args = {first, second, "--compare"};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "2000 : 2000 bytes") && barShown(t); }))
+      << t.screenText();
+  EXPECT_NE(t.rowText(1).find("a.bin] *"), std::string::npos) << "the first pane acts";
+
+  // The second file: two bytes at offset 0x11.
+  t.sendKeys("TAB");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(12).find("b.bin] *") != std::string::npos; }))
+      << t.screenText();
+  t.sendKeys("DOWN RIGHT F3");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(12).find("editing") != std::string::npos; }))
+      << t.screenText();
+  t.sendKeys("4 1 4 2");
+  // Typed, not yet written: the file is as it was.
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(14).find("41 42") != std::string::npos; }))
+      << t.screenText();
+  EXPECT_EQ(test::readFile(second), b);
+  t.sendKeys("ENTER");
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "wrote 2 bytes"); })) << t.rowText(0);
+  std::string edited = b;
+  edited.replace(0x11, 2, "AB");
+  EXPECT_EQ(test::readFile(second), edited);
+  EXPECT_EQ(test::readFile(first), a);
+
+  // The first file: one byte, dropped with Esc, then one written.
+  t.sendKeys("TAB F3 0 0");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(1).find("editing") != std::string::npos; }));
+  t.sendKeys("ESCAPE");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(1).find("a.bin] *") != std::string::npos; }));
+  EXPECT_EQ(test::readFile(first), a);
+  t.sendKeys("F3 7 a ENTER");
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "wrote 1 byte "); })) << t.rowText(0);
+  std::string firstEdited = a;
+  firstEdited[0x14] = 'z';  // the cursor went on past the dropped byte
+  EXPECT_EQ(test::readFile(first), firstEdited);
+
+  // Undo in the second pane takes back the second file's edit only.
+  t.sendKeys("TAB");
+  t.settle();
+  t.send("\x1b\x7f");  // Alt-Backspace
+  ASSERT_TRUE(t.waitForText("Undone: Edit, 2 changes")) << t.screenText();
+  EXPECT_EQ(test::readFile(second), b);
+  EXPECT_EQ(test::readFile(first), firstEdited);
+  t.sendKeys("SPACE");
+  t.settle();
+  t.send("\x19");  // Ctrl-Y: done again
+  ASSERT_TRUE(t.waitForText("Redone: Edit, 2 changes")) << t.screenText();
+  EXPECT_EQ(test::readFile(second), edited);
+  t.sendKeys("SPACE TAB");
+  t.settle();
+  t.send("\x1b\x7f");
+  ASSERT_TRUE(t.waitForText("Undone: Edit, 1 change")) << t.screenText();
+  EXPECT_EQ(test::readFile(first), a);
+  EXPECT_EQ(test::readFile(second), edited);
+  t.sendKeys("SPACE ESCAPE");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
+  t.sendKeys("F10");
+  EXPECT_TRUE(t.waitExit().exited);
+}
+
+// F9 in the second pane carries the first file's run into the second
+// file; the search of F2 runs in the pane's file and moves both panes.
+TEST(CompareView, CopiesARunIntoTheOtherFileAndSearchesThePanesFile) {
+  std::string a(5000, '.'), b = a;
+  a.replace(300, 4, "NEW!");
+  b.replace(3000, 6, "needle");
+  TempDir dir;
+  const std::string first = dir.write("a.bin", a), second = dir.write("b.bin", b);
+  SessionOptions o;
+  o.args = {first, second, "--compare"};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "5000 : 5000 bytes") && barShown(t); }))
+      << t.screenText();
+  t.sendKeys("F8 TAB F9");
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "took 4 bytes"); })) << t.rowText(0);
+  std::string taken = b;
+  taken.replace(300, 4, "NEW!");
+  EXPECT_EQ(test::readFile(second), taken);
+  EXPECT_EQ(test::readFile(first), a);
+  t.settle();
+  t.send("\x1b\x7f");
+  ASSERT_TRUE(t.waitForText("Undone: Copy run, 4 changes")) << t.screenText();
+  EXPECT_EQ(test::readFile(second), b);
+  t.sendKeys("SPACE");
+
+  // "needle" is in the second file only: found there, both panes at 0xBB8.
+  t.sendKeys("F2");
+  ASSERT_TRUE(t.waitForText("ASCII:")) << t.screenText();
+  t.sendKeys("'needle' ENTER");
+  ASSERT_TRUE(t.waitFor([&] {
+    return titleHas(t, "found in the second file") && titleHas(t, "at 0000000BB8");
+  })) << t.screenText();
+  EXPECT_NE(t.screenText().find("0000000BB0"), std::string::npos) << "both panes show its line";
+  // Searched in the first file it is not there.
+  t.sendKeys("TAB HOME F2 ENTER");
+  ASSERT_TRUE(t.waitForText("not found")) << t.screenText();
+  t.sendKeys("SPACE ESCAPE");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
+  t.sendKeys("F10");
+  EXPECT_TRUE(t.waitExit().exited);
+}
+
+// A wide screen puts the panes side by side, each line of 16 bytes in hex
+// in its half, the differences marked in both.
+TEST(CompareView, SideBySideOnAWideScreen) {
+  std::string a(1000, 'x'), b = a;
+  b[0x21] = 'Y';
+  TempDir dir;
+  SessionOptions o;
+  o.cols = 132;
+  o.rows = 30;
+  o.args = {dir.write("a.bin", a), dir.write("b.bin", b), "--compare"};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitFor([&] {
+    return titleHas(t, "1000 : 1000 bytes") && t.rowText(29).find("NxtDif") != std::string::npos;
+  })) << t.screenText();
+  const std::string titles = t.rowText(1);
+  EXPECT_NE(titles.find("a.bin] *"), std::string::npos) << titles;
+  EXPECT_NE(titles.find("b.bin]"), std::string::npos) << titles;
+  // Row 4 holds the line at 0x20 in both halves; the second half starts at 66.
+  const std::string row = t.rowText(4);
+  EXPECT_EQ(row.substr(0, 10), "0000000020") << row;
+  EXPECT_EQ(row.substr(66, 10), "0000000020") << row;
+  EXPECT_EQ(row.substr(66 + 11 + 3, 2), "59") << row;
+  EXPECT_EQ(t.bgRgb(4, 11 + 3), 0xAA0000) << "the difference in the first half";
+  EXPECT_EQ(t.bgRgb(4, 66 + 11 + 3), 0xAA0000) << "and in the second";
+  t.sendKeys("ESCAPE");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(29).find("10Quit") != std::string::npos; }));
+  t.sendKeys("F10");
+  EXPECT_TRUE(t.waitExit().exited);
+}
+
 }  // namespace
 }  // namespace bwx::e2e
