@@ -42,7 +42,8 @@ class EditShown {
 };
 
 // The terminal's cursor on the cell the next key types into: in the hex
-// dump the digit, in the ASCII dump the byte.
+// dump the digit or the character beside the hex, in the ASCII dump the
+// byte.
 void placeCursor(DumpViewing& p, ViewMode mode, const DumpEditor& editor) {
   const DumpContext c = dumpContext(p, mode);
   const DumpState& s = c.state;
@@ -50,9 +51,9 @@ void placeCursor(DumpViewing& p, ViewMode mode, const DumpEditor& editor) {
   const std::uint64_t line = (biased(s, s.cursorLineStart) - biased(s, s.topOffset)) / s.lineWidth;
   const auto h = static_cast<std::uint16_t>(c.view.firstColumn);
   if (line >= static_cast<std::uint64_t>(std::max(0, c.rows)) || s.cursorColumn < h) return;
-  int col = (c.view.showOffsets ? offsetCells(c.file) : 0) +
-            static_cast<int>(s.cursorColumn - h) * c.view.cellsPerByte;
-  if (mode == ViewMode::HexDump) col += 1 + editor.digit();
+  const bool characters = editor.kind() == DumpEditKind::Characters;
+  int col = byteCellColumn(c, s.cursorColumn - h, characters);
+  if (mode == ViewMode::HexDump && !characters) col += 1 + editor.digit();
   p.console.screen.setCursor(pane.top + 1 + static_cast<int>(line), col);
 }
 
@@ -76,6 +77,16 @@ class ModeShown {
   Frame& frame_;
   KeyBar& bar_;
 };
+
+// A left click on a byte of the edited dump moves the edit there, into the
+// column clicked; clicks elsewhere and other buttons do nothing.
+void clickWhileEditing(DumpViewing& p, ViewMode mode, DumpEditor& editor, const MouseReport& m) {
+  if (m.action != MouseAction::Press || m.button != MouseButton::Left) return;
+  const std::optional<int> row = p.frame.paneRow(mode, m);
+  DumpContext c = dumpContext(p, mode);
+  const std::optional<FileOffset> at = row ? byteAt(c, *row, m.col) : std::nullopt;
+  if (at) editor.clickAt(c, *at, inCharColumn(c, m.col));
+}
 
 // F10: Y writes, N drops, anything else goes on editing.
 enum class Leave { Write, Drop, Stay };
@@ -112,9 +123,40 @@ bool writeTypedBytes(const std::string& viewedName, FileWindow& file,
   return ok;
 }
 
+// The hex dump with its characters beside the hex edits in either column:
+// F3 (and Tab) moves between them, and its label names the other one. The
+// column the edit ends in is where the cursor stays.
+class ColumnShown {
+ public:
+  ColumnShown(KeyBar& bar, DumpView& view, const DumpEditor& editor)
+      : bar_(bar), view_(view), editor_(editor) {}
+  ~ColumnShown() {
+    setKeyLabel(bar_, 3, "", 0);
+    if (editor_.switchable()) view_.cursorInChars = editor_.kind() == DumpEditKind::Characters;
+  }
+  ColumnShown(const ColumnShown&) = delete;
+  ColumnShown& operator=(const ColumnShown&) = delete;
+  void show() const {
+    if (editor_.switchable())
+      setKeyLabel(bar_, 3, editor_.kind() == DumpEditKind::HexDigits ? "Chars " : "HexDig", 1);
+  }
+
+ private:
+  KeyBar& bar_;
+  DumpView& view_;
+  const DumpEditor& editor_;
+};
+
+DumpEditor editorFor(ViewMode mode, const DumpView& view) {
+  if (mode != ViewMode::HexDump) return DumpEditor(DumpEditKind::Characters);
+  if (!hasCharColumn(view)) return DumpEditor(DumpEditKind::HexDigits);
+  return DumpEditor(view.cursorInChars ? DumpEditKind::Characters : DumpEditKind::HexDigits, true);
+}
+
 void editDumpBytes(DumpViewing& p, ViewMode mode, const TypedInserts& inserts) {
   ViewedFile& f = p.viewedFile;
-  DumpEditor editor(mode == ViewMode::HexDump ? DumpEditKind::HexDigits : DumpEditKind::Characters);
+  DumpEditor editor = editorFor(mode, dumpViewFor(p, mode));
+  const ColumnShown columnShown(p.console.bars.dumpEdit.plain, dumpViewFor(p, mode), editor);
   const DumpOverlay overlay{&editor.typed(),
                             p.layout.pane(ViewMode::StructureView).colour(PaneRole::Edit)};
   EditShown shown(p.console.screen, dumpViewFor(p, mode), overlay);
@@ -127,11 +169,16 @@ void editDumpBytes(DumpViewing& p, ViewMode mode, const TypedInserts& inserts) {
     f.mark.start = f.cursor;
     f.mark.length = 1;
     modeShown.show(editor.inserting());
+    columnShown.show();
     refreshDumpView(p, mode, LabelUpdate::Keep);
     p.frame.redraw();
     placeCursor(p, mode, editor);
   };
   runModal(p.console, input, draw, [&](const InputEvent& e) {
+    if (e.isMouse()) {
+      clickWhileEditing(p, mode, editor, e.mouse);
+      return false;
+    }
     if (!e.isKey()) return false;
     const KeyCode k = e.key;
     if (k == key::F1 || k == key::ALTH) {

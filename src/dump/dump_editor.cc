@@ -84,12 +84,28 @@ DumpEditStep DumpEditor::move(DumpContext& c, KeyCode k) {
   return DumpEditStep::Go;
 }
 
+void DumpEditor::clickAt(DumpContext& c, FileOffset at, bool characters) {
+  c.file.cursor = at;
+  digit_ = 0;
+  full_ = false;
+  halfInserted_ = false;
+  if (switchable_) kind_ = characters ? DumpEditKind::Characters : DumpEditKind::HexDigits;
+}
+
 DumpEditStep DumpEditor::key(DumpContext& c, KeyCode k) {
   switch (k) {
     case key::F9:
     case key::ENTER: return DumpEditStep::Write;
     case key::ESCAPE: return DumpEditStep::Discard;
     case key::F10: return DumpEditStep::AskWrite;
+    case key::TAB:
+    case key::F3:
+      if (!switchable_) return DumpEditStep::Beep;
+      // The byte's other column; a half-typed byte keeps the digit typed.
+      kind_ = kind_ == DumpEditKind::HexDigits ? DumpEditKind::Characters : DumpEditKind::HexDigits;
+      digit_ = 0;
+      halfInserted_ = false;
+      return DumpEditStep::Go;
     case key::LEFT:
     case key::RIGHT:
     case key::UP:

@@ -30,16 +30,25 @@ enum class DumpEditKind { HexDigits, Characters };
 
 class DumpEditor {
  public:
-  explicit DumpEditor(DumpEditKind kind) : kind_(kind) {}
+  // switchable: Tab (or F3) moves between the hex digits and the characters
+  // beside them, the hex dump's two columns; elsewhere those keys beep.
+  explicit DumpEditor(DumpEditKind kind, bool switchable = false)
+      : kind_(kind), switchable_(switchable) {}
 
   // Carries out one key on the dump of c (its numbers from the last refresh).
   [[nodiscard]] DumpEditStep key(DumpContext& c, KeyCode k);
+  // A click on the byte at: the cursor goes there, to its first digit, or
+  // with characters (where the editor switches) to its character.
+  void clickAt(DumpContext& c, FileOffset at, bool characters);
 
   // The typed bytes by offset, in offset order.
   const std::map<FileOffset, std::uint8_t>& typed() const { return typed_; }
   // The digit of the cursor's byte the next hex digit replaces: 0 the
   // high one, 1 the low one.
   int digit() const { return digit_; }
+  // How the next key types: the column the cursor stands in.
+  DumpEditKind kind() const { return kind_; }
+  bool switchable() const { return switchable_; }
 
   // Ins (or F2) switches between typing over bytes and inserting them.
   bool inserting() const { return inserting_; }
@@ -58,6 +67,7 @@ class DumpEditor {
   DumpEditStep move(DumpContext& c, KeyCode k);
 
   DumpEditKind kind_;
+  bool switchable_ = false;
   std::map<FileOffset, std::uint8_t> typed_;
   int digit_ = 0;
   bool full_ = false;  // the last byte of the file has been typed in whole

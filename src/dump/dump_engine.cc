@@ -213,6 +213,24 @@ std::uint8_t rightTriangle(const DumpState& s, const DumpView& v) {
   return shown < s.lineWidth ? 0x10 : ' ';
 }
 
+namespace {
+int bytesStart(const DumpContext& c) { return c.view.showOffsets ? offsetCells(c.file) : 0; }
+int charsStart(const DumpContext& c) {
+  return bytesStart(c) + std::max<int>(1, c.view.cellsPerByte) * c.view.visibleBytes +
+         charGap(c.view);
+}
+}  // namespace
+
+bool inCharColumn(const DumpContext& c, int col) {
+  return hasCharColumn(c.view) && col >= charsStart(c);
+}
+
+int byteCellColumn(const DumpContext& c, std::uint32_t index, bool characters) {
+  const int i = static_cast<int>(index);
+  if (characters && hasCharColumn(c.view)) return charsStart(c) + i;
+  return bytesStart(c) + i * std::max<int>(1, c.view.cellsPerByte);
+}
+
 std::optional<FileOffset> byteAt(const DumpContext& c, int row, int col) {
   const DumpState& s = c.state;
   const int start = c.view.showOffsets ? offsetCells(c.file) : 0;

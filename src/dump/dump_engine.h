@@ -94,6 +94,12 @@ std::uint8_t rightTriangle(const DumpState& s, const DumpView& v);
 // The byte drawn at column col of content row row (from 0) as the last
 // refresh laid the view out; nullopt where no byte of the file is drawn.
 std::optional<FileOffset> byteAt(const DumpContext& c, int row, int col);
+// True where column col lies in the characters beside the hex.
+bool inCharColumn(const DumpContext& c, int col);
+// The screen column of the index'th shown byte of a row (from the first
+// shown column): its first cell in the hex or the ASCII dump, or with
+// characters set its cell among the characters beside the hex.
+int byteCellColumn(const DumpContext& c, std::uint32_t index, bool characters);
 // Places the view so that a is on the middle row and as far left as possible.
 void centreOn(DumpContext& c, FileOffset a);
 

@@ -42,6 +42,9 @@ struct DumpView {
   std::int16_t visibleBytes = 0;
   // The hex dump shows each line's bytes as characters too, after the hex.
   bool charColumn = false;
+  // The cursor stands in the characters beside the hex rather than in the
+  // hex (a click there put it there): an edit types characters.
+  bool cursorInChars = false;
   const DumpOverlay* overlay = nullptr;  // set while the view is edited
 };
 

@@ -287,6 +287,7 @@ void mouseCommand(DumpViewing& p, ViewMode mode, const MouseReport& m, MouseDrag
     case MouseAction::Press:
       drag = MouseDrag{at, false};
       if (at) f.cursor = *at;
+      if (at) c.view.cursorInChars = inCharColumn(c, m.col);
       break;
     case MouseAction::Drag:
       if (!drag.from || !at) break;

@@ -60,6 +60,51 @@ TEST(DumpEdit, KeysTypedAheadOfTheEditorAreTyped) {
   EXPECT_EQ(r.file(), "AB23456789abcdef");
 }
 
+// In the hex dump with its characters F3 edits the hex; Tab (or F3 again,
+// named on the key bar) moves to the characters beside it and back. The
+// terminal's cursor stands on the cell the next key types into.
+TEST(DumpEdit, TheHexAndTheCharactersBesideItAreBothTyped) {
+  EditRun r("0123456789abcdef-0123456789abcdef");
+  std::vector<std::pair<int, int>> cursorCells;
+  std::vector<std::string> bars;
+  auto look = [&] {
+    r.fake.call([&] {
+      cursorCells.emplace_back(r.fake.cursorRow(), r.fake.cursorCol());
+      bars.push_back(r.fake.row(24).substr(16, 8));
+    });
+  };
+  r.fake.keys("BACKSPACE RIGHT F3");
+  look();  // on the high digit of byte 1: cell 4
+  r.fake.keys("4 1");
+  r.fake.keys("TAB");
+  look();  // on byte 2's character: 16 bytes of hex, a blank, two characters
+  r.fake.keys("'xy' F3");
+  look();  // back in the hex at byte 4
+  r.fake.keys("4 2 F9");
+  r.finish();
+  EXPECT_EQ(cursorCells, (std::vector<std::pair<int, int>>{{2, 4}, {2, 3 * 16 + 1 + 2}, {2, 13}}));
+  EXPECT_EQ(bars, (std::vector<std::string>{" 3Chars ", " 3HexDig", " 3Chars "}));
+  EXPECT_EQ(r.file(),
+            "0Axy\x42"
+            "56789abcdef-0123456789abcdef");
+}
+
+// A click on a character beside the hex puts the cursor there: F3 then
+// types characters from it; a click in the edit moves it between columns.
+TEST(DumpEdit, AClickChoosesTheColumnTheEditTypesIn) {
+  EditRun r("0123456789abcdef-0123456789abcdef");
+  r.fake.keys("BACKSPACE");
+  r.fake.mouse(MouseReport{MouseAction::Press, MouseButton::Left, 3, 3 * 16 + 1 + 2, 0});
+  r.fake.mouse(MouseReport{MouseAction::Release, MouseButton::Left, 3, 3 * 16 + 1 + 2, 0});
+  r.fake.keys("F3 'Q'");
+  r.fake.mouse(MouseReport{MouseAction::Press, MouseButton::Left, 2, 3 * 5 + 1, 0});
+  r.fake.keys("7 e F9");
+  r.finish();
+  EXPECT_EQ(r.file(),
+            "01234\x7e"
+            "6789abcdef-0Q23456789abcdef");
+}
+
 TEST(DumpEdit, TheFileChangesOnlyWhenTheTypedBytesAreWritten) {
   EditRun r("abcdefgh");
   r.keys("F3 'XY'");  // 0: the ASCII dump takes characters

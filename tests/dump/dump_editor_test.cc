@@ -107,6 +107,84 @@ TEST(DumpEditor, TypingPastTheLastByteBeeps) {
   }
 }
 
+// The hex dump with its characters: Tab (or F3) moves the edit between the
+// hex digits and the characters; each column types what it shows, and a
+// half-typed byte keeps its digit when the column changes.
+TEST(DumpEditor, TabMovesBetweenTheHexAndTheCharacters) {
+  struct Case {
+    const char* what;
+    DumpEditKind start;
+    std::initializer_list<KeyCode> keys;
+    Typed typed;
+    FileOffset endCursor;
+    DumpEditKind end;
+  } cases[] = {
+      {"hex, then characters",
+       DumpEditKind::HexDigits,
+       {'4', '1', key::TAB, 'x', 'y'},
+       {{0, 0x41}, {1, 'x'}, {2, 'y'}},
+       3,
+       DumpEditKind::Characters},
+      {"characters, then hex by F3",
+       DumpEditKind::Characters,
+       {'1', key::F3, '1', '2'},
+       {{0, '1'}, {1, 0x12}},
+       2,
+       DumpEditKind::HexDigits},
+      {"a half-typed byte keeps its digit",
+       DumpEditKind::HexDigits,
+       {'7', key::TAB, key::TAB, '3'},
+       {{0, 0x31}},  // 'A' is 0x41: 7 over the 4, then 3 over the 7 again
+       0,
+       DumpEditKind::HexDigits},
+      {"the characters take hex digits as characters",
+       DumpEditKind::Characters,
+       {'a', 'F'},
+       {{0, 'a'}, {1, 'F'}},
+       2,
+       DumpEditKind::Characters},
+  };
+  for (const Case& k : cases) {
+    Typing t(40, Kind::Hex, 0);
+    t.d.view.charColumn = true;
+    t.editor = DumpEditor(k.start, true);
+    for (KeyCode key : k.keys) EXPECT_EQ(t.press(key), DumpEditStep::Go) << k.what;
+    EXPECT_EQ(t.editor.typed(), k.typed) << k.what;
+    EXPECT_EQ(t.d.file.cursor, k.endCursor) << k.what;
+    EXPECT_EQ(t.editor.kind(), k.end) << k.what;
+  }
+  // Without the characters beside the hex there is nowhere to move.
+  Typing hexOnly(40, Kind::Hex, 0);
+  EXPECT_EQ(hexOnly.press(key::TAB), DumpEditStep::Beep);
+  EXPECT_EQ(hexOnly.press(key::F3), DumpEditStep::Beep);
+  EXPECT_EQ(hexOnly.editor.kind(), DumpEditKind::HexDigits);
+}
+
+// A click in the edit puts the cursor on the byte and into the column of
+// the cell clicked, at the byte's first digit.
+TEST(DumpEditor, AClickMovesTheEditToTheByteAndItsColumn) {
+  Typing t(40, Kind::Hex, 0);
+  t.d.view.charColumn = true;
+  t.editor = DumpEditor(DumpEditKind::HexDigits, true);
+  (void)t.press('5');
+  t.d.refresh();
+  DumpContext c = t.d.context();
+  const std::optional<FileOffset> chars = byteAt(c, 1, byteCellColumn(c, 3, true));
+  ASSERT_EQ(chars, std::optional<FileOffset>(19));
+  ASSERT_TRUE(inCharColumn(c, byteCellColumn(c, 3, true)));
+  t.editor.clickAt(c, *chars, true);
+  t.type("z");
+  EXPECT_EQ(t.editor.kind(), DumpEditKind::Characters);
+  const std::optional<FileOffset> hex = byteAt(c, 0, byteCellColumn(c, 7, false) + 2);
+  ASSERT_EQ(hex, std::optional<FileOffset>(7));
+  ASSERT_FALSE(inCharColumn(c, byteCellColumn(c, 7, false) + 2));
+  t.editor.clickAt(c, *hex, false);
+  EXPECT_EQ(t.editor.digit(), 0);
+  t.type("99");
+  EXPECT_EQ(t.editor.typed(), (Typed{{0, 0x51}, {7, 0x99}, {19, 'z'}}));
+  EXPECT_EQ(t.editor.kind(), DumpEditKind::HexDigits);
+}
+
 TEST(DumpEditor, EndKeysAndTheFileIsUntouchedMeanwhile) {
   Typing t(40, Kind::Hex, 0);
   t.type("ffff");
