@@ -46,7 +46,8 @@ void tell(Console& c, std::string_view text) {
   (void)messageBox(c, text, "", "", 0);
 }
 
-void note(Console& c, std::string_view text) { (void)messageBox(c, text, "", "", 0); }
+// Work done is told on the status line: the next key acts.
+void note(Console& c, std::string_view text) { c.status.show(text); }
 
 std::string countText(std::size_t n, std::string_view what) {
   return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");

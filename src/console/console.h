@@ -7,6 +7,7 @@
 #include "console/key_bar.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "console/status_line.h"
 #include "platform/platform.h"
 
 namespace bwx {
@@ -23,6 +24,8 @@ class Console {
   KeyBars bars;
   ColourRoles colours;
   MessageTable messages;
+  // A report of work done, shown until the next key.
+  StatusLine status;
 };
 
 }  // namespace bwx

@@ -41,6 +41,7 @@ InputEvent nextModalEvent(Console& c, const ModalInput& input) {
   for (;;) {
     // Once at the start, and again after a resize redrew the screen.
     if (input.showBar) drawKeyBar(c, bars.plain);
+    c.status.draw(c.screen, c.colours[Role::StatusBox]);
     if (input.typeAhead == TypeAhead::Discard) kb.discardTypeAhead();
     const KeyBar* shown = &bars.plain;
     bool resized = false;
@@ -55,9 +56,10 @@ InputEvent nextModalEvent(Console& c, const ModalInput& input) {
         e = kb.nextEvent(input.timeoutMs);
       }
       switch (e->kind) {
-        case InputEvent::Kind::Key: return *e;
-        case InputEvent::Kind::Mouse: return translated(c, input, *e);
+        case InputEvent::Kind::Key: c.status.clear(c.screen); return *e;
+        case InputEvent::Kind::Mouse: c.status.clear(c.screen); return translated(c, input, *e);
         case InputEvent::Kind::Paste:
+          c.status.clear(c.screen);
           if (input.takesText) return *e;
           break;
         case InputEvent::Kind::Resized:

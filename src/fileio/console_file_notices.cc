@@ -12,6 +12,8 @@ void ConsoleFileNotices::messageText(std::string_view text) {
   (void)messageBox(console_, text, "", "", 0);
 }
 
+void ConsoleFileNotices::note(std::string_view text) { console_.status.show(text); }
+
 void ConsoleFileNotices::showStatus(MessageCode code) { bwx::showStatus(console_, code); }
 
 void ConsoleFileNotices::closeStatus() { bwx::closeStatus(console_); }

@@ -14,6 +14,8 @@ class ConsoleFileNotices : public FileNotices {
   explicit ConsoleFileNotices(Console& console) : console_(console) {}
   void message(MessageCode code) override;
   void messageText(std::string_view text) override;
+  // On the status line, until the next key.
+  void note(std::string_view text) override;
   void showStatus(MessageCode code) override;
   void closeStatus() override;
   bool ask(std::string_view question) override;

@@ -44,6 +44,9 @@ class FileNotices {
   virtual void message(MessageCode code) = 0;
   // The same with a text of its own (not in the message table).
   virtual void messageText(std::string_view text) = 0;
+  // A report of work done (an undo, a redo): it asks for no key. Where
+  // there is no status line it is told as a message.
+  virtual void note(std::string_view text) { messageText(text); }
   virtual void showStatus(MessageCode code) = 0;
   virtual void closeStatus() = 0;
   // Asks a yes-or-no question; true for Yes. Where nobody can be asked, No.

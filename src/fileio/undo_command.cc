@@ -58,7 +58,11 @@ bool undoLastCommand(ViewedFile& viewed, UndoJournal& journal, UndoWay way,
   if (r.outcome == JournalOutcome::Done) viewed.cursor = std::min(r.firstOffset, f.lastOffset());
   if (changed && showChange) showChange();
   if (f.notices() == nullptr) return changed;
+  // Done, or nothing to do: told on the status line, so that the next key
+  // (another undo, a redo) acts at once. A refusal or a failure waits.
   if (r.outcome == JournalOutcome::ReadFailed) f.notices()->message(msg::ReadError);
+  else if (r.outcome == JournalOutcome::Done || r.outcome == JournalOutcome::Nothing)
+    f.notices()->note(undoReportText(way, r));
   else f.notices()->messageText(undoReportText(way, r));
   return changed;
 }

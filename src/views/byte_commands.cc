@@ -178,7 +178,7 @@ bool moveUndoKey(DumpViewing& p, UndoWay way) {
       followAll(p, moved);
       if (undo) p.undo.moveUndone();
       else p.undo.moveRedone();
-      tell(c, (undo ? "Undone: " : "Redone: ") + what);
+      c.status.show((undo ? "Undone: " : "Redone: ") + what);
       break;
     }
     case MoveUndo::Changed:

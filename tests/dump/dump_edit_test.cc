@@ -33,20 +33,22 @@ TEST(DumpEdit, HexDigitsWrittenAtF9AndTakenBackAndDoneAgain) {
   EditRun r(original);
   r.keys("BACKSPACE RIGHT F3 4 1 4 2");  // 0: typed, not yet written
   r.keys("F9");                          // 1: written
-  r.keys("ALTBACKSPACE");                // 2: undone, the message shows
-  r.keys("SPACE");                       // 3
-  r.keys("ALTSHIFTBACKSPACE");           // 4: done again
-  r.keys("SPACE 0x001A");                // 5: and Ctrl-Z takes it back once more
-  r.keys("SPACE 0x001A");                // 6: nothing left
-  r.keys("SPACE");
+  r.keys("ALTBACKSPACE");                // 2: undone, the report on the title row
+  r.keys("ALTSHIFTBACKSPACE");           // 3: done again at once: no key closes a box first
+  r.keys("0x001A");                      // 4: and Ctrl-Z takes it back once more
+  r.keys("0x001A");                      // 5: nothing left
+  r.keys("RIGHT");                       // 6: the next key takes the report away
   r.finish();
   EXPECT_TRUE(r.showed(0, "30 41 42 33"));
-  EXPECT_TRUE(r.showed(2, "Undone: Edit, 2 changes"));
-  EXPECT_TRUE(r.showed(2, "30 31 32 33"));  // the message stands over the bytes that came back
-  EXPECT_TRUE(r.showed(3, "30 31 32 33"));
-  EXPECT_TRUE(r.showed(4, "Redone: Edit, 2 changes"));
-  EXPECT_TRUE(r.showed(6, "Nothing to undo"));
-  EXPECT_EQ(r.cursors[3], 1u);  // on the first byte the edit changed
+  EXPECT_EQ(r.screens[2].substr(0, 25), " Undone: Edit, 2 changes ");
+  EXPECT_TRUE(r.showed(2, "30 31 32 33"));  // the bytes that came back are seen with it
+  EXPECT_EQ(r.cursors[2], 1u);              // on the first byte the edit changed
+  EXPECT_TRUE(r.showed(3, "Redone: Edit, 2 changes"));
+  EXPECT_TRUE(r.showed(3, "30 41 42 33"));
+  EXPECT_TRUE(r.showed(4, "Undone: Edit, 2 changes"));
+  EXPECT_TRUE(r.showed(5, "Nothing to undo"));
+  EXPECT_FALSE(r.showed(6, "Nothing to undo"));
+  EXPECT_EQ(r.cursors[6], 2u);  // RIGHT moved the cursor: it was not taken by a box
   EXPECT_EQ(r.file(), original);
 }
 
@@ -128,7 +130,7 @@ TEST(DumpEdit, UndoRefusesWhenTheBytesChangedOutside) {
   EditRun r("abcdefgh");
   r.keys("F3 'XY' F9");  // 0
   r.writeBehind(1, "!");
-  r.keys("ALTBACKSPACE");  // 1: refused
+  r.keys("ALTBACKSPACE");  // 1: refused, in a box that waits for a key
   r.keys("SPACE");
   r.finish();
   EXPECT_TRUE(r.showed(1, "Not undone: Edit"));
@@ -144,7 +146,6 @@ TEST(DumpEdit, ReplaceAllOfAThousandHitsIsTakenBackWhole) {
   r.keys("SPACE");
   r.fake.call([&] { EXPECT_EQ(r.file().find("ab"), std::string::npos); });
   r.keys("0x001A");  // 2
-  r.keys("SPACE");
   r.finish();
   EXPECT_TRUE(r.showed(0, "Total replaces: 1000"));
   EXPECT_TRUE(r.showed(2, "Undone: Replace All, 1000 changes"));

@@ -64,20 +64,16 @@ TEST(ByteMoveE2E, InsertThenDeleteAtTheCursor) {
     t.send(bytes);
     return t.waitForText(shown, 20000);
   };
-  const auto dismiss = [&t](const std::string& shown) {
-    t.sendKeys("x");
-    return t.waitFor([&] { return t.screenText().find(shown) == std::string::npos; }, 20000);
-  };
+  // Each report stands on the title row and takes no key: the next undo
+  // or redo acts at once.
   EXPECT_TRUE(t.waitFor([&] { return t.rowText(0).find(" 201 ") != std::string::npos; }, 20000));
   EXPECT_TRUE(press("\x1a", "Undone: Delete, 3 bytes")) << t.screenText();  // Ctrl-Z
   EXPECT_EQ(bytesOf(data), inserted);
-  EXPECT_TRUE(dismiss("Undone: Delete"));
   EXPECT_TRUE(press("\x1a", "Undone: Insert, 4 bytes")) << t.screenText();
   EXPECT_EQ(bytesOf(data), before);
-  EXPECT_TRUE(dismiss("Undone: Insert"));
   EXPECT_TRUE(press("\x19", "Redone: Insert, 4 bytes")) << t.screenText();  // Ctrl-Y
   EXPECT_EQ(bytesOf(data), inserted);
-  EXPECT_TRUE(dismiss("Redone: Insert"));
+  EXPECT_NE(t.rowText(0).find("Redone: Insert, 4 bytes"), std::string::npos) << t.rowText(0);
   t.sendKeys("F10");
   EXPECT_TRUE(t.waitExit().exited);
   EXPECT_FALSE(moveJournalExists(data));

@@ -114,7 +114,8 @@ TEST(CompareView, TakesARunAcrossAndUndoesIt) {
   t.send("\x1b\x7f");  // Alt-Backspace as xterm sends it
   ASSERT_TRUE(t.waitForText("Undone: Copy run, 3 changes")) << t.screenText();
   EXPECT_EQ(test::readFile(first), a);
-  t.sendKeys("SPACE HOME F8");
+  // The report took no key: HOME acts at once and the title comes back.
+  t.sendKeys("HOME F8");
   EXPECT_TRUE(t.waitFor([&] { return titleHas(t, "at 00000003E8"); })) << t.screenText();
   t.sendKeys("ESCAPE");
   ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));

@@ -38,9 +38,12 @@ TEST(CopyOutE2E, TheBlockReachesTheTerminalsClipboardAsOsc52) {
   t.sendKeys("* RIGHT RIGHT RIGHT * CTRLF9");
   ASSERT_TRUE(t.waitForText("Hex text")) << t.screenText();
   t.sendKeys("ENTER");
-  ASSERT_TRUE(t.waitForText("Copied to the clipboard")) << t.screenText();
+  // The report stands on the title row and waits for no key.
+  ASSERT_TRUE(t.waitFor([&] {
+    return t.rowText(0).find("Copied to the clipboard: 4 bytes") != std::string::npos;
+  })) << t.screenText();
   EXPECT_EQ(lastClipboardText(t.output()), "7F 45 4C 46");
-  t.sendKeys("ESCAPE CTRLF9");
+  t.sendKeys("CTRLF9");
   ASSERT_TRUE(t.waitForText("Base64")) << t.screenText();
   t.sendKeys("DOWN DOWN ENTER");
   ASSERT_TRUE(t.waitForText("as Base64")) << t.screenText();
@@ -48,7 +51,7 @@ TEST(CopyOutE2E, TheBlockReachesTheTerminalsClipboardAsOsc52) {
   EXPECT_EQ(unbase64(lastClipboardText(t.output())),
             "\x7f"
             "ELF");
-  t.sendKeys("ESCAPE F10");
+  t.sendKeys("F10");
   EXPECT_EQ(t.waitExit().code, 0);
 }
 

@@ -48,9 +48,12 @@ TEST(UndoE2E, TwoHexBytesWrittenThenTakenBack) {
       t.waitFor([&] { return t.rowText(t.rows() - 1).find("3Edit") != std::string::npos; }));
   t.settle();
   t.send(kAltBackspace);
-  ASSERT_TRUE(t.waitForText("Undone: Edit, 2 changes")) << t.screenText();
+  // The report stands on the title row; the next key acts.
+  ASSERT_TRUE(t.waitFor([&] {
+    return t.rowText(0).find("Undone: Edit, 2 changes") != std::string::npos;
+  })) << t.screenText();
   EXPECT_TRUE(readFile(file) == original);
-  t.sendKeys("SPACE F10");
+  t.sendKeys("F10");
   EXPECT_TRUE(t.waitExit().exited);
   EXPECT_TRUE(readFile(file) == original);
 }
@@ -69,12 +72,15 @@ TEST(UndoE2E, ReplaceAllOfAThousandHitsThenUndo) {
   t.sendKeys("A");
   ASSERT_TRUE(t.waitForText("Total replaces: 1000")) << t.screenText();
   EXPECT_EQ(readFile(file).find("key"), std::string::npos);
+  // The final report is a box: a key closes it.
   t.sendKeys("SPACE");
+  ASSERT_TRUE(t.waitFor([&] { return t.screenText().find("Total replaces") == std::string::npos; }))
+      << t.screenText();
   t.settle();
   t.send("\x1a");  // Ctrl-Z
   ASSERT_TRUE(t.waitForText("Undone: Replace All, 1000 changes")) << t.screenText();
   EXPECT_TRUE(readFile(file) == original);
-  t.sendKeys("SPACE F10");
+  t.sendKeys("F10");
   EXPECT_TRUE(t.waitExit().exited);
 }
 
@@ -97,11 +103,11 @@ TEST(UndoE2E, BlockReadThatLengthenedTheFileIsCutBackByUndo) {
   t.send(kAltBackspace);
   ASSERT_TRUE(t.waitForText("Undone: Block read, 1 change")) << t.screenText();
   EXPECT_EQ(readFile(file), original);
-  t.sendKeys("SPACE");
+  // The Ctrl-Y typed next redoes: the report took no key.
   t.send("\x19");  // Ctrl-Y
   ASSERT_TRUE(t.waitForText("Redone: Block read, 1 change")) << t.screenText();
   EXPECT_EQ(readFile(file), "0123456789abcdeQRST");
-  t.sendKeys("SPACE F10");
+  t.sendKeys("F10");
   EXPECT_TRUE(t.waitExit().exited);
 }
 

@@ -53,7 +53,7 @@ TEST(UndoRoomE2E, ALongBlockReadAsksFirstWhenTheTemporaryFolderIsFull) {
   t.send(kAltBackspace);
   ASSERT_TRUE(t.waitForText("Nothing to undo")) << t.screenText();
   EXPECT_EQ(readFile(file), expected);
-  t.sendKeys("SPACE F10");
+  t.sendKeys("F10");
   EXPECT_TRUE(t.waitExit().exited);
 }
 

@@ -22,6 +22,7 @@ class RecordingNotices : public FileNotices {
  public:
   void message(MessageCode code) override { messages.push_back(code); }
   void messageText(std::string_view text) override { texts.emplace_back(text); }
+  void note(std::string_view text) override { notes.emplace_back(text); }
   void showStatus(MessageCode code) override {
     statuses.push_back(code);
     ++open;
@@ -37,7 +38,8 @@ class RecordingNotices : public FileNotices {
   }
   std::vector<MessageCode> messages, statuses;
   std::vector<std::string> texts, questions;
-  bool answer = false;  // what every question is answered
+  std::vector<std::string> notes;  // reports of work done, on the status line
+  bool answer = false;             // what every question is answered
   int open = 0;
 };
 

@@ -11,7 +11,8 @@ using test::RecordingNotices;
 using test::TempFile;
 
 // Taking back a Replace All of millions of hits takes a while: the status box
-// says the program is at work until the bytes are back, then the outcome is told.
+// says the program is at work until the bytes are back, then the outcome is told
+// as a report of work done, which asks for no key.
 TEST(UndoCommand, ShowsItIsAtWorkWhileItTakesBack) {
   TempFile file({'a', 'b', 'c', 'd'});
   RecordingNotices notices;
@@ -30,11 +31,14 @@ TEST(UndoCommand, ShowsItIsAtWorkWhileItTakesBack) {
   EXPECT_EQ(file.read(), (std::vector<std::uint8_t>{'a', 'b', 'c', 'd'}));
   EXPECT_EQ(notices.statuses.size(), 1u);
   EXPECT_EQ(notices.open, 0);
-  EXPECT_EQ(notices.texts, std::vector<std::string>{"Undone: Edit, 1 change"});
+  EXPECT_EQ(notices.notes, std::vector<std::string>{"Undone: Edit, 1 change"});
+  EXPECT_TRUE(notices.texts.empty());
   // With nothing to do there is no status box.
   EXPECT_FALSE(undoLastCommand(w, journal, UndoWay::Undo));
   EXPECT_EQ(notices.statuses.size(), 1u);
-  EXPECT_EQ(notices.texts.back(), "Nothing to undo");
+  ASSERT_EQ(notices.notes.size(), 2u);
+  EXPECT_EQ(notices.notes.back(), "Nothing to undo");
+  EXPECT_TRUE(notices.texts.empty());
   closeFileWindow(w.file);
 }
 

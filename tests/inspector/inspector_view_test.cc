@@ -70,11 +70,15 @@ TEST(InspectorView, ATypedValueWritesExactlyItsBytesAndIsUndone) {
   r.fake.keys("'4660' ENTER");
   r.fake.call([&] { written = readAll(file); });
   r.fake.call([&] { shown = shows(r, "U16 BE   4660"); });
-  // The report of the undo may wait for a key; Esc then quits, as F10 does.
-  r.fake.keys("ESCAPE ALTBACKSPACE ESCAPE F10");
+  // The report of the undo stands on the title row until the next key.
+  bool undone = false;
+  r.fake.keys("ESCAPE ALTBACKSPACE");
+  r.fake.call([&] { undone = r.fake.row(0).find("Undone: ") != std::string::npos; });
+  r.fake.keys("F10");
   EXPECT_EQ(r.run({file}), 0);
   EXPECT_EQ(written, std::string("\x12\x34", 2) + kNumbers.substr(2));
   EXPECT_TRUE(shown);
+  EXPECT_TRUE(undone);
   EXPECT_EQ(readAll(file), kNumbers);
 }
 
@@ -144,8 +148,12 @@ TEST(CopyOut, TheBlockReachesTheClipboardInEachForm) {
         Case{"DOWN DOWN ENTER", "SGkA/w=="}}) {
     ProgramRun r;
     const std::string file = r.dir.write("c.bin", bytes);
-    r.fake.keys(std::string("* RIGHT RIGHT RIGHT * CTRLF9 ") + c.keys + " ESCAPE F10");
+    bool told = false;
+    r.fake.keys(std::string("* RIGHT RIGHT RIGHT * CTRLF9 ") + c.keys);
+    r.fake.call([&] { told = r.fake.row(0).find("Copied to the clipboard: 4 bytes as") == 1; });
+    r.fake.keys("F10");
     EXPECT_EQ(r.run({file}), 0);
+    EXPECT_TRUE(told) << c.keys;
     ASSERT_EQ(r.fake.clipboard().size(), 1u) << c.keys;
     EXPECT_EQ(r.fake.clipboard()[0], c.expected);
   }
@@ -169,9 +177,13 @@ TEST(CopyOut, IntoAFileWithF2) {
   const std::string file =
       r.dir.write("w.bin", std::string("\x01\x02\x03", 3) + std::string(61, 'q'));
   const std::string out = r.dir.file("out.txt");
-  r.fake.keys("* RIGHT RIGHT * CTRLF9 F2 '" + out + "' ENTER ESCAPE F10");
+  bool told = false;
+  r.fake.keys("* RIGHT RIGHT * CTRLF9 F2 '" + out + "' ENTER");
+  r.fake.call([&] { told = shows(r, "Written: 8 characters into " + out); });
+  r.fake.keys("F10");
   EXPECT_EQ(r.run({file}), 0);
   EXPECT_EQ(readAll(out), "01 02 03");
+  EXPECT_TRUE(told);
   EXPECT_TRUE(r.fake.clipboard().empty());
 }
 
@@ -220,7 +232,7 @@ TEST(PinnedStructure, UnpinnedAgainItStays) {
 TEST(CopyOut, TheStructureRowsBytesReachTheClipboard) {
   PinRun r;
   // The first row: the big-endian word at 0.
-  r.fake.keys("ENTER ENTER CTRLF9 ENTER ESCAPE F10");
+  r.fake.keys("ENTER ENTER CTRLF9 ENTER F10");
   EXPECT_EQ(r.run({r.file}), 0);
   ASSERT_EQ(r.fake.clipboard().size(), 1u);
   EXPECT_EQ(r.fake.clipboard()[0], "00 01");

@@ -39,10 +39,10 @@ TEST(ReplaceFullDisk, TheCountsSayWhatReachedTheDiskAndUndoAndRedoSayWhatTheyDid
   r.keys("SPACE");                                           // 1: its total
   r.fake.keys("SPACE");
   r.fake.call([&] { afterReplace = r.file(); });
-  r.keys("ALTBACKSPACE");  // 2: what the undo did
-  r.fake.keys("SPACE");
+  r.keys("ALTBACKSPACE");  // 2: what the undo did, on the title row
   r.fake.call([&] { afterUndo = r.file(); });
   r.keys("ALTSHIFTBACKSPACE");  // 3: what the redo did
+  // A refused redo says why in a box; the dump does nothing with a blank.
   r.fake.keys("SPACE");
   r.fake.call([&] { afterRedo = r.file(); });
   EXPECT_EQ(r.finish(), 0);
@@ -55,7 +55,7 @@ TEST(ReplaceFullDisk, TheCountsSayWhatReachedTheDiskAndUndoAndRedoSayWhatTheyDid
   EXPECT_EQ(totalShown(r.screens[1]), static_cast<long>(onDisk));
   EXPECT_EQ(afterUndo, std::string(kLength, '\0'));
   const std::string undone = "Undone: Replace All, " + std::to_string(onDisk) + " changes";
-  EXPECT_TRUE(r.showed(2, undone)) << undone;
+  EXPECT_EQ(r.screens[2].find(undone), 1u) << undone;
   // A redo either does what the command did or says why not, with nothing
   // written.
   EXPECT_TRUE(r.showed(3, "Redone: Replace All") || r.showed(3, "Not redone: Replace All"));

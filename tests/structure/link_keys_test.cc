@@ -67,8 +67,8 @@ TEST(LinkKeys, F9WritesTheChecksumAndUndoTakesItBack) {
   EXPECT_NE(f.paneLine(2).find("ok"), std::string::npos) << f.paneLine(2);
   f.run("0x001A");
   EXPECT_EQ(f.file.read(), header);
-  ASSERT_FALSE(f.notices.texts.empty());
-  EXPECT_EQ(f.notices.texts.back(), "Undone: Checksum, 1 change");
+  ASSERT_FALSE(f.notices.notes.empty());
+  EXPECT_EQ(f.notices.notes.back(), "Undone: Checksum, 1 change");
 }
 
 }  // namespace

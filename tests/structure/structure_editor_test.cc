@@ -203,8 +203,8 @@ TEST(StructureEditor, UndoInTheViewBringsTheOldBytesAndTheOldLayoutBack) {
   f.look([&] { EXPECT_EQ(f.row(1).count, 3u); });
   f.fake.keys("0x001A");
   f.run("");
-  ASSERT_FALSE(f.notices.texts.empty());
-  EXPECT_EQ(f.notices.texts.back(), "Undone: Structure edit, 1 change");
+  ASSERT_FALSE(f.notices.notes.empty());
+  EXPECT_EQ(f.notices.notes.back(), "Undone: Structure edit, 1 change");
   EXPECT_EQ(f.file.read(), bytesOf({2, 'A', 'B', 'C', 9}));
   EXPECT_EQ(f.row(1).count, 2u);
 }

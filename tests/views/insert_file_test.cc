@@ -21,23 +21,30 @@ TEST(InsertFile, TheFilesBytesGoInAtTheCursorAndUndoAndRedoFollow) {
   test::ProgramRun r;
   const std::string viewed = r.dir.write("v.bin", "ABCDEF");
   const std::string source = r.dir.write("s.bin", "xyz");
-  std::string inserted, undone, redone;
+  std::string inserted, undone, redone, undoneTitle, redoneTitle;
   r.fake.keys("RIGHT RIGHT CTRLINS '" + source + "' ENTER ENTER");
   r.fake.call([&] { inserted = readAll(viewed); });
-  // The undo's report may wait for a key (Esc closes it).
-  r.fake.keys("ALTBACKSPACE ESCAPE");
+  // The undo's report stands on the title row and waits for no key: the
+  // redo typed next acts.
+  r.fake.keys("ALTBACKSPACE");
   r.fake.call([&] {
     undone = readAll(viewed);
+    undoneTitle = r.fake.row(0);
     // The redo inserts the bytes it kept, not what the file holds now.
     r.dir.write("s.bin", "QQQ");
   });
-  r.fake.keys("CTRLY ESCAPE");
-  r.fake.call([&] { redone = readAll(viewed); });
+  r.fake.keys("CTRLY");
+  r.fake.call([&] {
+    redone = readAll(viewed);
+    redoneTitle = r.fake.row(0);
+  });
   r.fake.keys("F10");
   EXPECT_EQ(r.run({viewed}), 0);
   EXPECT_EQ(inserted, "ABxyzCDEF");
   EXPECT_EQ(undone, "ABCDEF");
+  EXPECT_NE(undoneTitle.find("Undone: Insert, 3 bytes"), std::string::npos) << undoneTitle;
   EXPECT_EQ(redone, "ABxyzCDEF");
+  EXPECT_NE(redoneTitle.find("Redone: Insert, 3 bytes"), std::string::npos) << redoneTitle;
 }
 
 TEST(InsertFile, FromAnOffsetOfTheFileToItsEnd) {

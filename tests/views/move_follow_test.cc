@@ -20,7 +20,7 @@ TEST(MoveFollow, TheLaidOutStructureMovesWithItsBytes) {
   // Laid out at 4; two bytes inserted at 0 put it at 6; the undo back at 4.
   r.fake.keys("RIGHT RIGHT RIGHT RIGHT ENTER ENTER ALTF1 CTRLHOME INS '2' ENTER ENTER");
   r.fake.call([&] { afterInsert = r.program.structure().base; });
-  r.fake.keys("ALTBACKSPACE ESCAPE");
+  r.fake.keys("ALTBACKSPACE");
   r.fake.call([&] { afterUndo = r.program.structure().base; });
   // Three bytes deleted at 1: from 4 it comes to 1.
   r.fake.keys("RIGHT DEL '3' ENTER");
