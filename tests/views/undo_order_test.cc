@@ -23,9 +23,15 @@ std::string readAll(const std::string& path) {
 TEST(UndoOrder, EditsMadeBeforeAMoveAreTakenBackAfterIt) {
   test::ProgramRun r;
   const std::string viewed = r.dir.write("v.bin", "ABCDEFGH");
-  std::vector<std::string> seen;
-  const auto look = [&] { r.fake.call([&] { seen.push_back(readAll(viewed)); }); };
-  // The report of each undo and redo waits for a key; Esc closes it.
+  std::vector<std::string> seen, titles;
+  const auto look = [&] {
+    r.fake.call([&] {
+      seen.push_back(readAll(viewed));
+      titles.push_back(r.fake.row(0));
+    });
+  };
+  // The report of each undo and redo stands on the title line and takes
+  // no key: the next undo or redo acts at once.
   r.fake.keys("CTRLHOME F3 'x' ENTER");
   look();  // 0: an edit
   r.fake.keys("CTRLHOME RIGHT RIGHT INS '3' ENTER '0x2A' ENTER");
@@ -37,13 +43,13 @@ TEST(UndoOrder, EditsMadeBeforeAMoveAreTakenBackAfterIt) {
   r.fake.keys("CTRLHOME F3 'z' ENTER");
   look();  // 4: an edit after them all
   for (int i = 0; i < 5; ++i) {
-    r.fake.keys("CTRLZ ESCAPE");
+    r.fake.keys("CTRLZ");
     look();  // 5 to 9: each taken back
   }
-  r.fake.keys("CTRLZ ESCAPE");
+  r.fake.keys("CTRLZ");
   look();  // 10: nothing left
   for (int i = 0; i < 5; ++i) {
-    r.fake.keys("CTRLY ESCAPE");
+    r.fake.keys("CTRLY");
     look();  // 11 to 15: each done again
   }
   r.fake.keys("F10");
@@ -55,6 +61,11 @@ TEST(UndoOrder, EditsMadeBeforeAMoveAreTakenBackAfterIt) {
       // done again
       "xBCDEFGH", "xB***CDEFGH", "xBy**CDEFGH", "xBy**EFGH", "zBy**EFGH"};
   EXPECT_EQ(seen, want);
+  ASSERT_EQ(titles.size(), want.size());
+  EXPECT_EQ(titles[5].find("Undone: Edit, 1 change"), 1u) << titles[5];
+  EXPECT_EQ(titles[6].find("Undone: Delete, 2 bytes"), 1u) << titles[6];
+  EXPECT_EQ(titles[10].find("Nothing to undo"), 1u) << titles[10];
+  EXPECT_EQ(titles[12].find("Redone: Insert, 3 bytes"), 1u) << titles[12];
 }
 
 // A new change after an undo ends what could be done again, a move as
@@ -63,11 +74,11 @@ TEST(UndoOrder, AChangeAfterAnUndoEndsTheRedo) {
   test::ProgramRun r;
   const std::string viewed = r.dir.write("v.bin", "ABCDEFGH");
   std::string afterRedo;
-  r.fake.keys("CTRLHOME INS '2' ENTER '0x2D' ENTER CTRLZ ESCAPE");  // an insert taken back
-  r.fake.keys("CTRLHOME F3 'q' ENTER");                             // an edit
-  r.fake.keys("CTRLY ESCAPE");                                      // nothing to redo
+  r.fake.keys("CTRLHOME INS '2' ENTER '0x2D' ENTER CTRLZ");  // an insert taken back
+  r.fake.keys("CTRLHOME F3 'q' ENTER");                      // an edit
+  r.fake.keys("CTRLY");                                      // nothing to redo
   r.fake.call([&] { afterRedo = readAll(viewed); });
-  r.fake.keys("CTRLZ ESCAPE CTRLZ ESCAPE F10");  // the edit, then nothing
+  r.fake.keys("CTRLZ CTRLZ F10");  // the edit, then nothing
   EXPECT_EQ(r.run({viewed}), 0);
   EXPECT_EQ(afterRedo, "qBCDEFGH");
   EXPECT_EQ(readAll(viewed), "ABCDEFGH");
