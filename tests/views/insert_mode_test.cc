@@ -42,9 +42,9 @@ TEST(InsertMode, TypedCharactersGoInFrontOfTheCursorsByteOneUndoForTheRun) {
   t.look();  // 1
   t.keys("ENTER");
   t.look();  // 2: nothing else to write
-  t.keys("CTRLZ ESCAPE");
+  t.keys("CTRLZ");
   t.look();  // 3: the typed run is one insert
-  t.keys("CTRLY ESCAPE");
+  t.keys("CTRLY");
   t.look();  // 4: done again with the bytes typed
   t.finish();
   const std::vector<std::string> want = {"ABxCDEF", "ABxyzCDEF", "ABxyzCDEF", "ABCDEF",
@@ -60,9 +60,9 @@ TEST(InsertMode, HexDigitsInsertAByteAtItsHighDigitAndSetItAtItsLow) {
   t.look();  // 1: the low digit completed it
   t.keys("4 2 F9");
   t.look();  // 2
-  t.keys("CTRLZ ESCAPE");
+  t.keys("CTRLZ");
   t.look();  // 3
-  t.keys("CTRLY ESCAPE");
+  t.keys("CTRLY");
   t.look();  // 4
   t.finish();
   const std::vector<std::string> want = {std::string("A\x40") + "BCDEF", "AABCDEF", "AABBCDEF",
@@ -78,7 +78,7 @@ TEST(InsertMode, TypedOverBytesMoveWithTheInsertAndEscDropsOnlyThem) {
   t.look();  // 0: Q was typed over D, which the insert moved on
   t.keys("CTRLHOME F3 'W' INS 'v' ESCAPE");
   t.look();  // 1: W dropped, v inserted in front of the byte behind it
-  t.keys("CTRLZ ESCAPE CTRLZ ESCAPE CTRLZ ESCAPE");
+  t.keys("CTRLZ CTRLZ CTRLZ");
   t.look();  // 2: the insert, the edit, the first insert taken back
   t.finish();
   const std::vector<std::string> want = {"AzBCQEF", "AvzBCQEF", "ABCDEF"};
