@@ -63,6 +63,10 @@ struct Plan {
   std::uint64_t at, count, oldLength, pieceSize;
   std::uint8_t fill;
   bool hasData = false;  // the inserted bytes are kept in the journal
+  // An insert that leaves the file's length as it is: the stretch from at
+  // to oldLength moves on over bytes no longer needed behind it.
+  bool bounded = false;
+  bool takesBack = false;  // it takes a move back that was stopped part way
 
   std::uint64_t tailBegin() const { return kind == MoveKind::Insert ? at : at + count; }
   std::uint64_t pieces() const {
@@ -103,6 +107,8 @@ MoveRecord recordOf(const Plan& p) {
   r.kind = static_cast<std::uint8_t>(p.kind);
   r.fill = p.fill;
   r.unused[0] = p.hasData ? 1 : 0;
+  r.unused[1] = p.bounded ? 1 : 0;
+  r.unused[2] = p.takesBack ? 1 : 0;
   r.at = p.at;
   r.count = p.count;
   r.oldLength = p.oldLength;
@@ -122,7 +128,9 @@ bool planOf(const MoveRecord& r, Plan& p) {
            r.oldLength,
            r.pieceSize,
            r.fill,
-           r.unused[0] == 1};
+           r.unused[0] == 1,
+           r.unused[1] == 1 && r.kind == static_cast<std::uint8_t>(MoveKind::Insert),
+           r.unused[2] == 1};
   return p.tailBegin() <= p.oldLength;
 }
 
@@ -149,9 +157,12 @@ bool roomFor(int fd, std::uint64_t length, std::uint64_t count) {
          std::uint64_t{vfs.f_bavail} * vfs.f_frsize >= count + (1u << 20);
 }
 
-// Runs the pieces from first on, then sets the length and the fill.
-MoveOutcome runPieces(int fd, int journal, const Plan& p, std::uint64_t first, MoveWatch* watch) {
-  if (p.kind == MoveKind::Insert) {
+// Runs the pieces from first on, then sets the length and the fill. With
+// stopped, a watch that asks for it after a piece (while pieces are left)
+// ends the run there: TakenBack, with stopped the count of pieces done.
+MoveOutcome runPieces(int fd, int journal, const Plan& p, std::uint64_t first, MoveWatch* watch,
+                      std::uint64_t* stopped = nullptr) {
+  if (p.kind == MoveKind::Insert && !p.bounded) {
     if (::ftruncate(fd, static_cast<off_t>(p.newLength())) != 0) return MoveOutcome::Failed;
     cut(watch, MoveStep::LengthSet, 0);
   }
@@ -175,6 +186,10 @@ MoveOutcome runPieces(int fd, int journal, const Plan& p, std::uint64_t first, M
     if (!writeFullyAt(fd, bytes.data(), length, to)) return MoveOutcome::Failed;
     cut(watch, MoveStep::PieceWritten, k);
     if (watch != nullptr) watch->progress(k + 1, total);
+    if (stopped != nullptr && k + 1 < total && watch->takeBack()) {
+      *stopped = k + 1;
+      return MoveOutcome::TakenBack;
+    }
   }
   // Every piece is in place: a slot past the last says so, for the fill
   // and the cut below reach bytes the pieces were read from.
@@ -235,8 +250,93 @@ bool copyInto(int to, std::uint64_t toAt, int from, std::uint64_t fromAt, std::u
 
 void dropJournal(int journal, const std::string& fileName) {
   ::close(journal);
+  // A taking back's journal cut short before it replaced this one goes too.
+  ::unlink((moveJournalName(fileName) + ".back").c_str());
   ::unlink(moveJournalName(fileName).c_str());
   (void)commitFolder(fileName);
+}
+
+// The move that puts back the pieces p moved before it stopped after
+// `done` of them.
+Plan takingBack(const Plan& p, std::uint64_t done) {
+  Plan back = p;
+  back.takesBack = true;
+  back.hasData = false;
+  back.bounded = false;
+  back.fill = 0;
+  if (p.kind == MoveKind::Insert) {
+    // The moved pieces stand count bytes behind where they came from: the
+    // stretch in front of them goes, and the file its added length.
+    std::uint64_t from, length, to;
+    p.piece(done - 1, from, length, to);
+    back.kind = MoveKind::Delete;
+    back.at = from;
+    back.oldLength = p.newLength();
+    return back;
+  }
+  // The moved pieces stand where the deleted bytes were: they go on again
+  // by count, and the kept bytes in front of them.
+  back.kind = MoveKind::Insert;
+  back.oldLength = p.at + std::min(done * p.pieceSize, p.oldLength - p.tailBegin());
+  back.hasData = true;
+  back.bounded = true;
+  return back;
+}
+
+// Makes the journal of back under a name of its own and renames it over
+// the move's journal: -1 when that did not happen (the move's journal
+// still stands); -2 when it did but the folder could not be committed.
+int replaceJournal(const std::string& fileName, const Plan& back, int keptFd) {
+  const std::string name = moveJournalName(fileName), temp = name + ".back";
+  ::unlink(temp.c_str());  // one left by a taking back cut before it was renamed
+  const int journal = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (journal < 0) return -1;
+  const MoveRecord record = recordOf(back);
+  const auto size = static_cast<off_t>(back.dataAt() + (back.hasData ? back.count : 0));
+  const bool made = (::fallocate(journal, 0, 0, size) == 0 || errno == EOPNOTSUPP) &&
+                    (!back.hasData || (copyInto(journal, back.dataAt(), keptFd, 0, back.count) &&
+                                       ::fdatasync(journal) == 0)) &&
+                    writeFullyAt(journal, &record, sizeof record, 0) && ::fdatasync(journal) == 0 &&
+                    ::rename(temp.c_str(), name.c_str()) == 0;
+  if (!made) {
+    ::close(journal);
+    ::unlink(temp.c_str());
+    return -1;
+  }
+  if (!commitFolder(fileName)) {
+    ::close(journal);
+    return -2;
+  }
+  return journal;
+}
+
+// Esc after `done` pieces of p: the pieces go back through a move of their
+// own. Where its journal cannot be made the move goes on to its end.
+MoveOutcome takeBack(int fd, int journal, const std::string& fileName, const Plan& p,
+                     std::uint64_t done, int keptFd, MoveWatch* watch) {
+  if (::fdatasync(fd) != 0) {
+    ::close(journal);
+    return MoveOutcome::Failed;
+  }
+  const Plan back = takingBack(p, done);
+  const int replaced = replaceJournal(fileName, back, keptFd);
+  if (replaced == -1) {
+    const MoveOutcome out = runPieces(fd, journal, p, done, watch);
+    if (out == MoveOutcome::Done) dropJournal(journal, fileName);
+    else ::close(journal);
+    return out;
+  }
+  ::close(journal);
+  // Either journal, should the folder not hold the new name yet, is true
+  // to the file as it stands: the next start finishes one or the other.
+  if (replaced == -2) return MoveOutcome::Failed;
+  cut(watch, MoveStep::TakeBackCommitted, done);
+  if (runPieces(fd, replaced, back, 0, watch) != MoveOutcome::Done) {
+    ::close(replaced);
+    return MoveOutcome::Failed;
+  }
+  dropJournal(replaced, fileName);
+  return MoveOutcome::TakenBack;
 }
 
 }  // namespace
@@ -297,7 +397,12 @@ MoveOutcome moveBytes(int fd, const std::string& fileName, const MoveRequest& r,
     return MoveOutcome::JournalFailed;
   }
   cut(watch, MoveStep::JournalCommitted, 0);
-  const MoveOutcome out = runPieces(fd, journal, plan, 0, watch);
+  // A delete is taken back with its bytes, which only the caller keeps.
+  const bool mayTakeBack = watch != nullptr && (r.kind == MoveKind::Insert || r.keptFd >= 0);
+  std::uint64_t stopped = 0;
+  const MoveOutcome out = runPieces(fd, journal, plan, 0, watch, mayTakeBack ? &stopped : nullptr);
+  if (out == MoveOutcome::TakenBack)
+    return takeBack(fd, journal, fileName, plan, stopped, r.keptFd, watch);
   if (out != MoveOutcome::Done) {
     ::close(journal);
     return out;
@@ -318,6 +423,7 @@ Recovery recoverMove(int fd, const std::string& fileName, MoveWatch* watch) {
     return Recovery::Dropped;
   }
   const bool known = lengthIs(fd, length);
+  const Recovery finished = plan.takesBack ? Recovery::TakenBack : Recovery::Finished;
   // A delete that had cut the file short was over but for the journal.
   if (known && plan.kind == MoveKind::Delete && length == plan.newLength()) {
     if (::fdatasync(fd) != 0) {
@@ -325,9 +431,11 @@ Recovery recoverMove(int fd, const std::string& fileName, MoveWatch* watch) {
       return Recovery::Failed;
     }
     dropJournal(journal, fileName);
-    return Recovery::Finished;
+    return finished;
   }
-  if (!known || (length != plan.oldLength && length != plan.newLength())) {
+  const bool fits = plan.bounded ? length >= plan.newLength()
+                                 : length == plan.oldLength || length == plan.newLength();
+  if (!known || !fits) {
     ::close(journal);
     return Recovery::Failed;
   }
@@ -339,7 +447,7 @@ Recovery recoverMove(int fd, const std::string& fileName, MoveWatch* watch) {
   } else if (lastSlot(journal, plan, slot, data)) {
     std::uint64_t from, count, to;
     plan.piece(slot.index, from, count, to);
-    if (plan.kind == MoveKind::Insert &&
+    if (plan.kind == MoveKind::Insert && !plan.bounded &&
         ::ftruncate(fd, static_cast<off_t>(plan.newLength())) != 0) {
       ::close(journal);
       return Recovery::Failed;
@@ -361,7 +469,7 @@ Recovery recoverMove(int fd, const std::string& fileName, MoveWatch* watch) {
     return Recovery::Failed;
   }
   dropJournal(journal, fileName);
-  return Recovery::Finished;
+  return finished;
 }
 
 }  // namespace bwx

@@ -14,6 +14,14 @@
 // takes the valid slot with the highest k, writes that piece again (from
 // the slot, or from its source, which no earlier piece touched), and goes
 // on with the pieces after it.
+//
+// A move is taken back part way (Esc) by a second move that puts the
+// pieces moved so far back where they came from: an insert by deleting
+// the stretch in front of them, a delete by inserting its kept bytes in
+// front of them without changing the file's length. Its journal is made
+// under another name and renamed over the move's once committed, so that
+// a cut before that finishes the move and a cut after it finishes the
+// taking back.
 
 #include <cstdint>
 #include <string>
@@ -36,6 +44,9 @@ struct MoveRequest {
   // finished with them.
   int sourceFd = -1;
   FileOffset sourceAt = 0;
+  // A delete's bytes, kept from offset 0 of this file by the caller: with
+  // them a delete can be taken back part way (MoveWatch::takeBack).
+  int keptFd = -1;
 };
 
 enum class MoveOutcome : std::uint8_t {
@@ -46,17 +57,19 @@ enum class MoveOutcome : std::uint8_t {
   NotRegular,     // only regular files are moved
   JournalFailed,  // the journal could not be made; nothing changed
   Failed,         // a read, write or commit failed part way; the journal stays for recovery
+  TakenBack,      // the watch asked for it part way: the file is as it was before
 };
 
 // The points of a move between which a failure may fall; a test stops the
 // move at each in turn (MoveWatch::cutAt).
 enum class MoveStep : std::uint8_t {
-  JournalCommitted,  // the journal's move record is on the disk
-  LengthSet,         // an insert lengthened the file
-  SlotCommitted,     // piece k's slot is on the disk
-  PieceWritten,      // piece k is in the file, not yet committed
-  Filled,            // the inserted stretch holds its fill
-  Truncated,         // a delete shortened the file
+  JournalCommitted,   // the journal's move record is on the disk
+  LengthSet,          // an insert lengthened the file
+  SlotCommitted,      // piece k's slot is on the disk
+  PieceWritten,       // piece k is in the file, not yet committed
+  Filled,             // the inserted stretch holds its fill
+  Truncated,          // a delete shortened the file
+  TakeBackCommitted,  // the journal that takes the move back replaced the move's
 };
 
 // Thrown out of a move by a watch that cuts it: as if the program had
@@ -71,6 +84,11 @@ class MoveWatch {
     (void)done;
     (void)total;
   }
+  // Asked after each piece, once progress() has been told: true takes the
+  // move back from there (Esc). A move that cannot be taken back any more
+  // (every piece is in place, or a delete without its bytes kept) goes on
+  // to its end.
+  virtual bool takeBack() { return false; }
   // True stops the move dead at that point (a MoveCut is thrown).
   virtual bool cutAt(MoveStep step, std::uint64_t piece) {
     (void)step;
@@ -91,10 +109,11 @@ class MoveWatch {
 
 // What a start found beside the file.
 enum class Recovery : std::uint8_t {
-  None,      // no journal
-  Finished,  // a cut move was finished
-  Dropped,   // a journal that was never committed: the file had not changed
-  Failed,    // a journal was there but the move could not be finished
+  None,       // no journal
+  Finished,   // a cut move was finished
+  TakenBack,  // a cut move was being taken back: that was finished, the file is as before it
+  Dropped,    // a journal that was never committed: the file had not changed
+  Failed,     // a journal was there but the move could not be finished
 };
 
 // Finishes a move a journal beside fileName records (fd open read-write).

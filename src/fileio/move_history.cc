@@ -60,6 +60,7 @@ bool MoveHistory::prepare(int fd, const MoveRequest& r) {
   prepared_.request = r;
   prepared_.request.sourceFd = -1;
   prepared_.request.sourceAt = 0;
+  prepared_.request.keptFd = -1;
   const std::string dir = temporaryDirectory();
   if (r.kind == MoveKind::Insert) {
     if (r.sourceFd < 0) return true;

@@ -30,6 +30,11 @@ class MoveHistory {
   [[nodiscard]] bool done(int fd);
   // After it did not.
   void dropPrepared() { prepared_ = {}; }
+  // The bytes the delete prepared last removes, kept from offset 0 (-1 for
+  // an insert): what taking it back part way puts in again.
+  [[nodiscard]] int preparedBytes() const {
+    return prepared_.request.kind == MoveKind::Delete ? prepared_.removed.get() : -1;
+  }
 
   // Bytes typed in insert mode, one insert a byte. doneTyped stands for
   // done() after the first and keeps a copy of it for a redo of a longer

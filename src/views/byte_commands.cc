@@ -47,13 +47,15 @@ std::string mib(std::uint64_t bytes) {
   return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB";
 }
 
-// Keeps an eye on Esc while the tail moves: the move then goes on to its
-// end, the one point besides its start where the file is whole.
+// Keeps an eye on Esc while the tail moves: the move is then taken back
+// from the next piece boundary, or, where it cannot be any more, goes on
+// to its end.
 struct EscapeWatch : MoveWatch {
   explicit EscapeWatch(Console& c) : console(c) {}
   void progress(std::uint64_t, std::uint64_t) override {
     if (!escaped && console.keyboard.escapePressed()) escaped = true;
   }
+  bool takeBack() override { return escaped; }
   Console& console;
   bool escaped = false;
 };
@@ -82,6 +84,9 @@ void tellRefusal(DumpViewing& p, MoveOutcome out) {
   switch (out) {
     case MoveOutcome::Done:
     case MoveOutcome::NothingToDo: break;
+    case MoveOutcome::TakenBack:
+      tell(c, "Esc: the move was taken back; the file is as it was");
+      break;
     case MoveOutcome::OutOfRange: showMessage(c, msg::FoundEndOfFile); break;
     case MoveOutcome::NoRoom: tell(c, "Not enough room on the disk: the file is unchanged"); break;
     case MoveOutcome::NotRegular: tell(c, "Only a regular file can grow or shrink"); break;
@@ -139,7 +144,9 @@ void runMove(DumpViewing& p, const MoveRequest& r) {
     tell(c, "The bytes to delete cannot be kept for undo: nothing was deleted");
     return;
   }
-  const MoveOutcome out = moveBytes(w.handle(), p.viewedName, r, &watch);
+  MoveRequest asked = r;
+  asked.keptFd = p.moves.preparedBytes();
+  const MoveOutcome out = moveBytes(w.handle(), p.viewedName, asked, &watch);
   closeStatus(c);
   recentreOnTop(w, p.dump.topOffset);
   if (out == MoveOutcome::Done) {
@@ -260,6 +267,8 @@ std::string recoveryText(Recovery r, const std::string& fileName) {
   switch (r) {
     case Recovery::Finished:
       return "An insert or delete cut short was finished: " + fileName + " is whole";
+    case Recovery::TakenBack:
+      return "An insert or delete cut short was taken back: " + fileName + " is as it was";
     case Recovery::Dropped: return "";
     case Recovery::Failed:
       return "An insert or delete cut short could not be finished: its journal " +

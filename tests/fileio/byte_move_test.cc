@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -259,6 +261,141 @@ TEST(ByteMove, ACutAtEveryPieceBoundaryIsFinishedByTheNextStart) {
     }
   }
   ::close(source);
+}
+
+// Esc after a given number of pieces, and, optionally, a cut at the n-th
+// point the move passes from then on (the taking back's points).
+struct EscAfter : MoveWatch {
+  explicit EscAfter(std::uint64_t p, std::size_t c = SIZE_MAX) : pieces(p), cutCall(c) {}
+  void progress(std::uint64_t done, std::uint64_t) override { escaped = escaped || done >= pieces; }
+  bool takeBack() override { return escaped; }
+  bool cutAt(MoveStep s, std::uint64_t) override {
+    if (!escaped) return false;
+    steps.push_back(s);
+    return steps.size() - 1 == cutCall;
+  }
+  std::uint64_t pieces;
+  std::size_t cutCall;
+  bool escaped = false;
+  std::vector<MoveStep> steps;  // the points passed after Esc
+};
+
+struct TakeBackCase {
+  MoveKind kind;
+  FileOffset at, count;
+  bool fromSource;
+};
+
+// The moves of the cut test: shifts shorter and longer than a piece, with
+// inserted bytes from another file too.
+const TakeBackCase kTakeBackCases[] = {
+    {MoveKind::Insert, 1000, 4, false}, {MoveKind::Insert, 1000, 5000, false},
+    {MoveKind::Delete, 1000, 4, false}, {MoveKind::Delete, 1000, 5000, false},
+    {MoveKind::Insert, 1000, 4, true},  {MoveKind::Delete, 0, 9 * 4096, false},
+};
+
+// A file with a move of it set up as a caller of moveBytes does: a delete's
+// bytes kept in a file of their own, inserted bytes read from another.
+struct TakeBackRun {
+  TakeBackRun(const TakeBackCase& c, const Bytes& before) {
+    writeAll(name, before);
+    r = {c.kind, c.at, c.count, 0x5A, 4096};
+    if (c.kind == MoveKind::Delete) {
+      writeAll(kept, Bytes(before.begin() + static_cast<std::ptrdiff_t>(c.at),
+                           before.begin() + static_cast<std::ptrdiff_t>(c.at + c.count)));
+      keptFd = ::open(kept.c_str(), O_RDONLY);
+      r.keptFd = keptFd;
+    }
+    if (c.fromSource) {
+      writeAll(source, noise(c.count + 7));
+      sourceFd = ::open(source.c_str(), O_RDONLY);
+      r.sourceFd = sourceFd;
+      r.sourceAt = 7;
+    }
+  }
+  ~TakeBackRun() {
+    if (keptFd >= 0) ::close(keptFd);
+    if (sourceFd >= 0) ::close(sourceFd);
+  }
+  TakeBackRun(const TakeBackRun&) = delete;
+  TakeBackRun& operator=(const TakeBackRun&) = delete;
+  TempDir dir;
+  std::string name = dir.file("f.bin"), kept = dir.file("kept.bin"), source = dir.file("s.bin");
+  int keptFd = -1, sourceFd = -1;
+  MoveRequest r;
+};
+
+// Esc after any piece but the last takes the move back: the file is as it
+// was, no journal is left. After the last piece the move is done.
+TEST(ByteMove, EscAtEveryPieceBoundaryTakesTheMoveBack) {
+  const Bytes before = noise(9 * 4096 + 123);
+  for (const TakeBackCase& c : kTakeBackCases) {
+    for (std::uint64_t k = 1; k <= 10; ++k) {
+      SCOPED_TRACE(testing::Message() << (c.kind == MoveKind::Insert ? "insert " : "delete ")
+                                      << c.count << " at " << c.at << " Esc after " << k);
+      TakeBackRun t(c, before);
+      EscAfter watch(k);
+      const std::uint64_t pieces = (bytesToMove(t.r, before.size()) + 4095) / 4096;
+      const MoveOutcome out = run(t.name, t.r, &watch);
+      if (k < pieces) {
+        EXPECT_EQ(out, MoveOutcome::TakenBack);
+        EXPECT_EQ(readAll(t.name), before);
+      } else {
+        EXPECT_EQ(out, MoveOutcome::Done);
+        if (c.fromSource) EXPECT_EQ(readAll(t.name).size(), expected(before, t.r).size());
+        else EXPECT_EQ(readAll(t.name), expected(before, t.r));
+      }
+      EXPECT_FALSE(moveJournalExists(t.name));
+      EXPECT_FALSE(std::filesystem::exists(moveJournalName(t.name) + ".back"));
+    }
+  }
+}
+
+// A delete whose bytes the caller did not keep cannot be taken back: Esc
+// lets it finish.
+TEST(ByteMove, ADeleteWithoutItsBytesKeptFinishesAtEsc) {
+  TempDir dir;
+  const std::string name = dir.file("f.bin");
+  const Bytes before = noise(9 * 4096 + 123);
+  writeAll(name, before);
+  const MoveRequest r{MoveKind::Delete, 1000, 4, 0, 4096};
+  EscAfter watch(2);
+  EXPECT_EQ(run(name, r, &watch), MoveOutcome::Done);
+  EXPECT_EQ(readAll(name), expected(before, r));
+}
+
+// A cut at every point of a taking back (its journal put in the move's
+// place, each of its slots and pieces, its fill or cut), then the next
+// start: the file is as it was before the move, and the start says it was
+// taken back.
+TEST(ByteMove, ACutWhileTakingBackIsTakenBackByTheNextStart) {
+  const Bytes before = noise(9 * 4096 + 123);
+  for (const TakeBackCase& c : kTakeBackCases) {
+    for (std::uint64_t k : {1u, 4u}) {
+      // Only a move with pieces left after Esc is taken back.
+      if (k * 4096 >= bytesToMove(MoveRequest{c.kind, c.at, c.count}, before.size())) continue;
+      EscAfter all(k);
+      {
+        TakeBackRun t(c, before);
+        ASSERT_EQ(run(t.name, t.r, &all), MoveOutcome::TakenBack);
+      }
+      ASSERT_GT(all.steps.size(), 3u);
+      ASSERT_EQ(all.steps.front(), MoveStep::TakeBackCommitted);
+      for (std::size_t n = 0; n < all.steps.size(); ++n) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.kind == MoveKind::Insert ? "insert " : "delete ") << c.count << " at "
+                     << c.at << " Esc after " << k << " cut at point " << n << " (step "
+                     << static_cast<int>(all.steps[n]) << ")");
+        TakeBackRun t(c, before);
+        EscAfter watch(k, n);
+        EXPECT_THROW((void)run(t.name, t.r, &watch), MoveCut);
+        ASSERT_TRUE(moveJournalExists(t.name));
+        EXPECT_EQ(recover(t.name), Recovery::TakenBack);
+        EXPECT_EQ(readAll(t.name), before);
+        EXPECT_FALSE(moveJournalExists(t.name));
+      }
+    }
+  }
 }
 
 TEST(ByteMove, WithoutAJournalNothingIsRecoveredAndATornOneIsDropped) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -82,6 +83,37 @@ TEST(UndoOrder, AChangeAfterAnUndoEndsTheRedo) {
   EXPECT_EQ(r.run({viewed}), 0);
   EXPECT_EQ(afterRedo, "qBCDEFGH");
   EXPECT_EQ(readAll(viewed), "ABCDEFGH");
+}
+
+}  // namespace
+}  // namespace bwx
+
+namespace bwx {
+namespace {
+
+// Esc while a long insert works takes it back: the file is as it was and
+// the message says so; there is nothing to undo then.
+TEST(EscDuringAMove, TakesTheInsertBackAndSaysSo) {
+  test::ProgramRun r;
+  std::string bytes(20u << 20, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 4099);
+  const std::string viewed = r.dir.write("big.bin", bytes);
+  bool told = false;
+  std::string after;
+  // The move of 20 MiB asks first; Esc is waiting once it has begun.
+  r.fake.keys("CTRLHOME INS '4' ENTER ENTER 'Y'");
+  r.fake.typeAhead("ESCAPE");
+  r.fake.call([&] {
+    told = r.screen().find("the move was taken back") != std::string::npos;
+    after = readAll(viewed);
+  });
+  r.fake.keys("ESCAPE CTRLZ");
+  r.fake.call([&] { told = told && r.screen().find("Nothing to undo") != std::string::npos; });
+  r.fake.keys("ESCAPE F10");
+  EXPECT_EQ(r.run({viewed}), 0);
+  EXPECT_TRUE(told) << r.screen();
+  EXPECT_TRUE(after == bytes);
+  EXPECT_FALSE(std::filesystem::exists(r.dir.file(".big.bin.bwx-move")));
 }
 
 }  // namespace
