@@ -113,5 +113,78 @@ TEST(ByteMoveE2E, TheNextStartFinishesAMoveCutShortAndSaysSo) {
   EXPECT_TRUE(t.waitExit().exited);
 }
 
+// F3, then Ins: the typed characters go into the file at once, in front
+// of the cursor's byte; the title row says the mode; one undo takes the run.
+TEST(ByteMoveE2E, InsertModeTypesBytesIntoTheFile) {
+  const test::TempDir dir;
+  dir.write("s.DEF", "BWX 3.10\r\n/Record\r\nU8 4 head\r\n");
+  const std::string before = letters(300);
+  const std::string data = dir.write("data.bin", before);
+  SessionOptions o;
+  o.args = {"data.bin", "s.DEF"};
+  o.cwd = dir.dir();
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitForText("[s.DEF]")) << t.screenText();
+  t.sendKeys("RIGHT RIGHT F3");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(0).find("Overwrite") != std::string::npos; }, 20000))
+      << t.rowText(0);
+  t.sendKeys("INS");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(0).find("Insert") != std::string::npos; }, 20000))
+      << t.rowText(0);
+  t.send("XYZ");
+  std::string want = before;
+  want.insert(2, "XYZ");
+  EXPECT_TRUE(t.waitFor([&] { return bytesOf(data) == want; }, 20000)) << t.screenText();
+  EXPECT_TRUE(t.waitFor([&] { return t.rowText(0).find(" 303 ") != std::string::npos; }, 20000))
+      << t.rowText(0);
+  t.sendKeys("ENTER");
+  EXPECT_TRUE(t.waitFor([&] { return t.rowText(0).find("Insert") == std::string::npos; }, 20000))
+      << t.rowText(0);
+  t.settle();
+  t.send("\x1a");  // Ctrl-Z
+  EXPECT_TRUE(t.waitForText("Undone: Insert, 3 bytes", 20000)) << t.screenText();
+  EXPECT_EQ(bytesOf(data), before);
+  t.sendKeys("F10");
+  EXPECT_TRUE(t.waitExit().exited);
+  EXPECT_FALSE(moveJournalExists(data));
+}
+
+// Esc after two pieces, then a stop dead while the move is taken back:
+// the next start finishes the taking back and says so.
+struct EscThenCut : MoveWatch {
+  void progress(std::uint64_t done, std::uint64_t) override { escaped = escaped || done >= 2; }
+  bool takeBack() override { return escaped; }
+  bool cutAt(MoveStep s, std::uint64_t) override {
+    return escaped && s == MoveStep::PieceWritten && ++pieces == 1;
+  }
+  bool escaped = false;
+  int pieces = 0;
+};
+
+TEST(ByteMoveE2E, TheNextStartFinishesTakingBackAMoveAndSaysSo) {
+  const test::TempDir dir;
+  dir.write("s.DEF", "BWX 3.10\r\n/Record\r\nU8 4 head\r\n");
+  const std::string before = letters(50000);
+  const std::string data = dir.write("data.bin", before);
+  {
+    const int fd = ::open(data.c_str(), O_RDWR);
+    EscThenCut cut;
+    EXPECT_THROW((void)moveBytes(fd, data, {MoveKind::Insert, 100, 7, 0, 4096}, &cut), MoveCut);
+    ::close(fd);
+  }
+  ASSERT_TRUE(moveJournalExists(data));
+  SessionOptions o;
+  o.args = {"data.bin", "s.DEF"};
+  o.cwd = dir.dir();
+  TerminalSession t(o);
+  EXPECT_TRUE(t.waitForText("An insert or delete cut short was taken back")) << t.screenText();
+  t.sendKeys("x");
+  ASSERT_TRUE(t.waitForText("[s.DEF]")) << t.screenText();
+  EXPECT_EQ(bytesOf(data), before);
+  EXPECT_FALSE(moveJournalExists(data));
+  t.sendKeys("F10");
+  EXPECT_TRUE(t.waitExit().exited);
+}
+
 }  // namespace
 }  // namespace bwx::e2e
