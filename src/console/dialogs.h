@@ -33,6 +33,10 @@ enum class Reply { Yes, No, All, Other };
 [[nodiscard]] KeyCode messageLinesBox(Console& c, std::span<const std::string_view> lines,
                                       int rowOffset);
 void showMessage(Console& c, MessageCode code);
+// showMessage for the report at the end of a long run: keys typed before
+// the box is drawn (an Esc meant for the run, typed as it ended) are
+// dropped, so that only a key pressed once the report is seen closes it.
+void showReport(Console& c, MessageCode code);
 // Shows the message (beep, box, any key), then exitProgram(-1).
 // reason names the file and what the system said (see fileFailure).
 [[noreturn]] void fatalError(Console& c, MessageCode code, const std::string& reason = {});
@@ -41,6 +45,8 @@ void showMessageWith(Console& c, MessageCode code, std::string_view text);
 // Opens a notice that stays until closeStatus; code 0 shows "Processing...".
 // The terminal is flushed at once so the notice is seen before long work.
 void showStatus(Console& c, MessageCode code);
+// The same notice with a text of its own (a running count).
+void showStatusText(Console& c, std::string_view text);
 void closeStatus(Console& c);
 
 // What a function key does in a list box: nothing, or it ends the box.

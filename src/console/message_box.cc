@@ -14,14 +14,12 @@ constexpr int kMinMessageWidth = 40;
 constexpr std::size_t kMaxMessage = 255;
 constexpr std::string_view kProcessing = "Processing...";
 
-}  // namespace
-
-KeyCode messageBox(Console& c, std::string_view text, std::string_view title,
-                   std::string_view bottom, int rowOffset, ExtendedKeys extended) {
+KeyCode boxKey(Console& c, std::string_view text, std::string_view title, std::string_view bottom,
+               int rowOffset, ExtendedKeys extended, TypeAhead typeAhead) {
   const int width = std::max(static_cast<int>(text.size()), kMinMessageWidth);
   c.screen.openWindow(1, width, c.screen.buildBox(1, width, title, 'C', bottom, 'C', 1, &text, 'C'),
                       c.colours[Role::MessageBox], rowOffset);
-  ModalInput input{nullptr, false, true, TypeAhead::Keep, {}};
+  ModalInput input{nullptr, false, true, typeAhead, {}};
   const KeyCode k =
       runModal(c, input, drawNothing, [&](const InputEvent& e) -> std::optional<KeyCode> {
         if (!e.isKey()) return std::nullopt;
@@ -33,6 +31,13 @@ KeyCode messageBox(Console& c, std::string_view text, std::string_view title,
       });
   c.screen.closeWindow();
   return k;
+}
+
+}  // namespace
+
+KeyCode messageBox(Console& c, std::string_view text, std::string_view title,
+                   std::string_view bottom, int rowOffset, ExtendedKeys extended) {
+  return boxKey(c, text, title, bottom, rowOffset, extended, TypeAhead::Keep);
 }
 
 KeyCode messageLinesBox(Console& c, std::span<const std::string_view> lines, int rowOffset) {
@@ -75,6 +80,11 @@ void showMessage(Console& c, MessageCode code) {
   (void)messageBox(c, c.messages.text(code), "", "", 0);
 }
 
+void showReport(Console& c, MessageCode code) {
+  c.keyboard.beep();
+  (void)boxKey(c, c.messages.text(code), "", "", 0, ExtendedKeys::Reduce, TypeAhead::Discard);
+}
+
 void fatalError(Console& c, MessageCode code, const std::string& reason) {
   showMessage(c, code);
   throw ProgramExit{-1, reason};
@@ -93,7 +103,10 @@ Reply askYesNo(Console& c, MessageCode code) {
 }
 
 void showStatus(Console& c, MessageCode code) {
-  const std::string_view text = code == 0 ? kProcessing : c.messages.text(code);
+  showStatusText(c, code == 0 ? kProcessing : c.messages.text(code));
+}
+
+void showStatusText(Console& c, std::string_view text) {
   const int width = static_cast<int>(text.size()) + 8;
   c.screen.openWindow(1, width, c.screen.buildBox(1, width, "", 'C', "", 'C', 1, &text, 'C'),
                       c.colours[Role::StatusBox], -3);

@@ -21,6 +21,15 @@ void FakePlatform::typeAhead(const std::string& script) {
   }
 }
 
+void FakePlatform::typeNow(const std::string& script) {
+  const std::vector<KeyCode> keys = parseKeys(script);
+  for (auto k = keys.rbegin(); k != keys.rend(); ++k) {
+    Event e(Event::Key, *k);
+    e.typedAhead = true;
+    script_.push_front(std::move(e));
+  }
+}
+
 void FakePlatform::paste(const std::string& text) {
   for (char ch : text) {
     Event e(Event::Key, static_cast<std::uint8_t>(ch));

@@ -47,6 +47,15 @@ class FakePlatform : public Platform {
   // A mouse report at this point of the script.
   void mouse(MouseReport report);
   bool scriptDone() const { return script_.empty(); }
+  // Keys typed while the program works, between two looks for input: put
+  // in front of the rest of the script as type-ahead. For calling from a
+  // hook below.
+  void typeNow(const std::string& script);
+  // Runs fn at every flush (the program sends a notice out before long
+  // work) or every bell, for a test to look at what no key waits on, or
+  // to type at that moment.
+  void onFlush(std::function<void()> fn) { onFlush_ = std::move(fn); }
+  void onBell(std::function<void()> fn) { onBell_ = std::move(fn); }
 
   // --- what the program showed -------------------------------------------
   Cell cell(int row, int col) const { return cells_[row * cols_ + col]; }
@@ -78,14 +87,19 @@ class FakePlatform : public Platform {
   void setCursor(int row, int col) override;
   void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
   void setCursorShape(CursorShape shape) override { cursorShape_ = shape; }
-  void flush() override {}
+  void flush() override {
+    if (onFlush_) onFlush_();
+  }
   InputEvent waitEvent(int timeoutMs) override;
   std::optional<InputEvent> pollEvent() override;
   void discardInput() override;
   void setMouseReporting(bool on) override { mouseReporting_ = on; }
   bool mouseReporting() const { return mouseReporting_; }
   unsigned shiftState() override { return shift_; }
-  void bell() override { ++bells_; }
+  void bell() override {
+    ++bells_;
+    if (onBell_) onBell_();
+  }
   void setClipboard(std::string_view text) override { clipboard_.emplace_back(text); }
   std::uint32_t nowSeconds() override { return now_; }
 
@@ -123,6 +137,7 @@ class FakePlatform : public Platform {
   bool saved_ = false;
   bool mouseReporting_ = true;
   bool resized_ = false;  // a resize no wait has reported yet
+  std::function<void()> onFlush_, onBell_;
 };
 
 }  // namespace bwx

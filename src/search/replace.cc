@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,14 +50,17 @@ void setTotalText(Console& c, std::uint32_t count) {
   c.messages.setSlot(text);
 }
 
+// The report closes only at a key pressed once it is shown: an Esc typed
+// as the last window was written, too late to stop the run, is dropped.
 void reportTotal(Console& c, std::uint32_t count) {
   setTotalText(c, count);
-  showMessage(c, msg::TextSlot);
+  showReport(c, msg::TextSlot);
 }
 
 // The hits replaced without asking: which of them are only in the window
 // and how many written but not yet committed, and the status box that
-// shows the count a few times a second.
+// shows the running count ("Processing... 12 replaced") from the first hit
+// on, a few times a second.
 class AllRun {
  public:
   explicit AllRun(Console& c) : console_(c) {}
@@ -67,8 +71,7 @@ class AllRun {
     if (now - shown_ < std::chrono::milliseconds(250)) return;
     shown_ = now;
     closeStatus(console_);
-    setTotalText(console_, count);
-    showStatus(console_, msg::TextSlot);
+    showStatusText(console_, "Processing... " + std::to_string(count) + " replaced");
   }
   // After the window may have been written back: the hits it held are
   // written, or, when that failed, those that reached the file are (false).
@@ -112,7 +115,7 @@ class AllRun {
   Console& console_;
   std::vector<FileOffset> inWindow_;
   std::uint32_t written_ = 0;
-  std::chrono::steady_clock::time_point shown_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point shown_{};
 };
 
 // A hit replaced without asking goes into the window only; the window is

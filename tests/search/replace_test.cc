@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "search_run.h"
 
@@ -83,6 +84,47 @@ TEST(Replace, ExtendedKeysAtTheQuestionAnswerNothing) {
   EXPECT_EQ(r.cursors[2], 3u);
   EXPECT_TRUE(r.showed(3, "Total replaces: 1"));
   EXPECT_EQ(r.file(), "XY-ab-");
+}
+
+// Replace All says it is at work with the running count, and its final
+// report closes only at a key pressed once it is shown: an Esc typed as the
+// last window was written, after the run last looked for one, is dropped.
+TEST(Replace, AllShowsItsRunningCountAndALateEscapeLeavesTheReportStanding) {
+  ReplaceRun r("ab-ab-ab-");
+  std::vector<std::string> notices;
+  r.fake.onFlush([&] { notices.push_back(r.fake.screenText()); });
+  // The report's beep comes after the last write, just before its box.
+  int lateEscapes = 0;
+  r.fake.onBell([&] {
+    if (lateEscapes++ == 0) r.fake.typeNow("ESCAPE");
+  });
+  r.keys("CTRLF3 'ab' ENTER 'XY' ENTER A");  // 0: the report, the Esc dropped
+  r.keys("SPACE");                           // 1: closed by a key pressed at it
+  r.finish();
+  EXPECT_EQ(lateEscapes, 1);
+  EXPECT_EQ(r.file(), "XY-XY-XY-");
+  EXPECT_TRUE(r.showed(0, "Total replaces: 3")) << r.screens[0];
+  EXPECT_FALSE(r.showed(1, "Total replaces"));
+  bool running = false;
+  for (const std::string& screen : notices) {
+    running = running || screen.find("Processing... 1 replaced") != std::string::npos;
+    EXPECT_EQ(screen.find("Total replaces"), std::string::npos) << screen;
+  }
+  EXPECT_TRUE(running);
+}
+
+// An Esc typed while the run still looks for one stops it there.
+TEST(Replace, AnEscapeTypedDuringAllStopsTheRun) {
+  ReplaceRun r("ab-ab-ab-");
+  r.fake.keys("CTRLF3 'ab' ENTER 'XY' ENTER A");
+  r.fake.typeAhead("ESCAPE");
+  r.note();         // 0: stopped before the first write
+  r.keys("SPACE");  // 1: the total
+  r.keys("SPACE");
+  r.finish();
+  EXPECT_TRUE(r.showed(0, "Abort by user"));
+  EXPECT_TRUE(r.showed(1, "Total replaces: 0"));
+  EXPECT_EQ(r.file(), "ab-ab-ab-");
 }
 
 // Hits in several window loads, one straddling the first load's end.
