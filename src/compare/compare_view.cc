@@ -445,8 +445,8 @@ void CompareScreen::edit() {
     return;
   }
   KeyBarSet bars;
-  setKeyLabel(bars.plain, 0, "Help", 1);
-  setKeyLabel(bars.plain, 8, "Write", 1);
+  setKeyLabel(bars.plain, 1, "Help", 1);
+  setKeyLabel(bars.plain, 9, "Write", 1);
   ModalInput input;
   input.bars = &bars;
   input.typeAhead = TypeAhead::Keep;
@@ -509,16 +509,16 @@ bool CompareScreen::key(KeyCode k) {
 
 KeyBarSet compareKeyBars() {
   KeyBarSet bars;
-  setKeyLabel(bars.plain, 0, "Help", 1);
-  setKeyLabel(bars.plain, 1, "Search", 1);
-  setKeyLabel(bars.plain, 2, "Edit", 1);
-  setKeyLabel(bars.plain, 3, "NoShft", 1);
-  setKeyLabel(bars.plain, 4, "Goto", 1);
-  setKeyLabel(bars.plain, 5, "Resync", 1);
-  setKeyLabel(bars.plain, 6, "PrvDif", 1);
-  setKeyLabel(bars.plain, 7, "NxtDif", 1);
-  setKeyLabel(bars.plain, 8, "Take", 1);
-  setKeyLabel(bars.plain, 9, "Back", 1);
+  setKeyLabel(bars.plain, 1, "Help", 1);
+  setKeyLabel(bars.plain, 2, "Search", 1);
+  setKeyLabel(bars.plain, 3, "Edit", 1);
+  setKeyLabel(bars.plain, 4, "NoShft", 1);
+  setKeyLabel(bars.plain, 5, "Goto", 1);
+  setKeyLabel(bars.plain, 6, "Resync", 1);
+  setKeyLabel(bars.plain, 7, "PrvDif", 1);
+  setKeyLabel(bars.plain, 8, "NxtDif", 1);
+  setKeyLabel(bars.plain, 9, "Take", 1);
+  setKeyLabel(bars.plain, 10, "Back", 1);
   return bars;
 }
 

@@ -143,6 +143,7 @@ TEST(CompareView, EditsEitherFileAndUndoesEachInItsOwn) {
   t.sendKeys("DOWN RIGHT F3");
   ASSERT_TRUE(t.waitFor([&] { return t.rowText(12).find("editing") != std::string::npos; }))
       << t.screenText();
+  EXPECT_NE(t.rowText(24).find("9Write"), std::string::npos) << t.rowText(24);
   t.sendKeys("4 1 4 2");
   // Typed, not yet written: the file is as it was.
   ASSERT_TRUE(t.waitFor([&] { return t.rowText(14).find("41 42") != std::string::npos; }))
@@ -247,6 +248,10 @@ TEST(CompareView, SideBySideOnAWideScreen) {
   ASSERT_TRUE(t.waitFor([&] {
     return titleHas(t, "1000 : 1000 bytes") && t.rowText(29).find("NxtDif") != std::string::npos;
   })) << t.screenText();
+  // Each key's label in its own slot, F1 first.
+  const std::string bar = t.rowText(29);
+  for (const char* label : {" 1Help", " 2Search", " 3Edit", " 6Resync", " 8NxtDif", " 9Take"})
+    EXPECT_NE(bar.find(label), std::string::npos) << label << " in " << bar;
   const std::string titles = t.rowText(1);
   EXPECT_NE(titles.find("a.bin] *"), std::string::npos) << titles;
   EXPECT_NE(titles.find("b.bin]"), std::string::npos) << titles;
