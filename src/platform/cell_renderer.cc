@@ -21,6 +21,11 @@ std::uint64_t rowHash(const Cell* cells, int count) {
 // A scroll saves only where it spares more rows than its own few bytes
 // cost (a scroll region, a move and a reset: about 20 bytes).
 constexpr int kMinScrollGain = 2;
+// Fewer rows to send than this are sent without looking for a move.
+constexpr int kMinScrollRows = 4;
+// The farthest move looked for: a pane scrolled by lines (the wheel, the
+// scroll keys) moves by a few; a page moves farther than a pane holds.
+constexpr int kFarthestScroll = 64;
 
 // A row counts as moved when at most this many of its cells changed on the
 // way (a cursor or a highlight that moved with it); the cell diff mends them.
@@ -158,16 +163,24 @@ void CellRenderer::scrollShownRows(std::string& out) {
   rowNeeded_.resize(rows_);
   // Two moves at most: two panes scrolled by one key.
   for (int pass = 0; pass < 2; ++pass) {
+    int needed = 0;
+    for (int r = 0; r < rows_; ++r) {
+      const std::size_t at = static_cast<std::size_t>(r) * cols_;
+      bool same = true;
+      for (int c = 0; c < cols_ && same; ++c)
+        same = known_[at + c] && shown_[at + c] == want_[at + c];
+      rowNeeded_[r] = !same;
+      needed += same ? 0 : 1;
+    }
+    // A move pays for itself only where many rows changed (a click or a
+    // cursor step changes two or three): the search is spared elsewhere.
+    if (needed < kMinScrollRows) return;
     for (int r = 0; r < rows_; ++r) {
       const std::size_t at = static_cast<std::size_t>(r) * cols_;
       wantHash_[r] = rowHash(&want_[at], cols_);
-      bool known = true, same = true;
-      for (int c = 0; c < cols_; ++c) {
-        known = known && known_[at + c];
-        same = same && known_[at + c] && shown_[at + c] == want_[at + c];
-      }
+      bool known = true;
+      for (int c = 0; c < cols_ && known; ++c) known = known_[at + c];
       shownHash_[r] = known ? rowHash(&shown_[at], cols_) : kUnknownRow;
-      rowNeeded_[r] = !same;
     }
     const Scroll s = findScroll();
     if (s.gain < kMinScrollGain) return;
@@ -179,7 +192,7 @@ CellRenderer::Scroll CellRenderer::findScroll() const {
   Scroll best;
   // Farther moves are rare (a page moves by more than the pane holds) and
   // each shift tried costs a look at every row.
-  const int farthest = std::max(1, rows_ / 4);
+  const int farthest = std::clamp(rows_ / 4, 1, kFarthestScroll);
   for (int by = -farthest; by <= farthest; ++by) {
     if (by == 0) continue;
     int first = -1, gain = 0;
