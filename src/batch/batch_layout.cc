@@ -100,20 +100,21 @@ class RecordPrinter {
         plans_.appendText(out_.text, src, row);
       }
       if (depth < followDepth_ && dataType(row.type).has(typeflag::linkRow))
-        linked(row, src, depth);
+        linked(row, linkScopeOf(s, row), src, depth);
       out_.step();
     }
   }
 
   // The records a link row names, laid out where it says, below it: in
   // the JSON as the row's "records".
-  void linked(const LayoutRow& row, const RowSource& src, int depth) {
+  void linked(const LayoutRow& row, const LinkScope& scope, const RowSource& src, int depth) {
     StructDef* def = dt_->compiled.item(row.line).embedded;
     if (json_) {
       out_.text.pop_back();  // the row's closing brace
       out_.text += ",\"records\":[";
     }
     StructureLayout inner;
+    inner.outer = scope;
     FileOffset at = row.linkTarget;
     for (std::uint32_t k = 0; def != nullptr && k < row.linkCount && at < src.file.size(); ++k) {
       const LayoutResult r = layoutStructure(inner, *dt_, *def, at, src.file, KeepPositions::No);

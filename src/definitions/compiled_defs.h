@@ -110,6 +110,12 @@ struct DefItem {
   std::string text;       // a field's caption, an embed's title, a remark's text
 };
 
+// A label of a structure and the field line it leads to.
+struct StructLabel {
+  std::string name;
+  LabelRef ref;
+};
+
 // StructDef: one structure title with the lines of its body.
 struct StructDef {
   std::uint16_t bodyStart = 0;  // the line after the title line
@@ -120,6 +126,8 @@ struct StructDef {
   // for it (the title with the file's name).
   std::string origin, menuText;
   std::vector<MagicBytes> magic;  // all must match
+  // Its labels in line order, for the structures it lays out to read.
+  std::vector<StructLabel> labels;
 
   // A title beginning with "_" keeps the structure out of the menu.
   bool hidden() const { return !title.empty() && title.front() == '_'; }

@@ -41,11 +41,14 @@ class Compiler {
       : dt_(dt), defs_(dt.compiled), chain_(std::move(chain)) {}
   int checkLines();
   int checkEmbedding(int result);
+  bool checkOuterLabels();
   // The structures the included files brought.
   int includedStructures() const { return includedStructures_; }
 
  private:
   void readBodyLine(int i, std::string_view text, const LineBuffer& buf);
+  void closeStructure(int endLine);
+  ParsedExpression parseWord(int i, std::string_view word);
   void checkFieldLine(int i, const FieldLine& f);
   void readCount(const FieldLine& f, const DataType& t, DefItem& item);
   void readLabelCount(int i, const FieldLine& f, DefItem& item);
@@ -75,6 +78,14 @@ class Compiler {
   // The files being compiled, the outermost first: this one includes none.
   std::vector<FileIdentity> chain_;
   int includedStructures_ = 0;
+  // Names read as labels of enclosing records: the line, the name, and the
+  // structure (index in structList) whose line it is.
+  struct OuterName {
+    int line;
+    std::string name;
+    std::size_t structure;
+  };
+  std::vector<OuterName> outerNames_;
 };
 
 CompileResult compileWithChain(DefText& dt, std::vector<FileIdentity> chain);
@@ -92,9 +103,7 @@ int Compiler::checkLines() {
       closeConditions();
       named_ = -1;
       std::string title = normaliseTitle(text.substr(1));
-      if (result > 0)
-        defs_.structList.back().lineCount =
-            static_cast<std::uint16_t>(i - defs_.structList.back().bodyStart);
+      if (result > 0) closeStructure(i);
       if (findStructByTitle(defs_, title)) dt_.errors.addError(i, E::RedefineStructure, title);
       defs_.structList.push_back({static_cast<std::uint16_t>(i + 1), 0, 0, std::move(title)});
       labels_.entries.clear();
@@ -113,7 +122,91 @@ int Compiler::checkLines() {
     readBodyLine(i, text, buf);
   }
   closeConditions();
+  if (result > 0) closeStructure(dt_.lineCount);
   return result;
+}
+
+// The structure read last ends before endLine: its length, and its labels
+// for the structures it lays out.
+void Compiler::closeStructure(int endLine) {
+  StructDef& def = defs_.structList.back();
+  def.lineCount = static_cast<std::uint16_t>(endLine - def.bodyStart);
+  for (const LabelIndex::Entry& e : labels_.entries)
+    def.labels.push_back({e.name, resolveLabel(e.line, endLine - 1)});
+}
+
+// A word's expression: a name that is no label of this structure (nor a
+// word of the language) is taken for a label of a record that encloses it,
+// checked once every structure is known.
+ParsedExpression Compiler::parseWord(int i, std::string_view word) {
+  const std::size_t before = outerNames_.size();
+  ParsedExpression parsed = parseExpression(
+      word, [this, i](std::string_view name) { return labelRef(i, name); },
+      [this, i](std::string_view name) {
+        outerNames_.push_back({i, std::string(name), defs_.structList.size() - 1});
+        return true;
+      });
+  if (!parsed.expression) outerNames_.resize(before);
+  return parsed;
+}
+
+// Every name taken for an enclosing record's label must be a label of a
+// structure that lays this one out, directly or through others (embedded,
+// chosen, repeated or linked to); else it is the fault it always was.
+bool Compiler::checkOuterLabels() {
+  const std::vector<StructDef>& list = defs_.structList;
+  // parents[k]: the structures of this text whose lines lay structure k out.
+  std::vector<std::vector<std::size_t>> parents(list.size());
+  auto indexOf = [&](const StructDef* d) -> std::size_t {
+    if (d < list.data() || d >= list.data() + list.size()) return list.size();
+    return static_cast<std::size_t>(d - list.data());
+  };
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    const int end = list[k].bodyStart + list[k].lineCount;
+    for (int i = list[k].bodyStart; i < end && i < dt_.lineCount; ++i) {
+      const DefItem& item = defs_.items[static_cast<std::size_t>(i)];
+      std::vector<const StructDef*> targets;
+      if (item.kind == ItemKind::Embed || item.kind == ItemKind::Link ||
+          item.kind == ItemKind::Until)
+        targets.push_back(findEmbeddedStruct(defs_, item.text));
+      for (const ChoiceCase& c : item.cases) targets.push_back(findEmbeddedStruct(defs_, c.title));
+      for (const StructDef* t : targets)
+        if (std::size_t child = indexOf(t); child < list.size()) parents[child].push_back(k);
+    }
+  }
+  auto hasLabel = [&](std::size_t k, std::string_view name) {
+    for (const StructLabel& l : list[k].labels)
+      if (sameIgnoringCase(l.name, name)) return true;
+    return false;
+  };
+  bool ok = true;
+  for (const OuterName& n : outerNames_) {
+    std::vector<bool> seen(list.size(), false);
+    std::vector<std::size_t> todo = parents[n.structure];
+    bool found = false;
+    seen[n.structure] = true;
+    while (!todo.empty() && !found) {
+      const std::size_t k = todo.back();
+      todo.pop_back();
+      if (seen[k]) continue;
+      seen[k] = true;
+      found = hasLabel(k, n.name);
+      todo.insert(todo.end(), parents[k].begin(), parents[k].end());
+    }
+    if (!found) {
+      dt_.errors.addError(n.line, E::LabelNotFound, n.name);
+      ok = false;
+    }
+  }
+  if (!ok) {
+    // The faults stay in line order; a closing "Too many errors" stays last.
+    ErrorList& e = dt_.errors;
+    int n = e.errorCount;
+    if (n > 0 && e.entries[n - 1].code == E::TooManyErrors) --n;
+    std::stable_sort(e.entries.begin(), e.entries.begin() + n,
+                     [](const ErrorEntry& a, const ErrorEntry& b) { return a.line < b.line; });
+  }
+  return ok;
 }
 
 // Every non-empty body line may carry a label, remarks included; a field
@@ -172,8 +265,7 @@ void Compiler::checkFieldLine(int i, const FieldLine& f) {
     item.count = static_cast<std::uint32_t>(splitPartCount(f.count, t.size));
   } else if (startsWithDigit(f.count) && !f.countCut && !parseCountNumber(f.count)) {
     // Not one number: a count computed from numbers and labels, or a fault.
-    ParsedExpression parsed =
-        parseExpression(f.count, [this, i](std::string_view name) { return labelRef(i, name); });
+    ParsedExpression parsed = parseWord(i, f.count);
     if (parsed.expression) {
       item.countKind = CountKind::Computed;
       item.expression = std::move(*parsed.expression);
@@ -200,8 +292,7 @@ void Compiler::readLabelCount(int i, const FieldLine& f, DefItem& item) {
     return;
   }
   if (!f.countCut) {
-    ParsedExpression parsed =
-        parseExpression(f.count, [this, i](std::string_view name) { return labelRef(i, name); });
+    ParsedExpression parsed = parseWord(i, f.count);
     if (parsed.expression) {
       item.countKind = CountKind::Computed;
       item.expression = std::move(*parsed.expression);
@@ -228,8 +319,7 @@ std::optional<LabelRef> Compiler::labelRef(int i, std::string_view name) const {
 
 // The expression of a word, or nothing after the fault it makes.
 std::optional<Expression> Compiler::readExpression(int i, std::string_view word) {
-  ParsedExpression parsed =
-      parseExpression(word, [this, i](std::string_view name) { return labelRef(i, name); });
+  ParsedExpression parsed = parseWord(i, word);
   if (parsed.expression) return std::move(parsed.expression);
   if (parsed.fault.kind == ExprFault::Kind::UnknownLabel)
     dt_.errors.addError(i, E::LabelNotFound, parsed.fault.name);
@@ -574,6 +664,7 @@ void Compiler::takeIn(int line, IncludedFile file) {
   for (StructDef s : from.structList) {
     if (findStructByTitle(defs_, s.title)) dt_.errors.addError(line, E::RedefineStructure, s.title);
     s.bodyStart = static_cast<std::uint16_t>(s.bodyStart + base);
+    for (StructLabel& l : s.labels) l.ref.line = static_cast<std::uint16_t>(l.ref.line + base);
     if (s.origin.empty()) s.origin = file.fileName;
     s.menuText = s.title + "  <" + shortName + ">";
     defs_.structList.push_back(std::move(s));
@@ -656,11 +747,9 @@ CompileResult compileWithChain(DefText& dt, std::vector<FileIdentity> chain) {
   }
   Compiler compiler(dt, std::move(chain));
   result = compiler.checkLines();
+  if (result >= 0) (void)compiler.checkOuterLabels();
   if (dt.errors.errorCount == 0 && result >= 0 && result + compiler.includedStructures() > 0) {
     CompiledDefs& defs = dt.compiled;
-    if (result > 0)
-      defs.structList.back().lineCount =
-          static_cast<std::uint16_t>(dt.lineCount - defs.structList.back().bodyStart);
     result = compiler.checkEmbedding(result + compiler.includedStructures());
     relinkItems(defs, dt.lineCount);
     if (result >= 0)

@@ -39,7 +39,8 @@ int precedence(Op op) {
 // A recursive-descent reader over one word.
 class Reader {
  public:
-  Reader(std::string_view word, const LabelResolver& resolve) : w_(word), resolve_(resolve) {}
+  Reader(std::string_view word, const LabelResolver& resolve, const OuterResolver& outer)
+      : w_(word), resolve_(resolve), outer_(outer) {}
 
   ParsedExpression read() {
     ParsedExpression out;
@@ -160,6 +161,16 @@ class Reader {
       e_.steps.push_back({Op::RecordStart, 0, {}});
       return true;
     }
+    if (sameIgnoringCase(name, "here")) {
+      e_.steps.push_back({Op::Here, 0, {}});
+      return true;
+    }
+    if (outer_ && outer_(name)) {
+      ExprStep step{Op::Label, 0, {}};
+      step.outer = std::string(name);
+      e_.steps.push_back(std::move(step));
+      return true;
+    }
     fault_.kind = ExprFault::Kind::UnknownLabel;
     fault_.name = std::string(name);
     return false;
@@ -167,6 +178,7 @@ class Reader {
 
   std::string_view w_;
   const LabelResolver& resolve_;
+  const OuterResolver& outer_;
   std::size_t p_ = 0;
   Expression e_;
   ExprFault fault_;
@@ -188,7 +200,7 @@ bool overflows(Op op, std::int64_t a, std::int64_t b, std::int64_t& r) {
 bool Expression::readsFile() const {
   for (const ExprStep& s : steps)
     if (s.op == Op::Label || s.op == Op::LabelText || s.op == Op::FileEnd ||
-        s.op == Op::RecordStart)
+        s.op == Op::RecordStart || s.op == Op::Here)
       return true;
   return false;
 }
@@ -201,8 +213,9 @@ std::optional<std::int64_t> textLiteralValue(std::string_view word) {
   return static_cast<std::int64_t>(v);
 }
 
-ParsedExpression parseExpression(std::string_view word, const LabelResolver& resolve) {
-  return Reader(word, resolve).read();
+ParsedExpression parseExpression(std::string_view word, const LabelResolver& resolve,
+                                 const OuterResolver& outer) {
+  return Reader(word, resolve, outer).read();
 }
 
 ExprValue evaluate(const Expression& e, ExprContext& context) {
@@ -213,10 +226,16 @@ ExprValue evaluate(const Expression& e, ExprContext& context) {
     std::optional<std::int64_t> v;
     switch (s.op) {
       case Op::Number: v = s.value; break;
-      case Op::Label: v = context.labelValue(s.ref); break;
-      case Op::LabelText: v = context.labelText(s.ref, static_cast<int>(s.value)); break;
+      case Op::Label:
+        v = s.outer.empty() ? context.labelValue(s.ref) : context.outerLabel(s.outer, 0);
+        break;
+      case Op::LabelText:
+        v = s.outer.empty() ? context.labelText(s.ref, static_cast<int>(s.value))
+                            : context.outerLabel(s.outer, static_cast<int>(s.value));
+        break;
       case Op::FileEnd: v = context.fileEnd(); break;
       case Op::RecordStart: v = context.recordStart(); break;
+      case Op::Here: v = context.here(); break;
       case Op::Negate:
         if (stack[depth - 1] == INT64_MIN) return {std::nullopt, msg::InvalidCount};
         stack[depth - 1] = -stack[depth - 1];

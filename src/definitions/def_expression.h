@@ -1,7 +1,8 @@
 #pragma once
 // Small expressions of the definition language, written as one word:
 // numbers, labels of earlier fields, 'text' literals, "end" (the file's
-// size) and "rec" (where the record being laid out starts), with
+// size), "rec" (where the record being laid out starts) and "here" (where
+// the line starts), with
 // + - * / % & | << >>, comparisons = != < <= > >=, unary - and !, and
 // parentheses. The compiler turns a word into postfix steps with every
 // label resolved; the layout evaluates them over the file.
@@ -25,6 +26,10 @@ struct LabelRef {
   MessageCode fault = 0;
 };
 
+// A name that is no label of its own structure, looked for when the layout
+// runs among the labels of the records that enclose it, the innermost
+// first (and then among those of the record that linked to it).
+
 struct ExprStep {
   enum class Op : std::uint8_t {
     Number,     // value
@@ -32,6 +37,7 @@ struct ExprStep {
     LabelText,  // its first `value` bytes in file order, as a big-endian number
     FileEnd,
     RecordStart,
+    Here,
     Negate,
     Not,
     Add,
@@ -52,6 +58,9 @@ struct ExprStep {
   } op = Op::Number;
   std::int64_t value = 0;
   LabelRef ref;
+  // Label, LabelText: a label of an enclosing record, by name, in place of
+  // ref (empty for a label of the expression's own structure).
+  std::string outer;
 };
 
 struct Expression {
@@ -69,13 +78,17 @@ struct ExprFault {
 // Resolves a name to the field it labels; nothing when no earlier line
 // has that label.
 using LabelResolver = std::function<std::optional<LabelRef>(std::string_view name)>;
+// Takes a name that is neither a label nor a word of the language as a
+// label of an enclosing record; false refuses it (the name is unknown).
+using OuterResolver = std::function<bool(std::string_view name)>;
 
 // The expression a word writes, or why it is none.
 struct ParsedExpression {
   std::optional<Expression> expression;
   ExprFault fault;
 };
-ParsedExpression parseExpression(std::string_view word, const LabelResolver& resolve);
+ParsedExpression parseExpression(std::string_view word, const LabelResolver& resolve,
+                                 const OuterResolver& outer = {});
 
 // A 'text' literal's bytes as a big-endian number (at most 8 bytes).
 std::optional<std::int64_t> textLiteralValue(std::string_view word);
@@ -88,8 +101,13 @@ class ExprContext {
   // context has noted).
   virtual std::optional<std::int64_t> labelValue(const LabelRef& ref) = 0;
   virtual std::optional<std::int64_t> labelText(const LabelRef& ref, int bytes) = 0;
+  // A label of an enclosing record: its value, or with bytes > 0 its first
+  // bytes as a big-endian number.
+  virtual std::optional<std::int64_t> outerLabel(std::string_view name, int bytes) = 0;
   virtual std::int64_t fileEnd() = 0;
   virtual std::int64_t recordStart() = 0;
+  // Where the line being laid out starts.
+  virtual std::int64_t here() = 0;
 };
 
 // The value, or the fault that stopped it: InvalidCount for an overflow,

@@ -47,7 +47,8 @@ std::uint16_t moved(std::uint16_t line, int base) {
 }
 
 void moveExpression(Expression& e, int base) {
-  for (ExprStep& step : e.steps) step.ref.line = moved(step.ref.line, base);
+  for (ExprStep& step : e.steps)
+    if (step.outer.empty()) step.ref.line = moved(step.ref.line, base);
 }
 
 }  // namespace

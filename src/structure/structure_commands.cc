@@ -1,6 +1,7 @@
 #include "structure/structure_commands.h"
 
 #include <string>
+#include <utility>
 
 #include "config/help_window.h"
 #include "console/console.h"
@@ -77,15 +78,26 @@ bool showLayoutResult(Console& console, const LayoutResult& result) {
   return messageBox(console, text, "", " Enter: edit the line ", 0) == key::ENTER;
 }
 
-bool selectStructure(StructureContext& program, int index) {
+namespace {
+
+// Lays structure index out at the dump's cursor, reading the labels of
+// outer where its own and its enclosing records' have no name.
+bool layOutWithScope(StructureContext& program, int index, LinkScope outer) {
   StructDef* def = structureAt(program, index);
   if (def == nullptr) return false;
   program.structure.structIndex = static_cast<std::int16_t>(index);
+  program.structure.outer = std::move(outer);
   LayoutResult r =
       layoutStructure(program.structure, program.defText, *def, program.viewedFile.cursor,
                       program.viewedFile.file, KeepPositions::No);
   finishLayout(program, r);
   return r.error == 0;
+}
+
+}  // namespace
+
+bool selectStructure(StructureContext& program, int index) {
+  return layOutWithScope(program, index, {});
 }
 
 void followDumpCursor(StructureContext& program) {
@@ -158,11 +170,11 @@ const LayoutRow* rowAtCursor(StructureContext& program) {
 
 // Lays structure index out at offset, the dump's cursor there.
 void layOutAt(StructureContext& program, int index, FileOffset offset, std::int16_t topRow,
-              std::int16_t currentRow) {
+              std::int16_t currentRow, LinkScope outer) {
   program.viewedFile.cursor = offset;
   program.structView.topRow = topRow;
   program.structView.currentRow = currentRow;
-  selectStructure(program, index);
+  layOutWithScope(program, index, std::move(outer));
 }
 
 }  // namespace
@@ -177,11 +189,13 @@ void followLink(StructureContext& program) {
     return;
   }
   auto& history = program.structView.linkHistory;
+  LinkScope scope = linkScopeOf(program.structure, *row);
+  const FileOffset target = row->linkTarget;
   history.push_back({program.structure.structIndex, program.structure.base,
                      program.viewedFile.cursor, program.structView.topRow,
-                     program.structView.currentRow});
+                     program.structView.currentRow, program.structure.outer});
   if (history.size() > kLinkHistory) history.pop_front();
-  layOutAt(program, index, row->linkTarget, 0, 0);
+  layOutAt(program, index, target, 0, 0, std::move(scope));
 }
 
 void goBack(StructureContext& program) {
@@ -190,9 +204,10 @@ void goBack(StructureContext& program) {
     program.console.keyboard.beep();
     return;
   }
-  const ViewedPlace place = history.back();
+  ViewedPlace place = std::move(history.back());
   history.pop_back();
-  layOutAt(program, place.structIndex, place.base, place.topRow, place.currentRow);
+  layOutAt(program, place.structIndex, place.base, place.topRow, place.currentRow,
+           std::move(place.outer));
   program.viewedFile.cursor = place.cursor;
 }
 

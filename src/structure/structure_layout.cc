@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "definitions/def_expression.h"
+#include "definitions/def_lines.h"
 #include "definitions/def_text.h"
 #include "types/type_table.h"
 #include "types/value_format.h"
@@ -45,14 +46,25 @@ class Walker : public ExprContext {
 
   std::optional<std::int64_t> labelValue(const LabelRef& ref) override;
   std::optional<std::int64_t> labelText(const LabelRef& ref, int bytes) override;
+  std::optional<std::int64_t> outerLabel(std::string_view name, int bytes) override;
   std::int64_t fileEnd() override { return static_cast<std::int64_t>(file_.size()); }
   std::int64_t recordStart() override { return static_cast<std::int64_t>(record_); }
+  // A record whose counts depend on where it lies is laid out repetition
+  // by repetition.
+  std::int64_t here() override {
+    irregular_ = true;
+    return static_cast<std::int64_t>(here_);
+  }
 
  private:
   Position layoutItem(const DefItem& item, int& i, Position p);
   std::optional<std::int64_t> value(const Expression& e);
   std::uint32_t countFrom(const Expression& e);
   const LayoutRow* labelledRow(const LabelRef& ref);
+  std::optional<std::int64_t> rowNumber(const LayoutRow& row);
+  std::int64_t rowText(const LayoutRow& row, int bytes);
+  const LayoutRow* frameRow(std::size_t frame, const LabelRef& ref);
+  LinkScope scopeHere();
   LayoutRow* tableRow(int line);
   Position layoutChoice(const DefItem& item, Position p);
   Position layoutUntil(const DefItem& item, Position p);
@@ -89,9 +101,17 @@ class Walker : public ExprContext {
   std::vector<LayoutRow> unseen_;
   std::uint64_t linesAfterCut_ = 0;
   bool gaveUp_ = false;
+  // The records being laid out, the outermost first: each structure and
+  // the index of the first row its record made.
+  struct Frame {
+    const StructDef* def;
+    int firstRow;
+  };
+  std::vector<Frame> frames_;
   int line_ = -1;  // the body line being laid out
   int errorLine_ = -1;
   Position record_ = 0;     // where the record being laid out started
+  Position here_ = 0;       // where the line being laid out starts
   bool bigEndian_ = false;  // ORDER: numbers read most significant byte first
   // A construct whose effect depends on where the record lies ran: the
   // repetitions of its structure are not stepped over in one go.
@@ -106,11 +126,14 @@ Position Walker::layoutBody(StructDef& def, Position p) {
   const Position outerRecord = record_;
   const bool outerOrder = bigEndian_;
   record_ = p;
-  // A checksum line covers what lies before it, and a link line names a
-  // place elsewhere: both are read even where the record ends with the file.
+  frames_.push_back({&def, s_.rowCount});
+  // A checksum line covers what lies before it, a link line names a place
+  // elsewhere, and an AT line may lead back into the file: they are read
+  // even where the record has reached the end of the file.
   auto goesOn = [&](int i) {
     const ItemKind kind = defs.item(i).kind;
-    return !stopped() && (inFile(p) || kind == ItemKind::Checksum || kind == ItemKind::Link);
+    return !stopped() && (inFile(p) || kind == ItemKind::Checksum || kind == ItemKind::Link ||
+                          kind == ItemKind::At);
   };
   for (int i = def.bodyStart; i < endLine && goesOn(i); ++i) {
     countLineAfterCut();
@@ -118,6 +141,7 @@ Position Walker::layoutBody(StructDef& def, Position p) {
     span_.add(p);
     p = layoutItem(defs.item(i), i, p);
   }
+  frames_.pop_back();
   record_ = outerRecord;
   bigEndian_ = outerOrder;
   def.busy = 0;
@@ -128,6 +152,7 @@ Position Walker::layoutBody(StructDef& def, Position p) {
 // the line it goes on at.
 Position Walker::layoutItem(const DefItem& item, int& i, Position p) {
   const DataType& t = dataType(item.type);
+  here_ = p;
   switch (item.kind) {
     case ItemKind::Blank:
     case ItemKind::EndIf: break;
@@ -243,12 +268,15 @@ std::optional<std::int64_t> Walker::labelValue(const LabelRef& ref) {
     fail(msg::LabelNotFound);
     return std::nullopt;
   }
-  const DataType& t = dataType(row->type);
-  if (t.has(typeflag::textNumber) || t.has(typeflag::variableLength)) return countValue(*row);
+  return rowNumber(*row);
+}
+
+std::optional<std::int64_t> Walker::rowNumber(const LayoutRow& row) {
+  const DataType& t = dataType(row.type);
+  if (t.has(typeflag::textNumber) || t.has(typeflag::variableLength)) return countValue(row);
   std::uint8_t bytes[8] = {};
   const int size = std::min<int>(t.size, sizeof bytes);
-  for (int b = 0; b < size; ++b)
-    bytes[b] = byteAt(Position{row->offset} + static_cast<Position>(b));
+  for (int b = 0; b < size; ++b) bytes[b] = byteAt(Position{row.offset} + static_cast<Position>(b));
   const std::uint64_t v = readNumber(bytes, size, t.has(typeflag::bigEndian));
   if (t.has(typeflag::signedNumber)) return signExtend(v, size);
   if (v > static_cast<std::uint64_t>(INT64_MAX)) {
@@ -268,10 +296,74 @@ std::optional<std::int64_t> Walker::labelText(const LabelRef& ref, int bytes) {
     fail(msg::LabelNotFound);
     return std::nullopt;
   }
+  return rowText(*row, bytes);
+}
+
+std::int64_t Walker::rowText(const LayoutRow& row, int bytes) {
   std::uint64_t v = 0;
   for (int b = 0; b < bytes; ++b)
-    v = (v << 8) | byteAt(Position{row->offset} + static_cast<Position>(b));
+    v = (v << 8) | byteAt(Position{row.offset} + static_cast<Position>(b));
   return static_cast<std::int64_t>(v);
+}
+
+// The row a labelled line made in the record of frame; null when it made
+// none there (a line skipped by a condition, or not reached yet).
+const LayoutRow* Walker::frameRow(std::size_t frame, const LabelRef& ref) {
+  if (cut()) {
+    const LayoutRow& unseen = unseen_[ref.line];
+    if (unseen.count != 0) return &unseen;
+  }
+  for (int r = s_.rowCount - 1; r >= frames_[frame].firstRow; --r)
+    if (s_.rows[r].line == ref.line) return &s_.rows[r];
+  return nullptr;
+}
+
+// A name that is no label of its own structure: the label of that name in
+// the nearest enclosing record that has one, then in the records that
+// linked here. A label whose line made no row in its record is not found.
+std::optional<std::int64_t> Walker::outerLabel(std::string_view name, int bytes) {
+  const LayoutRow* row = nullptr;
+  bool named = false;
+  for (std::size_t f = frames_.size() > 0 ? frames_.size() - 1 : 0; f-- > 0 && !named;) {
+    for (const StructLabel& l : frames_[f].def->labels) {
+      if (!sameIgnoringCase(l.name, name)) continue;
+      named = true;
+      if (l.ref.fault != 0) {
+        fail(l.ref.fault);
+        return std::nullopt;
+      }
+      row = frameRow(f, l.ref);
+      break;
+    }
+  }
+  if (!named) {
+    for (const ScopeLabel& l : s_.outer) {
+      if (!sameIgnoringCase(l.name, name)) continue;
+      row = &l.row;
+      break;
+    }
+  }
+  if (row == nullptr) {
+    fail(msg::LabelNotFound);
+    return std::nullopt;
+  }
+  if (bytes > 0) return rowText(*row, bytes);
+  return rowNumber(*row);
+}
+
+// What a structure linked from here can read: the labels laid out in every
+// record being laid out, the innermost first, then those this layout was
+// given itself.
+LinkScope Walker::scopeHere() {
+  LinkScope scope;
+  for (std::size_t f = frames_.size(); f-- > 0;) {
+    for (const StructLabel& l : frames_[f].def->labels) {
+      if (l.ref.fault != 0) continue;
+      if (const LayoutRow* row = frameRow(f, l.ref)) scope.push_back({l.name, *row});
+    }
+  }
+  scope.insert(scope.end(), s_.outer.begin(), s_.outer.end());
+  return scope;
 }
 
 // CHOOSE: the first case whose value the selector has, else the default.
@@ -288,7 +380,9 @@ Position Walker::layoutChoice(const DefItem& item, Position p) {
     }
     std::optional<std::int64_t> v;
     if (c.textBytes > 0 && oneLabel) {
-      v = labelText(item.expression.steps[0].ref, c.textBytes);
+      const ExprStep& label = item.expression.steps[0];
+      v = label.outer.empty() ? labelText(label.ref, c.textBytes)
+                              : outerLabel(label.outer, c.textBytes);
     } else {
       if (!number) number = value(item.expression);
       v = number;
@@ -349,6 +443,10 @@ void Walker::addLink(const DefItem& item, Position p, int line) {
                           ? kOutsideFile
                           : static_cast<Position>(*at);
     row->linkCount = count;
+    if (s_.linkScopes.size() < 0xFFFF) {
+      s_.linkScopes.push_back(scopeHere());
+      row->linkScope = static_cast<std::uint16_t>(s_.linkScopes.size());
+    }
   }
 }
 
@@ -535,6 +633,7 @@ void Walker::addRow(int type, Position p, std::uint32_t count, int line) {
   row.linkCount = 0;
   row.sumStart = row.sumEnd = 0;
   row.sumLine = 0;
+  row.linkScope = 0;
   if (keep_ == KeepPositions::No) {
     row.firstShown = row.currentElement = 0;
   } else {
@@ -558,6 +657,7 @@ LayoutResult layoutStructure(StructureLayout& s, DefText& dt, StructDef& def, Fi
   s.title = def.title.substr(0, std::min(def.title.size(), kLayoutTitleMax));
   s.fullTitle = def.title;
   s.textRevision = dt.revision;
+  s.linkScopes.clear();
   for (StructDef& d : dt.compiled.structList) d.busy = 0;
 
   Walker walker(s, dt, file, keep);
@@ -604,6 +704,12 @@ StepResult layoutPrevious(StructureLayout& s, DefText& dt, FileWindow& file) {
   if (s.variableSize != 0) return {StepOutcome::VariableSize, {}};
   return {StepOutcome::LaidOut,
           layoutStructure(s, dt, *def, s.base - size, file, KeepPositions::Yes)};
+}
+
+const LinkScope& linkScopeOf(const StructureLayout& s, const LayoutRow& row) {
+  static const LinkScope kNone;
+  if (row.linkScope == 0 || row.linkScope > s.linkScopes.size()) return kNone;
+  return s.linkScopes[row.linkScope - 1u];
 }
 
 bool followsText(const StructureLayout& s, const DefText& dt) {

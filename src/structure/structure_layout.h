@@ -43,7 +43,17 @@ struct LayoutRow {
   // when no checksum line names it.
   FileOffset sumStart = 0, sumEnd = 0;
   std::uint16_t sumLine = 0;  // the checksum line; 0 none
+  // A link row: 1 + the index of its scope in linkScopes; 0 none.
+  std::uint16_t linkScope = 0;
 };
+
+// A label a linked structure can read: its name and the row its field made
+// in the record that linked to it (or in a record enclosing that one).
+struct ScopeLabel {
+  std::string name;
+  LayoutRow row;
+};
+using LinkScope = std::vector<ScopeLabel>;
 
 // Whether a new layout keeps the scroll and element positions of the rows
 // at the same indices (the same structure laid out again) or clears them.
@@ -80,10 +90,19 @@ struct StructureLayout {
   // before reaching it, and end is then where it stopped.
   bool cut = false;
   bool sizeKnown = true;
+  // The labels of the record that linked to this one, the innermost
+  // first: read where a name is no label of the structure or of what
+  // encloses it here. Kept over a new layout of the same structure.
+  LinkScope outer;
+  // Per link row (its linkScope), the labels the linked records can read.
+  std::vector<LinkScope> linkScopes;
   std::string title;               // the structure's title, at most 131 characters
   std::string fullTitle;           // the whole title, to find the structure again
   std::uint32_t textRevision = 0;  // the definition text's revision it was laid out from
 };
+
+// The labels the records a link row names can read; empty for another row.
+const LinkScope& linkScopeOf(const StructureLayout& s, const LayoutRow& row);
 
 // False when the definition text changed since the layout: its rows then
 // name lines that may now hold other text.

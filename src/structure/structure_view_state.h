@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "fileio/file_window.h"
+#include "structure/structure_layout.h"
 #include "structure/structure_view_row.h"
 
 namespace bwx {
@@ -19,6 +20,7 @@ struct ViewedPlace {
   FileOffset cursor = 0;
   std::int16_t topRow = 0;
   std::int16_t currentRow = 0;
+  LinkScope outer;  // the labels the structure there read from the record that linked it
 };
 
 // The places the back key returns to; the oldest give way beyond this.

@@ -114,5 +114,36 @@ TEST(LanguageCompiler, ALabelThatLooksLikeAnExpressionStaysALabel) {
             (std::vector<ErrorEntry>{{2, E::LabelNotFound, "nolabel"}}));
 }
 
+// A name that is no label of its structure compiles when a structure that
+// lays this one out (through any chain of embeds, choices, runs and links)
+// has that label; else it is the fault it was.
+TEST(LanguageCompiler, NamesOfEnclosingRecords) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<ErrorEntry> errors;
+  } const cases[] = {
+      {{"/A", "len: U8 1", "* 1 B", "/B", "C len x"}, {}},
+      {{"/A", "len: U8 1", "CHOOSE len", "= 1 B", "/B", "IF len>2", "ENDIF"}, {}},
+      {{"/A", "len: U8 1", "UNTIL * M", "/M", "* 1 B", "/B", "C len*2 x"}, {}},
+      {{"/A", "len: U8 1", "LINK 4 B", "/B", "ORDER len=2"}, {}},
+      {{"/A", "len: U8 1", "/B", "C len x"}, {{4, E::LabelNotFound, "len"}}},
+      {{"/A", "n: U8 1", "* 1 B", "/B", "C len x"}, {{5, E::LabelNotFound, "len"}}},
+      // In line order, among the faults found earlier.
+      {{"/A", "X9 1", "/B", "C len x", "Y9 1"},
+       {{2, E::InvalidId, "X9"}, {4, E::LabelNotFound, "len"}, {5, E::InvalidId, "Y9"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.back());
+    std::vector<std::string> lines = {"BWX 3.10"};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    DefText dt;
+    test::setText(dt, test::crlf(lines));
+    static_cast<void>(compileDefinitions(dt));
+    EXPECT_EQ(std::vector<ErrorEntry>(dt.errors.entries.begin(),
+                                      dt.errors.entries.begin() + dt.errors.errorCount),
+              c.errors);
+  }
+}
+
 }  // namespace
 }  // namespace bwx

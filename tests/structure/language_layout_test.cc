@@ -307,5 +307,102 @@ TEST_F(LanguageLayout, ChecksumsShowWhetherTheyMatch) {
   EXPECT_EQ(suffix(2), "ok");
 }
 
+// A name that is no label of its own structure is a label of the record
+// that lays it out, or of one enclosing that, the innermost first.
+TEST_F(LanguageLayout, LabelsOfEnclosingRecords) {
+  define({"/Chunk",        "len: U8 1 length",     "type: C 1 type", "CHOOSE type",
+          "= 'P' _Pal",    "= 'S' _Sub",           "= * _Raw",       "AT rec+2+len",
+          "/_Pal",         "B len/3*3 entries",    "/_Raw",          "B len data",
+          "/_Sub",         "len: U8 1 own length", "* 1 _Raw",       "/File",
+          "n: U8 1 count", "UNTIL * _Rec",         "/_Rec",          "B n record"});
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    Rows rows;
+  } const cases[] = {
+      // The chosen structure reads its chooser's len.
+      {"chosen", {7, 'P', 1, 2, 3, 4, 5, 6, 7}, {{0, 1}, {1, 1}, {2, 6}}},
+      {"default", {2, 'X', 1, 2}, {{0, 1}, {1, 1}, {2, 2}}},
+      // _Raw inside _Sub sees _Sub's own len first (1), not the chunk's (5).
+      {"innermost", {5, 'S', 1, 9, 9, 9, 9}, {{0, 1}, {1, 1}, {2, 1}, {3, 1}}},
+  };
+  for (const Case& c : cases) {
+    view(c.bytes);
+    ASSERT_EQ(lay("Chunk").error, 0) << c.what;
+    EXPECT_EQ(rows(), c.rows) << c.what;
+    EXPECT_EQ(s.end, c.bytes.size()) << c.what;
+  }
+  // A run's records read the label of the record that holds the run.
+  view({2, 'a', 'b', 'c', 'd'});
+  ASSERT_EQ(lay("File").error, 0);
+  EXPECT_EQ(rows(), (Rows{{0, 1}, {1, 2}, {3, 2}}));
+  // Laid out alone, a structure finds no such label: a fault of its line.
+  view({1, 2, 3});
+  const LayoutResult alone = lay("_Raw");
+  EXPECT_EQ(alone.error, msg::LabelNotFound);
+  EXPECT_EQ(alone.errorLine, 12);
+}
+
+// A label whose line made no row in its enclosing record (a condition
+// skipped it) is not found there: the layout does not read a stale row.
+TEST_F(LanguageLayout, AnEnclosingLabelNotLaidOutIsAFault) {
+  define({"/Outer", "f: U8 1 flag", "IF f", "n: U8 1 count", "ENDIF", "* 1 _In", "/_In", "B n x"});
+  view({1, 2, 7, 7});
+  ASSERT_EQ(lay("Outer").error, 0);
+  EXPECT_EQ(rows(), (Rows{{0, 1}, {1, 1}, {2, 2}}));
+  view({0, 2, 7, 7});
+  const LayoutResult r = lay("Outer");
+  EXPECT_EQ(r.error, msg::LabelNotFound);
+  EXPECT_EQ(r.errorLine, 8);
+}
+
+// A record reached by a link reads the labels of the record that linked to
+// it; the byte order can come from an enclosing record's field.
+TEST_F(LanguageLayout, LinkedRecordsAndTheByteOrderReadEnclosingLabels) {
+  define({"/Head", "bom: D 1 magic", "size: U8 1 size", "LINK 5 _Body", "/_Body",
+          "ORDER bom=0x04030201", "U16 1 v", "B size rest"});
+  view({1, 2, 3, 4, 3, 0xA0, 0xB0, 7, 8, 9});
+  ASSERT_EQ(lay("Head").error, 0);
+  ASSERT_EQ(s.rowCount, 3);
+  const LinkScope scope = linkScopeOf(s, s.rows[2]);
+  ASSERT_EQ(scope.size(), 2u);
+  StructureLayout inner;
+  inner.outer = scope;
+  ASSERT_EQ(layoutStructure(inner, dt, *findStructByTitle(dt.compiled, "_Body"), 5, file,
+                            KeepPositions::No)
+                .error,
+            0);
+  ASSERT_EQ(inner.rowCount, 2);
+  EXPECT_EQ(inner.rows[0].type, kTypeU16BE);  // magic 04030201 read little-endian
+  EXPECT_EQ(inner.rows[1].count, 3u);
+  view({4, 3, 2, 1, 1, 0xA0, 0xB0, 7});
+  lay("Head");
+  inner.outer = linkScopeOf(s, s.rows[2]);
+  ASSERT_EQ(layoutStructure(inner, dt, *findStructByTitle(dt.compiled, "_Body"), 5, file,
+                            KeepPositions::No)
+                .error,
+            0);
+  EXPECT_EQ(inner.rows[0].type, kTypeU16);
+  EXPECT_EQ(inner.rows[1].count, 1u);
+}
+
+// "here" is where the line starts: a text after a zero-terminated keyword
+// runs to the record's size. An AT line still runs once the record has
+// reached the end of the file, and may lead back into it.
+TEST_F(LanguageLayout, HereAndAtAfterTheFilesEnd) {
+  define({"/Text", "SC 0 keyword", "C 8-(here-rec) text", "/Back", "U32 1 whole", "AT rec+2",
+          "U8 1 third"});
+  view({'a', 'b', 0, 'x', 'y', 'z', 'w', 'v'});
+  ASSERT_EQ(lay("Text").error, 0);
+  EXPECT_EQ(rows(), (Rows{{0, 3}, {3, 5}}));
+  view({'k', 0, 'x', 'y', 'z', 'w', 'v', 'u'});
+  ASSERT_EQ(lay("Text").error, 0);
+  EXPECT_EQ(rows(), (Rows{{0, 2}, {2, 6}}));
+  view({1, 2, 3, 4});
+  ASSERT_EQ(lay("Back").error, 0);
+  EXPECT_EQ(rows(), (Rows{{0, 1}, {2, 1}}));
+  EXPECT_EQ(s.end, 3u);
+}
+
 }  // namespace
 }  // namespace bwx
