@@ -118,5 +118,88 @@ TEST_F(PeDirectories, CoffObjectHeaderMatchesLlvmReadobj) {
   }
 }
 
+// The resource tree of an image linked from llvm-rc's resources, table by
+// table, entry by entry and leaf by leaf against objdump -p, which prints
+// each at its offset in .rsrc: "010   Entry: name: [val: 800000b8 len 6]:
+// MYTYPE, Value: 0x80000020", "088        Leaf: Addr: 0x0020e0, Size: ...".
+TEST_F(PeDirectories, ResourceTreeMatchesObjdump) {
+  BWX_NEED_TOOLS("clang", "lld-link", "llvm-rc", "objdump");
+  sh("printf 'int start(void){return 0;}\\n' > r.c && "
+     "printf 'HELLO MYTYPE { \"hello\" }\\n7 RCDATA { \"x\" }\\nLANGUAGE 7, 1\\n"
+     "7 RCDATA { \"de\" }\\n' > r.rc && llvm-rc -no-preprocess -fo r.res r.rc && "
+     "clang --target=x86_64-pc-windows-msvc -c r.c -o r.obj && "
+     "lld-link -entry:start -subsystem:console -nodefaultlib -out:r.exe r.obj r.res");
+  const std::string p = sh("objdump -p r.exe");
+  const FileOffset rsrc =
+      std::stoull(test::grab(sh("objdump -h r.exe"),
+                             R"(\.rsrc\s+[0-9a-f]+\s+[0-9a-f]+\s+[0-9a-f]+\s+([0-9a-f]+))"),
+                  nullptr, 16);
+  auto hex = [](const std::string& text) { return std::stoull(text, nullptr, 16); };
+  // Where each table starts and how many entries it has, to find an entry's table.
+  std::map<std::uint64_t, std::uint64_t> tables;
+  std::regex table(R"((\w{3})\s+\w+ Table: .*Num Names: (\d+), IDs: (\d+))");
+  for (std::sregex_iterator it(p.begin(), p.end(), table), end; it != end; ++it) {
+    const std::uint64_t names = std::stoull((*it)[2]), ids = std::stoull((*it)[3]);
+    tables[hex((*it)[1])] = names + ids;
+    SCOPED_TRACE((*it)[0].str());
+    lay("PE resource directory", "r.exe", rsrc + hex((*it)[1]));
+    EXPECT_EQ(num("Number of Name Entries"), names);
+    EXPECT_EQ(num("Number of ID Entries"), ids);
+  }
+  EXPECT_EQ(tables.size(), 5u);
+  // An entry: its row in its table's layout holds the same words.
+  int entries = 0, named = 0;
+  std::regex entry(R"(\n(\w{3})\s+Entry: (?:ID: 0x(\w+)|name: \[val: (\w+) len (\d+)\]: (\w+)), )"
+                   R"(Value: 0x(\w+))");
+  for (std::sregex_iterator it(p.begin(), p.end(), entry), end; it != end; ++it, ++entries) {
+    SCOPED_TRACE((*it)[0].str());
+    const std::uint64_t off = hex((*it)[1]);
+    auto t = std::prev(tables.upper_bound(off));
+    ASSERT_LT(off, t->first + 16 + 8 * t->second);
+    lay("PE resource directory", "r.exe", rsrc + t->first);
+    const std::uint64_t target = hex((*it)[6]);
+    std::string shown;
+    std::string id;
+    for (int r = 0; r < layout_.rowCount; ++r) {
+      const LayoutRow& row = layout_.rows[r];
+      LineBuffer buf;
+      std::string caption(fieldLine(row, buf).text);
+      std::uint8_t bytes[4];
+      if (row.offset == rsrc + off + 4 && caption == "Data Entry or Subdirectory Offset") {
+        ASSERT_TRUE(readElementBytes(file_, row.offset, bytes, 4));
+        shown = words(formatValueText(row.type, bytes, "1V"));
+      }
+      if (row.offset == rsrc + off) {
+        ASSERT_TRUE(readElementBytes(file_, row.offset, bytes, 4));
+        id = caption + " " +
+             words(formatValueText(row.type, bytes, caption == "Name Offset" ? "1V" : ""));
+      }
+    }
+    EXPECT_EQ(shown, std::to_string(target >> 31) + " " + std::to_string(target & 0x7FFFFFFF));
+    if ((*it)[2].matched) {
+      EXPECT_EQ(id, "Integer ID " + std::to_string(hex((*it)[2])));
+      continue;
+    }
+    ++named;
+    const std::uint64_t name = hex((*it)[3]);
+    EXPECT_EQ(id, "Name Offset 1 " + std::to_string(name & 0x7FFFFFFF));
+    lay("PE resource directory string", "r.exe", rsrc + (name & 0x7FFFFFFF));
+    EXPECT_EQ(num("Length"), std::stoull((*it)[4]));
+    EXPECT_EQ(value("Unicode String"), (*it)[5].str());
+  }
+  EXPECT_EQ(entries, 7);
+  EXPECT_EQ(named, 2);
+  int leaves = 0;
+  std::regex leaf(R"((\w{3})\s+Leaf: Addr: 0x(\w+), Size: 0x(\w+), Codepage: (\d+))");
+  for (std::sregex_iterator it(p.begin(), p.end(), leaf), end; it != end; ++it, ++leaves) {
+    SCOPED_TRACE((*it)[0].str());
+    lay("PE resource data entry", "r.exe", rsrc + hex((*it)[1]));
+    EXPECT_EQ(num("Data RVA"), hex((*it)[2]));
+    EXPECT_EQ(num("Size"), hex((*it)[3]));
+    EXPECT_EQ(num("Codepage"), std::stoull((*it)[4]));
+  }
+  EXPECT_EQ(leaves, 3);
+}
+
 }  // namespace
 }  // namespace bwx
