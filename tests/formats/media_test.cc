@@ -310,5 +310,78 @@ TEST_F(Media, PdfHeaderAndCrossReferenceMatchQpdf) {
   }
 }
 
+// Matroska files from ffmpeg and from mkvmerge: every element mkvinfo -v -v
+// lists ("|+ Segment information at 213") is where an element walk over its
+// siblings lands, from the file's first byte to the clusters' blocks.
+TEST_F(Media, MatroskaElementsMatchMkvinfo) {
+  BWX_NEED_TOOLS("ffmpeg", "mkvmerge", "mkvinfo");
+  sh("ffmpeg -loglevel error -y -f lavfi -i sine=d=0.3 -c:a pcm_s16le f.mkv && "
+     "mkvmerge -q -o m.mkv f.mkv");
+  for (const char* file : {"f.mkv", "m.mkv"}) {
+    SCOPED_TRACE(file);
+    struct Element {
+      std::size_t depth;
+      std::string name;
+      std::uint64_t at;
+    };
+    std::vector<Element> list;
+    std::istringstream info(sh(std::string("mkvinfo -v -v ") + file));
+    std::regex line(R"(^([| ]*)\+ (.*) at (\d+)$)");
+    for (std::string l; std::getline(info, l);) {
+      std::smatch m;
+      // A block's frames are listed below it, but they are not elements.
+      if (std::regex_match(l, m, line) && m[2].str().rfind("Frame with size", 0) != 0) {
+        list.push_back({static_cast<std::size_t>(m[1].length()), m[2], std::stoull(m[3])});
+      }
+    }
+    ASSERT_GT(list.size(), 30u);
+    // The top level, as the whole-file title walks it.
+    lay("Matroska file", file);
+    std::vector<std::uint64_t> top, laid;
+    for (const Element& e : list) {
+      if (e.depth == 0) top.push_back(e.at);
+    }
+    for (int nth = 0; row("Element ID", nth) != nullptr && nth < 10; ++nth) {
+      laid.push_back(at("Element ID", nth));
+      if (laid.size() == top.size()) break;
+    }
+    EXPECT_EQ(laid, top);
+    // Each run of siblings, walked from the first one.
+    int walked = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i > 0 && list[i - 1].depth >= list[i].depth) continue;  // not a first child
+      lay("EBML element", file, list[i].at);
+      for (std::size_t j = i + 1;; ++j) {
+        while (j < list.size() && list[j].depth > list[i].depth) ++j;
+        if (j >= list.size() || list[j].depth < list[i].depth) break;
+        SCOPED_TRACE(list[j].name);
+        next();
+        EXPECT_EQ(at("Element ID"), list[j].at);
+        ++walked;
+      }
+    }
+    EXPECT_GT(walked, 20);
+    // Values: the document type's text, the segment's 8-byte size.
+    for (const Element& e : list) {
+      if (e.name.rfind("Document type: ", 0) == 0) {
+        lay("EBML element", file, e.at);
+        std::string text;
+        for (std::istringstream hex(value("data")); hex >> std::hex;) {
+          unsigned c;
+          if (!(hex >> c)) break;
+          text += static_cast<char>(c);
+        }
+        EXPECT_EQ(text, e.name.substr(15));
+        EXPECT_EQ(value("Element ID (2 bytes)"), "4282");
+      }
+      if (e.name.rfind("Segment: size ", 0) == 0) {
+        lay("EBML element", file, e.at);
+        EXPECT_EQ(value("Element ID (4 bytes)"), "18538067");
+        EXPECT_EQ(num("Data size (8 bytes)") & 0xFFFFFFFFFFFFFFu, std::stoull(e.name.substr(14)));
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bwx
