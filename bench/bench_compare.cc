@@ -1,6 +1,7 @@
 // The next difference over a gigabyte of equal bytes against cmp, which
 // stops at the first difference: two page-cached files of 1 GiB that
-// differ only in their last byte, in the same run. Then the listing of
+// differ only in their last byte, in the same run, also through a lined-up
+// alignment as the view steps. Then the listing of
 // many runs against cmp -l.
 //
 //   build/bin/bench_compare [--benchmark_repetitions=5]
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "compare/aligned_compare.h"
+#include "compare/compare_alignment.h"
 #include "compare/file_compare.h"
 
 namespace bwx {
@@ -97,6 +100,27 @@ void BM_NextDifference(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }
 BENCHMARK(BM_NextDifference)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same step as the view takes it once insertions are lined up: a gap
+// of 4 bytes in each file near the start, and the gigabyte after them
+// compared as one pairing of its own.
+void BM_NextDifferenceLinedUp(benchmark::State& state) {
+  warm();
+  const int a = ::open(file(0).c_str(), O_RDONLY), b = ::open(file(1).c_str(), O_RDONLY);
+  CompareAlignment alignment;
+  if (!alignment.lineUp(0, 1000, 4) || !alignment.lineUp(2, 2000, 0)) std::abort();
+  const std::uint64_t from = alignment.positionOf(0, 2000);
+  const std::uint64_t last = alignment.positionOf(0, kSize - 1);
+  for (auto _ : state) {
+    AlignedCompare compare(alignment, a, kSize, b, kSize);
+    const std::optional<DiffRun> run = compare.nextRun(from);
+    if (!run || run->offset != last) std::abort();
+  }
+  ::close(a);
+  ::close(b);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
+}
+BENCHMARK(BM_NextDifferenceLinedUp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The whole program: bwx --compare FILE OTHER, which also looks for more runs.
 void BM_BwxCompare(benchmark::State& state) {

@@ -553,6 +553,10 @@ std::optional<FileOffset> runCompareView(CompareViewing& v) {
     m.alignment.reset();
     m.undoName = m.otherName;
   }
+  if (m.alignedName != v.viewedName) {
+    m.alignment.reset();
+    m.alignedName = v.viewedName;
+  }
   OtherWindow other;
   initFileWindow(other.file.file, kViewedBufferSize, kViewedHalfWindow, v.viewed.file.notices());
   other.file.file.setJournal(&*m.otherUndo);

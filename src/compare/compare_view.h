@@ -35,7 +35,8 @@ struct CompareMemory {
   std::string otherName;                 // asked for when empty
   std::optional<UndoJournal> otherUndo;  // made anew for each other file
   CompareAlignment alignment;
-  std::string undoName;  // the file otherUndo and alignment are of
+  std::string undoName;     // the file otherUndo and alignment are of
+  std::string alignedName;  // the viewed file the alignment pairs with it
 };
 
 struct CompareViewing {
