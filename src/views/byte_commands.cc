@@ -50,14 +50,36 @@ std::string mib(std::uint64_t bytes) {
 // Keeps an eye on Esc while the tail moves: the move is then taken back
 // from the next piece boundary, or, where it cannot be any more, goes on
 // to its end.
+// The status box it stands in meanwhile says how far the move has come.
 struct EscapeWatch : MoveWatch {
   explicit EscapeWatch(Console& c) : console(c) {}
-  void progress(std::uint64_t, std::uint64_t) override {
+  void progress(std::uint64_t done, std::uint64_t total) override {
     if (!escaped && console.keyboard.escapePressed()) escaped = true;
+    const auto percent = static_cast<int>(total == 0 ? 100 : done * 100 / total);
+    if (percent != shown && !escaped)
+      show("Moving bytes: " + std::to_string(percent) + "% - Esc takes the move back");
+    shown = percent;
   }
-  bool takeBack() override { return escaped; }
+  bool takeBack() override {
+    if (escaped && !takingBack) {
+      takingBack = true;
+      show("Esc: taking the move back...");
+    }
+    return escaped;
+  }
+  // In place of the status box open now (the caller closes the last one).
+  void show(const std::string& text) {
+    Screen& screen = console.screen;
+    const std::string_view line = text;
+    const int width = static_cast<int>(line.size()) + 8;
+    screen.closeWindow();
+    screen.openWindow(1, width, screen.buildBox(1, width, "", 'C', "", 'C', 1, &line, 'C'),
+                      console.colours[Role::StatusBox], -3);
+    console.platform.flush();
+  }
   Console& console;
-  bool escaped = false;
+  bool escaped = false, takingBack = false;
+  int shown = -1;
 };
 
 // How the undo journal and the reports name a move.
