@@ -14,6 +14,12 @@ std::uint64_t rowHash(const Cell* cells, int count) {
   for (int c = 0; c < count; ++c) {
     h = (h ^ cells[c].ch) * 1099511628211ull;
     h = (h ^ cells[c].attr) * 1099511628211ull;
+    h = (h ^ cells[c].glyph) * 1099511628211ull;
+    if (cells[c].ownColours) {
+      const Rgb24 f = cells[c].fg, b = cells[c].bg;
+      h = (h ^ (std::uint64_t{f.r} << 16 | f.g << 8 | f.b)) * 1099511628211ull;
+      h = (h ^ (std::uint64_t{b.r} << 16 | b.g << 8 | b.b)) * 1099511628211ull;
+    }
   }
   return h == kUnknownRow ? h - 1 : h;
 }
@@ -44,15 +50,9 @@ void appendSgr(std::string& out, std::uint8_t attr) {
   out += 'm';
 }
 
-std::string sgrFor(std::uint8_t attr, ColourDepth depth) {
-  std::string out;
-  if (depth == ColourDepth::Indexed16) {
-    appendSgr(out, attr);
-    return out;
-  }
-  const ColourPair p = readablePair(attr, depth);
-  out += "\x1b[0;";
-  if (attr & 0x80) out += "5;";
+namespace {
+
+void appendColours(std::string& out, Rgb24 fg, Rgb24 bg, ColourDepth depth) {
   auto colour = [&](const char* which, Rgb24 c) {
     out += which;
     if (depth == ColourDepth::Palette256) {
@@ -67,15 +67,51 @@ std::string sgrFor(std::uint8_t attr, ColourDepth depth) {
       appendNumber(out, c.b);
     }
   };
-  colour("38;", p.fg);
-  colour(";48;", p.bg);
+  colour("38;", fg);
+  colour(";48;", bg);
   out += 'm';
+}
+
+}  // namespace
+
+std::string sgrFor(std::uint8_t attr, ColourDepth depth) {
+  std::string out;
+  if (depth == ColourDepth::Indexed16) {
+    appendSgr(out, attr);
+    return out;
+  }
+  const ColourPair p = readablePair(attr, depth);
+  out += "\x1b[0;";
+  if (attr & 0x80) out += "5;";
+  appendColours(out, p.fg, p.bg, depth);
   return out;
+}
+
+std::string_view cellGlyphBytes(const Cell& cell, GlyphSet set, char (&buf)[3]) {
+  const char16_t g = cell.glyph;
+  // Only printable characters of the basic plane, none of its surrogates.
+  if (set != GlyphSet::Utf8 || g < 0xA0 || (g >= 0xD800 && g <= 0xDFFF))
+    return glyphBytes(cell.ch, set);
+  if (g < 0x800) {
+    buf[0] = static_cast<char>(0xC0 | g >> 6);
+    buf[1] = static_cast<char>(0x80 | (g & 0x3F));
+    return {buf, 2};
+  }
+  buf[0] = static_cast<char>(0xE0 | g >> 12);
+  buf[1] = static_cast<char>(0x80 | ((g >> 6) & 0x3F));
+  buf[2] = static_cast<char>(0x80 | (g & 0x3F));
+  return {buf, 3};
 }
 
 CellRenderer::CellRenderer(GlyphSet glyphs, CursorCodes cursorCodes)
     : glyphs_(glyphs), cursorCodes_(cursorCodes) {
   fillSgr();
+}
+
+CellRenderer::Pen CellRenderer::penOf(const Cell& cell) const {
+  // A cell's own colours at a depth that has them, its attribute else.
+  if (cell.ownColours && depth_ != ColourDepth::Indexed16) return {0, true, cell.fg, cell.bg};
+  return {cell.attr, false, {}, {}};
 }
 
 void CellRenderer::fillSgr() {
@@ -287,12 +323,19 @@ void CellRenderer::renderCells(std::string& out) {
       const Cell& cell = want_[i];
       if (known_[i] && shown_[i] == cell) continue;
       if (!resendGap(out, r, c)) moveTo(out, r, c);
-      if (!attrKnown_ || termAttr_ != cell.attr) {
-        out += sgr_[cell.attr];
-        termAttr_ = cell.attr;
+      const Pen pen = penOf(cell);
+      if (!attrKnown_ || !(termPen_ == pen)) {
+        if (pen.own) {
+          out += "\x1b[0;";
+          appendColours(out, pen.fg, pen.bg, depth_);
+        } else {
+          out += sgr_[pen.attr];
+        }
+        termPen_ = pen;
         attrKnown_ = true;
       }
-      out += glyphBytes(cell.ch, glyphs_);
+      char buf[3];
+      out += cellGlyphBytes(cell, glyphs_, buf);
       shown_[i] = cell;
       known_[i] = true;
       termCol_ = c + 1;
@@ -316,11 +359,15 @@ bool CellRenderer::resendGap(std::string& out, int row, int col) {
   const std::size_t first = static_cast<std::size_t>(row) * cols_ + termCol_;
   for (int k = 0; k < gap; ++k) {
     const std::size_t i = first + k;
-    if (!known_[i] || shown_[i].attr != termAttr_) return false;
-    bytes += glyphBytes(shown_[i].ch, glyphs_).size();
+    char buf[3];
+    if (!known_[i] || !(penOf(shown_[i]) == termPen_)) return false;
+    bytes += cellGlyphBytes(shown_[i], glyphs_, buf).size();
     if (bytes > moveCost) return false;
   }
-  for (int k = 0; k < gap; ++k) out += glyphBytes(shown_[first + k].ch, glyphs_);
+  for (int k = 0; k < gap; ++k) {
+    char buf[3];
+    out += cellGlyphBytes(shown_[first + k], glyphs_, buf);
+  }
   termCol_ = col;
   return true;
 }

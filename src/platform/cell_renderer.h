@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/colour_palette.h"
@@ -24,6 +25,9 @@ void appendSgr(std::string& out, std::uint8_t attr);
 // The same attribute at a depth: at Indexed16 as appendSgr, otherwise as
 // the colours of readablePair.
 std::string sgrFor(std::uint8_t attr, ColourDepth depth);
+// The bytes a cell's character goes out as in a set: its own glyph in
+// UTF-8 where it has one and the set is UTF-8, else as glyphBytes(ch).
+std::string_view cellGlyphBytes(const Cell& cell, GlyphSet set, char (&buf)[3]);
 
 // The ANSI colour index for a PC colour index 0..7 (blue and red swap places).
 constexpr int ansiColour(int pc) { return (pc & 2) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
@@ -91,7 +95,15 @@ class CellRenderer {
 
   int termRow_ = 0, termCol_ = 0;
   bool posKnown_ = false;
-  std::uint8_t termAttr_ = 0;
+  // The colours the terminal draws in: an attribute's, or a cell's own.
+  struct Pen {
+    std::uint8_t attr = 0;
+    bool own = false;
+    Rgb24 fg, bg;
+    friend bool operator==(const Pen&, const Pen&) = default;
+  };
+  Pen penOf(const Cell& cell) const;
+  Pen termPen_;
   bool attrKnown_ = false;
   ColourDepth depth_ = ColourDepth::Indexed16;
   std::array<std::string, 256> sgr_;  // each attribute's bytes at depth_

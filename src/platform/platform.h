@@ -7,14 +7,22 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/colour_palette.h"
 #include "platform/input_event.h"
 
 namespace bwx {
 
 // One screen cell: a code-page-437 character byte and a PC attribute byte.
+// A cell may also carry what a richer terminal draws instead: a glyph
+// beyond code page 437 (Unicode U+00A0..U+FFFF, on a UTF-8 terminal; ch
+// stands in for it elsewhere) and colours of its own (on a terminal of
+// 256 or more colours; attr gives them on one of sixteen).
 struct Cell {
   std::uint8_t ch = 0;
   std::uint8_t attr = 0;
+  char16_t glyph = 0;  // 0: ch is drawn everywhere
+  bool ownColours = false;
+  Rgb24 fg, bg;  // with ownColours
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 

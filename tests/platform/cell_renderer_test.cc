@@ -12,6 +12,8 @@ namespace {
 // A small terminal that understands exactly what the renderer may send:
 // CUP, CUF, SGR, ED 2, DECTCEM, DECSCUSR, the Linux cursor form and UTF-8
 // text. Anything else fails the test, so stray bytes cannot hide.
+constexpr int kDirect = 1 << 24, kFixed = 1 << 25;
+
 struct MiniTerminal {
   struct Shown {
     char32_t cp = U' ';
@@ -77,7 +79,23 @@ struct MiniTerminal {
     } else if (final == 'C') {
       col += num(0, 1);
     } else if (final == 'm') {
-      for (int n : nums) {
+      for (std::size_t k = 0; k < nums.size(); ++k) {
+        const int n = nums[k];
+        // 38;2;r;g;b and 38;5;n (48 for the background): colours beyond
+        // the sixteen, kept as kDirect | rgb and kFixed | n.
+        if ((n == 38 || n == 48) && k + 1 < nums.size()) {
+          int& which = n == 38 ? fg : bg;
+          if (nums[k + 1] == 2 && k + 4 < nums.size()) {
+            which = kDirect | nums[k + 2] << 16 | nums[k + 3] << 8 | nums[k + 4];
+            k += 4;
+          } else if (nums[k + 1] == 5 && k + 2 < nums.size()) {
+            which = kFixed | nums[k + 2];
+            k += 2;
+          } else {
+            ADD_FAILURE() << "SGR " << n << ";" << nums[k + 1];
+          }
+          continue;
+        }
         if (n <= 0) fg = bg = -1, blink = false;
         else if (n == 5) blink = true;
         else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) fg = n;
@@ -369,6 +387,139 @@ TEST(CellRenderer, AsciiGlyphsStayPrintable) {
   MiniTerminal t(25, 80);
   t.feed(out);
   EXPECT_EQ(t.at(0, 0xC9).cp, U'+');
+}
+
+// A cell with a glyph and colours of its own, as a map cell is drawn.
+Cell richCell(std::uint8_t ch, char16_t glyph, Rgb24 fg, Rgb24 bg) {
+  Cell c{ch, 0x1E};
+  c.glyph = glyph;
+  c.ownColours = true;
+  c.fg = fg;
+  c.bg = bg;
+  return c;
+}
+
+TEST(CellRenderer, CellsOfTheirOwnGlyphAndColoursWhereTheTerminalHasThem) {
+  const Rgb24 fg{200, 100, 50}, bg{10, 20, 30};
+  const Cell rich = richCell('#', u'\u2585', fg, bg);
+  const int fg16 = 93, bg16 = 44;  // attribute 0x1E
+  struct Case {
+    GlyphSet glyphs;
+    ColourDepth depth;
+    char32_t cp;
+    int fg, bg;
+  } cases[] = {
+      {GlyphSet::Utf8, ColourDepth::Direct, U'\u2585', kDirect | 200 << 16 | 100 << 8 | 50,
+       kDirect | 10 << 16 | 20 << 8 | 30},
+      {GlyphSet::Utf8, ColourDepth::Palette256, U'\u2585', kFixed | nearestFixedColour(fg),
+       kFixed | nearestFixedColour(bg)},
+      {GlyphSet::Utf8, ColourDepth::Indexed16, U'\u2585', fg16, bg16},
+      {GlyphSet::Ascii, ColourDepth::Direct, U'#', kDirect | 200 << 16 | 100 << 8 | 50,
+       kDirect | 10 << 16 | 20 << 8 | 30},
+      {GlyphSet::Ascii, ColourDepth::Indexed16, U'#', fg16, bg16},
+  };
+  for (const Case& c : cases) {
+    CellRenderer r(c.glyphs);
+    r.setColourDepth(c.depth);
+    r.resize(3, 10);
+    // Between two plain cells of the same attribute: the pen changes back.
+    const Cell row[3] = {Cell{'a', 0x1E}, rich, Cell{'b', 0x1E}};
+    r.write(1, 2, row, 3);
+    std::string out;
+    r.render(out);
+    MiniTerminal t(3, 10);
+    t.feed(out);
+    SCOPED_TRACE(static_cast<int>(c.depth));
+    EXPECT_EQ(t.at(1, 3).cp, c.cp);
+    EXPECT_EQ(t.at(1, 3).fg, c.fg);
+    EXPECT_EQ(t.at(1, 3).bg, c.bg);
+    EXPECT_EQ(t.at(1, 4).cp, U'b');
+    if (c.depth == ColourDepth::Indexed16) {
+      EXPECT_EQ(t.at(1, 4).fg, fg16);
+      EXPECT_EQ(t.at(1, 4).bg, bg16);
+    } else {
+      EXPECT_LT(t.at(1, 4).fg, kFixed | 256);  // the attribute's readable pair again
+      EXPECT_NE(t.at(1, 4).fg, t.at(1, 3).fg);
+    }
+  }
+}
+
+TEST(CellRenderer, AGlyphThatIsNoPrintableCharacterDrawsTheCellByte) {
+  for (char16_t g :
+       {char16_t{0x0A}, char16_t{0x85}, char16_t{0x9F}, char16_t{0xD800}, char16_t{0xDFFF}}) {
+    CellRenderer r;
+    r.resize(1, 4);
+    Cell c{'x', 0x07};
+    c.glyph = g;
+    r.write(0, 0, &c, 1);
+    std::string out;
+    r.render(out);
+    MiniTerminal t(1, 4);
+    t.feed(out);
+    EXPECT_EQ(t.at(0, 0).cp, U'x') << std::hex << int(g);
+  }
+  // The first and the last of the glyphs that are drawn: two and three
+  // bytes of UTF-8.
+  for (char16_t g : {char16_t{0xA0}, char16_t{0x7FF}, char16_t{0x800}, char16_t{0xFFFD}}) {
+    Cell c{'x', 0x07};
+    c.glyph = g;
+    char buf[3];
+    const std::string_view bytes = cellGlyphBytes(c, GlyphSet::Utf8, buf);
+    MiniTerminal t(1, 2);
+    t.feed(std::string(bytes));
+    EXPECT_EQ(t.at(0, 0).cp, static_cast<char32_t>(g));
+  }
+}
+
+TEST(CellRenderer, RandomFramesOfRichAndPlainCellsAreShownExactly) {
+  const int rows = 12, cols = 40;
+  CellRenderer r;
+  r.setColourDepth(ColourDepth::Direct);
+  r.resize(rows, cols);
+  MiniTerminal t(rows, cols);
+  std::vector<Cell> want(rows * cols, Cell{0x20, 0x07});
+  // The first cells of each row name it and never change, so that no row
+  // looks like another and nothing scrolls.
+  constexpr int kNamed = 6;
+  for (int row = 0; row < rows; ++row) {
+    for (int c = 0; c < kNamed; ++c)
+      want[static_cast<std::size_t>(row) * cols + c] =
+          Cell{static_cast<std::uint8_t>('A' + row), 0x07};
+    r.write(row, 0, want.data() + row * cols, cols);
+  }
+  std::mt19937 rng(99);
+  // A few colours only, so that neighbours often share one and gaps are
+  // sent again.
+  const Rgb24 colours[3] = {{1, 2, 3}, {200, 0, 0}, {0, 0, 0}};
+  for (int frame = 0; frame < 60; ++frame) {
+    // Dense enough that short gaps between changes are sent again.
+    for (int k = 0; k < 120; ++k) {
+      const int row = static_cast<int>(rng() % rows);
+      const int col = kNamed + static_cast<int>(rng() % (cols - kNamed));
+      Cell& c = want[static_cast<std::size_t>(row) * cols + col];
+      c = Cell{static_cast<std::uint8_t>('a' + rng() % 3),
+               static_cast<std::uint8_t>(rng() % 2 ? 0x07 : 0x70)};
+      if (rng() % 2)
+        c = richCell(c.ch, rng() % 2 ? u'\u2581' : 0, colours[rng() % 3], colours[rng() % 3]);
+      r.write(row, col, &c, 1);
+    }
+    std::string out;
+    r.render(out);
+    t.feed(out);
+    for (int i = 0; i < rows * cols; ++i) {
+      const Cell& c = want[static_cast<std::size_t>(i)];
+      const MiniTerminal::Shown& s = t.grid[static_cast<std::size_t>(i)];
+      ASSERT_EQ(s.cp, c.glyph != 0 ? static_cast<char32_t>(c.glyph) : cp437CodePoint(c.ch))
+          << "frame " << frame << " cell " << i;
+      if (c.ownColours) {
+        ASSERT_EQ(s.fg, kDirect | c.fg.r << 16 | c.fg.g << 8 | c.fg.b) << frame << " " << i;
+        ASSERT_EQ(s.bg, kDirect | c.bg.r << 16 | c.bg.g << 8 | c.bg.b) << frame << " " << i;
+      } else {
+        const ColourPair p = readablePair(c.attr, ColourDepth::Direct);
+        ASSERT_EQ(s.fg, kDirect | p.fg.r << 16 | p.fg.g << 8 | p.fg.b) << frame << " " << i;
+      }
+    }
+  }
 }
 
 }  // namespace
