@@ -128,6 +128,7 @@ void Screen::storeText(int row, int col, std::string_view text, int count) {
   for (int i = 0; i < n && skip + i < static_cast<int>(text.size()); ++i) {
     if (text[skip + i] == '\0') break;
     p[i].ch = static_cast<std::uint8_t>(text[skip + i]);
+    p[i].glyph = 0;
   }
 }
 
@@ -139,7 +140,10 @@ void Screen::putText(int row, int col, std::string_view text, int count) {
 void Screen::setAttr(int row, int col, int count, std::uint8_t attr) {
   if (!clipRun(row, col, count)) return;
   Cell* p = &buf_[row * cols_ + col];
-  for (int i = 0; i < count; ++i) p[i].attr = attr;
+  for (int i = 0; i < count; ++i) {
+    p[i].attr = attr;
+    p[i].ownColours = false;
+  }
   flushCells(row, col, count);
 }
 
@@ -236,21 +240,22 @@ void Screen::openWindow(int innerHeight, int innerWidth, std::vector<std::uint8_
   // All the window's memory is had before the screen is touched.
   try {
     w.image.resize(static_cast<std::size_t>(w.width) * w.height, ' ');
-    w.saved.reserve(static_cast<std::size_t>(w.width) * w.height * 2 + 2 * w.height + w.width);
+    w.saved.reserve(static_cast<std::size_t>(w.width) * w.height + 2 * w.height + w.width);
     windows_.reserve(kMaxWindows);
   } catch (const std::bad_alloc&) {
     exitProgram(msg::NoMemoryInHeap);
   }
-  // Cells off the screen are neither saved nor drawn; a zero stands in for
-  // them in the save buffer so its layout stays the same.
+  // Cells off the screen are neither saved nor drawn; an empty cell stands
+  // in for them in the save buffer so its layout stays the same.
   auto shade = [&](int r, int c) {
     if (!onScreen(r, c)) {
-      w.saved.push_back(0);
+      w.saved.push_back(Cell{});
       return;
     }
     Cell& cell = buf_[r * cols_ + c];
-    w.saved.push_back(cell.attr);
+    w.saved.push_back(cell);
     cell.attr &= kShadowKeep;
+    cell.ownColours = false;  // the shadow is drawn in the attribute's colours
   };
   for (int i = 0; i < w.height; ++i) {
     shade(w.row + 1 + i, w.col + w.width);
@@ -260,13 +265,11 @@ void Screen::openWindow(int innerHeight, int innerWidth, std::vector<std::uint8_
   for (int r = 0; r < w.height; ++r) {
     for (int c = 0; c < w.width; ++c) {
       if (!onScreen(w.row + r, w.col + c)) {
-        w.saved.push_back(0);
-        w.saved.push_back(0);
+        w.saved.push_back(Cell{});
         continue;
       }
       Cell& cell = buf_[(w.row + r) * cols_ + w.col + c];
-      w.saved.push_back(cell.ch);
-      w.saved.push_back(cell.attr);
+      w.saved.push_back(cell);
       cell = Cell{w.image[r * w.width + c], attr};
     }
   }
@@ -286,8 +289,8 @@ void Screen::closeWindow() {
   windows_.pop_back();
   std::size_t i = 0;
   auto unshade = [&](int r, int c) {
-    std::uint8_t a = w.saved[i++];
-    if (onScreen(r, c)) buf_[r * cols_ + c].attr = a;
+    const Cell& saved = w.saved[i++];
+    if (onScreen(r, c)) buf_[r * cols_ + c] = saved;
   };
   for (int k = 0; k < w.height; ++k) {
     unshade(w.row + 1 + k, w.col + w.width);
@@ -295,9 +298,8 @@ void Screen::closeWindow() {
   }
   for (int c = w.col + 2; c < w.col + w.width; ++c) unshade(w.row + w.height, c);
   for (int r = 0; r < w.height; ++r) {
-    for (int c = 0; c < w.width; ++c, i += 2) {
-      if (onScreen(w.row + r, w.col + c))
-        buf_[(w.row + r) * cols_ + w.col + c] = Cell{w.saved[i], w.saved[i + 1]};
+    for (int c = 0; c < w.width; ++c, ++i) {
+      if (onScreen(w.row + r, w.col + c)) buf_[(w.row + r) * cols_ + w.col + c] = w.saved[i];
     }
   }
   flushScreen();

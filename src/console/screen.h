@@ -90,7 +90,7 @@ class Screen {
   struct Window {
     int row = 0, col = 0, width = 0, height = 0;
     std::vector<std::uint8_t> image;
-    std::vector<std::uint8_t> saved;  // right band attrs, bottom band attrs, cells
+    std::vector<Cell> saved;  // right band, bottom band, the cells under the window
   };
 
   // Cuts a run to the buffer (a run may go on over the end of its row, as

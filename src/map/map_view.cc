@@ -23,19 +23,26 @@ constexpr int kOwnRows = 3;
 // How often the cells are drawn again while they are counted.
 constexpr int kDrawEveryMs = 100;
 
-// Code-page-437 cells: the shades of the entropy levels (blank, light,
-// medium, dark, full), the dot of a cell not counted yet, the diamond of
+// A cell's entropy level as a bar from the bottom of the cell: the lower
+// eighth blocks of Unicode (U+2581 to U+2588) on a UTF-8 terminal, ASCII
+// of rising weight elsewhere. Level 0 is blank.
+constexpr char16_t kLevelGlyph[kMapLevels] = {0,         u'\u2581', u'\u2582', u'\u2583', u'\u2584',
+                                              u'\u2585', u'\u2586', u'\u2587', u'\u2588'};
+constexpr char kLevelAscii[kMapLevels + 1] = " .:-=+*#@";
+// Code-page-437 cells: the dot of a cell not counted yet, the diamond of
 // the dump cursor's cell.
-constexpr std::uint8_t kLevelGlyph[5] = {0x20, 0xB0, 0xB1, 0xB2, 0xDB};
 constexpr std::uint8_t kUnknownGlyph = 0xFA, kDumpCursorGlyph = 0x04;
 
-// The level is measured against what a cell of its length can hold (a
-// cell of n bytes at most log2(n) bits a byte), so that random bytes draw
-// full in small cells too.
-std::uint8_t levelGlyph(float entropy, std::uint64_t length) {
-  const double reachable = std::clamp(std::log2(static_cast<double>(length)), 1.0, 8.0);
-  const int level = std::clamp(static_cast<int>(entropy / reachable * 5.0), 0, 4);
-  return kLevelGlyph[level];
+// A cell of a class at a level: the class's attribute with the bar's
+// glyph, and the colours of its own for richer terminals.
+Cell levelCell(const MapColours& colours, MapClass cls, int level) {
+  Cell cell{static_cast<std::uint8_t>(kLevelAscii[level]), colours.cls[static_cast<int>(cls)]};
+  cell.glyph = kLevelGlyph[level];
+  const ColourPair p = mapCellColours(colours, cls, level);
+  cell.ownColours = true;
+  cell.fg = p.fg;
+  cell.bg = p.bg;
+  return cell;
 }
 
 class MapScreen {
@@ -72,16 +79,26 @@ void MapScreen::drawCells() {
       }
       const MapCell& m = map.cell(static_cast<std::uint32_t>(i));
       const std::uint8_t attr = v_.colours.cls[static_cast<int>(m.cls)];
-      cell->attr = attr;
-      cell->ch =
-          m.cls == MapClass::Unknown
-              ? kUnknownGlyph
-              : levelGlyph(m.entropy, map.geometry().cellLength(static_cast<std::uint32_t>(i)));
-      if (i == dumpCell_) {
-        cell->ch = kDumpCursorGlyph;
-        cell->attr = static_cast<std::uint8_t>((attr & 0x70) | 0x0F);
+      if (m.cls == MapClass::Unknown) {
+        *cell = Cell{kUnknownGlyph, attr};
+      } else {
+        const int level =
+            mapLevel(m.entropy, map.geometry().cellLength(static_cast<std::uint32_t>(i)));
+        *cell = levelCell(v_.colours, m.cls, level);
       }
-      if (i == cursor_) cell->attr = v_.colours.cursor;
+      if (i == dumpCell_) {
+        const Rgb24 bg = cell->bg;
+        const bool own = cell->ownColours;
+        *cell = Cell{kDumpCursorGlyph, static_cast<std::uint8_t>((attr & 0x70) | 0x0F)};
+        cell->ownColours = own;
+        cell->fg = Rgb24{255, 255, 255};
+        cell->bg = bg;
+      }
+      // The map cursor in its own colour everywhere.
+      if (i == cursor_) {
+        cell->attr = v_.colours.cursor;
+        cell->ownColours = false;
+      }
     }
     s.flushCells(r + 1, 0, s.columns());
   }
@@ -94,7 +111,7 @@ void MapScreen::drawTitle() {
   s.putLine(0, 0, text, s.columns(), ' ', v_.console.colours[Role::TitleLine]);
 }
 
-// "█ zero █ 0xFF █ text █ high entropy █ other  ░▒▓█ 0-8 bits/byte" and
+// "█ zero  █ 0xFF  █ text  █ high entropy  █ other  ▁▂▃▄▅▆▇█ entropy" and
 // the progress of the count, or what stopped it.
 void MapScreen::drawLegend(const MapScanner* scanner) {
   Screen& s = v_.console.screen;
@@ -108,18 +125,27 @@ void MapScreen::drawLegend(const MapScanner* scanner) {
     s.putField(row, col, text.data(), n, attr);
     col += n;
   };
+  const auto putCell = [&](const Cell& cell) {
+    if (col >= s.columns()) return;
+    *s.cellPtr(row, col++) = cell;
+  };
   for (int k = 0; k < kMapClassCount; ++k) {
     // A full block in the class's background colour.
-    const char block[2] = {static_cast<char>(0xDB), 0};
     const int background = (v_.colours.cls[k] >> 4) & 7;
-    put({block, 1}, static_cast<std::uint8_t>(background << 4 | background));
+    Cell swatch{0xDB, static_cast<std::uint8_t>(background << 4 | background)};
+    swatch.ownColours = true;
+    swatch.fg = swatch.bg = mapCellColours(v_.colours, static_cast<MapClass>(k), 1).bg;
+    putCell(swatch);
     put(" ", plain);
     put(mapClassName(static_cast<MapClass>(k)), plain);
     put("  ", plain);
   }
-  const char shades[] = {static_cast<char>(0xB0), static_cast<char>(0xB1), static_cast<char>(0xB2),
-                         static_cast<char>(0xDB)};
-  put({shades, 4}, plain);
+  // The levels' bars, in the colours of the class "other".
+  for (int level = 1; level < kMapLevels; ++level) {
+    Cell bar = levelCell(v_.colours, MapClass::Other, level);
+    bar.attr = plain;
+    putCell(bar);
+  }
   put(" entropy", plain);
   std::string state;
   if (scanner != nullptr && scanner->readError() != 0) {

@@ -4,6 +4,7 @@
 // the dump.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "../support/temp_files.h"
 #include "e2e_harness.h"
+#include "map/map_colours.h"
 #include "platform/colour_palette.h"
 
 namespace bwx::e2e {
@@ -29,6 +31,18 @@ std::string fourStretches() {
   for (int i = 0; i < 32768; ++i) s += static_cast<char>(gen() & 0xFF);
   s += std::string(32768, '\xFF');
   return s;
+}
+
+// The character of a column of a row of text (one character a cell).
+std::string charAt(const std::string& row, unsigned col) {
+  std::size_t i = 0;
+  for (unsigned c = 0; c < col && i < row.size(); ++c) {
+    ++i;
+    while (i < row.size() && (static_cast<unsigned char>(row[i]) & 0xC0) == 0x80) ++i;
+  }
+  std::size_t end = i + 1;
+  while (end < row.size() && (static_cast<unsigned char>(row[end]) & 0xC0) == 0x80) ++end;
+  return row.substr(i, end - i);
 }
 
 bool mapped(const TerminalSession& t) {
@@ -59,31 +73,42 @@ TEST(MapView, ShowsTheClassesMovesAndGoesBackToTheDump) {
   EXPECT_TRUE(titleStarts(t, "Map 0x00000000-0x0000004A  zero  0.0 bits/byte  (cell 75 bytes)"))
       << t.rowText(0);
   // The legend names the classes; the cells have their background colours
-  // (zero blue, text green, high entropy red, 0xFF brown): the PC colours
-  // as the terminal is sent them (libvterm takes 24-bit colour), in the
-  // shades that keep the glyphs on them readable.
+  // (zero blue, text green, high entropy red, 0xFF brown): on a terminal of
+  // 24-bit colour (libvterm answers as one) in the map's own darker shades
+  // of them, with the bars of the levels over them.
   EXPECT_NE(t.rowText(23).find("zero"), std::string::npos) << t.rowText(23);
   EXPECT_NE(t.rowText(23).find("high entropy"), std::string::npos);
   const auto cellBg = [&](unsigned cell) {
     return t.bgRgb(1 + static_cast<int>(cell / 80), cell % 80);
   };
-  const auto rgb = [](std::uint8_t attr) {
-    const Rgb24 c = readablePair(attr, ColourDepth::Direct).bg;
-    return c.r << 16 | c.g << 8 | c.b;
+  const auto cellFg = [&](unsigned cell) {
+    return t.fgRgb(1 + static_cast<int>(cell / 80), cell % 80);
   };
-  EXPECT_EQ(cellBg(100), rgb(0x19));               // zero: on blue
-  EXPECT_EQ(cellBg(32768 / 75 + 100), rgb(0x2A));  // text: on green
-  EXPECT_EQ(cellBg(65536 / 75 + 100), rgb(0x4C));  // random: on red
-  EXPECT_EQ(cellBg(98304 / 75 + 100), rgb(0x6E));  // 0xFF: on brown
-  // Random cells are drawn full: the most entropy a cell of their length holds.
-  {
-    const unsigned r = 65536 / 75 + 100;
-    const std::string row = t.rowText(1 + static_cast<int>(r / 80));
-    EXPECT_NE(row.find("\u2588"), std::string::npos) << row;
-  }
+  const auto rgb = [](Rgb24 c) { return c.r << 16 | c.g << 8 | c.b; };
+  const MapColours colours;
+  const auto classBg = [&](MapClass c) { return rgb(mapCellColours(colours, c, 1).bg); };
+  const unsigned zero = 100, text = 32768 / 75 + 100, random = 65536 / 75 + 100,
+                 ones = 98304 / 75 + 100;
+  EXPECT_EQ(cellBg(zero), classBg(MapClass::Zero));
+  EXPECT_EQ(cellBg(text), classBg(MapClass::Text));
+  EXPECT_EQ(cellBg(random), classBg(MapClass::Random));
+  EXPECT_EQ(cellBg(ones), classBg(MapClass::Ones));
+  // Random cells are drawn full (the most entropy a cell of their length
+  // holds) in the bar colour of the top level.
+  const auto cellText = [&](unsigned cell) {
+    return charAt(t.rowText(1 + static_cast<int>(cell / 80)), cell % 80);
+  };
+  EXPECT_EQ(cellText(random), "\u2588");
+  EXPECT_EQ(cellFg(random), rgb(mapCellColours(colours, MapClass::Random, 8).fg));
+  // Text sits lower: about 4 bits a byte of 6.2 a cell of 75 bytes holds.
+  EXPECT_EQ(cellText(text), "\u2585") << t.rowText(1 + static_cast<int>(text / 80));
+  // The legend shows the eight bars.
+  EXPECT_NE(t.rowText(23).find("\u2581\u2582\u2583\u2584\u2585\u2586\u2587\u2588 entropy"),
+            std::string::npos)
+      << t.rowText(23);
   // The cursor starts on the dump cursor's cell and moves over the cells.
-  EXPECT_EQ(t.cursorRow(), 1);
-  EXPECT_EQ(t.cursorCol(), 0);
+  EXPECT_TRUE(t.waitFor([&] { return t.cursorRow() == 1 && t.cursorCol() == 0; }))
+      << t.cursorRow() << " " << t.cursorCol();
   EXPECT_TRUE(press(t, "END", [&] {
     return titleStarts(t, "Map 0x0001FFD1-0x0001FFFF  0xFF  0.0 bits/byte");
   })) << t.rowText(0);
@@ -106,6 +131,50 @@ TEST(MapView, ShowsTheClassesMovesAndGoesBackToTheDump) {
   const ExitStatus s = t.waitExit();
   EXPECT_TRUE(s.exited) << t.screenText();
   EXPECT_EQ(s.code, 0);
+}
+
+// On a terminal of sixteen colours outside UTF-8 the same map is drawn in
+// the PC colours of the settings, with ASCII of rising weight for the bars.
+TEST(MapView, SixteenColoursAndAsciiStandIns) {
+  TempDir dir;
+  const std::string file = dir.write("four.bin", fourStretches());
+  TempDir config;
+  ASSERT_EQ(::mkdir(config.file("bwx").c_str(), 0700), 0);
+  config.write("bwx/bwx.INI", "[BwxIni 3.94]\r\nCOLORMODE = ANSI16\r\n");
+  SessionOptions o;
+  o.args = {file};
+  o.env = {"XDG_CONFIG_HOME=" + config.dir(), "LANG=C", "LC_ALL", "LC_CTYPE"};
+  o.utf8Terminal = false;
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
+  t.settle();
+  ASSERT_TRUE(press(t, "ALTM", [&] { return mapped(t); })) << t.screenText();
+  const auto at = [&](unsigned cell) {
+    return std::pair{1 + static_cast<int>(cell / 80), static_cast<int>(cell % 80)};
+  };
+  const unsigned zero = 100, text = 32768 / 75 + 100, random = 65536 / 75 + 100,
+                 ones = 98304 / 75 + 100;
+  struct Case {
+    unsigned cell;
+    char shown;
+    int fg, bg;  // ANSI colour numbers of the PC attribute
+  } cases[] = {
+      {zero, ' ', 12, 4},   // 0x19: bright blue on blue
+      {text, '+', 10, 2},   // 0x2A: level 5 of 8
+      {random, '@', 9, 1},  // 0x4C: full
+      {ones, ' ', 11, 3},   // 0x6E: yellow on brown
+  };
+  for (const Case& c : cases) {
+    const auto [row, col] = at(c.cell);
+    EXPECT_EQ(t.rowText(row)[static_cast<std::size_t>(col)], c.shown) << t.rowText(row);
+    EXPECT_EQ(t.fg(row, col), c.fg) << c.cell;
+    EXPECT_EQ(t.bg(row, col), c.bg) << c.cell;
+  }
+  EXPECT_NE(t.rowText(23).find(".:-=+*#@ entropy"), std::string::npos) << t.rowText(23);
+  t.sendKeys("ESCAPE");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
+  t.sendKeys("F10");
+  EXPECT_EQ(t.waitExit().code, 0);
 }
 
 }  // namespace
