@@ -1,5 +1,7 @@
 #include "search/search_engine.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -39,6 +41,14 @@ bool holds(const Stretch& w, std::uint64_t a, std::uint64_t len) {
 }
 
 constexpr std::uint64_t kNoPiece = std::numeric_limits<std::uint64_t>::max();
+
+// Whether the program may run on more than one processor now: on one, a
+// second thread only takes turns with the first over the same caches.
+bool severalProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return ::sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) > 1;
+}
 
 // Lowers v to at most x.
 void lowerTo(std::atomic<std::uint64_t>& v, std::uint64_t x) {
@@ -81,7 +91,7 @@ class PieceScan {
     // ends as memory running out on this thread would.
     std::atomic<bool> helperOutOfMemory{false};
     std::thread helper;
-    if (src_.readsInParallel() && pieces_ >= 4) {
+    if (src_.readsInParallel() && pieces_ >= 4 && severalProcessors()) {
       try {
         helper = std::thread([&] {
           try {

@@ -4,6 +4,7 @@
 #include "search/search_engine.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -83,6 +84,17 @@ class MemorySource : public SearchSource {
 };
 
 std::vector<std::uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+
+// The processors this test may run on.
+int processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+// A scan reads from two threads only where there are two processors.
+#define BWX_NEED_TWO_PROCESSORS() \
+  if (processors() < 2) GTEST_SKIP() << "the test runs on one processor"
 
 ScanPattern patternOf(const std::vector<std::uint8_t>& p, CaseRule rule) {
   return {p.data(), static_cast<int>(p.size()), rule};
@@ -325,6 +337,7 @@ TEST(SearchEngine, EscapeIsAskedOnlyBetweenLoads) {
 // seen is not reported, one behind it is, and the window is then moved to
 // hold it.
 TEST(SearchEngine, AParallelScanReportsOnlyHitsBeforeTheEscape) {
+  BWX_NEED_TWO_PROCESSORS();
   std::vector<std::uint8_t> hay(5000, 'x');
   hay[4000] = 'y';
   std::vector<std::uint8_t> p = bytesOf("y");
@@ -358,6 +371,7 @@ TEST(SearchEngine, AnExceptionFromTheQuestionStopsTheHelper) {
 // The helper finds a hit further on before this thread reads the piece
 // that holds the first one: the first one is the answer.
 TEST(SearchEngine, TheFirstHitWinsWhenTheHelperFindsALaterOneFirst) {
+  BWX_NEED_TWO_PROCESSORS();
   // A window of 100 serves starts 0-99, the first read 100-199, then come
   // pieces of 203 starts from 200: this thread's first, the helper's
   // second and fourth (403-605, 809-1011).
@@ -383,6 +397,29 @@ TEST(SearchEngine, TheFirstHitWinsWhenTheHelperFindsALaterOneFirst) {
   EXPECT_EQ(out.result, search::Found);
   EXPECT_EQ(out.hit, 4699u);
   EXPECT_GE(back.readsElsewhere, 2);
+}
+
+// On one processor a second thread would only take turns with the first
+// over the same caches: the scan reads every piece itself, and finds what
+// two threads find.
+TEST(SearchEngine, OnOneProcessorTheScanReadsInOneThread) {
+  cpu_set_t all, one;
+  CPU_ZERO(&all);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+  CPU_ZERO(&one);
+  const int cpu = ::sched_getcpu();
+  CPU_SET(cpu >= 0 ? cpu : 0, &one);
+  ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+  std::vector<std::uint8_t> hay(200000, 'x');
+  hay[150000] = 'y';
+  std::vector<std::uint8_t> p = bytesOf("y");
+  MemorySource src(hay, 100, true);
+  const ScanOutcome out = scanForward(patternOf(p, CaseRule::Exact), {0, 200000}, 0, src);
+  ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(out.result, search::Found);
+  EXPECT_EQ(out.hit, 150000u);
+  EXPECT_FALSE(src.readElsewhere);
+  EXPECT_GT(src.loads, 4);
 }
 
 }  // namespace
