@@ -175,18 +175,18 @@ TEST(CompareView, EditsEitherFileAndUndoesEachInItsOwn) {
   ASSERT_TRUE(t.waitForText("Undone: Edit, 2 changes")) << t.screenText();
   EXPECT_EQ(test::readFile(second), b);
   EXPECT_EQ(test::readFile(first), firstEdited);
-  t.sendKeys("SPACE");
+  // The report stands on the title row and takes no key: Ctrl-Y acts.
   t.settle();
   t.send("\x19");  // Ctrl-Y: done again
   ASSERT_TRUE(t.waitForText("Redone: Edit, 2 changes")) << t.screenText();
   EXPECT_EQ(test::readFile(second), edited);
-  t.sendKeys("SPACE TAB");
+  t.sendKeys("TAB");
   t.settle();
   t.send("\x1b\x7f");
   ASSERT_TRUE(t.waitForText("Undone: Edit, 1 change")) << t.screenText();
   EXPECT_EQ(test::readFile(first), a);
   EXPECT_EQ(test::readFile(second), edited);
-  t.sendKeys("SPACE ESCAPE");
+  t.sendKeys("ESCAPE");
   ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
   t.sendKeys("F10");
   EXPECT_TRUE(t.waitExit().exited);
@@ -215,7 +215,6 @@ TEST(CompareView, CopiesARunIntoTheOtherFileAndSearchesThePanesFile) {
   t.send("\x1b\x7f");
   ASSERT_TRUE(t.waitForText("Undone: Copy run, 4 changes")) << t.screenText();
   EXPECT_EQ(test::readFile(second), b);
-  t.sendKeys("SPACE");
 
   // "needle" is in the second file only: found there, both panes at 0xBB8.
   t.sendKeys("F2");
