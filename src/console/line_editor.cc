@@ -84,11 +84,13 @@ void LineEdit::typeCharacter(KeyCode k, bool first) {
 }
 
 int editLine(Console& c, int row, int col, std::string& text, int width, std::string_view allowed,
-             std::uint8_t editColour, std::uint8_t doneColour) {
+             std::uint8_t editColour, std::uint8_t doneColour,
+             const std::function<void(std::string_view)>& onEdit) {
   drawKeyBar(c, c.bars.blank.plain);
   LineEdit edit(std::move(text), width, allowed);
   ModalInput input{nullptr, false, true, TypeAhead::Keep, {}};
   auto draw = [&] {
+    if (onEdit) onEdit(edit.text());
     c.screen.putLine(row, col, edit.text(), width, kFieldFill, editColour);
     c.screen.setCursor(row, col + edit.cursor());
     c.screen.setCursorShape(editCursorShape(edit.insertMode()));

@@ -2,6 +2,7 @@
 // editLine, the one-line text editor, and promptNumber, the go-to dialog.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,8 +47,11 @@ class LineEdit {
 
 // Edits text (at most width characters) at (row, col). allowed empty means
 // every character. Returns 1 on ENTER, 0 on ESCAPE; text keeps the edit.
+// onEdit, where given, is called with the text before every wait, so that
+// a line beside the field can follow it.
 int editLine(Console& c, int row, int col, std::string& text, int width, std::string_view allowed,
-             std::uint8_t editColour, std::uint8_t doneColour);
+             std::uint8_t editColour, std::uint8_t doneColour,
+             const std::function<void(std::string_view)>& onEdit = {});
 
 struct NumberPrompt {
   // printf format with %14s for the value text and two conversions taking
@@ -61,6 +65,9 @@ struct NumberPrompt {
   int fieldOffset = 0;  // characters before %14s in the formatted prompt
   // Characters the value may take; a wider field has a wider %s in format.
   int fieldWidth = 14;
+  // A file offset: a second line says, while it is typed, how the text is
+  // read (offsetReading).
+  bool showsReading = false;
 };
 // The accepted value, or nullopt when the prompt was cancelled.
 [[nodiscard]] std::optional<std::uint64_t> promptNumber(Console& c, const NumberPrompt& p);
@@ -69,6 +76,9 @@ struct NumberPrompt {
 // radix (0: a 0x prefix means 16, a leading 0 means 8, else 10), and
 // nothing after them; an empty text is 0. nullopt when anything follows.
 std::optional<std::int64_t> parsePromptNumber(std::string_view text, int radix);
+// How an offset prompt reads text: its form (hex, decimal, a distance from
+// the cursor) and the offset it comes to, or why it is no offset there.
+std::string offsetReading(const NumberPrompt& p, std::string_view text);
 // value written in radix with lower-case digits.
 std::string formatInRadix(std::uint64_t value, int radix);
 

@@ -1,7 +1,9 @@
 // promptNumber and the number reading behind it (declared in line_editor.h).
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 #include "base/number_text.h"
 #include "base/text_helpers.h"
@@ -34,7 +36,53 @@ Verdict judge(const NumberPrompt& p, std::string_view text, std::uint64_t& value
   return Verdict::Accepted;
 }
 
+std::string offsetText(std::uint64_t value, const NumberPrompt& p) {
+  std::string digits = formatInRadix(value, 16);
+  const std::size_t width = std::max<std::size_t>(8, formatInRadix(p.max, 16).size());
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  for (char& ch : digits) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return digits;
+}
+
+// The form of text as parsePromptNumber reads it: "hex 40", "decimal 64",
+// "cursor + hex 20"; empty where the text is no number.
+std::string formOf(std::string_view text, int radix) {
+  std::size_t i = 0;
+  while (i < text.size() && isWhite(text[i])) ++i;
+  std::string form;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+    form = std::string("cursor ") + text[i++] + " ";
+  if (i < text.size() && text[i] == '#') {
+    radix = 10;
+    ++i;
+  }
+  radix = readRadixPrefix(text, i, radix);
+  std::string digits(text.substr(i));
+  if (radix == 16)
+    for (char& ch : digits) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  form += radix == 16 ? "hex " : radix == 8 ? "octal " : "decimal ";
+  return form + digits;
+}
+
 }  // namespace
+
+std::string offsetReading(const NumberPrompt& p, std::string_view text) {
+  std::uint64_t value = 0;
+  const Verdict v = judge(p, text, value);
+  if (v == Verdict::Invalid) return "Not an offset: hex digits, #decimal, +/- from the cursor";
+  if (text.find_first_not_of(" \t") == std::string_view::npos)
+    return "Nothing typed: offset " + offsetText(value, p);
+  const std::string form = formOf(text, p.parseRadix);
+  const std::optional<std::int64_t> n = parsePromptNumber(text, p.parseRadix);
+  if (v == Verdict::OutOfRange) {
+    const bool below = n && (*n < 0 && (text.find('-') != std::string_view::npos) &&
+                             static_cast<std::uint64_t>(-*n) > p.initial);
+    return "Read as " + form + ": " +
+           (below ? std::string("before the first offset")
+                  : "past the last offset " + offsetText(p.max, p));
+  }
+  return "Read as " + form + " = offset " + offsetText(value, p);
+}
 
 std::optional<std::int64_t> parsePromptNumber(std::string_view text, int radix) {
   std::size_t i = 0;
@@ -70,18 +118,26 @@ std::optional<std::uint64_t> promptNumber(Console& c, const NumberPrompt& p) {
   char prompt[kPromptBuffer];
   std::snprintf(prompt, sizeof prompt, p.format, text.c_str(), static_cast<unsigned long>(p.min),
                 static_cast<unsigned long>(p.max));
-  const std::string_view line = prompt;
+  const std::string_view lines[] = {prompt, ""};
+  const int height = p.showsReading ? 2 : 1;
   // Wide offsets make a longer line; the box grows with it.
-  const int width = std::max(kPromptWidth, static_cast<int>(line.size()) + 2);
-  c.screen.openWindow(1, width, c.screen.buildBox(1, width, "", 'C', "", 'C', 1, &line, 'L'),
+  const int width = std::max(kPromptWidth, static_cast<int>(lines[0].size()) + 2);
+  c.screen.openWindow(height, width,
+                      c.screen.buildBox(height, width, "", 'C', "", 'C', height, lines, 'L'),
                       c.colours[Role::Dialog], -3);
-  const int row = c.screen.centreRow(1) - 3;
+  const int row = c.screen.centreRow(height) - 3;
   const int col = c.screen.centreCol(width) + p.fieldOffset;
+  // The line under the field says how what is typed is read, key by key.
+  std::function<void(std::string_view)> reading;
+  if (p.showsReading)
+    reading = [&c, &p, row, left = c.screen.centreCol(width), width](std::string_view typed) {
+      c.screen.putLine(row + 1, left, offsetReading(p, typed), width, ' ', c.colours[Role::Dialog]);
+    };
   std::uint64_t value = 0;
   int status = -1;
   while (status < 0) {
     status = editLine(c, row, col, text, p.fieldWidth, p.allowed, c.colours[Role::InputField],
-                      c.colours[Role::Dialog]);
+                      c.colours[Role::Dialog], reading);
     if (status == 0) break;
     switch (judge(p, text, value)) {
       case Verdict::Accepted: break;

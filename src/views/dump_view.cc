@@ -83,6 +83,7 @@ bool askOffset(DumpViewing& p, FileOffset& value) {
   prompt.min = 0;
   prompt.max = p.viewedFile.lastOffset();
   prompt.fieldOffset = 11;
+  prompt.showsReading = true;
   const std::optional<std::uint64_t> answer = promptNumber(p.console, prompt);
   if (answer) value = *answer;
   return answer.has_value();

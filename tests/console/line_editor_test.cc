@@ -256,6 +256,34 @@ TEST_F(NumberPromptTest, WideOffsets) {
   }
 }
 
+// What the go-to prompt says it reads, for each form, and why an entry
+// leads nowhere. A trailing "d" is a hex digit: 64d is 0x64D.
+TEST(OffsetReading, NamesTheFormAndTheOffset) {
+  NumberPrompt p;
+  p.initial = 0x100;
+  p.max = 0x1FFF;
+  p.parseRadix = 16;
+  struct Case {
+    const char* text;
+    const char* want;
+  } cases[] = {
+      {"", "Nothing typed: offset 00000000"},
+      {"64d", "Read as hex 64D = offset 0000064D"},
+      {"#64", "Read as decimal 64 = offset 00000040"},
+      {"0x1f", "Read as hex 1F = offset 0000001F"},
+      {"+#16", "Read as cursor + decimal 16 = offset 00000110"},
+      {"-20", "Read as cursor - hex 20 = offset 000000E0"},
+      {"-#300", "Read as cursor - decimal 300: before the first offset"},
+      {"2000", "Read as hex 2000: past the last offset 00001FFF"},
+      {"#1f", "Not an offset: hex digits, #decimal, +/- from the cursor"},
+      {"1-2", "Not an offset: hex digits, #decimal, +/- from the cursor"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(offsetReading(p, c.text), c.want) << c.text;
+  // Offsets past 32 bits are shown with all their digits.
+  p.max = 0x17FFFFFFF;
+  EXPECT_EQ(offsetReading(p, "14000007b"), "Read as hex 14000007B = offset 14000007B");
+}
+
 TEST_F(NumberPromptTest, ErrorsGoBackToEditingUntilValidOrCancelled) {
   std::vector<std::string> messages;
   // -200 relative to 0x100 is below 0: out of range, not wrapped. The text

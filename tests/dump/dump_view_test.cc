@@ -65,24 +65,34 @@ TEST(DumpView, GoToTakesHexEntriesRelativeToTheCursor) {
 
 // "#" takes decimal digits, "0x" may lead hex ones, and either can be a
 // distance from the cursor; the prompt names the forms.
+// The prompt says, under the field while the entry is typed, which form it
+// reads and where that leads.
 TEST(DumpView, GoToTakesDecimalAndPrefixedHexForms) {
   struct Case {
     const char* entry;
     FileOffset from, to;
+    const char* reading;
   } cases[] = {
-      {"#64", 0, 64},    {"+#100", 0x10, 0x10 + 100}, {"-0x20", 0x100, 0xE0},
-      {"0x1F", 0, 0x1F}, {"-#16", 0x40, 0x30},
+      {"#64", 0, 64, "Read as decimal 64 = offset 00000040"},
+      {"+#100", 0x10, 0x10 + 100, "Read as cursor + decimal 100 = offset 00000074"},
+      {"-0x20", 0x100, 0xE0, "Read as cursor - hex 20 = offset 000000E0"},
+      {"0x1F", 0, 0x1F, "Read as hex 1F = offset 0000001F"},
+      {"-#16", 0x40, 0x30, "Read as cursor - decimal 16 = offset 00000030"},
+      {"64", 0, 0x64, "Read as hex 64 = offset 00000064"},
   };
   for (const Case& c : cases) {
     DumpRun d(0x200);
-    std::string prompt;
+    std::string prompt, typed;
     if (c.from != 0) d.keys("F5 '" + formatInRadix(c.from, 16) + "' ENTER");
     d.keys("F5");
     d.look(prompt);
-    d.keys(std::string("'") + c.entry + "' ENTER");
+    d.keys(std::string("'") + c.entry + "'");
+    d.look(typed);
+    d.keys("ENTER");
     EXPECT_EQ(d.run(), 0);
     EXPECT_EQ(d.cursor(), c.to) << c.entry;
     EXPECT_TRUE(shows(prompt, "#dec +/-")) << prompt;
+    EXPECT_TRUE(shows(typed, c.reading)) << typed;
   }
 }
 
