@@ -347,7 +347,12 @@ void CompareScreen::takeRun() {
 
 void CompareScreen::undo(UndoWay way) {
   ViewedFile& f = fileOf(active_);
-  if (undoLastCommand(f, journalOf(active_), way, [&] { draw(); }))
+  UndoJournal& journal = journalOf(active_);
+  // The other file opens read-only each time the view opens; what its
+  // journal takes back from an earlier showing needs it writable.
+  const bool pending = way == UndoWay::Undo ? journal.canUndo() : journal.canRedo();
+  if (pending && reopenForWriting(nameOf(active_), f.file) != OpenMode::ReadWrite) return;
+  if (undoLastCommand(f, journal, way, [&] { draw(); }))
     moveTo(alignment_.positionOf(active_, f.cursor));
   note_.clear();
 }

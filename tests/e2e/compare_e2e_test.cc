@@ -267,5 +267,71 @@ TEST(CompareView, SideBySideOnAWideScreen) {
   EXPECT_TRUE(t.waitExit().exited);
 }
 
+// The other file's undo outlives the view: back in the dump and in the
+// compare view again (Alt-C, the same file), its edit is still taken back.
+TEST(CompareView, TheOtherFilesUndoIsKeptForTheNextShowing) {
+  const std::string a(600, 'a'), b(600, 'b');
+  TempDir dir;
+  const std::string first = dir.write("a.bin", a), second = dir.write("b.bin", b);
+  SessionOptions o;
+  o.args = {first, second, "--compare"};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "600 : 600 bytes") && barShown(t); }))
+      << t.screenText();
+  t.sendKeys("TAB F3 0 0 ENTER");
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "wrote 1 byte "); })) << t.rowText(0);
+  std::string edited = b;
+  edited[0] = '\0';
+  EXPECT_EQ(test::readFile(second), edited);
+  t.sendKeys("ESCAPE");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
+  t.sendKeys("ALTC");
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "600 : 600 bytes") && barShown(t); }))
+      << t.screenText();
+  t.sendKeys("TAB");
+  t.settle();
+  t.send("\x1b\x7f");
+  ASSERT_TRUE(t.waitForText("Undone: Edit, 1 change")) << t.screenText();
+  EXPECT_EQ(test::readFile(second), b);
+  EXPECT_EQ(test::readFile(first), a);
+  t.sendKeys("SPACE ESCAPE");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
+  t.sendKeys("F10");
+  EXPECT_TRUE(t.waitExit().exited);
+}
+
+// Bytes inserted into the first file stand against a gap in the second
+// pane once lined up; the files pair again behind them.
+TEST(CompareView, BytesInsertedInTheFirstFileStandAgainstAGap) {
+  std::mt19937 gen(9);
+  std::string b(3000, '\0');
+  for (char& c : b) c = static_cast<char>(gen() & 0xFF);
+  std::string a = b;
+  a.insert(0x400, "INSERTED");
+  TempDir dir;
+  SessionOptions o;
+  o.args = {dir.write("a.bin", a), dir.write("b.bin", b), "--compare"};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "3008 : 3000 bytes") && barShown(t); }))
+      << t.screenText();
+  t.sendKeys("F8 F6");
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "8 bytes inserted in the first"); }))
+      << t.rowText(0);
+  t.sendKeys("HOME F8");
+  ASSERT_TRUE(t.waitFor([&] {
+    return titleHas(t, "one side only: 8 bytes") && titleHas(t, "at 0000000400");
+  })) << t.rowText(0);
+  // The gap's line: the first file's bytes, nothing on the second's side.
+  const std::string screen = t.screenText();
+  EXPECT_NE(screen.find("49 4E 53 45 52 54 45 44"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("8 bytes only in the first here"), std::string::npos) << screen;
+  t.sendKeys("F8");
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "no further difference"); })) << t.rowText(0);
+  t.sendKeys("ESCAPE");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
+  t.sendKeys("F10");
+  EXPECT_TRUE(t.waitExit().exited);
+}
+
 }  // namespace
 }  // namespace bwx::e2e
