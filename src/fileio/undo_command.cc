@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "fileio/move_follow.h"
+
 namespace bwx {
 
 std::optional<UndoWay> undoKeyWay(KeyCode k) {
@@ -32,15 +34,56 @@ std::string undoReportText(UndoWay way, const JournalReport& r) {
              (undo ? " is partly undone - undo again to finish"
                    : " is partly redone - redo again to finish");
     case JournalOutcome::IsMove:
-      return std::string(undo ? "Not undone: " : "Not redone: ") + r.command +
-             " - an insert or a delete is taken back in the dumps";
+      // undoLastCommand takes a move back itself; a caller of the journal
+      // alone is told to.
+      return std::string(undo ? "Not undone: " : "Not redone: ") + r.command + " - it moves bytes";
     case JournalOutcome::ReadFailed: break;  // told by its message code
   }
   return {};
 }
 
+namespace {
+
+// The insert or delete the journal has next, taken back or done again.
+bool undoMove(ViewedFile& viewed, UndoJournal& journal, UndoWay way,
+              const std::function<void()>& showChange,
+              const std::function<void(const MoveRequest&)>& followed) {
+  FileWindow& f = viewed.file;
+  const bool undo = way == UndoWay::Undo;
+  // Pending changes go to the disk first: the move reads the file itself.
+  if (!writeBack(f) || reopenForWriting(f.name(), f) != OpenMode::ReadWrite) return false;
+  if (f.notices() != nullptr) f.notices()->showStatus(0);
+  MoveRequest r;
+  const MoveUndo out = undo ? journal.moves().undo(f.handle(), f.name(), r)
+                            : journal.moves().redo(f.handle(), f.name(), r);
+  if (f.notices() != nullptr) f.notices()->closeStatus();
+  const std::string what = moveName(r);
+  const std::string refused = undo ? "Not undone: " : "Not redone: ";
+  if (out == MoveUndo::Done) {
+    reloadWindow(f);
+    const MoveRequest moved = movedBy(r, undo);
+    followMove(viewed, moved);
+    if (undo) journal.moveUndone();
+    else journal.moveRedone();
+    if (followed) followed(moved);
+    if (showChange) showChange();
+    if (f.notices() != nullptr) f.notices()->note((undo ? "Undone: " : "Redone: ") + what);
+    return true;
+  }
+  if (f.notices() != nullptr && out != MoveUndo::Nothing)
+    f.notices()->messageText(
+        refused + what +
+        (out == MoveUndo::Changed ? " - the file was changed since" : " - the move failed"));
+  return false;
+}
+
+}  // namespace
+
 bool undoLastCommand(ViewedFile& viewed, UndoJournal& journal, UndoWay way,
-                     const std::function<void()>& showChange) {
+                     const std::function<void()>& showChange,
+                     const std::function<void(const MoveRequest&)>& followed) {
+  if (way == UndoWay::Undo ? journal.undoIsMove() : journal.redoIsMove())
+    return undoMove(viewed, journal, way, showChange, followed);
   FileWindow& f = viewed.file;
   JournalFile file(f);
   // A large entry takes a while; the screen says the program is at work.

@@ -25,7 +25,12 @@ std::string undoReportText(UndoWay way, const JournalReport& report);
 // cursor on the first byte it changed. True when the file changed.
 // showChange, called once the file has changed and before the message, lets
 // the view draw what the file now holds, so the message stands over it.
+// When an insert or a delete comes next, it is taken back (or done again)
+// through the journal's moves(); the cursor, the block and the highlight
+// follow the bytes, and followed, when given, is told the move the file
+// went through, for the positions the caller keeps.
 bool undoLastCommand(ViewedFile& f, UndoJournal& journal, UndoWay way,
-                     const std::function<void()>& showChange = {});
+                     const std::function<void()>& showChange = {},
+                     const std::function<void(const MoveRequest&)>& followed = {});
 
 }  // namespace bwx

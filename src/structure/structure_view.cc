@@ -16,6 +16,7 @@
 #include "definitions/def_text.h"
 #include "dump/dump_state.h"
 #include "fileio/file_window.h"
+#include "fileio/move_follow.h"
 #include "fileio/offset_text.h"
 #include "fileio/undo_command.h"
 #include "fileio/undo_journal.h"
@@ -254,11 +255,18 @@ void commandKey(StructureContext& p, KeyCode key) {
   if (auto way = undoKeyWay(key)) {
     // Counts and lengths may depend on the bytes that came back: laid out
     // again before the message is shown over it.
-    (void)undoLastCommand(p.viewedFile, p.undo, *way, [&] {
-      relayoutStructure(p);
-      noteCurrentElement(p);
-      p.frame.repaint();
-    });
+    (void)undoLastCommand(
+        p.viewedFile, p.undo, *way,
+        [&] {
+          relayoutStructure(p);
+          noteCurrentElement(p);
+          p.frame.repaint();
+        },
+        [&](const MoveRequest& moved) {
+          // An insert or a delete in front of the structure moves it.
+          if (p.structure.structIndex >= 0 && p.structure.layoutError == 0)
+            p.structure.base = followMove(p.structure.base, moved);
+        });
     return;
   }
   switch (key) {

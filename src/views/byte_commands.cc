@@ -13,6 +13,7 @@
 #include "dump/dump_state.h"
 #include "dump/dump_viewing.h"
 #include "fileio/file_descriptor.h"
+#include "fileio/move_follow.h"
 #include "fileio/move_history.h"
 #include "fileio/undo_journal.h"
 #include "layout/frame.h"
@@ -81,12 +82,6 @@ struct EscapeWatch : MoveWatch {
   bool escaped = false, takingBack = false;
   int shown = -1;
 };
-
-// How the undo journal and the reports name a move.
-std::string moveName(const MoveRequest& r) {
-  return std::string(r.kind == MoveKind::Insert ? "Insert" : "Delete") + ", " +
-         std::to_string(r.count) + (r.count == 1 ? " byte" : " bytes");
-}
 
 void tell(Console& c, const std::string& text) { (void)messageBox(c, text, "", "", 0); }
 
@@ -202,9 +197,7 @@ bool moveUndoKey(DumpViewing& p, UndoWay way) {
   const std::string what = moveName(r);
   switch (out) {
     case MoveUndo::Done: {
-      MoveRequest moved = r;
-      if (undo) moved.kind = r.kind == MoveKind::Insert ? MoveKind::Delete : MoveKind::Insert;
-      followAll(p, moved);
+      followAll(p, movedBy(r, undo));
       if (undo) p.undo.moveUndone();
       else p.undo.moveRedone();
       c.status.show((undo ? "Undone: " : "Redone: ") + what);
@@ -260,29 +253,6 @@ bool amendTypedByte(DumpViewing& p, FileOffset at, std::uint8_t value) {
   }
   reloadWindow(w);
   return true;
-}
-
-FileOffset followMove(FileOffset offset, const MoveRequest& r) {
-  if (offset < r.at) return offset;
-  if (r.kind == MoveKind::Insert) return offset + r.count;
-  return offset >= r.at + r.count ? offset - r.count : r.at;
-}
-
-void followMove(ViewedFile& f, const MoveRequest& r) {
-  const FileOffset last = f.lastOffset();
-  if (r.kind == MoveKind::Delete && f.block.state == BlockState::Marked && f.block.begin >= r.at &&
-      f.block.end < r.at + r.count)
-    f.block.state = BlockState::None;
-  // A block's end is its last byte: an insert in front of it moves it,
-  // one inside it makes it longer.
-  f.block.begin = followMove(f.block.begin, r);
-  f.block.end = r.kind == MoveKind::Insert      ? followMove(f.block.end, r)
-                : f.block.end >= r.at + r.count ? f.block.end - r.count
-                : f.block.end >= r.at           ? (r.at > 0 ? r.at - 1 : 0)
-                                                : f.block.end;
-  if (f.block.end < f.block.begin) f.block.state = BlockState::None;
-  f.cursor = r.kind == MoveKind::Insert ? r.at : std::min(r.at, last);
-  f.mark = {f.cursor, 1};
 }
 
 std::string recoveryText(Recovery r, const std::string& fileName) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fileio/byte_move.h"
+#include "fileio/move_follow.h"
 #include "fileio/undo_command.h"
 #include "fileio/viewed_file.h"
 
@@ -33,13 +34,6 @@ bool amendTypedByte(DumpViewing& p, FileOffset at, std::uint8_t value);
 // Alt-Backspace / Ctrl-Z and redo when what comes next to take back (or do
 // again) is an insert or a delete: true when the key was taken here.
 bool moveUndoKey(DumpViewing& p, UndoWay way);
-
-// Where offset lies after r: behind the change it moves with its bytes;
-// inside a deleted stretch it comes to the stretch's start.
-[[nodiscard]] FileOffset followMove(FileOffset offset, const MoveRequest& r);
-// The cursor, the block and the highlight after r (a block deleted whole
-// is gone).
-void followMove(ViewedFile& f, const MoveRequest& r);
 
 class Console;
 

@@ -118,3 +118,41 @@ TEST(EscDuringAMove, TakesTheInsertBackAndSaysSo) {
 
 }  // namespace
 }  // namespace bwx
+
+namespace bwx {
+namespace {
+
+// The structure view's undo keys take back an insert made in the dump,
+// and the laid-out structure moves back with its bytes.
+TEST(UndoOrder, TheStructureViewTakesAMoveBackToo) {
+  test::ProgramRun r;
+  std::string bytes;
+  for (int i = 0; i < 32; ++i) bytes += static_cast<char>('A' + i);
+  const std::string file = r.dir.write("m.bin", bytes);
+  r.dir.write("bwx.DEF", test::crlf({"BWX 3.10", "/Pair", "U16BE 1 word", "U8 1 byte"}));
+  std::uint64_t afterInsert = 99, afterUndo = 99, afterRedo = 99;
+  std::string undone, redone;
+  // Laid out at 4; two bytes inserted at 0 in the dump put it at 6.
+  r.fake.keys("RIGHT RIGHT RIGHT RIGHT ENTER ENTER ALTF1 CTRLHOME INS '2' ENTER ENTER");
+  r.fake.call([&] { afterInsert = r.program.structure().base; });
+  r.fake.keys("ALTF4 CTRLZ");
+  r.fake.call([&] {
+    afterUndo = r.program.structure().base;
+    undone = readAll(file);
+  });
+  r.fake.keys("CTRLY");
+  r.fake.call([&] {
+    afterRedo = r.program.structure().base;
+    redone = readAll(file);
+  });
+  r.fake.keys("F10");
+  EXPECT_EQ(r.run({file}), 0);
+  EXPECT_EQ(afterInsert, 6u);
+  EXPECT_EQ(afterUndo, 4u);
+  EXPECT_EQ(undone, bytes);
+  EXPECT_EQ(afterRedo, 6u);
+  EXPECT_EQ(redone, std::string(2, '\0') + bytes);
+}
+
+}  // namespace
+}  // namespace bwx
