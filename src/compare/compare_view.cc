@@ -361,7 +361,7 @@ void CompareScreen::undo(UndoWay way) {
 void CompareScreen::search(bool again) {
   ViewedFile& f = fileOf(active_);
   f.cursor = std::min(offsetFrom(active_, cursor_), f.lastOffset());
-  SearchTarget target{v_.console, f, v_.search};
+  SearchTarget target{v_.console, f, v_.search, [this] { v_.help.show(kCompareHelp); }};
   SearchResult result;
   if (again && v_.search.patternLength > 0) {
     // From the cursor on, whichever file the last hit was in.

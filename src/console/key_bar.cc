@@ -89,7 +89,7 @@ KeyBars::KeyBars() {
   structure.alt = makeBar({kAscii, kHex, kDefFil, kStruct, kCut1Up, kCut1Dn, kZoom}, {4});
   structureEdit = dialogSet({kHelp, {9, "Save  "}, {10, "Null  "}}, {10});
   dumpEdit = dialogSet({kHelp, {9, "Write "}, {10, "Quit  "}});
-  searchDialog = dialogSet({{2, "Direct"}, {3, "Value "}, {4, "Area  "}});
+  searchDialog = dialogSet({kHelp, {2, "Direct"}, {3, "Value "}, {4, "Area  "}});
   inspector = dialogSet({kHelp, {3, "Edit  "}, {7, "Search"}, {8, "Hide  "}, {10, "Quit  "}});
   inspector.ctrl = makeBar({{7, "PrevSr"}, {9, "Copy  "}});
   copyMenu = dialogSet({kHelp, {2, "ToFile"}});

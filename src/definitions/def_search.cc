@@ -33,7 +33,8 @@ bool defSearchKey(DefEditing& p, KeyCode k) {
   DefText& dt = p.defText;
   if (dt.lineCount == 0) return true;
   ViewedFile w = textWindow(dt);
-  SearchTarget t{p.console, w, p.defSearch};
+  SearchTarget t{p.console, w, p.defSearch,
+                 [&p] { p.help.show(helpSectionName(ViewMode::DefFile)); }};
   SearchResult result;
   if (first) {
     w.cursor = dt.lineStarts[dt.currentLine];

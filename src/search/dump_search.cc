@@ -1,5 +1,6 @@
 #include "search/dump_search.h"
 
+#include "config/help_window.h"
 #include "console/console.h"
 #include "dump/dump_engine.h"
 #include "dump/dump_render.h"
@@ -15,7 +16,8 @@
 namespace bwx {
 
 bool dumpSearchKey(DumpViewing& p, ViewMode mode, KeyCode k) {
-  SearchTarget t{p.console, p.viewedFile, p.dumpSearch};
+  SearchTarget t{p.console, p.viewedFile, p.dumpSearch,
+                 [&p, mode] { p.help.show(helpSectionName(mode)); }};
   SearchResult result;
   if (k == key::F7) {
     result = searchCommand(t);

@@ -183,13 +183,15 @@ Step apply(Console& c, SearchSpec& spec, EditState& s, int row, int col, KeyCode
 }  // namespace
 
 int editPattern(Console& c, SearchSpec& spec, int row, int col, PatternField field,
-                int frameDistance) {
+                int frameDistance, const std::function<void()>& help) {
   EditState s{field};
   field.length = static_cast<std::int16_t>(std::clamp<int>(field.length, 0, kMaxPattern));
   s.pos = field.length;
   // Text typed quickly, even before the box was drawn, is text the user
   // meant: the field keeps every key.
-  ModalInput input{&c.bars.searchDialog, true, true, TypeAhead::Keep, {}};
+  KeyBarSet bars = c.bars.searchDialog;
+  if (!help) setKeyFlag(bars.plain, 1, 0);
+  ModalInput input{&bars, true, true, TypeAhead::Keep, {}};
   auto draw = [&] {
     showSettings(c, spec, row - frameDistance, col);
     showPattern(c, spec, row, col, field.bytes.data(), field.length, Dimmed::No);
@@ -198,6 +200,10 @@ int editPattern(Console& c, SearchSpec& spec, int row, int col, PatternField fie
   };
   const Step step = runModal(c, input, draw, [&](const InputEvent& e) -> std::optional<Step> {
     if (!e.isKey()) return std::nullopt;
+    if (help && (e.key == key::F1 || e.key == key::ALTH)) {
+      help();
+      return std::nullopt;
+    }
     const Step next = apply(c, spec, s, row, col, e.key);
     return next == Step::Go ? std::nullopt : std::optional<Step>(next);
   });

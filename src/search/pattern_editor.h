@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "search/search_spec.h"
 
@@ -23,8 +24,9 @@ enum class Dimmed { No, Yes };
 // from col; the direction and area words go frameDistance rows above, into
 // the gaps of the dialog's title. F2, F4 and Tab change spec's settings.
 // Returns the length, or 0 when cancelled (Esc, or Enter on nothing).
+// F1 and Alt-H show help where it is given (the key bar names it then).
 int editPattern(Console& c, SearchSpec& spec, int row, int col, PatternField field,
-                int frameDistance);
+                int frameDistance, const std::function<void()>& help = {});
 // Draws both lines of count bytes; the line being edited (spec's input
 // mode) in the input colour unless dimmed.
 void showPattern(Console& c, const SearchSpec& spec, int row, int col, const std::uint8_t* bytes,

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/help_window.h"
 #include "console/console.h"
 #include "console/dialogs.h"
 #include "dump/dump_engine.h"
@@ -159,7 +160,9 @@ SearchResult handleHit(DumpViewing& p, ViewMode mode, bool& all, std::uint32_t& 
 }  // namespace
 
 SearchResult replaceCommand(DumpViewing& p, ViewMode mode) {
-  if (replaceDialog(p.console, p.dumpSearch) == 0) return search::Cancelled;
+  if (replaceDialog(p.console, p.dumpSearch, [&p, mode] { p.help.show(helpSectionName(mode)); }) ==
+      0)
+    return search::Cancelled;
   SearchTarget t = targetOf(p);
   SavedPlace saved = beginSearchRun(t);
   SearchResult result =
@@ -192,7 +195,7 @@ SearchResult replaceCommand(DumpViewing& p, ViewMode mode) {
   return result;
 }
 
-int replaceDialog(Console& c, SearchSpec& spec) {
+int replaceDialog(Console& c, SearchSpec& spec, const std::function<void()>& help) {
   const std::string rule(30, static_cast<char>(0xC4));
   const std::string separator = rule + " Replace " + rule;
   const std::string_view lines[] = {"ASCII:", " ", "  Hex:", separator, "ASCII:", " ", "  Hex:"};
@@ -201,10 +204,11 @@ int replaceDialog(Console& c, SearchSpec& spec) {
                       c.colours[Role::Dialog], 0);
   const int row = c.screen.centreRow(7), col = c.screen.centreCol(kDialogWidth) + 7;
   showPattern(c, spec, row + 4, col, spec.replacement.data(), spec.replacementLength, Dimmed::Yes);
-  int length = editPattern(c, spec, row, col, {spec.pattern, spec.patternLength}, 1);
+  int length = editPattern(c, spec, row, col, {spec.pattern, spec.patternLength}, 1, help);
   fillUpperPattern(spec);
   if (length != 0)
-    length = editPattern(c, spec, row + 4, col, {spec.replacement, spec.replacementLength}, 5);
+    length =
+        editPattern(c, spec, row + 4, col, {spec.replacement, spec.replacementLength}, 5, help);
   c.screen.closeWindow();
   return length;
 }

@@ -17,7 +17,7 @@ struct DumpViewing;
 [[nodiscard]] SearchResult replaceCommand(DumpViewing& p, ViewMode mode);
 // The dialog with the pattern and replacement fields; returns the
 // replacement length, 0 when cancelled.
-int replaceDialog(Console& c, SearchSpec& spec);
+int replaceDialog(Console& c, SearchSpec& spec, const std::function<void()>& help = {});
 // Writes the replacement over the hit and commits it: search::Found when
 // written, Stopped when the file stays read-only or the write failed,
 // Aborted on Esc. count grows by one per written hit.

@@ -82,7 +82,7 @@ SearchResult searchNext(SearchTarget t, StatusBox status) {
 SearchResult searchNextCommand(SearchTarget t) { return searchNext(t, StatusBox::Shown); }
 
 SearchResult searchCommand(SearchTarget t) {
-  if (searchDialog(t.console, t.spec) == 0) return search::Cancelled;
+  if (searchDialog(t.console, t.spec, t.help) == 0) return search::Cancelled;
   SavedPlace saved = beginSearchRun(t);
   SearchResult result = searchFirst(t, t.file.cursor, t.file.cursor);
   endSearchRun(t, saved, result);
@@ -133,14 +133,14 @@ SearchResult searchForBytes(SearchTarget t, std::span<const std::uint8_t> bytes,
   return result;
 }
 
-int searchDialog(Console& c, SearchSpec& spec) {
+int searchDialog(Console& c, SearchSpec& spec, const std::function<void()>& help) {
   const std::string_view lines[] = {"ASCII:", " ", "  Hex:"};
   c.screen.openWindow(3, kDialogWidth,
                       c.screen.buildBox(3, kDialogWidth, kDialogTitle, 'L', "", 'C', 3, lines, 'L'),
                       c.colours[Role::Dialog], 0);
   PatternField field{spec.pattern, spec.patternLength};
-  int length =
-      editPattern(c, spec, c.screen.centreRow(3), c.screen.centreCol(kDialogWidth) + 7, field, 1);
+  int length = editPattern(c, spec, c.screen.centreRow(3), c.screen.centreCol(kDialogWidth) + 7,
+                           field, 1, help);
   c.screen.closeWindow();
   fillUpperPattern(spec);
   return length;

@@ -4,6 +4,7 @@
 // keep one).
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "fileio/viewed_file.h"
@@ -18,6 +19,8 @@ struct SearchTarget {
   Console& console;
   ViewedFile& file;
   SearchSpec& spec;
+  // Shows the help of the view the search runs in (F1 in the box).
+  std::function<void()> help = {};
 };
 
 // The window's place, cursor, mark and block before a search run, put back
@@ -61,6 +64,6 @@ enum class SearchStart { AtCursor, AfterCursor };
                                           bool backward, SearchStart start);
 
 // The pattern dialog; returns the pattern length, 0 when cancelled.
-int searchDialog(Console& c, SearchSpec& spec);
+int searchDialog(Console& c, SearchSpec& spec, const std::function<void()>& help = {});
 
 }  // namespace bwx

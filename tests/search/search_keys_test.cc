@@ -156,6 +156,31 @@ TEST(SearchKeys, TheBoxNamesItsFieldAndRefusesNonHexInTheHexFieldAloud) {
   EXPECT_EQ(r.cursors[3], 2u);
 }
 
+// F1 in the search and replace boxes shows the help of the view they were
+// opened in (slot 1 of their key bar names it); the box then goes on with
+// its pattern as it was.
+TEST(SearchKeys, F1InTheSearchAndReplaceBoxesShowsTheViewsHelp) {
+  SearchRun r("..AB..AB");
+  std::filesystem::copy_file(BWX_SOURCE_DIR "/data/bwx.HLP", r.dir.file("bwx.HLP"));
+  r.keys("F7 'A'");  // 0: the box, its key bar
+  r.keys("F1");      // 1: the help over it
+  r.keys("ESCAPE");  // 2: back in the box
+  r.keys("'B' ENTER");
+  r.keys("CTRLF3 F1");  // 4: the help over the replace box
+  r.keys("ESCAPE ENTER 'xy' ENTER A");
+  r.keys("SPACE");
+  EXPECT_EQ(r.finish(), 0);
+  const auto lastRow = [&](std::size_t i) { return r.screens[i].substr(r.screens[i].rfind('\n')); };
+  EXPECT_NE(lastRow(0).find("1Help"), std::string::npos) << lastRow(0);
+  EXPECT_TRUE(r.showed(1, "[Ascii dump]")) << r.screens[1];
+  EXPECT_TRUE(r.showed(1, "The viewed file as characters"));
+  EXPECT_FALSE(r.showed(2, "[Ascii dump]"));
+  EXPECT_TRUE(r.showed(2, "ASCII:"));
+  EXPECT_EQ(r.cursors[3], 2u);  // "AB" found: the help took no key of the pattern
+  EXPECT_TRUE(r.showed(4, "[Ascii dump]")) << r.screens[4];
+  EXPECT_EQ(r.file(), "..xy..xy");
+}
+
 // Esc typed while the search runs is seen at the next window load.
 TEST(SearchKeys, EscapeDuringASearchAbortsAndRestoresThePlace) {
   SearchRun r(std::string(300000, '.'));
