@@ -57,25 +57,30 @@ void placeCursor(DumpViewing& p, ViewMode mode, const DumpEditor& editor) {
   p.console.screen.setCursor(pane.top + 1 + static_cast<int>(line), col);
 }
 
-// The edit's mode on the key bar (F2 names the mode it switches to) and in
-// the title line, for as long as the edit runs.
+// The edit's mode on the key bar (F2 names the mode it switches to), in
+// the title line and by the cursor's shape (a block while inserting), for
+// as long as the edit runs.
 class ModeShown {
  public:
-  ModeShown(Frame& frame, KeyBar& bar) : frame_(frame), bar_(bar) {}
+  ModeShown(Frame& frame, KeyBar& bar, Screen& screen)
+      : frame_(frame), bar_(bar), screen_(screen) {}
   ~ModeShown() {
     frame_.setTitleNote({});
     setKeyLabel(bar_, 2, "", 0);
+    screen_.setCursorShape(CursorShape::Underline);
   }
   ModeShown(const ModeShown&) = delete;
   ModeShown& operator=(const ModeShown&) = delete;
   void show(bool inserting) const {
     frame_.setTitleNote(inserting ? "Insert" : "Overwrite");
     setKeyLabel(bar_, 2, inserting ? "Ovrwrt" : "Insert", 1);
+    screen_.setCursorShape(editCursorShape(inserting));
   }
 
  private:
   Frame& frame_;
   KeyBar& bar_;
+  Screen& screen_;
 };
 
 // A left click on a byte of the edited dump moves the edit there, into the
@@ -164,7 +169,7 @@ void editDumpBytes(DumpViewing& p, ViewMode mode, const TypedInserts& inserts) {
   ModalInput input = p.frame.input(&p.console.bars.dumpEdit, true, TypeAhead::Keep);
   KeyBar& bar = p.console.bars.dumpEdit.plain;
   // The key bar names the other mode, the title line the one in force.
-  const ModeShown modeShown(p.frame, bar);
+  const ModeShown modeShown(p.frame, bar, p.console.screen);
   auto draw = [&] {
     f.mark.start = f.cursor;
     f.mark.length = 1;

@@ -88,12 +88,23 @@ TEST(InsertMode, TypedOverBytesMoveWithTheInsertAndEscDropsOnlyThem) {
 TEST(InsertMode, TheKeyBarAndTheTitleLineShowTheMode) {
   InsertRun t("ABCDEF");
   std::string overwrite, insert, after;
+  std::vector<CursorShape> shapes;
+  const auto shape = [&] { shapes.push_back(t.r.fake.cursorShape()); };
   t.keys("F3");
-  t.r.fake.call([&] { overwrite = t.r.screen(); });
+  t.r.fake.call([&] {
+    overwrite = t.r.screen();
+    shape();
+  });
   t.keys("INS");
-  t.r.fake.call([&] { insert = t.r.screen(); });
+  t.r.fake.call([&] {
+    insert = t.r.screen();
+    shape();
+  });
   t.keys("F2 ESCAPE");
-  t.r.fake.call([&] { after = t.r.screen(); });
+  t.r.fake.call([&] {
+    after = t.r.screen();
+    shape();
+  });
   t.finish();
   const auto row = [](const std::string& screen, bool last) {
     const std::size_t end = screen.find('\n');
@@ -108,6 +119,10 @@ TEST(InsertMode, TheKeyBarAndTheTitleLineShowTheMode) {
   EXPECT_EQ(row(after, false).find("Overwrite"), std::string::npos) << after;
   EXPECT_EQ(row(after, true).find("Ovrwrt"), std::string::npos) << after;
   EXPECT_EQ(readAll(t.viewed), "ABCDEF");
+  // The cursor is a block while typed bytes are inserted.
+  const std::vector<CursorShape> want = {CursorShape::Underline, CursorShape::Block,
+                                         CursorShape::Underline};
+  EXPECT_EQ(shapes, want);
 }
 
 }  // namespace
