@@ -433,10 +433,20 @@ TEST(ByteMove, AMoveKilledAnywhereIsFinishedByTheNextStart) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     const bool journal = moveJournalExists(name);
-    EXPECT_EQ(recover(name), journal ? Recovery::Finished : Recovery::None);
+    const Recovery recovered = recover(name);
     const Bytes got = readAll(name);
-    if (journal || got != before) {
-      EXPECT_EQ(got, expected(before, r));
+    // Killed before the journal's record was committed, the start drops
+    // it: nothing had moved. Killed once it was, the start finishes the
+    // move. Without a journal, the move had not begun or was over.
+    if (journal) {
+      EXPECT_TRUE(recovered == Recovery::Finished || recovered == Recovery::Dropped)
+          << static_cast<int>(recovered);
+      EXPECT_EQ(got, recovered == Recovery::Dropped ? before : expected(before, r));
+    } else {
+      EXPECT_EQ(recovered, Recovery::None);
+      if (got != before) {
+        EXPECT_EQ(got, expected(before, r));
+      }
     }
     EXPECT_FALSE(moveJournalExists(name));
   }
