@@ -11,6 +11,34 @@ namespace {
 
 constexpr std::uint8_t kRulerFill = 0xB1;
 
+// The labels' words in full, for a bar whose keys have room for them; a
+// label not listed is a whole word already.
+struct LongLabel {
+  std::string_view label, text;
+};
+constexpr LongLabel kLongLabels[] = {
+    {"PutBlk", "PutBlock"},      {"GetBlk", "GetBlock"},     {"LnLine", "LineWidth"},
+    {"LnShft", "LineShift"},     {"Replac", "Replace"},      {"NextSr", "NextSearch"},
+    {"PrevSr", "PrevSearch"},    {"Inspct", "Inspector"},    {"DefFil", "DefFile"},
+    {"Struct", "Structure"},     {"OfsOn ", "OffsetsOn"},    {"OfsOff", "OffsetsOff"},
+    {"Corect", "Correct"},       {"NextEr", "NextError"},    {"PrevEr", "PrevError"},
+    {"TopErr", "TopError"},      {"GoLine", "GotoLine"},     {"GoNum ", "GotoNumber"},
+    {"PutStr", "PutStruct"},     {"GetStr", "GetStruct"},    {"Ofs___", "Offsets"},
+    {"OfsGlo", "OffsetsGlobal"}, {"OfsLoc", "OffsetsLocal"}, {"OfsNo ", "OffsetsNone"},
+    {"HidOn ", "HiddenOn"},      {"HidOff", "HiddenOff"},    {"TstOn ", "TestOn"},
+    {"TstOff", "TestOff"},       {"Direct", "Direction"},    {"Ovrwrt", "Overwrite"},
+    {"HexDig", "HexDigits"},     {"Chars ", "Characters"},   {"NxtDif", "NextDiff"},
+    {"PrvDif", "PrevDiff"},      {"NoShft", "NoShift"},      {"Cut1Up", "Border1Up"},
+    {"Cut1Dn", "Border1Down"},   {"Cut2Up", "Border2Up"},    {"Cut2Dn", "Border2Down"},
+};
+
+// What a label shows in cells cells: its full words where they fit.
+std::string_view shownLabel(std::string_view label, int cells) {
+  for (const LongLabel& l : kLongLabels)
+    if (l.label == label) return static_cast<int>(l.text.size()) <= cells ? l.text : label;
+  return label;
+}
+
 struct Label {
   int key;
   std::string_view text;
@@ -163,8 +191,10 @@ void drawKeyBar(Console& console, const KeyBar& bar) {
     const KeySlot slot = keySlot(s.columns(), k + 1);
     const int cells = std::min(slot.width, s.columns() - slot.start) - 2;
     Cell* cell = s.cellPtr(s.lastRow(), slot.start + 2);
+    const std::string_view text =
+        shownLabel(std::string_view(&bar.labels[static_cast<std::size_t>(6 * k)], 6), cells);
     for (int i = 0; i < cells; ++i)
-      cell[i] = Cell{static_cast<std::uint8_t>(i < 6 ? bar.labels[6 * k + i] : ' '),
+      cell[i] = Cell{static_cast<std::uint8_t>(i < static_cast<int>(text.size()) ? text[i] : ' '),
                      bar.flags[k] ? on : off};
   }
   s.flushCells(s.lastRow(), 0, s.columns());

@@ -43,7 +43,8 @@ void setAltKeyFlag(KeyBars& bars, int key, std::uint8_t flag);
 
 // Where key 1..10 stands on a bar of the given width: the ten keys share
 // the row (columns / 10 each, at least kMinKeySlot), the key's number in
-// the slot's first two cells, its label in the rest. A few columns at the
+// the slot's first two cells, its label in the rest (a shortened label in
+// full words where they fit: "NextSr" as "NextSearch"). A few columns at the
 // right of a row that does not divide by ten keep the ruler's shade.
 inline constexpr int kMinKeySlot = 8;
 struct KeySlot {

@@ -45,8 +45,9 @@ TEST_F(KeyBarTest, RulerAndLabelsAtTheirColumns) {
 
 // On a wider screen the ten keys share the whole row: each a tenth of it,
 // its number in the first two cells, its label after them in the label
-// colour over the rest of its share; the columns left over at the right
-// keep the shade. A click anywhere in a key's share is that key.
+// colour over the rest of its share (in full words where they fit); the
+// columns left over at the right keep the shade. A click anywhere in a
+// key's share is that key.
 TEST(KeyBarWidths, TheTenKeysSpreadOverTheRow) {
   for (int cols : {80, 132, 200, 300, 512, 1024}) {
     SCOPED_TRACE(cols);
@@ -58,14 +59,18 @@ TEST(KeyBarWidths, TheTenKeysSpreadOverTheRow) {
     drawKeyBar(c, c.bars.hexDump.ctrl);
     const std::string row = wide.row(29);
     const int share = cols / 10;
-    const char* labels[] = {"OfsOff", "GetBlk", "Replac", "LnShft", "      ",
-                            "      ", "NextSr", "      ", "Copy  ", "      "};
+    const std::string labels[] = {"OfsOff", "GetBlk", "Replac", "LnShft", "",
+                                  "",       "NextSr", "",       "Copy",   ""};
+    const std::string words[] = {"OffsetsOff", "GetBlock",   "Replace", "LineShift", "",
+                                 "",           "NextSearch", "",        "Copy",      ""};
     for (int k = 1; k <= 10; ++k) {
       const int at = (k - 1) * share;
       EXPECT_EQ(keySlot(cols, k).start, at);
       EXPECT_EQ(row.substr(at, 2), k < 10 ? " " + std::to_string(k) : "10");
-      EXPECT_EQ(row.substr(at + 2, 6), labels[k - 1]);
-      EXPECT_EQ(row.substr(at + 8, share - 8), std::string(share - 8, ' '));
+      const std::string& label =
+          share - 2 >= static_cast<int>(words[k - 1].size()) ? words[k - 1] : labels[k - 1];
+      const std::size_t cells = static_cast<std::size_t>(share - 2);
+      EXPECT_EQ(row.substr(at + 2, cells), label + std::string(cells - label.size(), ' '));
       const std::uint8_t colour = k == 2 ? 0x37 : 0x30;  // key 2 is dimmed
       EXPECT_EQ(wide.cell(29, at + 2).attr, colour);
       EXPECT_EQ(wide.cell(29, at + share - 1).attr, colour)

@@ -245,11 +245,11 @@ TEST(CompareView, SideBySideOnAWideScreen) {
   o.args = {dir.write("a.bin", a), dir.write("b.bin", b), "--compare"};
   TerminalSession t(o);
   ASSERT_TRUE(t.waitFor([&] {
-    return titleHas(t, "1000 : 1000 bytes") && t.rowText(29).find("NxtDif") != std::string::npos;
+    return titleHas(t, "1000 : 1000 bytes") && t.rowText(29).find("NextDiff") != std::string::npos;
   })) << t.screenText();
-  // Each key's label in its own slot, F1 first.
+  // Each key's label in its own slot, F1 first, in full words where they fit.
   const std::string bar = t.rowText(29);
-  for (const char* label : {" 1Help", " 2Search", " 3Edit", " 6Resync", " 8NxtDif", " 9Take"})
+  for (const char* label : {" 1Help", " 2Search", " 3Edit", " 6Resync", " 8NextDiff", " 9Take"})
     EXPECT_NE(bar.find(label), std::string::npos) << label << " in " << bar;
   const std::string titles = t.rowText(1);
   EXPECT_NE(titles.find("a.bin] *"), std::string::npos) << titles;
