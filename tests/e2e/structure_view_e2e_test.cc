@@ -149,16 +149,30 @@ TEST(StructureRoad, TheLayoutFollowsAnEditedDefinitionText) {
             0)
       << t.screenText();
 
+  // Each step waits for the screen (or the disk) to show it was taken: a
+  // key sent while the program still works is dropped as type-ahead.
+  const auto inEditor = [&] {
+    return t.waitFor([&] { return t.rowText(t.rows() - 1).find("6NextEr") != std::string::npos; });
+  };
   // To the editor, a comment line above the title, saved; back again.
-  t.sendKeys("BACKTAB CTRLHOME INS ';note' ENTER ESCAPE F9 TAB");
-  t.waitFor([&] {
+  t.sendKeys("BACKTAB");
+  ASSERT_TRUE(inEditor()) << t.screenText();
+  t.sendKeys("CTRLHOME INS ';note' ENTER ESCAPE");
+  ASSERT_TRUE(t.waitFor([&] { return rowWith(";note") >= 0; }) && inEditor()) << t.screenText();
+  t.sendKeys("F9");
+  ASSERT_TRUE(t.waitFor([&] {
+    return readFile(f.defs).find(";note\r\n/Rec") != std::string::npos;
+  })) << t.screenText();
+  t.settle();
+  t.sendKeys("TAB");
+  ASSERT_TRUE(t.waitFor([&] {
     return rowWith(
                "first\u2502"
                "1 ") >= 0 &&
            rowWith(
                "third\u2502"
                "3 ") >= 0;
-  });
+  })) << t.screenText();
   EXPECT_GE(rowWith("first\u2502"
                     "1 "),
             0)
@@ -178,7 +192,12 @@ TEST(StructureRoad, TheLayoutFollowsAnEditedDefinitionText) {
 
   // A faulty field line added: the view says the text no longer compiles
   // and the errors view lists the fault.
-  t.sendKeys("BACKTAB CTRLHOME DOWN DOWN DOWN INS 'U8' SPACE '1x' ENTER ESCAPE TAB");
+  t.sendKeys("BACKTAB");
+  ASSERT_TRUE(inEditor()) << t.screenText();
+  t.sendKeys("CTRLHOME DOWN DOWN DOWN INS 'U8' SPACE '1x' ENTER ESCAPE");
+  ASSERT_TRUE(t.waitFor([&] { return rowWith("U8 1x") >= 0; }) && inEditor()) << t.screenText();
+  t.settle();
+  t.sendKeys("TAB");
   ASSERT_TRUE(t.waitForText("no longer compile")) << t.screenText();
   t.sendKeys("ENTER");
   EXPECT_TRUE(t.waitForText("Invalid follower")) << t.screenText();
