@@ -291,11 +291,11 @@ void CompareScreen::lineUp() {
   switch (r.outcome) {
     case LineUp::NoShift: note_ = "no shift within 4096 bytes"; return;
     case LineUp::InPlace: note_ = "the bytes differ in place"; break;
-    case LineUp::Refused: note_ = "the shift reaches back over the last one"; break;
+    case LineUp::Refused: note_ = "reaches back over the last shift"; break;
     case LineUp::Shifted:
-      std::snprintf(text, sizeof text, "%lld bytes %s",
-                    static_cast<long long>(r.by < 0 ? -r.by : r.by),
-                    r.by > 0 ? "inserted in the second" : "inserted in the first");
+      // Short enough for the title line of 80 columns beside the rest.
+      std::snprintf(text, sizeof text, "+%lld bytes in the %s",
+                    static_cast<long long>(r.by < 0 ? -r.by : r.by), r.by > 0 ? "second" : "first");
       note_ = text;
       break;
   }

@@ -62,8 +62,7 @@ TEST(CompareView, StepsOverTheRunsAndLinesUpAnInsertion) {
   t.sendKeys("F8");
   ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "at 00000007D0"); })) << t.rowText(0);
   t.sendKeys("F6");
-  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "5 bytes inserted in the sec"); }))
-      << t.rowText(0);
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "+5 bytes in the second"); })) << t.rowText(0);
   EXPECT_NE(t.screenText().find("shifted +5"), std::string::npos) << t.screenText();
   t.sendKeys("F8");
   ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "no further difference"); })) << t.rowText(0);
@@ -315,8 +314,7 @@ TEST(CompareView, BytesInsertedInTheFirstFileStandAgainstAGap) {
   ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "3008 : 3000 bytes") && barShown(t); }))
       << t.screenText();
   t.sendKeys("F8 F6");
-  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "8 bytes inserted in the first"); }))
-      << t.rowText(0);
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "+8 bytes in the first"); })) << t.rowText(0);
   t.sendKeys("HOME F8");
   ASSERT_TRUE(t.waitFor([&] {
     return titleHas(t, "one side only: 8 bytes") && titleHas(t, "at 0000000400");
