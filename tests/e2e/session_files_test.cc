@@ -104,6 +104,9 @@ TEST(SessionFiles, RepeatedEditsAndDefinitionSavesKeepOneHandleEach) {
     t.sendKeys(std::string("ENTER BACKSPACE ") + digit + " F9");
     ASSERT_TRUE(t.waitFor([&] { return readFile(f.viewed)[0x14] == digit - '0'; }, 20000))
         << t.screenText();
+    // The row shows the value written: the program has taken the write back
+    // and waits for the next key, which a busy program would drop.
+    ASSERT_TRUE(t.waitForText(std::string("e_version\u2502") + digit, 20000)) << t.screenText();
   }
   // The definition text changed and saved twice: a blank added to the end
   // of the first comment line, then of the second; each save waited for.
