@@ -347,7 +347,15 @@ void UndoJournal::finish(std::uint64_t changes, std::string_view command) {
     dropFrom(entries_.size() - 1);
     return;
   }
-  entries_.back().changes = changes;
+  Entry& e = entries_.back();
+  e.changes = changes;
+  const bool spilled = std::any_of(e.ranges.begin(), e.ranges.end(),
+                                   [](const Range& r) { return r.old.kept && !r.old.inMemory; });
+  e.inFileOrder =
+      spilled &&
+      std::adjacent_find(e.ranges.begin(), e.ranges.end(), [](const Range& a, const Range& b) {
+        return std::uint64_t{a.offset} + a.count > b.offset;
+      }) == e.ranges.end();
   done_ = entries_.size();
 }
 
@@ -400,6 +408,18 @@ bool UndoJournal::lengthFits(const Growth& growth, Direction direction, std::uin
   return length == growth.from;
 }
 
+// Undo takes the ranges back newest first, so that where they overlap the
+// oldest bytes win. Ranges that lie one after another without overlap,
+// their saved bytes in the temporary file (the pieces of a long block
+// read), are taken in file order instead: that gives the same bytes, and
+// reads the saved bytes, and writes the copies a redo reads, front to
+// back, as the kernel reads ahead; backwards each read would wait for
+// the disk.
+std::size_t UndoJournal::rangeAt(const Entry& entry, Direction direction, std::size_t k) {
+  const std::size_t n = entry.ranges.size();
+  return direction == Direction::Back && !entry.inFileOrder ? n - 1 - k : k;
+}
+
 // Every byte is checked before any is written: a refusal changes nothing.
 // The ranges are taken in the order they are written, so where they
 // overlap a byte is checked against the range that last gave it its value.
@@ -423,7 +443,7 @@ JournalOutcome UndoJournal::checkRanges(JournalTarget& file, Entry& entry, Direc
     return outcome;
   };
   for (std::size_t k = 0; k < n; ++k) {
-    const std::size_t index = back ? n - 1 - k : k;
+    const std::size_t index = rangeAt(entry, direction, k);
     Range& r = entry.ranges[index];
     firstOffset = std::min(firstOffset, r.offset);
     if (!back && r.grown) continue;  // not in the file until it is written again
@@ -486,7 +506,7 @@ JournalOutcome UndoJournal::writeRanges(JournalTarget& file, Entry& entry, Direc
   const std::size_t n = entry.ranges.size();
   std::vector<std::uint8_t> bytes;
   for (written = 0; written < n; ++written) {
-    Range& r = entry.ranges[back ? n - 1 - written : written];
+    Range& r = entry.ranges[rangeAt(entry, direction, written)];
     if (back && !r.fresh.kept) {
       // The file holds the command's bytes (the hash said so): they are what
       // a redo writes again.

@@ -191,6 +191,8 @@ class UndoJournal {
     // on where the last one ended (the hits of a dense Replace All) joins it.
     std::vector<std::uint8_t> oldBytes, newBytes;
     std::uint64_t spillHigh = 0;  // where its bytes in the temporary file end
+    // Undo takes the ranges front to back (see rangeAt).
+    bool inFileOrder = false;
   };
   enum class Direction { Back, Again };
   // The stretches of the file that a check has covered so far.
@@ -223,6 +225,8 @@ class UndoJournal {
     std::uint64_t from = UINT64_MAX, to = 0;
     [[nodiscard]] bool grew() const { return to > 0; }
   };
+  // The index of the kth range undo (or redo) takes.
+  [[nodiscard]] static std::size_t rangeAt(const Entry& entry, Direction direction, std::size_t k);
   // Undo and redo: the entry's bytes checked, then written, then committed.
   JournalReport apply(JournalTarget& file, Entry& entry, Direction direction);
   [[nodiscard]] static Growth growthOf(const Entry& entry);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -27,6 +28,7 @@ class MemoryFile : public JournalTarget {
   bool write(FileOffset offset, const std::uint8_t* from, std::size_t count) override {
     if (writesLeft == 0 || (failAt >= offset && failAt < offset + count)) return false;
     --writesLeft;
+    writes.push_back(offset);
     if (offset > bytes.size()) return false;
     if (offset + count > bytes.size()) bytes.resize(offset + count);
     std::memcpy(bytes.data() + offset, from, count);
@@ -46,6 +48,7 @@ class MemoryFile : public JournalTarget {
   int writesLeft = 1 << 30;
   FileOffset failAt = ~FileOffset{0};  // a place no write can reach
   int commits = 0;
+  std::vector<FileOffset> writes;  // where each write began
 };
 
 const std::uint8_t* u8(const std::string& s) {
@@ -232,6 +235,46 @@ TEST(UndoJournal, SpillsBeyondItsMemoryLimitAndStillTakesBack) {
   ASSERT_EQ(j.redo(f).outcome, JournalOutcome::Done);
   EXPECT_EQ(f.bytes.substr(5, 3), "RRR");
   EXPECT_EQ(f.bytes.substr(f.bytes.size() - 5), base.substr(base.size() - 5));
+}
+
+// Saved bytes in the temporary file are read back front to back where
+// that gives the same file: the pieces of a long block read are taken back
+// in file order, and so are the copies a redo writes; ranges that overlap
+// are still taken back newest first, so the oldest bytes win.
+TEST(UndoJournal, SpilledRangesGoBackInFileOrderUnlessTheyOverlap) {
+  test::TempDir dir;
+  std::string base(5 << 20, '\0');
+  for (std::size_t i = 0; i < base.size(); ++i) base[i] = static_cast<char>(i * 13 + i / 509);
+  MemoryFile f(base);
+  UndoJournal j(1000, dir.file(""));
+  j.begin("Block read");
+  const std::size_t piece = 1 << 20;
+  for (std::size_t at = 0; at < 4 * piece; at += piece)
+    command(j, f, at + 3, std::string(piece, 'R'));
+  j.finish(1);
+  const std::string read = f.bytes;
+  ASSERT_TRUE(j.spilled());
+  f.writes.clear();
+  ASSERT_EQ(j.undo(f).outcome, JournalOutcome::Done);
+  EXPECT_TRUE(f.bytes == base);
+  ASSERT_GE(f.writes.size(), 4u);
+  EXPECT_TRUE(std::is_sorted(f.writes.begin(), f.writes.end()));
+  f.writes.clear();
+  ASSERT_EQ(j.redo(f).outcome, JournalOutcome::Done);
+  EXPECT_TRUE(f.bytes == read);
+  EXPECT_TRUE(std::is_sorted(f.writes.begin(), f.writes.end()));
+
+  // Two ranges over some of the same bytes, both kept in the file.
+  MemoryFile g(base);
+  UndoJournal k(1000, dir.file(""));
+  k.begin("Replace All");
+  command(k, g, 0, std::string(32 << 10, 'A'));
+  command(k, g, 16 << 10, std::string(32 << 10, 'B'));
+  k.finish(2);
+  ASSERT_TRUE(k.spilled());
+  ASSERT_EQ(k.undo(g).outcome, JournalOutcome::Done);
+  EXPECT_TRUE(g.bytes == base);
+  EXPECT_FALSE(std::is_sorted(g.writes.begin(), g.writes.end()));
 }
 
 // A large range keeps only a hash of what it wrote: a change by another
