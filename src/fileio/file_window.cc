@@ -169,6 +169,16 @@ void openReadOnly(const std::string& name, FileWindow& w) {
   w.handle_ = fd.release();
   w.name_ = name;
   w.openMode_ = OpenMode::ReadOnly;
+  w.stamp_ = fileStamp(w.handle_);
+}
+
+bool FileWindow::noticeChangesByOthers() {
+  if (handle_ < 0) return false;
+  const FileStamp now = fileStamp(handle_);
+  if (now == stamp_) return false;
+  stamp_ = now;
+  written_.forgetBefore(++revision_);
+  return true;
 }
 
 int openForWriting(const std::string& name, int openFd) {
@@ -236,6 +246,7 @@ ChangeResult changeFile(const std::string& name, FileWindow& w, const void* sour
     tell(w.notices_, msg::FoundEndOfFile);
     return ChangeResult::BeyondEnd;
   }
+  w.noticeChangesByOthers();
   if (reopenForWriting(name, w) != OpenMode::ReadWrite) return ChangeResult::ReadOnly;
   if (!recordOnDisk(w, offset, source, count) && !goOnWithoutUndo(w))
     return ChangeResult::Cancelled;
@@ -246,10 +257,12 @@ ChangeResult changeFile(const std::string& name, FileWindow& w, const void* sour
     }
     w.uncommitted_ = true;
     w.written_.note(offset, count, ++w.revision_);
+    w.stamp_ = fileStamp(w.handle_);
     return ChangeResult::Written;
   }
   const bool written = writeAt(w.notices_, w.handle_, source, offset, count, status) == 0;
   w.written_.note(offset, count, ++w.revision_);  // a failed write may have changed some bytes
+  w.stamp_ = fileStamp(w.handle_);
   return written ? ChangeResult::Written : ChangeResult::Failed;
 }
 
@@ -302,6 +315,7 @@ bool writeBack(FileWindow& w) {
   if (w.changes_.empty()) return true;
   // Only the part the file still holds goes back: bytes another process
   // has cut off since the load must not come back with it.
+  w.noticeChangesByOthers();
   const FileOffset length = currentFileLength(w);
   bool ok = true, wrote = false, cut = false;
   for (const ChangedSpan& c : w.changes_) {
@@ -322,6 +336,7 @@ bool writeBack(FileWindow& w) {
   if (wrote || !ok) {
     ++w.revision_;
     for (const ChangedSpan& c : w.changes_) w.written_.note(c.offset, c.count, w.revision_);
+    w.stamp_ = fileStamp(w.handle_);
   }
   if (cut) tell(w.notices_, msg::FoundEndOfFile);
   if (wrote && w.commitAtEnd_) w.uncommitted_ = true;

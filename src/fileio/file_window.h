@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "fileio/file_stamp.h"
 #include "fileio/written_ranges.h"
 
 namespace bwx {
@@ -89,11 +90,18 @@ class FileWindow {
   // The file's length at the last load, and its last offset (0 when empty).
   FileOffset size() const { return fileSize_; }
   FileOffset lastOffset() const { return fileSize_ ? fileSize_ - 1 : 0; }
-  // Grows with every write this program makes to the file, so that what
-  // was worked out from its bytes can be kept until it changes.
+  // Grows with every write this program makes to the file, and with every
+  // change by another program that it notices, so that what was worked
+  // out from its bytes can be kept until it changes.
   std::uint32_t revision() const { return revision_; }
-  // Where those writes went (the failed ones too), by revision.
+  // Where those writes went (the failed ones too), by revision; a change
+  // by another program counts as the whole file.
   const WrittenRanges& written() const { return written_; }
+  // Whether another program changed the file since this one opened it or
+  // last wrote it (its times or its length are not what they were then):
+  // the revision then grows past a change of the whole file. Asked before
+  // each write too, so that a write of this program does not hide one.
+  bool noticeChangesByOthers();
 
   std::uint32_t bufferSize() const { return bufferSize_; }
   std::uint32_t halfWindow() const { return halfWindow_; }
@@ -172,6 +180,7 @@ class FileWindow {
   std::string name_;
   std::uint32_t revision_ = 0;
   WrittenRanges written_;
+  FileStamp stamp_;  // the file as this program opened or last wrote it
   FileNotices* notices_ = nullptr;
   UndoJournal* journal_ = nullptr;
 };

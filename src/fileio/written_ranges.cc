@@ -24,6 +24,11 @@ void WrittenRanges::note(std::uint64_t offset, std::uint64_t count, std::uint32_
   ranges_.erase(ranges_.begin());
 }
 
+void WrittenRanges::forgetBefore(std::uint32_t revision) {
+  forgotAny_ = true;
+  forgottenUpTo_ = std::max(forgottenUpTo_, revision);
+}
+
 std::optional<std::vector<WrittenRange>> WrittenRanges::since(std::uint32_t revision) const {
   if (forgotAny_ && revision < forgottenUpTo_) return std::nullopt;
   std::vector<WrittenRange> out;

@@ -21,6 +21,9 @@ class WrittenRanges {
   static constexpr std::size_t kKept = 32;
 
   void note(std::uint64_t offset, std::uint64_t count, std::uint32_t revision);
+  // The whole file changed at revision (another program wrote it): a
+  // result from before it is worked out anew.
+  void forgetBefore(std::uint32_t revision);
   // The ranges written after revision (the file's revision when a result
   // was worked out); nothing when older writes have been forgotten.
   std::optional<std::vector<WrittenRange>> since(std::uint32_t revision) const;

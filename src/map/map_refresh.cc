@@ -5,6 +5,7 @@
 namespace bwx {
 
 bool refreshFileMap(FileMap& map, std::uint32_t maxCells, FileWindow& file) {
+  file.noticeChangesByOthers();
   const MapGeometry wanted = mapGeometry(currentFileLength(file), maxCells);
   const auto written = file.written().since(map.revision);
   if (!(wanted == map.geometry()) || !written) {

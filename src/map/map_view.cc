@@ -22,6 +22,8 @@ namespace {
 constexpr int kOwnRows = 3;
 // How often the cells are drawn again while they are counted.
 constexpr int kDrawEveryMs = 100;
+// How often the view looks whether another program changed the file.
+constexpr int kWatchEveryMs = 1000;
 
 // A cell's entropy level as a bar from the bottom of the cell: the lower
 // eighth blocks of Unicode (U+2581 to U+2588) on a UTF-8 terminal, ASCII
@@ -53,6 +55,12 @@ class MapScreen {
   void draw(const MapScanner* scanner);
   std::uint32_t cursor() const { return cursor_; }
   void moveTo(std::uint32_t cell) { cursor_ = cell; }
+  // The map was cut anew: the cursor stays on its cell where there is one.
+  void reset(MapGrid grid, std::uint32_t dumpCell) {
+    grid_ = grid;
+    dumpCell_ = dumpCell;
+    cursor_ = grid.count == 0 ? 0 : std::min(cursor_, grid.count - 1);
+  }
   const MapGrid& grid() const { return grid_; }
 
  private:
@@ -190,24 +198,36 @@ std::optional<FileOffset> runMapView(MapViewing& v) {
   Screen& s = v.console.screen;
   const int cols = s.columns();
   const int rows = std::max(1, s.rows() - kOwnRows);
-  const bool toCount =
-      refreshFileMap(v.map, static_cast<std::uint32_t>(cols * rows), v.viewed.file);
-  const MapGrid grid{v.map.cellCount(), cols};
-  MapScreen screen(v, grid, v.map.geometry().cellOf(v.viewed.cursor));
   std::optional<MapScanner> scanner;
-  if (toCount) scanner.emplace(v.viewed.file.handle(), v.map);
+  // Brings the map up to date with the file and counts what it lacks.
+  const auto start = [&] {
+    scanner.reset();
+    const bool toCount =
+        refreshFileMap(v.map, static_cast<std::uint32_t>(cols * rows), v.viewed.file);
+    if (toCount) scanner.emplace(v.viewed.file.handle(), v.map);
+    return toCount;
+  };
+  const bool toCount = start();
+  const auto dumpCell = [&] { return v.map.geometry().cellOf(v.viewed.cursor); };
+  MapScreen screen(v, MapGrid{v.map.cellCount(), cols}, dumpCell());
 
   const KeyBarSet bars = mapKeyBars();
   ModalInput input;
   input.bars = &bars;
-  input.timeoutMs = toCount ? kDrawEveryMs : -1;
+  input.timeoutMs = toCount ? kDrawEveryMs : kWatchEveryMs;
   // The waits end every so often to draw the count's progress: a key typed
   // meanwhile (an Esc still being told from a sequence) is kept.
   input.typeAhead = TypeAhead::Keep;
   const auto draw = [&] {
+    // Another program's change, seen once no count is under way, is
+    // counted anew (a change during a count is seen at its end).
+    if ((!scanner || !scanner->running()) && v.viewed.file.noticeChangesByOthers()) {
+      if (start()) input.timeoutMs = kDrawEveryMs;
+      screen.reset(MapGrid{v.map.cellCount(), cols}, dumpCell());
+    }
     screen.draw(scanner ? &*scanner : nullptr);
-    // Once the count is done the view waits for keys alone.
-    if (scanner && !scanner->running()) input.timeoutMs = -1;
+    // Once the count is done the view only looks at the file now and then.
+    if (scanner && !scanner->running()) input.timeoutMs = kWatchEveryMs;
   };
   using Outcome = std::optional<FileOffset>;
   const Outcome outcome =
@@ -215,14 +235,15 @@ std::optional<FileOffset> runMapView(MapViewing& v) {
         if (!e.isKey()) return std::nullopt;
         if (e.key == key::ESCAPE) return Outcome{};
         if (e.key == key::ENTER) {
-          if (grid.count == 0) return Outcome{};
+          if (screen.grid().count == 0) return Outcome{};
           return Outcome{v.map.geometry().cellStart(screen.cursor())};
         }
         if (e.key == key::F1 || e.key == key::ALTH) {
           v.help.show(kMapHelp);
           return std::nullopt;
         }
-        if (const std::optional<std::uint32_t> to = moveMapCursor(screen.cursor(), e.key, grid))
+        if (const std::optional<std::uint32_t> to =
+                moveMapCursor(screen.cursor(), e.key, screen.grid()))
           screen.moveTo(*to);
         return std::nullopt;
       });

@@ -1,9 +1,10 @@
 #pragma once
 // The map view: the whole file as cells over the screen, each an equal
-// range coloured by its class with its entropy as a shade; a cursor that
+// range coloured by its class with its entropy as a bar; a cursor that
 // the keys move over the cells, the chosen cell's range, class and entropy
 // on the title line, and a legend. The cells are counted in the background
-// while the view is up, and drawn as they come in.
+// while the view is up, and drawn as they come in; a change another
+// program makes to the file meanwhile is seen and counted again.
 
 #include <optional>
 

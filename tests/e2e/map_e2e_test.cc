@@ -3,8 +3,10 @@
 // shows them, the title line over the cursor's cell, and the way back to
 // the dump.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -171,6 +173,41 @@ TEST(MapView, SixteenColoursAndAsciiStandIns) {
     EXPECT_EQ(t.bg(row, col), c.bg) << c.cell;
   }
   EXPECT_NE(t.rowText(23).find(".:-=+*#@ entropy"), std::string::npos) << t.rowText(23);
+  t.sendKeys("ESCAPE");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
+  t.sendKeys("F10");
+  EXPECT_EQ(t.waitExit().code, 0);
+}
+
+// Another program writes random bytes over the zeros at the start while
+// the map is up: the view sees the file's new times and counts it again.
+TEST(MapView, AChangeByAnotherProgramIsMappedAgainWhileTheViewIsUp) {
+  TempDir dir;
+  const std::string file = dir.write("four.bin", fourStretches());
+  SessionOptions o;
+  o.args = {file};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
+  t.settle();
+  ASSERT_TRUE(press(t, "ALTM", [&] { return mapped(t); })) << t.screenText();
+  ASSERT_TRUE(titleStarts(t, "Map 0x00000000-0x0000004A  zero")) << t.rowText(0);
+  const MapColours colours;
+  const Rgb24 red = mapCellColours(colours, MapClass::Random, 1).bg;
+  const int redRgb = red.r << 16 | red.g << 8 | red.b;
+  {
+    std::mt19937 gen(11);
+    std::string noise(8192, '\0');
+    for (char& c : noise) c = static_cast<char>(gen() & 0xFF);
+    const int fd = ::open(file.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, noise.data(), noise.size(), 0), 8192);
+    ::close(fd);
+  }
+  // 8192 bytes: cells 0 to 108 of 75 bytes; cell 120 stays zero.
+  EXPECT_TRUE(t.waitFor([&] { return t.bgRgb(1, 50) == redRgb; })) << t.screenText();
+  EXPECT_TRUE(t.waitFor([&] { return titleStarts(t, "Map 0x00000000-0x0000004A  high entropy"); }))
+      << t.rowText(0);
+  EXPECT_NE(t.bgRgb(2, 40), redRgb);
   t.sendKeys("ESCAPE");
   ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
   t.sendKeys("F10");
