@@ -80,6 +80,66 @@ TEST_F(Walks, TarMembersMatchTarBlockListing) {
   EXPECT_EQ(members, 4);
 }
 
+// GNU tar's long names (an "L" member before the file), pax extended headers
+// ("x", "path=..." records) and a GNU sparse file ("S", its map and real size
+// in the GNU header's own fields), walked member by member against Python's
+// tarfile, which reads each member's chain of headers: "0 1536 5 0 d".
+TEST_F(Walks, TarExtendedHeadersMatchPythonTarfile) {
+  BWX_NEED_TOOLS("tar", "python3", "truncate");
+  const std::string longName = "d/" + std::string(120, 'x');
+  sh("mkdir -p d && echo hi > '" + longName +
+     "' && truncate -s 1M sp && printf abc | dd of=sp bs=1 seek=300000 conv=notrunc 2>/dev/null && "
+     "tar --format=gnu -cf g.tar d && tar --format=pax -cf p.tar d && "
+     "tar --format=gnu -S -cf s.tar sp");
+  for (const char* file : {"g.tar", "p.tar", "s.tar"}) {
+    SCOPED_TRACE(file);
+    std::istringstream list(sh(std::string("python3 -c 'import tarfile, sys\n"
+                                           "for m in tarfile.open(sys.argv[1]):\n"
+                                           "  print(m.offset, m.offset_data, m.size, "
+                                           "len(m.sparse or []), m.name)' ") +
+                               file));
+    lay("tar member", file);
+    int records = 0;
+    for (std::uint64_t offset, data, size, sparse; list >> offset >> data >> size >> sparse;) {
+      std::string name;
+      list >> name;
+      SCOPED_TRACE(name);
+      // The chain: an extended header (with its data) first, then the member's own.
+      if (records++ > 0) next();
+      EXPECT_EQ(layout_.base, offset);
+      if (data - offset > 512) {
+        if (std::string(file) == "g.tar") {
+          EXPECT_EQ(text("typeflag"), "L");
+          EXPECT_EQ(text("long name"), name);
+        } else {
+          EXPECT_EQ(text("typeflag"), "x");
+          // a name beyond the header's 100 characters travels as a path record
+          const std::string record = name.size() > 100 ? " path=" + name + "\n" : " mtime=";
+          EXPECT_NE(text("pax records").find(record), std::string::npos);
+        }
+        next();
+        EXPECT_EQ(layout_.base + 512, data);
+      }
+      if (sparse > 0) {
+        EXPECT_EQ(text("typeflag"), "S");
+        EXPECT_EQ(num("realsize"), size);
+        // "0 4096 299008 3": the map's first two pieces, offset and size each
+        std::istringstream map(sh(std::string("python3 -c 'import tarfile, sys\n"
+                                              "m = tarfile.open(sys.argv[1]).next()\n"
+                                              "print(*[x for p in m.sparse[:2] for x in p])' ") +
+                                  file));
+        for (int i = 0; i < 2; ++i) {
+          std::uint64_t at, bytes;
+          ASSERT_TRUE(map >> at >> bytes);
+          EXPECT_EQ(num("sparse offset " + std::to_string(i)), at);
+          EXPECT_EQ(num("sparse numbytes " + std::to_string(i)), bytes);
+        }
+      }
+    }
+    EXPECT_EQ(records, std::string(file) == "s.tar" ? 1 : 2);
+  }
+}
+
 // metaflac lists each block's type and length; the blocks follow "fLaC"
 // one after the other up to the frames.
 TEST_F(Walks, FlacMetadataBlocksMatchMetaflac) {
