@@ -85,5 +85,59 @@ TEST_F(ArchiveRecords, Zip64EndRecordsMatchZipinfo) {
   EXPECT_EQ(record, test::number(test::grab(v, R"(Actual end-cent-dir record offset:\s+(\d+))")));
 }
 
+// ZIP64 extended information in the extra fields: zip -fz writes the
+// uncompressed size there; Python's zipfile, told to use ZIP64 past 40
+// bytes, the sizes and local header offsets as well, and for c.txt the
+// offset alone. zipinfo -v lists each entry's offset and sizes.
+TEST_F(ArchiveRecords, Zip64ExtraFieldsMatchZipinfo) {
+  BWX_NEED_TOOLS("zip", "zipinfo", "python3");
+  sh("printf hello > a.txt && seq 1 2000 > b.txt && zip -q -fz z.zip a.txt b.txt && "
+     "python3 -c 'import zipfile\n"
+     "zipfile.ZIP64_LIMIT = 40\n"
+     "with zipfile.ZipFile(\"o.zip\", \"w\") as z:\n"
+     "  z.writestr(\"a.txt\", \"hello\")\n"
+     "  z.writestr(\"b.txt\", \"x\" * 100)\n"
+     "  z.writestr(\"c.txt\", \"yy\")'");
+  for (const char* file : {"z.zip", "o.zip"}) {
+    SCOPED_TRACE(file);
+    const std::string v = sh(std::string("zipinfo -v ") + file);
+    std::vector<std::uint64_t> offsets, packed, sizes;
+    std::regex entry(R"(offset of local header from start of archive:\s+(\d+)(?:.*\n)*?\s+)"
+                     R"(compressed size:\s+(\d+) bytes\n\s+uncompressed size:\s+(\d+) bytes)");
+    for (std::sregex_iterator it(v.begin(), v.end(), entry), end; it != end; ++it) {
+      offsets.push_back(std::stoull((*it)[1]));
+      packed.push_back(std::stoull((*it)[2]));
+      sizes.push_back(std::stoull((*it)[3]));
+    }
+    ASSERT_GE(offsets.size(), 2u);
+    int wide = 0;
+    lay("ZIP central directory with extra fields", file,
+        test::number(test::grab(v, R"(from the beginning of the zipfile\s+is (\d+))")));
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+      SCOPED_TRACE(i);
+      if (i > 0) next();
+      // a field of FFFFFFFF has its value in the ZIP64 extra field
+      auto field = [&](const char* narrow, const char* wideCaption) {
+        if (num(narrow) != 0xFFFFFFFFu) return num(narrow);
+        ++wide;
+        return num(wideCaption);
+      };
+      EXPECT_EQ(field("relative offset of local header", "Relative Header Offset"), offsets[i]);
+      EXPECT_EQ(field("compressed size", "Compressed Size"), packed[i]);
+      EXPECT_EQ(field("uncompressed size", "Original Size"), sizes[i]);
+      const std::uint64_t at = offsets[i];
+      lay("ZIP local file header with extra fields", file, at);
+      if (num("compressed size") == 0xFFFFFFFFu) {
+        EXPECT_EQ(num("Compressed Size"), packed[i]);
+        EXPECT_EQ(num("Original Size"), sizes[i]);
+      }
+      lay("ZIP central directory with extra fields", file,
+          test::number(test::grab(v, R"(from the beginning of the zipfile\s+is (\d+))")));
+      for (std::size_t k = 0; k < i; ++k) next();
+    }
+    EXPECT_GE(wide, 2);
+  }
+}
+
 }  // namespace
 }  // namespace bwx
