@@ -74,6 +74,7 @@ KeyBarSet dumpSet(std::string_view offsetLabel, int ownAltKey) {
       {{1, offsetLabel}, {2, "GetBlk"}, {3, "Replac"}, {4, "LnShft"}, {7, "NextSr"}, {9, "Copy  "}},
       {2});
   s.alt = makeBar({kAscii, kHex, kDefFil, kStruct, kCut2Up, kCut2Dn, kZoom}, {ownAltKey});
+  s.shift = makeBar({{7, "NextSr"}});
   return s;
 }
 
@@ -103,6 +104,7 @@ KeyBars::KeyBars() {
       makeBar({{2, "Hid---"}, {5, "TopErr"}, {6, "PrevEr"}, {7, "NextSr"}, {9, "Tst---"}});
   defFile.alt =
       makeBar({kAscii, kHex, kDefFil, kStruct, kCut1Up, kCut1Dn, kCut2Up, kCut2Dn, kZoom}, {3});
+  defFile.shift = makeBar({{7, "NextSr"}});
   errors.plain = makeBar({kHelp, {3, "Corect"}, {10, "Quit  "}});
   errors.ctrl = makeBar({});
   errors.alt = makeBar({kAscii, kHex, kDefFil, kStruct, kCut1Up, kCut1Dn, kZoom});
@@ -134,6 +136,10 @@ KeyBarSet* KeyBars::viewSet(int mode) {
     case 4: return &errors;
     default: return nullptr;
   }
+}
+
+bool hasLabels(const KeyBar& bar) {
+  return std::any_of(bar.labels.begin(), bar.labels.end(), [](char c) { return c != ' '; });
 }
 
 void setKeyLabel(KeyBar& bar, int key, std::string_view label, std::uint8_t flag) {

@@ -19,10 +19,13 @@ struct KeyBar {
   KeyBar() { labels.fill(' '); }
 };
 
-// A view's three bars: plain, Ctrl held, Alt held.
+// A view's bars: plain, Ctrl held, Alt held, Shift held (shown only where
+// it has a label: most views have no Shift keys).
 struct KeyBarSet {
-  KeyBar plain, ctrl, alt;
+  KeyBar plain, ctrl, alt, shift;
 };
+// True when some key of the bar has a label.
+bool hasLabels(const KeyBar& bar);
 
 // All bar sets of the program, as they stand at start; views and the layout
 // change their labels and flags at run time.

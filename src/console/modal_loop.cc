@@ -8,13 +8,17 @@ namespace {
 const KeyBar* barFor(const KeyBarSet& bars, unsigned shiftState) {
   if (shiftState & kShiftCtrl) return &bars.ctrl;
   if (shiftState & kShiftAlt) return &bars.alt;
+  if ((shiftState & kShiftShift) && hasLabels(bars.shift)) return &bars.shift;
   return &bars.plain;
 }
 
+// The one key of the Shift bars that has a code of its own.
+constexpr int kShiftKey = 7;
+
 // What a mouse report means before any view or dialog looks at it: a left
-// click on a key bar label is that key (Ctrl or Alt held with the click, or
-// on the keyboard, pick their bar), and one outside the open window closes
-// it as Esc would.
+// click on a key bar label is that key (Ctrl, Alt or Shift held with the
+// click, or on the keyboard, pick their bar), and one outside the open
+// window closes it as Esc would.
 InputEvent translated(Console& c, const ModalInput& input, const InputEvent& e) {
   const MouseReport& m = e.mouse;
   if (m.action != MouseAction::Press || m.button != MouseButton::Left) return e;
@@ -27,6 +31,9 @@ InputEvent translated(Console& c, const ModalInput& input, const InputEvent& e) 
       return InputEvent::typed(static_cast<KeyCode>(key::CTRLF1 + k));
     if ((m.modifiers & kMouseAlt) || (held & kShiftAlt))
       return InputEvent::typed(static_cast<KeyCode>(key::ALTF1 + k));
+    const KeyBarSet& bars = input.bars ? *input.bars : c.bars.blank;
+    if (((m.modifiers & kMouseShift) || (held & kShiftShift)) && hasLabels(bars.shift))
+      return key == kShiftKey ? InputEvent::typed(key::SHIFTF7) : e;
     return InputEvent::typed(static_cast<KeyCode>(key::F1 + k));
   }
   if (!s.insideTopWindow(m.row, m.col)) return InputEvent::typed(key::ESCAPE);

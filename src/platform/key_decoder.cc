@@ -238,7 +238,7 @@ struct KeyDecoder::Press {
   unsigned mods = 0;
   int event = 1;  // 1 press, 2 repeat, 3 release
   bool modsReported = false;
-  int modifierKey = -1;  // 0/1 left/right Ctrl, 2/3 left/right Alt, 4 any other
+  int modifierKey = -1;  // 0/1 left/right Ctrl, 2/3 left/right Alt, 5/6 Shift, 4 any other
 };
 
 // The outcome of reading one unit at a position of the buffer.
@@ -371,6 +371,7 @@ unsigned KeyDecoder::heldModifiers() const {
   unsigned s = 0;
   if (ctrlKeys_[0] || ctrlKeys_[1]) s |= kShiftCtrl;
   if (altKeys_[0] || altKeys_[1]) s |= kShiftAlt;
+  if (shiftKeys_[0] || shiftKeys_[1]) s |= kShiftShift;
   return s;
 }
 
@@ -662,10 +663,12 @@ KeyDecoder::Parsed KeyDecoder::kittyKey(int number, Press press, std::size_t len
     case 57448: r.press.modifierKey = 1; return r;
     case 57443: r.press.modifierKey = 2; return r;
     case 57449: r.press.modifierKey = 3; return r;
+    case 57441: r.press.modifierKey = 5; return r;
+    case 57447: r.press.modifierKey = 6; return r;
     default: break;
   }
   if (number >= 57441 && number <= 57454) {
-    r.press.modifierKey = 4;  // Shift, Super and the rest: not tracked
+    r.press.modifierKey = 4;  // Super, Hyper, Meta and the rest: not tracked
   } else if (number >= 57399 && number <= 57408) {
     r.press.ch = static_cast<char32_t>('0' + number - 57399);
   } else if (number >= 57409 && number <= 57416) {
@@ -781,11 +784,13 @@ void KeyDecoder::applyPress(const Press& press) {
   bool down = press.event != 3;
   if (press.modifierKey >= 0 && press.modifierKey < 2) ctrlKeys_[press.modifierKey] = down;
   if (press.modifierKey >= 2 && press.modifierKey < 4) altKeys_[press.modifierKey - 2] = down;
+  if (press.modifierKey >= 5 && press.modifierKey < 7) shiftKeys_[press.modifierKey - 5] = down;
   if (press.modifierKey < 0 && press.modsReported) {
     // A key that arrives without Ctrl or Alt proves they are up, which
     // mends a release the terminal sent to another window.
     if (!(mods & kModCtrl)) ctrlKeys_[0] = ctrlKeys_[1] = false;
     if (!(mods & kModAlt)) altKeys_[0] = altKeys_[1] = false;
+    if (!(mods & kModShift)) shiftKeys_[0] = shiftKeys_[1] = false;
   }
   if (heldModifiers() != before) modifierChanged_ = true;
   if (press.modifierKey >= 0 || !down) return;

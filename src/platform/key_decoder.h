@@ -57,7 +57,8 @@ class KeyDecoder {
   // modifier state and held-back bytes stay.
   void discardKeys();
 
-  // kShiftCtrl | kShiftAlt for the modifier keys held at the last report.
+  // kShiftCtrl, kShiftAlt and kShiftShift for the modifier keys held at the
+  // last report.
   unsigned heldModifiers() const;
   // True once after heldModifiers() changed.
   bool takeModifierChange();
@@ -109,6 +110,7 @@ class KeyDecoder {
   bool pasting_ = false;               // between the start and the end mark of a paste
   bool ctrlKeys_[2] = {false, false};  // left, right
   bool altKeys_[2] = {false, false};
+  bool shiftKeys_[2] = {false, false};
   bool modifierChanged_ = false;
   bool kittyReported_ = false;
   bool deviceAttributes_ = false;

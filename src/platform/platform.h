@@ -39,6 +39,7 @@ struct TermSize {
 // Shift-state bits, as a PC keyboard reports them.
 inline constexpr unsigned kShiftCtrl = 0x0004;
 inline constexpr unsigned kShiftAlt = 0x0008;
+inline constexpr unsigned kShiftShift = 0x0003;  // either Shift key
 
 // The two cursor shapes the program uses.
 enum class CursorShape { Underline, Block };
@@ -93,8 +94,8 @@ class Platform {
   // until told otherwise); reporting is off whenever the terminal is given
   // back, and Shift with the mouse stays the terminal's own selection.
   virtual void setMouseReporting(bool on) = 0;
-  // Shift state (kShiftCtrl, kShiftAlt) of the held modifier keys; 0 where
-  // the terminal cannot tell.
+  // Shift state (kShiftCtrl, kShiftAlt, kShiftShift) of the held modifier
+  // keys; 0 where the terminal cannot tell.
   virtual unsigned shiftState() = 0;
 
   // Sounds the bell once; rate limiting is the caller's business.

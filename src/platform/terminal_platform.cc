@@ -657,6 +657,7 @@ unsigned TerminalPlatform::shiftState() {
     unsigned r = 0;
     if (state & ((1 << KG_CTRL) | (1 << KG_CTRLL) | (1 << KG_CTRLR))) r |= kShiftCtrl;
     if (state & (1 << KG_ALT)) r |= kShiftAlt;
+    if (state & ((1 << KG_SHIFT) | (1 << KG_SHIFTL) | (1 << KG_SHIFTR))) r |= kShiftShift;
     return r;
   }
   if (s.kitty) return s.decoder.heldModifiers();

@@ -121,6 +121,27 @@ TEST_F(KeyBarTest, WaitKeyFollowsTheHeldModifierAndCtrlWins) {
   EXPECT_EQ(seen, (std::vector<std::string>{"Help  ", "OfsOn ", "Ascii ", "OfsOn ", "Help  "}));
 }
 
+// Shift held shows the Shift bar where the set has one (the dumps' and the
+// definition editor's: search next); elsewhere the plain bar stays, so
+// that typing capitals does not blank it. A click on its label is that key.
+TEST_F(KeyBarTest, TheShiftBarShowsWhereItHasLabels) {
+  std::vector<std::string> seen;
+  auto look = [&] { platform.call([&] { seen.push_back(shownLabel(7) + shownLabel(1)); }); };
+  platform.shift(kShiftShift);
+  look();
+  platform.shift(kShiftShift | kShiftCtrl);
+  look();
+  platform.shift(kShiftShift);
+  platform.mouse(MouseReport{MouseAction::Press, MouseButton::Left, 24, 8 * 6 + 3, 0});
+  EXPECT_EQ(waitKey(console, &console.bars.hexDump), key::SHIFTF7);
+  platform.shift(kShiftShift);
+  look();
+  platform.keys("F5");
+  EXPECT_EQ(waitKey(console, &console.bars.inspector), key::F5);
+  EXPECT_EQ(seen, (std::vector<std::string>{"NextSr      ", "NextSrOfsOff", "SearchHelp  "}))
+      << "Shift alone, Ctrl wins, no Shift bar in the inspector";
+}
+
 TEST_F(KeyBarTest, WaitKeyDropsTypeAheadKeepsPushedKeysAndIgnoresResizes) {
   platform.typeAhead("a b");
   platform.resize(30, 90);

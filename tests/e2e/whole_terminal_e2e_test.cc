@@ -139,5 +139,28 @@ TEST(WholeTerminal, AResizeLaysEverythingOutForTheNewSize) {
   EXPECT_EQ(t.waitExit().code, 0);
 }
 
+// A terminal that reports the modifier keys (kitty's protocol): while
+// Shift is held the dump's key bar names the Shift keys (F7 searches
+// again), and the plain bar comes back when it is let go.
+TEST(WholeTerminal, HeldShiftShowsTheShiftBar) {
+  TempDir dir;
+  SessionOptions o;
+  o.rows = 50;
+  o.cols = 200;
+  o.kittyTerminal = true;
+  o.args = {dir.write("letters.bin", letters(0, 1000))};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitFor([&] { return keyBarSpread(t, "Quit"); })) << t.rowText(49);
+  const auto key7 = [&] { return codePoints(t.rowText(49)).substr(6 * 20, 14); };
+  EXPECT_EQ(key7(), U" 7Search      ");
+  t.send("\x1b[57441;2u");  // left Shift down
+  ASSERT_TRUE(t.waitFor([&] { return key7() == U" 7NextSearch  "; })) << t.rowText(49);
+  EXPECT_TRUE(codePoints(t.rowText(49)).substr(0, 8) == U" 1      ") << t.rowText(49);
+  t.send("\x1b[57441;1:3u");  // and up again
+  ASSERT_TRUE(t.waitFor([&] { return key7() == U" 7Search      "; })) << t.rowText(49);
+  t.sendKeys("F10");
+  EXPECT_EQ(t.waitExit().code, 0);
+}
+
 }  // namespace
 }  // namespace bwx::e2e

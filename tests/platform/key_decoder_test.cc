@@ -362,7 +362,11 @@ TEST(KeyDecoder, KittyModifierKeysAreTracked) {
       {"\x1b[57449;3u", kShiftAlt, false},              // right Alt down
       {"\x1b[57443;3:3u", kShiftAlt, false},
       {"\x1b[57449;1:3u", 0, true},
-      {"\x1b[57441;2u", 0, false},  // Shift is not tracked
+      {"\x1b[57441;2u", kShiftShift, true},     // left Shift down
+      {"\x1b[57447;2u", kShiftShift, false},    // right Shift down too
+      {"\x1b[57441;2:3u", kShiftShift, false},  // left up, right still down
+      {"\x1b[57447;1:3u", 0, true},
+      {"\x1b[57444;9u", 0, false},  // Super is not tracked
   };
   for (const Step& s : steps) {
     d.feed(s.bytes, 0);
