@@ -102,7 +102,7 @@ class CompareScreen {
   void search(bool again);
   void goTo();
   void edit();
-  bool typeDigit(KeyCode k);
+  bool typeKey(KeyCode k);
 
   CompareViewing& v_;
   ViewedFile& other_;
@@ -114,7 +114,8 @@ class CompareScreen {
   std::map<FileOffset, std::uint8_t> typed_;
   int digit_ = 0;  // the digit of the cursor's byte the next one replaces
   bool editing_ = false;
-  std::string note_;  // what the last step found, on the title line
+  bool text_ = false;  // typing characters rather than hex digits
+  std::string note_;   // what the last step found, on the title line
 };
 
 FileOffset CompareScreen::offsetFrom(CompareSide side, std::uint64_t x) const {
@@ -160,7 +161,7 @@ void CompareScreen::readPane(CompareSide side, std::size_t count, PaneBytes& out
 
 std::string CompareScreen::paneTitle(CompareSide side) const {
   std::string title = "[" + nameOf(side) + "]";
-  if (side == active_) title += editing_ ? " editing" : " *";
+  if (side == active_) title += !editing_ ? " *" : text_ ? " editing text" : " editing hex";
   if (side == 1) {
     const AlignedPiece& p = alignment_.pieces()[alignment_.pieceAt(cursor_)];
     char text[64] = "";
@@ -254,8 +255,9 @@ void CompareScreen::draw() {
   for (int row = 1; row < s.rows() - 1; ++row) s.flushCells(row, 0, s.columns());
   const ComparePaneGeometry& p = g.panes[active_];
   const int cursorRow = p.firstRow + static_cast<int>((cursor_ - top_) / kLine);
-  s.setCursor(cursorRow,
-              p.hexColumn + static_cast<int>(cursor_ % kLine) * 3 + (editing_ ? digit_ : 0));
+  const int column = static_cast<int>(cursor_ % kLine);
+  if (editing_ && text_ && p.chars) s.setCursor(cursorRow, p.charColumn() + column);
+  else s.setCursor(cursorRow, p.hexColumn + column * 3 + (editing_ ? digit_ : 0));
 }
 
 void CompareScreen::step(bool forward) {
@@ -411,13 +413,20 @@ bool CompareScreen::navigate(KeyCode k) {
   return true;
 }
 
-// A hex digit typed over the active file's byte at the cursor: the high
-// digit first, then the low one, then on to the next byte.
-bool CompareScreen::typeDigit(KeyCode k) {
+// A key typed over the active file's byte at the cursor: in hex a digit,
+// the high one first, then the low one, then on to the next byte; as text
+// a character, its code the byte, then on. False for other keys.
+bool CompareScreen::typeKey(KeyCode k) {
   int value = -1;
-  if (k >= '0' && k <= '9') value = k - '0';
-  else if (k >= 'a' && k <= 'f') value = k - 'a' + 10;
-  else if (k >= 'A' && k <= 'F') value = k - 'A' + 10;
+  if (text_) {
+    if (k >= 0x20 && k <= 0xFF && k != 0x7F) value = k;
+  } else if (k >= '0' && k <= '9') {
+    value = k - '0';
+  } else if (k >= 'a' && k <= 'f') {
+    value = k - 'a' + 10;
+  } else if (k >= 'A' && k <= 'F') {
+    value = k - 'A' + 10;
+  }
   if (value < 0) return false;
   const std::optional<FileOffset> at = heldAt(active_, cursor_);
   if (!at) {
@@ -428,10 +437,11 @@ bool CompareScreen::typeDigit(KeyCode k) {
   if (const auto t = typed_.find(*at); t != typed_.end()) byte = t->second;
   else if (::pread(fileOf(active_).file.handle(), &byte, 1, static_cast<off_t>(*at)) != 1)
     return true;
-  byte = digit_ == 0 ? static_cast<std::uint8_t>((value << 4) | (byte & 0x0F))
-                     : static_cast<std::uint8_t>((byte & 0xF0) | value);
+  if (text_) byte = static_cast<std::uint8_t>(value);
+  else if (digit_ == 0) byte = static_cast<std::uint8_t>((value << 4) | (byte & 0x0F));
+  else byte = static_cast<std::uint8_t>((byte & 0xF0) | value);
   typed_[*at] = byte;
-  if (digit_ == 0) {
+  if (!text_ && digit_ == 0) {
     digit_ = 1;
   } else if (const std::optional<FileOffset> next = heldAt(active_, cursor_ + 1);
              next && *next == *at + 1) {
@@ -441,8 +451,9 @@ bool CompareScreen::typeDigit(KeyCode k) {
   return true;
 }
 
-// F3: typing over the active file's bytes until F9 or Enter writes them
-// (one command for undo) or Esc drops them.
+// F3: typing over the active file's bytes, as hex digits or (after Tab)
+// characters, until F9 or Enter writes them (one command for undo) or Esc
+// drops them.
 void CompareScreen::edit() {
   if (!heldAt(active_, cursor_)) {
     note_ = "no byte of this file here";
@@ -473,11 +484,19 @@ void CompareScreen::edit() {
           }
           return true;
         }
-        if (k == key::F1 || k == key::ALTH) v_.help.show(kCompareHelp);
-        else if (!navigate(k) && !typeDigit(k)) v_.console.keyboard.beep();
+        if (k == key::F1 || k == key::ALTH) {
+          v_.help.show(kCompareHelp);
+        } else if (k == key::TAB || k == key::BACKTAB) {
+          // Between the hex and the characters beside it.
+          text_ = !text_;
+          digit_ = 0;
+        } else if (!navigate(k) && !typeKey(k)) {
+          v_.console.keyboard.beep();
+        }
         return false;
       });
   editing_ = false;
+  text_ = false;
   typed_.clear();
   digit_ = 0;
 }

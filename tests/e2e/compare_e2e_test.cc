@@ -331,5 +331,35 @@ TEST(CompareView, BytesInsertedInTheFirstFileStandAgainstAGap) {
   EXPECT_TRUE(t.waitExit().exited);
 }
 
+// Tab while typing switches to characters: each typed character is its
+// byte, the terminal's cursor in the character column.
+TEST(CompareView, TypesCharactersAfterTab) {
+  const std::string a(400, '.'), b = a;
+  TempDir dir;
+  const std::string first = dir.write("a.bin", a);
+  SessionOptions o;
+  o.args = {first, dir.write("b.bin", b), "--compare"};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "400 : 400 bytes") && barShown(t); }))
+      << t.screenText();
+  t.sendKeys("DOWN F3 TAB");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(1).find("editing text") != std::string::npos; }))
+      << t.screenText();
+  t.sendKeys("'Hi' SPACE");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(3).find("48 69 20") != std::string::npos; }))
+      << t.screenText();
+  EXPECT_EQ(t.cursorRow(), 3);
+  EXPECT_EQ(t.cursorCol(), 12 + 16 * 3 + 1 + 3) << "on the character of the next byte";
+  t.sendKeys("ENTER");
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "wrote 3 bytes"); })) << t.rowText(0);
+  std::string want = a;
+  want.replace(16, 3, "Hi ");
+  EXPECT_EQ(test::readFile(first), want);
+  t.sendKeys("ESCAPE");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
+  t.sendKeys("F10");
+  EXPECT_TRUE(t.waitExit().exited);
+}
+
 }  // namespace
 }  // namespace bwx::e2e
