@@ -140,6 +140,7 @@ class Reader {
     if (q == p_) return failForm();
     const std::string_view name = w_.substr(p_, q - p_);
     p_ = q;
+    if (p_ < w_.size() && w_[p_] == '(') return function(name);
     if (startsWithDigit(name)) {
       std::optional<std::uint32_t> n = parseCountNumber(name);
       std::size_t at = 0;
@@ -176,6 +177,30 @@ class Reader {
     return false;
   }
 
+  // NAME(label): SUM is the only function; a name before "(" was never
+  // part of an expression.
+  bool function(std::string_view name) {
+    if (!sameIgnoringCase(name, "SUM")) return failForm();
+    std::size_t q = ++p_;
+    while (q < w_.size() && isNameChar(w_[q])) ++q;
+    const std::string_view label = w_.substr(p_, q - p_);
+    if (label.empty() || startsWithDigit(label) || q >= w_.size() || w_[q] != ')')
+      return failForm();
+    p_ = q + 1;
+    ExprStep step{Op::Sum, 0, {}};
+    if (std::optional<LabelRef> ref = resolve_(label)) {
+      step.ref = *ref;
+    } else if (outer_ && outer_(label)) {
+      step.outer = std::string(label);
+    } else {
+      fault_.kind = ExprFault::Kind::UnknownLabel;
+      fault_.name = std::string(label);
+      return false;
+    }
+    e_.steps.push_back(std::move(step));
+    return true;
+  }
+
   std::string_view w_;
   const LabelResolver& resolve_;
   const OuterResolver& outer_;
@@ -200,7 +225,7 @@ bool overflows(Op op, std::int64_t a, std::int64_t b, std::int64_t& r) {
 bool Expression::readsFile() const {
   for (const ExprStep& s : steps)
     if (s.op == Op::Label || s.op == Op::LabelText || s.op == Op::FileEnd ||
-        s.op == Op::RecordStart || s.op == Op::Here)
+        s.op == Op::RecordStart || s.op == Op::Here || s.op == Op::Sum)
       return true;
   return false;
 }
@@ -236,6 +261,7 @@ ExprValue evaluate(const Expression& e, ExprContext& context) {
       case Op::FileEnd: v = context.fileEnd(); break;
       case Op::RecordStart: v = context.recordStart(); break;
       case Op::Here: v = context.here(); break;
+      case Op::Sum: v = context.labelSum(s.ref, s.outer); break;
       case Op::Negate:
         if (stack[depth - 1] == INT64_MIN) return {std::nullopt, msg::InvalidCount};
         stack[depth - 1] = -stack[depth - 1];

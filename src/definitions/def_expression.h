@@ -2,7 +2,7 @@
 // Small expressions of the definition language, written as one word:
 // numbers, labels of earlier fields, 'text' literals, "end" (the file's
 // size), "rec" (where the record being laid out starts) and "here" (where
-// the line starts), with
+// the line starts), SUM(label) (the sum of a field's elements), with
 // + - * / % & | << >>, comparisons = != < <= > >=, unary - and !, and
 // parentheses. The compiler turns a word into postfix steps with every
 // label resolved; the layout evaluates them over the file.
@@ -38,6 +38,7 @@ struct ExprStep {
     FileEnd,
     RecordStart,
     Here,
+    Sum,  // SUM(label): the sum of the labelled field's elements
     Negate,
     Not,
     Add,
@@ -104,6 +105,9 @@ class ExprContext {
   // A label of an enclosing record: its value, or with bytes > 0 its first
   // bytes as a big-endian number.
   virtual std::optional<std::int64_t> outerLabel(std::string_view name, int bytes) = 0;
+  // The sum of the values of every element of a labelled field (of an
+  // enclosing record when outer names it).
+  virtual std::optional<std::int64_t> labelSum(const LabelRef& ref, std::string_view outer) = 0;
   virtual std::int64_t fileEnd() = 0;
   virtual std::int64_t recordStart() = 0;
   // Where the line being laid out starts.

@@ -47,6 +47,7 @@ class Walker : public ExprContext {
   std::optional<std::int64_t> labelValue(const LabelRef& ref) override;
   std::optional<std::int64_t> labelText(const LabelRef& ref, int bytes) override;
   std::optional<std::int64_t> outerLabel(std::string_view name, int bytes) override;
+  std::optional<std::int64_t> labelSum(const LabelRef& ref, std::string_view outer) override;
   std::int64_t fileEnd() override { return static_cast<std::int64_t>(file_.size()); }
   std::int64_t recordStart() override { return static_cast<std::int64_t>(record_); }
   // A record whose counts depend on where it lies is laid out repetition
@@ -64,6 +65,7 @@ class Walker : public ExprContext {
   std::optional<std::int64_t> rowNumber(const LayoutRow& row);
   std::int64_t rowText(const LayoutRow& row, int bytes);
   const LayoutRow* frameRow(std::size_t frame, const LabelRef& ref);
+  const LayoutRow* outerRow(std::string_view name);
   LinkScope scopeHere();
   LayoutRow* tableRow(int line);
   Position layoutChoice(const DefItem& item, Position p);
@@ -245,7 +247,7 @@ std::uint32_t Walker::countFrom(const Expression& e) {
 // the line has made no row yet.
 const LayoutRow* Walker::labelledRow(const LabelRef& ref) {
   const int target = ref.line;
-  if (cut() && unseen_[static_cast<std::size_t>(target)].count != 0)
+  if (cut() && unseen_[static_cast<std::size_t>(target)].line != 0)
     return &unseen_[static_cast<std::size_t>(target)];
   return tableRow(target);
 }
@@ -311,7 +313,7 @@ std::int64_t Walker::rowText(const LayoutRow& row, int bytes) {
 const LayoutRow* Walker::frameRow(std::size_t frame, const LabelRef& ref) {
   if (cut()) {
     const LayoutRow& unseen = unseen_[ref.line];
-    if (unseen.count != 0) return &unseen;
+    if (unseen.line != 0) return &unseen;
   }
   for (int r = s_.rowCount - 1; r >= frames_[frame].firstRow; --r)
     if (s_.rows[r].line == ref.line) return &s_.rows[r];
@@ -321,7 +323,7 @@ const LayoutRow* Walker::frameRow(std::size_t frame, const LabelRef& ref) {
 // A name that is no label of its own structure: the label of that name in
 // the nearest enclosing record that has one, then in the records that
 // linked here. A label whose line made no row in its record is not found.
-std::optional<std::int64_t> Walker::outerLabel(std::string_view name, int bytes) {
+const LayoutRow* Walker::outerRow(std::string_view name) {
   const LayoutRow* row = nullptr;
   bool named = false;
   for (std::size_t f = frames_.size() > 0 ? frames_.size() - 1 : 0; f-- > 0 && !named;) {
@@ -330,7 +332,7 @@ std::optional<std::int64_t> Walker::outerLabel(std::string_view name, int bytes)
       named = true;
       if (l.ref.fault != 0) {
         fail(l.ref.fault);
-        return std::nullopt;
+        return nullptr;
       }
       row = frameRow(f, l.ref);
       break;
@@ -343,12 +345,50 @@ std::optional<std::int64_t> Walker::outerLabel(std::string_view name, int bytes)
       break;
     }
   }
-  if (row == nullptr) {
-    fail(msg::LabelNotFound);
-    return std::nullopt;
-  }
+  if (row == nullptr) fail(msg::LabelNotFound);
+  return row;
+}
+
+std::optional<std::int64_t> Walker::outerLabel(std::string_view name, int bytes) {
+  const LayoutRow* row = outerRow(name);
+  if (row == nullptr) return std::nullopt;
   if (bytes > 0) return rowText(*row, bytes);
   return rowNumber(*row);
+}
+
+// SUM(label): every element's value added up, each in its type's byte order
+// and sign (a lacing table's sizes, a list of lengths). A split field or a
+// number written as digits is one value.
+std::optional<std::int64_t> Walker::labelSum(const LabelRef& ref, std::string_view outer) {
+  const LayoutRow* row = nullptr;
+  if (!outer.empty()) {
+    row = outerRow(outer);
+  } else if (ref.fault != 0) {
+    fail(ref.fault);
+  } else if (row = labelledRow(ref); row == nullptr) {
+    fail(msg::LabelNotFound);
+  }
+  if (row == nullptr) return std::nullopt;
+  const DataType& t = dataType(row->type);
+  if (t.has(typeflag::splitField) || t.has(typeflag::textNumber) ||
+      t.has(typeflag::variableLength) || t.size == 0 || t.size > 8)
+    return rowNumber(*row);
+  std::int64_t sum = 0;
+  for (std::uint32_t k = 0; k < row->count; ++k) {
+    const Position at = Position{row->offset} + Position{t.size} * k;
+    if (!inFile(at + t.size - 1)) break;  // what lies beyond the file adds nothing
+    std::uint8_t bytes[8] = {};
+    for (std::uint32_t b = 0; b < t.size; ++b) bytes[b] = byteAt(at + b);
+    const std::uint64_t v = readNumber(bytes, static_cast<int>(t.size), t.has(typeflag::bigEndian));
+    const std::int64_t n = t.has(typeflag::signedNumber) ? signExtend(v, static_cast<int>(t.size))
+                                                         : static_cast<std::int64_t>(v);
+    if ((!t.has(typeflag::signedNumber) && v > static_cast<std::uint64_t>(INT64_MAX)) ||
+        __builtin_add_overflow(sum, n, &sum)) {
+      fail(msg::InvalidCount);
+      return std::nullopt;
+    }
+  }
+  return sum;
 }
 
 // What a structure linked from here can read: the labels laid out in every
@@ -613,12 +653,13 @@ std::uint64_t Walker::safeRepeats(const Span& span, std::int64_t delta) const {
 void Walker::addRow(int type, Position p, std::uint32_t count, int line) {
   ++made_;
   if (s_.rowCount >= kMaxLayoutRows) {
-    // Only a label count reads such a row again, and only its first
-    // element: a count of 1 marks the line as laid out.
+    // Only the expressions read such a row again: where it lies, its
+    // count and type (its line marks it as laid out).
     if (unseen_.empty()) unseen_.resize(dt_.compiled.items.size());
     LayoutRow& row = unseen_[static_cast<std::size_t>(line)];
     row.offset = std::min<Position>(p, kOutsideFile);
-    row.count = 1;
+    row.count = count;
+    row.line = 1;  // laid out
     row.type = static_cast<std::uint8_t>(type);
     return;
   }

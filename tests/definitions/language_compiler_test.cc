@@ -145,5 +145,25 @@ TEST(LanguageCompiler, NamesOfEnclosingRecords) {
   }
 }
 
+// SUM(label) is the one function; its argument is one label.
+TEST(LanguageCompiler, SumTakesOneLabel) {
+  struct Case {
+    std::vector<std::string> body;
+    std::vector<ErrorEntry> errors;
+  } const cases[] = {
+      {{"v: U8 4", "C SUM(v)*2 x"}, {}},
+      {{"v: U8 4", "C sum(v) x"}, {}},
+      {{"C SUM(w) x"}, {{2, E::LabelNotFound, "w"}}},
+      {{"v: U8 4", "C SUM(3) x"}, {{3, E::InvalidExpression, "SUM(3)"}}},
+      {{"v: U8 4", "C MAX(v) x"}, {{3, E::InvalidExpression, "MAX(v)"}}},
+      {{"v: U8 4", "C SUM(v x"}, {{3, E::InvalidExpression, "SUM(v"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body.back());
+    DefText dt;
+    EXPECT_EQ(compileBody(dt, c.body), c.errors);
+  }
+}
+
 }  // namespace
 }  // namespace bwx

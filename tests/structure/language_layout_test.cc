@@ -404,5 +404,37 @@ TEST_F(LanguageLayout, HereAndAtAfterTheFilesEnd) {
   EXPECT_EQ(s.end, 3u);
 }
 
+// SUM(label) adds up every element of a field, in its type's order and
+// sign: an Ogg page's body is as long as its lacing values add up to.
+TEST_F(LanguageLayout, SumOfAFieldsElements) {
+  define({"/Page", "n: U8 1 segments", "lacing: U8 n lacing", "B SUM(lacing) body", "/Be",
+          "w: U16BE 2", "C SUM(w)-SUM(w)+1 x", "/Signed", "s: I8 3", "C SUM(s) x", "/Outer",
+          "n: U8 1", "v: U8 n", "* 1 _Inner", "/_Inner", "B SUM(v)+1 x", "/Huge", "q: I64 2",
+          "C SUM(q) x"});
+  Bytes page = {3, 255, 2, 0};
+  page.resize(4 + 257, 'd');
+  view(page);
+  ASSERT_EQ(lay("Page").error, 0);
+  EXPECT_EQ(rows(), (Rows{{0, 1}, {1, 3}, {4, 257}}));
+  view({0, 9});  // no segments: an empty body
+  ASSERT_EQ(lay("Page").error, 0);
+  EXPECT_EQ(rows(), (Rows{{0, 1}, {1, 0}, {1, 0}}));
+  view({0x01, 0x00, 0x00, 0x02, 'x'});
+  ASSERT_EQ(lay("Be").error, 0);
+  EXPECT_EQ(rows(), (Rows{{0, 2}, {4, 1}}));
+  view({5, 0xFF, 0xFF, 'a', 'b', 'c'});  // 5 - 1 - 1
+  ASSERT_EQ(lay("Signed").error, 0);
+  EXPECT_EQ(rows(), (Rows{{0, 3}, {3, 3}}));
+  view({2, 1, 2, 'a', 'b', 'c', 'd'});
+  ASSERT_EQ(lay("Outer").error, 0);
+  EXPECT_EQ(rows(), (Rows{{0, 1}, {1, 2}, {3, 4}}));
+  Bytes huge(17, 0xFF);
+  huge[7] = huge[15] = 0x7F;  // two of INT64_MAX: an overflow
+  view(huge);
+  const LayoutResult r = lay("Huge");
+  EXPECT_EQ(r.error, msg::InvalidCount);
+  EXPECT_EQ(r.errorLine, 19);
+}
+
 }  // namespace
 }  // namespace bwx
