@@ -27,7 +27,7 @@ _bwx() {
     cword=$COMP_CWORD
   fi
 
-  local options="--layout --at --count --json --check --list --paths --version --help --"
+  local options="--layout --at --count --json --check --examples --list --paths --version --help --"
   case $prev in
     --at | --count)
       return

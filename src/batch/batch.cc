@@ -56,6 +56,18 @@ int runBatch(const BatchRequest& request, const FilePlaces& places, std::FILE* o
       output.flush();
       return kBatchDone;
     }
+    if (request.action == BatchAction::Check && request.defFile.empty()) {
+      printConstructExamples(output);
+      output.flush();
+      return kBatchDone;
+    }
+    if (request.action == BatchAction::List && !request.file.empty()) {
+      // FILE DEF-FILE: the titles of DEF-FILE, those FILE matches marked.
+      std::unique_ptr<DefText> dt = loadBatchDefinitions(request, places);
+      listStructures(*dt, output, glyphs, [&] { return fileMatches(*dt, request.file); });
+      output.flush();
+      return kBatchDone;
+    }
     if (request.action == BatchAction::List && isViewedFile(request.defFile)) {
       // A file that is no definition file: the titles it matches are marked.
       BatchRequest definitions = request;
@@ -70,7 +82,8 @@ int runBatch(const BatchRequest& request, const FilePlaces& places, std::FILE* o
       case BatchAction::Map:
       case BatchAction::Compare: break;
       case BatchAction::Check:
-        status = checkDefinitions(*dt, output) > 0 ? kBatchFaultsFound : kBatchDone;
+        status =
+            checkDefinitions(*dt, output, request.examples) > 0 ? kBatchFaultsFound : kBatchDone;
         break;
       case BatchAction::List: listStructures(*dt, output, glyphs); break;
       case BatchAction::Layout:

@@ -9,7 +9,10 @@
 #include "batch/batch_request.h"
 #include "batch/row_output.h"
 #include "definitions/def_compiler.h"
+#include "definitions/def_examples.h"
 #include "definitions/def_file.h"
+#include "definitions/def_include.h"
+#include "definitions/def_lines.h"
 #include "definitions/def_text.h"
 
 namespace bwx {
@@ -73,25 +76,63 @@ namespace {
 
 // The faults of a compiled text, and below the fault of an include line
 // those of the file it names, each with the file and line it is in.
-void appendFaults(const DefText& dt, BatchOutput& out) {
+void appendExample(const ConstructExample& example, std::string& text) {
+  std::string_view lines = example.lines;
+  while (!lines.empty()) {
+    const std::size_t nl = lines.find('\n');
+    text += "    ";
+    text += lines.substr(0, nl);
+    text += '\n';
+    if (nl == std::string_view::npos) break;
+    lines.remove_prefix(nl + 1);
+  }
+}
+
+// The construct the fault's line starts with (a keyword or a type), for an
+// example of it; null for a line that starts none (a title, an unknown word).
+const ConstructExample* exampleOfLine(const DefText& dt, int line) {
+  if (line <= 0 || line >= dt.lineCount) return nullptr;
+  LineBuffer buf;
+  const std::optional<std::string_view> text = prepareLine(dt, line, buf);
+  if (!text || lineKind(*text) != LineKind::Field) return nullptr;
+  if (includedName(*text)) return exampleFor("include");
+  return exampleFor(parseFieldLine(*text, buf).type);
+}
+
+void appendFaults(const DefText& dt, BatchOutput& out, bool examples) {
   const ErrorList& errors = dt.errors;
   for (int i = 0; i < errors.errorCount; ++i) {
     const ErrorEntry& e = errors.entries[i];
     out.text += faultLine(dt, e);
     out.text += '\n';
+    const ConstructExample* ex = !examples ? nullptr
+                                 : e.code == CompileError::InvalidExpression
+                                     ? exampleFor("expressions")
+                                     : exampleOfLine(dt, e.line);
+    if (ex != nullptr) appendExample(*ex, out.text);
     if (e.code != CompileError::IncludedFaults) continue;
     for (const IncludedFile& f : dt.compiled.included)
       if (f.includedBy == dt.fileName && f.includeLine == e.line && f.text)
-        appendFaults(*f.text, out);
+        appendFaults(*f.text, out, examples);
   }
 }
 
 }  // namespace
 
-int checkDefinitions(DefText& dt, BatchOutput& out) {
+int checkDefinitions(DefText& dt, BatchOutput& out, bool examples) {
   const int faults = compileDefinitions(dt).faults();
-  appendFaults(dt, out);
+  appendFaults(dt, out, examples);
   return faults;
+}
+
+void printConstructExamples(BatchOutput& out) {
+  for (const ConstructExample& e : constructExamples()) {
+    out.text += e.words;
+    out.text += ": ";
+    out.text += e.what;
+    out.text += '\n';
+    appendExample(e, out.text);
+  }
 }
 
 void listStructures(DefText& dt, BatchOutput& out, GlyphSet glyphs,

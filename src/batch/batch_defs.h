@@ -27,7 +27,9 @@ void compileOrFault(DefText& dt);
 
 // Every fault of the text, one "DEF-FILE:LINE: message" line each; the
 // number of faults.
-int checkDefinitions(DefText& dt, BatchOutput& out);
+int checkDefinitions(DefText& dt, BatchOutput& out, bool examples = false);
+// An example of every construct of the definition language.
+void printConstructExamples(BatchOutput& out);
 
 // Every structure title in text order, hidden ones marked, and those that
 // matching (when given) names as the file's own.

@@ -36,6 +36,9 @@ struct BatchRequest {
   std::string other;  // Compare: the second file
   // The definition file; empty: looked for as the program does.
   std::string defFile;
+  // Check: an example of the construct beside each fault; without a
+  // definition file, every construct's example.
+  bool examples = false;
 };
 
 }  // namespace bwx

@@ -141,6 +141,10 @@ std::optional<std::string> applyOption(OptionState& s, const std::string& name,
     rq.json = true;
     return std::nullopt;
   }
+  if (name == "--examples") {
+    rq.examples = true;
+    return std::nullopt;
+  }
   return "unknown option " + name;
 }
 
@@ -153,6 +157,7 @@ CommandLine finish(OptionState& s) {
   if (rq.json && s.mode != Mode::Layout && s.mode != Mode::Map && s.mode != Mode::Compare)
     return misuse("--json goes with --layout, --map or --compare");
   if (s.mapOptions && s.mode != Mode::Map) return misuse("--cells and --png go with --map");
+  if (rq.examples && s.mode != Mode::Check) return misuse("--examples goes with --check");
   if (rq.json && !rq.png.empty()) return misuse("--json and --png do not go together");
   const std::vector<std::string>& words = s.words;
   switch (s.mode) {
@@ -172,14 +177,16 @@ CommandLine finish(OptionState& s) {
       if (words.size() == 2) rq.defFile = words[1];
       break;
     case Mode::Check:
-      if (words.size() != 1) return misuse("--check needs one DEF-FILE");
+      if (words.size() > 1 || (words.empty() && !rq.examples))
+        return misuse("--check needs one DEF-FILE");
       rq.action = BatchAction::Check;
-      rq.defFile = words[0];
+      if (!words.empty()) rq.defFile = words[0];
       break;
     case Mode::List:
-      if (words.size() > 1) return misuse("--list takes at most one DEF-FILE");
+      if (words.size() > 2) return misuse("--list takes [DEF-FILE | FILE [DEF-FILE]]");
       rq.action = BatchAction::List;
       if (words.size() == 1) rq.defFile = words[0];
+      if (words.size() == 2) rq.file = words[0], rq.defFile = words[1];
       break;
     case Mode::Compare:
       if (words.size() != 2) return misuse("--compare needs FILE and OTHER");
@@ -238,8 +245,9 @@ std::string usageText(const FilePlaces& places) {
          "       bwx - [DEF-FILE]\n"
          "       bwx --layout TITLE [--at OFFSET] [--count N] [--json] [--follow N]\n"
          "                    FILE [DEF-FILE]\n"
-         "       bwx --check DEF-FILE\n"
-         "       bwx --list [DEF-FILE | FILE]\n"
+         "       bwx --check [--examples] DEF-FILE\n"
+         "       bwx --check --examples\n"
+         "       bwx --list [DEF-FILE | FILE [DEF-FILE]]\n"
          "       bwx --map [--cells N] [--json | --png OUT.png] FILE\n"
          "       bwx --compare [--json] FILE OTHER\n"
          "       bwx FILE OTHER --compare\n"
@@ -258,8 +266,12 @@ std::string usageText(const FilePlaces& places) {
          "  --json            one JSON document instead of text lines\n"
          "  --follow N        lay out the records that links name, to depth N\n"
          "  --check DEF-FILE  list the faults of the definitions (DEF-FILE:LINE: message)\n"
+         "  --examples        with --check: an example of the construct below each fault;\n"
+         "                    without DEF-FILE, an example of every construct\n"
          "  --list            list the structure titles, hidden ones marked; with a FILE\n"
          "                    that is no definition file, those it matches marked too\n"
+         "                    (FILE DEF-FILE: the titles of DEF-FILE, those FILE matches\n"
+         "                    marked)\n"
          "  --map FILE        the entropy (bits per byte) and class (zero, 0xFF, text,\n"
          "                    high entropy, other) of equal ranges of FILE, one a line\n"
          "  --cells N         at most N ranges (default 64; 1024 columns for --png)\n"

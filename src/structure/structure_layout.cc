@@ -70,6 +70,7 @@ class Walker : public ExprContext {
   LayoutRow* tableRow(int line);
   Position layoutChoice(const DefItem& item, Position p);
   Position layoutUntil(const DefItem& item, Position p);
+  void linksPastTheEnd(int i, int endLine, Position p);
   void addLink(const DefItem& item, Position p, int line);
   void markChecksum(const DefItem& item);
   std::uint32_t countOf(const DefItem& item, Position p);
@@ -81,7 +82,7 @@ class Walker : public ExprContext {
   std::uint64_t safeRepeats(const Span& span, std::int64_t delta) const;
   void addRow(int type, Position p, std::uint32_t count, int line);
   void fail(MessageCode code) {
-    if (s_.layoutError != 0) return;
+    if (s_.layoutError != 0 || quiet_) return;
     s_.layoutError = code;
     errorLine_ = line_;
   }
@@ -118,6 +119,7 @@ class Walker : public ExprContext {
   // A construct whose effect depends on where the record lies ran: the
   // repetitions of its structure are not stepped over in one go.
   bool irregular_ = false;
+  bool quiet_ = false;  // faults make no layout error (links past the end)
 };
 
 Position Walker::layoutBody(StructDef& def, Position p) {
@@ -137,17 +139,44 @@ Position Walker::layoutBody(StructDef& def, Position p) {
     return !stopped() && (inFile(p) || kind == ItemKind::Checksum || kind == ItemKind::Link ||
                           kind == ItemKind::At);
   };
-  for (int i = def.bodyStart; i < endLine && goesOn(i); ++i) {
+  int i = def.bodyStart;
+  for (; i < endLine && goesOn(i); ++i) {
     countLineAfterCut();
     line_ = i;
     span_.add(p);
     p = layoutItem(defs.item(i), i, p);
   }
+  if (i < endLine && !stopped()) linksPastTheEnd(i, endLine, p);
   frames_.pop_back();
   record_ = outerRecord;
   bigEndian_ = outerOrder;
   def.busy = 0;
   return p;
+}
+
+// The record reached the end of the file before line i: the link lines
+// that follow still name their places (under the conditions that hold),
+// at the end. Nothing else is laid out, and what cannot be computed there
+// makes no row rather than a fault.
+void Walker::linksPastTheEnd(int i, int endLine, Position p) {
+  const CompiledDefs& defs = dt_.compiled;
+  bool any = false;
+  for (int j = i; j < endLine && !any; ++j) any = defs.item(j).kind == ItemKind::Link;
+  if (!any) return;
+  quiet_ = true;
+  for (; i < endLine && !gaveUp_; ++i) {
+    const DefItem& item = defs.item(i);
+    line_ = i;
+    if (item.kind == ItemKind::Link) {
+      addLink(item, p, i);
+    } else if (item.kind == ItemKind::If) {
+      const std::optional<std::int64_t> v = value(item.expression);
+      if (!v || *v == 0) i = item.jump - 1;
+    } else if (item.kind == ItemKind::Else) {
+      i = item.jump - 1;
+    }
+  }
+  quiet_ = false;
 }
 
 // One line's item at position p; the new position. A condition moves i to
@@ -476,7 +505,9 @@ void Walker::addLink(const DefItem& item, Position p, int line) {
   std::uint32_t count = 1;
   if (item.hasLinkCount) count = countFrom(item.linkCount);
   if (!at || stopped()) return;
-  addRow(kTypeLink, p, 1, line);
+  // A link row covers no bytes; placed past the file's end it stands at
+  // the end, where the view and the dump can reach it.
+  addRow(kTypeLink, std::min<Position>(p, file_.size()), 1, line);
   if (LayoutRow* row = s_.rowCount > 0 ? &s_.rows[s_.rowCount - 1] : nullptr;
       row != nullptr && row->line == line) {
     row->linkTarget = *at < 0 || static_cast<Position>(*at) > kMaxFileSize
@@ -687,6 +718,14 @@ void Walker::addRow(int type, Position p, std::uint32_t count, int line) {
   ++s_.rowCount;
 }
 
+void dropLastRowThatCoversBytes(StructureLayout& s) {
+  int r = s.rowCount - 1;
+  while (r >= 0 && s.rows[r].type == kTypeLink) --r;
+  if (r < 0) return;
+  std::copy(s.rows.begin() + r + 1, s.rows.begin() + s.rowCount, s.rows.begin() + r);
+  --s.rowCount;
+}
+
 }  // namespace
 
 LayoutResult layoutStructure(StructureLayout& s, DefText& dt, StructDef& def, FileOffset offset,
@@ -713,7 +752,9 @@ LayoutResult layoutStructure(StructureLayout& s, DefText& dt, StructDef& def, Fi
   if (end > file.size()) {
     result.foundEndOfFile = true;
     // What ran past the end lies behind the rows shown when they were cut.
-    if (s.rowCount > 0 && !s.cut) --s.rowCount;
+    // Else the last row that covers bytes goes; a link row behind it
+    // covers none and names its place whether or not it lies in the file.
+    if (!s.cut) dropLastRowThatCoversBytes(s);
   }
   if (s.layoutError == 0 && s.rowCount <= 0) s.layoutError = msg::EmptyStructure;
   result.error = s.layoutError;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -214,6 +215,57 @@ TEST_F(PngBatch, ListMarksTheTitlesAFileMatches) {
   const Result defs = run({"--list", kDef}, beside);
   EXPECT_TRUE(linesWith(defs.out, "(matches)").empty());
   EXPECT_EQ(linesWith(defs.out, "PNG chunk").size(), 1u);
+}
+
+// --list FILE DEF-FILE: the titles of that definition file, those FILE
+// matches marked, wherever the program would look for its own.
+TEST_F(PngBatch, ListOfAFileWithTheDefinitionsNamed) {
+  const Result r = run({"--list", png, kDef});
+  ASSERT_EQ(r.status, kBatchDone) << r.err;
+  EXPECT_EQ(linesWith(r.out, "(matches)"), std::vector<std::string>{"PNG file  (matches)"});
+  EXPECT_EQ(linesWith(r.out, "PNG chunk").size(), 1u);
+  const Result elf = run({"--list", "/bin/ls", kDef});
+  EXPECT_EQ(linesWith(elf.out, "(matches)"), std::vector<std::string>{"ELF file  (matches)"});
+  // Even a FILE that reads as a definition file is the file laid out.
+  const Result self = run({"--list", kDef, kDef});
+  EXPECT_TRUE(linesWith(self.out, "(matches)").empty());
+  EXPECT_EQ(self.status, kBatchDone);
+}
+
+// --check --examples: an example of each construct, and below a fault the
+// example of the construct its line starts with.
+TEST(CheckExamples, EveryConstructAndBesideEachFault) {
+  const Result all = run({"--check", "--examples"});
+  ASSERT_EQ(all.status, kBatchDone) << all.err;
+  // Each construct has a line of its own, its words first, its example below.
+  std::vector<std::string> heads;
+  std::istringstream lines(all.out);
+  for (std::string l; std::getline(lines, l);)
+    if (!l.empty() && l[0] != ' ') heads.push_back(l.substr(0, l.find(':')));
+  for (const char* words :
+       {"field", "*", "= &", "CHOOSE", "UNTIL", "LINK", "AT", "ALIGN ALIGNF", "ORDER",
+        "IF ELSE ENDIF", "CRC32 ADLER32 SUM16 SUM8", "MAGIC", "include", "expressions"})
+    EXPECT_EQ(std::count(heads.begin(), heads.end(), words), 1) << words;
+  EXPECT_EQ(linesWith(all.out, "    CHOOSE type").size(), 1u);
+  test::TempDir dir;
+  const std::string bad = dir.file("bad.DEF");
+  std::ofstream(bad, std::ios::binary)
+      << "BWX 3.10\r\n/S\r\nn: U8 1\r\nC n+ x\r\nCHOOSE\r\nALIGN 0\r\nFOO 1\r\n";
+  const Result plain = run({"--check", bad});
+  const Result shown = run({"--check", "--examples", bad});
+  EXPECT_EQ(plain.status, kBatchFaultsFound);
+  EXPECT_EQ(shown.status, kBatchFaultsFound);
+  EXPECT_EQ(linesWith(plain.out, "    ").size(), 0u);
+  // The fault lines stay as they were, each followed by its example.
+  const std::vector<std::string> faults = linesWith(shown.out, bad + ":");
+  EXPECT_EQ(faults, linesWith(plain.out, bad + ":"));
+  EXPECT_NE(shown.out.find("Invalid expression \"n+\"\n    C (n+1)*4 Table\n"), std::string::npos)
+      << shown.out;
+  EXPECT_NE(shown.out.find("Missing follower\n    type: C 4 Chunk type\n    CHOOSE type\n"),
+            std::string::npos);
+  EXPECT_NE(shown.out.find("Invalid follower \"0\"\n    ALIGN 4\n"), std::string::npos);
+  EXPECT_NE(shown.out.find("Invalid ID \"FOO\"\n"), std::string::npos);  // no construct: none
+  EXPECT_EQ(shown.out.find("Invalid ID \"FOO\"\n    "), std::string::npos);
 }
 
 }  // namespace

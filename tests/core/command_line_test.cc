@@ -99,6 +99,9 @@ TEST(CommandLine, BatchRequests) {
       {{"--check", "d.def"}, BatchAction::Check, "", "", "d.def", 0, 1, false},
       {{"--list"}, BatchAction::List, "", "", "", 0, 1, false},
       {{"--list", "d.def"}, BatchAction::List, "", "", "d.def", 0, 1, false},
+      {{"--list", "f.bin", "d.def"}, BatchAction::List, "", "f.bin", "d.def", 0, 1, false},
+      {{"--check", "--examples"}, BatchAction::Check, "", "", "", 0, 1, false},
+      {{"--examples", "--check", "d.def"}, BatchAction::Check, "", "", "d.def", 0, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.words));
@@ -123,8 +126,9 @@ TEST(CommandLine, OptionsThatDoNotFitAreMisuse) {
       {"--list", "--list"},
       {"--check"},  // no definition file
       {"--check", "a", "b"},
-      {"--list", "a", "b"},
-      {"--json", "f"},  // a layout option without --layout
+      {"--list", "a", "b", "c"},
+      {"--examples", "--list"},  // examples go with --check only
+      {"--json", "f"},           // a layout option without --layout
       {"--list", "--count", "2"},
       {"--layout", "H", "--at", "-1", "f"},  // not a number
       {"--layout", "H", "--at", "0x", "f"},

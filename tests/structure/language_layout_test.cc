@@ -436,5 +436,32 @@ TEST_F(LanguageLayout, SumOfAFieldsElements) {
   EXPECT_EQ(r.errorLine, 19);
 }
 
+// A link line after the file's last byte still names its place, at the
+// file's end, under the conditions that hold there; one that cannot be
+// computed there makes no row. A field that runs past the end is the row
+// dropped, not the link behind it.
+TEST_F(LanguageLayout, LinksPlacedAfterTheFilesEnd) {
+  define({"/H", "U8 1 h", "/Skip", "a: U32 1 a", "+ 4", "IF a=1", "LINK a H", "ENDIF", "IF a=2",
+          "LINK 0 H", "ENDIF", "LINK 8/(a-a) H", "/Long", "U32 2 a", "LINK 0 H"});
+  view({1, 0, 0, 0});
+  ASSERT_EQ(lay("Skip").error, 0);
+  ASSERT_EQ(s.rowCount, 2);
+  EXPECT_EQ(s.rows[1].type, kTypeLink);
+  EXPECT_EQ(s.rows[1].line, 7);
+  EXPECT_EQ(s.rows[1].linkTarget, 1u);
+  EXPECT_EQ(s.rows[1].offset, 4u);  // at the end, not beyond it
+  EXPECT_EQ(s.end, 4u);
+  view({2, 0, 0, 0});
+  ASSERT_EQ(lay("Skip").error, 0);
+  ASSERT_EQ(s.rowCount, 2);
+  EXPECT_EQ(s.rows[1].line, 10);
+  const LayoutResult r = lay("Long");
+  EXPECT_TRUE(r.foundEndOfFile);
+  EXPECT_EQ(r.error, 0);
+  ASSERT_EQ(s.rowCount, 1);
+  EXPECT_EQ(s.rows[0].type, kTypeLink);
+  EXPECT_EQ(s.rows[0].linkTarget, 0u);
+}
+
 }  // namespace
 }  // namespace bwx
