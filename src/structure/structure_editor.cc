@@ -33,6 +33,15 @@ struct EditBytes {
 
 bool isCharacterRow(const LayoutRow& row) { return (row.flags & typeflag::characterDisplay) != 0; }
 
+// A text of UTF-16 code units: edited one character per unit.
+bool isWideRow(const LayoutRow& row) { return isCharacterRow(row) && dataType(row.type).size == 2; }
+
+// The bytes one element of the row covers: a LEB128 number all of its own.
+std::uint32_t elementSize(const LayoutRow& row) {
+  const DataType& t = dataType(row.type);
+  return t.has(typeflag::variableLength) ? row.count : t.size;
+}
+
 void setEditorBars(StructureContext& p, const StructureEdit& e) {
   KeyBarSet& set = p.console.bars.structureEdit;
   setKeyLabel(set.plain, 9, "Save  ", 1);
@@ -42,6 +51,32 @@ void setEditorBars(StructureContext& p, const StructureEdit& e) {
 // Screen column of the current element in its row's line.
 int valueColumn(StructureContext& p) {
   return structureRowLine(p, p.structView.currentRow).valueColumn;
+}
+
+// A UTF-16 row: one character per code unit, as the view shows it (a unit
+// beyond printable ASCII as "."); the units are kept to write back those
+// left as they were.
+bool prepareWide(StructureContext& p, const LayoutRow& row, StructureEdit& e) {
+  const std::uint32_t bytes = row.count * 2;
+  try {
+    e.units.assign(bytes, 0);
+  } catch (const std::bad_alloc&) {
+    showMessageWith(p.console, msg::NoMemoryFor, "edit string");
+    return false;
+  }
+  e.byteCount = bytes;
+  const int avail = std::max(structureGeometry(p).avail(), 1);
+  e.fieldWidth = static_cast<std::int16_t>(std::min<std::uint32_t>(row.count, avail));
+  e.screenColumn =
+      static_cast<std::int16_t>(valueColumn(p) - (row.currentElement - row.firstShown));
+  readAt(p.viewedFile.file.notices(), p.viewedFile.file.handle(), e.units.data(), e.offset, bytes,
+         msg::Reading);
+  for (std::uint32_t k = 0; k < row.count; ++k) {
+    char shown[kValueTextRoom] = {};
+    (void)dataType(row.type).formatValue(shown, e.units.data() + 2 * k, {});
+    e.text[k] = shown[0];
+  }
+  return true;
 }
 
 // A character row: the whole text, read from the file itself.
@@ -57,6 +92,7 @@ bool prepareCharacters(StructureContext& p, const LayoutRow& row, StructureEdit&
   e.firstShown = row.firstShown;
   e.offset = row.offset;
   e.byteCount = e.length = e.maxLength = row.count;
+  if (isWideRow(row)) return prepareWide(p, row, e);
   const int avail = std::max(structureGeometry(p).avail(), 1);
   e.fieldWidth = static_cast<std::int16_t>(std::min<std::uint32_t>(row.count, avail));
   e.screenColumn =
@@ -68,12 +104,13 @@ bool prepareCharacters(StructureContext& p, const LayoutRow& row, StructureEdit&
 
 // Any other row: the current element's value as its type shows it.
 void prepareValue(StructureContext& p, const LayoutRow& row, StructureEdit& e, EditBytes& b) {
-  const std::uint32_t size = dataType(row.type).size;
+  const std::uint32_t size = elementSize(row);
   const bool split = (row.flags & typeflag::splitField) != 0;
+  const bool leb = dataType(row.type).has(typeflag::variableLength);
   e.kind = EditKind::Value;
   e.clearText(StructureEdit::kTextArea);
   e.byteCount = size;
-  e.offset = split ? row.offset : row.offset + size * row.currentElement;
+  e.offset = split || leb ? row.offset : row.offset + size * row.currentElement;
   e.screenColumn = static_cast<std::int16_t>(valueColumn(p));
   readElementBytes(p.viewedFile.file, e.offset, b.bytes, size);
   if (split) {
@@ -94,6 +131,12 @@ void prepareValue(StructureContext& p, const LayoutRow& row, StructureEdit& e, E
       e.maxLength = width;
       e.length = static_cast<std::uint32_t>(part.size());
     }
+  } else if (leb) {
+    const std::string number = variableLengthText(p.viewedFile.file, row);
+    std::memcpy(e.text.data(), number.data(), std::min<std::size_t>(number.size(), 32));
+    e.maxLength = static_cast<std::uint32_t>(
+        std::max<std::size_t>(typeWidth(row.type), longestValueName(p.defText, row)));
+    e.length = e.textLength();
   } else {
     formatValue(e.text.data(), b.bytes, row);
     // Room for the longest name a value may be typed as.
@@ -144,7 +187,15 @@ ChangeResult save(StructureContext& p, const LayoutRow& row, StructureEdit& e, E
     showMessage(p.console, msg::InvalidValue);
     return ChangeResult::ReadOnly;
   }
-  if (named) {
+  if (named && dataType(row.type).has(typeflag::variableLength)) {
+    // A LEB128 number typed as its name: stored as its digits would be.
+    const std::string digits = std::to_string(*named);
+    if (!storeValue(row, digits.c_str(), b.bytes, e.byteCount, 0, e.specification)) {
+      showMessage(p.console, msg::OutOfRange);
+      return ChangeResult::ReadOnly;
+    }
+    source = b.bytes;
+  } else if (named) {
     // A value typed as its name: its number in the element's byte order.
     const DataType& t = dataType(row.type);
     writeLe(b.bytes, e.byteCount, static_cast<std::uint64_t>(*named));
@@ -157,6 +208,20 @@ ChangeResult save(StructureContext& p, const LayoutRow& row, StructureEdit& e, E
       return ChangeResult::ReadOnly;
     }
     source = b.bytes;
+  } else if (!e.units.empty()) {
+    // The characters changed become code units of their own value; the
+    // others keep the units they stood for.
+    const bool big = dataType(row.type).has(typeflag::bigEndian);
+    for (std::uint32_t k = 0; k < row.count; ++k) {
+      std::uint8_t* unit = e.units.data() + 2 * k;
+      char shown[kValueTextRoom] = {};
+      (void)dataType(row.type).formatValue(shown, unit, {});
+      if (e.text[k] == shown[0]) continue;
+      const auto c = static_cast<std::uint8_t>(e.text[k]);
+      unit[big ? 1 : 0] = c;
+      unit[big ? 0 : 1] = 0;
+    }
+    source = e.units.data();
   }
   JournalCommand undoEntry(p.viewedFile.file.journal(), "Structure edit");
   undoEntry.changes = 1;
@@ -166,8 +231,10 @@ ChangeResult save(StructureContext& p, const LayoutRow& row, StructureEdit& e, E
 
 // A value's text up to its terminator; a character row's every byte.
 bool sameText(const StructureEdit& e, const std::vector<char>& original) {
-  if (e.kind == EditKind::Characters)
-    return std::equal(e.text.begin(), e.text.begin() + e.byteCount, original.begin());
+  if (e.kind == EditKind::Characters) {
+    const std::uint32_t n = e.units.empty() ? e.byteCount : e.byteCount / 2;
+    return std::equal(e.text.begin(), e.text.begin() + n, original.begin());
+  }
   return std::strcmp(e.text.data(), original.data()) == 0;
 }
 
@@ -207,7 +274,7 @@ EditStep editLoop(StructureContext& p, LayoutRow& row, StructureEdit& e, KeyCode
 
 EditResult editStructureRow(StructureContext& p, LayoutRow& row, KeyCode firstKey) {
   if (!isEditable(row.type)) return EditResult::NotWritten;
-  const std::uint32_t size = dataType(row.type).size;
+  const std::uint32_t size = elementSize(row);
   const bool characters = isCharacterRow(row);
   // A row of no elements (a count read as 0) covers no bytes: whatever an
   // edit wrote would land on the field behind it.
@@ -215,8 +282,9 @@ EditResult editStructureRow(StructureContext& p, LayoutRow& row, KeyCode firstKe
   // Only bytes the file holds are edited: writing past its end would
   // lengthen it with bytes nobody typed.
   const std::uint64_t elements = characters ? row.count : 1;
-  const std::uint64_t first =
-      characters || (row.flags & typeflag::splitField) ? 0 : row.currentElement;
+  const bool whole = characters || (row.flags & typeflag::splitField) ||
+                     dataType(row.type).has(typeflag::variableLength);
+  const std::uint64_t first = whole ? 0 : row.currentElement;
   const std::uint64_t start = row.offset + first * size;
   if (!fileTakesChange(p.viewedFile.file, static_cast<FileOffset>(start),
                        static_cast<std::uint32_t>(elements * size), WriteReach::InsideFile)) {

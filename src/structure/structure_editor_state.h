@@ -40,6 +40,9 @@ struct StructureEdit {
   std::string specification;
   std::uint8_t flags = 0;
   std::uint32_t keysSoFar = 0;
+  // A UTF-16 text: its code units as read, written back where the
+  // character shown for one was left as it was.
+  std::vector<std::uint8_t> units;
 
   // Sizes the text area for n characters (at least kTextArea) and clears it.
   void clearText(std::size_t n);

@@ -143,6 +143,25 @@ std::uint32_t acceptSplit(char* text, std::uint32_t cursor, std::uint32_t length
   return acceptNumeric(rule, text, cursor, length, maxLength, key, keysSoFar);
 }
 
+// The dashes of a GUID are never typed over: "-" jumps to the next group,
+// and a digit typed on a dash lands behind it.
+std::uint32_t acceptGuid(char* text, std::uint32_t cursor, std::uint32_t length,
+                         std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
+                         const char*) {
+  auto dash = [](std::uint32_t at) { return at == 8 || at == 13 || at == 18 || at == 23; };
+  if (!isExtendedKey(key) && keyChar(key) == '-') {
+    for (std::uint32_t at = cursor; at < 36; ++at)
+      if (dash(at)) return at + 1;
+    return cursor;
+  }
+  if (!isExtendedKey(key) && key != kBackspaceKey && inSet(kHexSet, keyChar(key)) && dash(cursor))
+    ++cursor;
+  const std::uint32_t next =
+      acceptNumeric({kHexSet, Mode::Overwrite}, text, cursor, length, maxLength, key, keysSoFar);
+  // Backspace steps over a dash as well.
+  return key == kBackspaceKey && dash(next) && next > 0 ? next - 1 : next;
+}
+
 std::uint32_t acceptAnyCharacter(char* text, std::uint32_t cursor, std::uint32_t,
                                  std::uint32_t maxLength, KeyCode key, std::uint32_t, const char*) {
   if (isExtendedKey(key)) return cursor;
@@ -237,6 +256,61 @@ bool storeF80(const char* text, std::uint8_t* bytes, std::uint32_t size, std::ui
   if (end == text || size < 10) return true;
   if (std::isinf(v)) return false;
   writeExtended(v, bytes);
+  return true;
+}
+
+bool storeUleb(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
+               std::string_view) {
+  const std::optional<std::uint64_t> v = readDecimal(skipBlanks(text));
+  if (!v || size == 0 || size > 10) return false;
+  std::uint64_t rest = *v;
+  for (std::uint32_t i = 0; i < size; ++i) {
+    bytes[i] = static_cast<std::uint8_t>(rest & 0x7F) | (i + 1 < size ? 0x80 : 0);
+    rest >>= 7;
+  }
+  return rest == 0;
+}
+
+bool storeSleb(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
+               std::string_view) {
+  const char* p = skipBlanks(text);
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  const std::optional<std::uint64_t> digits = readDecimal(p);
+  if (!digits || size == 0 || size > 10) return false;
+  if (*digits > (negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1)) return false;
+  const std::int64_t v =
+      negative ? static_cast<std::int64_t>(0 - *digits) : static_cast<std::int64_t>(*digits);
+  std::int64_t rest = v;
+  for (std::uint32_t i = 0; i < size; ++i) {
+    bytes[i] = static_cast<std::uint8_t>(rest & 0x7F) | (i + 1 < size ? 0x80 : 0);
+    rest >>= 7;  // arithmetic: what is left is 0 or -1 once the value fits
+  }
+  // It fits when nothing but the sign is left and the last byte's sign bit
+  // says the same.
+  const bool signBit = (bytes[size - 1] & 0x40) != 0;
+  return (rest == 0 && !signBit) || (rest == -1 && signBit);
+}
+
+bool storeGuid(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t,
+               std::string_view) {
+  if (size != 16) return false;
+  std::uint8_t b[16] = {};
+  int digits = 0;
+  for (const char* p = skipBlanks(text); *p != '\0' && *p != ' '; ++p) {
+    if (*p == '-') continue;
+    const int d = digitValue(*p);
+    if (d >= 16 || digits >= 32) return false;
+    b[digits / 2] = static_cast<std::uint8_t>(b[digits / 2] << 4 | d);
+    ++digits;
+  }
+  if (digits != 32) return false;
+  // As written the groups are big-endian; the first three are stored the
+  // other way round.
+  std::reverse(b, b + 4);
+  std::reverse(b + 4, b + 6);
+  std::reverse(b + 6, b + 8);
+  std::memcpy(bytes, b, 16);
   return true;
 }
 

@@ -37,6 +37,9 @@ std::uint32_t acceptPointer(char* text, std::uint32_t cursor, std::uint32_t leng
 std::uint32_t acceptSplit(char* text, std::uint32_t cursor, std::uint32_t length,
                           std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
                           const char* spec);
+std::uint32_t acceptGuid(char* text, std::uint32_t cursor, std::uint32_t length,
+                         std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
+                         const char* spec);
 std::uint32_t acceptAnyCharacter(char* text, std::uint32_t cursor, std::uint32_t length,
                                  std::uint32_t maxLength, KeyCode key, std::uint32_t keysSoFar,
                                  const char* spec);
@@ -57,6 +60,17 @@ bool storeF64(const char* text, std::uint8_t* bytes, std::uint32_t size, std::ui
               std::string_view spec);
 bool storeF80(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
               std::string_view spec);
+// LEB128 numbers keep the length of their field: a value is written in
+// exactly size bytes (the shorter encodings padded with continuation
+// bytes, as LEB128 allows); one that needs more is refused.
+bool storeUleb(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+               std::string_view spec);
+bool storeSleb(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+               std::string_view spec);
+// 32 hexadecimal digits, the dashes between the groups skipped; the first
+// three groups are stored little-endian.
+bool storeGuid(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
+               std::string_view spec);
 bool storeSplit(const char* text, std::uint8_t* bytes, std::uint32_t size, std::uint32_t part,
                 std::string_view spec);
 

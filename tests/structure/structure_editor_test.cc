@@ -385,5 +385,89 @@ TEST(StructureEditor, FieldsAtTheVeryEndOfTheFileKeepItsLength) {
   }
 }
 
+// The newer types are edited as they are shown, their bytes written in
+// place: a LEB128 number keeps the length of its field (padded with
+// continuation bytes, as LEB128 allows), a GUID keeps its dashes and its
+// mixed byte order, a UTF-16 text takes a character per code unit and keeps
+// the units of the characters left alone.
+TEST(StructureEditor, NewerTypesAreEditedInPlace) {
+  struct Case {
+    const char* name;
+    const char* def;
+    std::vector<std::uint8_t> before;
+    const char* keys;
+    std::vector<std::uint8_t> after;
+  } const cases[] = {
+      {"ULEB 128 to 5", "ULEB 1 n", bytesOf({0x80, 0x01}), "5 F9", bytesOf({0x85, 0x00})},
+      {"ULEB to 300", "ULEB 1 n", bytesOf({0x80, 0x01}), "3 0 0 F9", bytesOf({0xAC, 0x02})},
+      {"ULEB one byte", "ULEB 1 n", bytesOf({0x05}), "1 2 7 F9", bytesOf({0x7F})},
+      {"SLEB to -1", "SLEB 1 n", bytesOf({0x02}), "- 1 F9", bytesOf({0x7F})},
+      {"SLEB to -200", "SLEB 1 n", bytesOf({0x80, 0x01}), "- 2 0 0 F9", bytesOf({0xB8, 0x7E})},
+      {"SLEB to 64 in two", "SLEB 1 n", bytesOf({0x80, 0x01}), "6 4 F9", bytesOf({0xC0, 0x00})},
+      {"GUID first digits", "GUID 1 id",
+       bytesOf({0x28, 0x73, 0x2A, 0xC1, 0x1F, 0xF8, 0xD2, 0x11, 0xBA, 0x4B, 0x00, 0xA0, 0xC9, 0x3E,
+                0xC9, 0x3B}),
+       "ENTER 1 2 F9",
+       bytesOf({0x28, 0x73, 0x2A, 0x12, 0x1F, 0xF8, 0xD2, 0x11, 0xBA, 0x4B, 0x00, 0xA0, 0xC9, 0x3E,
+                0xC9, 0x3B})},
+      {"GUID dash jumps, digits land behind a dash", "GUID 1 id",
+       bytesOf({0x28, 0x73, 0x2A, 0xC1, 0x1F, 0xF8, 0xD2, 0x11, 0xBA, 0x4B, 0x00, 0xA0, 0xC9, 0x3E,
+                0xC9, 0x3B}),
+       "ENTER - 9 END 0 0 0 0 0 0 0 0 0 F9",
+       bytesOf({0x28, 0x73, 0x2A, 0xC1, 0x1F, 0x98, 0xD2, 0x11, 0xBA, 0x4B, 0x00, 0xA0, 0xC9, 0x3E,
+                0xC9, 0x3B})},
+      {"UTF16 typed over", "UTF16 3 name", bytesOf({'E', 0, 'F', 0, 'I', 0}), "ENTER x F9",
+       bytesOf({'x', 0, 'F', 0, 'I', 0})},
+      {"UTF16 keeps a unit left alone", "UTF16 2 name", bytesOf({0x00, 0x4E, 'B', 0}),
+       "ENTER RIGHT z F9", bytesOf({0x00, 0x4E, 'z', 0})},
+      {"UTF16BE typed over", "UTF16BE 2 name", bytesOf({0, 'A', 0, 'B'}), "ENTER END q F9",
+       bytesOf({0, 'A', 0, 'q'})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> before = c.before, after = c.after;
+    before.push_back(0xEE);
+    after.push_back(0xEE);
+    StructureFixture f({"/S", c.def}, before);
+    f.program.viewedFile().file.setJournal(&f.program.undo());
+    ASSERT_TRUE(f.layOut());
+    f.run(c.keys);
+    EXPECT_EQ(f.file.read(), after);
+    EXPECT_TRUE(f.notices.messages.empty());
+    f.fake.keys("0x001A");  // Ctrl-Z: the bytes as they were
+    f.run("");
+    EXPECT_EQ(f.file.read(), before);
+  }
+}
+
+// A LEB128 number that needs more bytes than its field has, or a signed
+// one beyond its field's range, is refused with a word; the file keeps its
+// bytes.
+TEST(StructureEditor, ALeb128NumberLongerThanItsFieldIsRefused) {
+  struct Case {
+    const char* def;
+    std::vector<std::uint8_t> before;
+    const char* keys;
+  } const cases[] = {
+      {"ULEB 1 n", bytesOf({0x80, 0x01}), "1 6 3 8 4 F9"},  // 2^14 needs three bytes
+      {"ULEB 1 n", bytesOf({0x05}), "1 2 8 F9"},
+      {"SLEB 1 n", bytesOf({0x02}), "6 4 F9"},  // one byte holds -64 to 63
+      {"SLEB 1 n", bytesOf({0x02}), "- 6 5 F9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    std::vector<std::uint8_t> bytes = c.before;
+    bytes.push_back(0xEE);
+    StructureFixture f({"/S", c.def}, bytes);
+    ASSERT_TRUE(f.layOut());
+    f.fake.keys(c.keys);
+    bool shown = false;
+    f.look([&] { shown = f.fake.screenText().find("Value out of range") != std::string::npos; });
+    f.run("ENTER");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(f.file.read(), bytes);
+  }
+}
+
 }  // namespace
 }  // namespace bwx
