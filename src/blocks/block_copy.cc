@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "fileio/file_descriptor.h"
@@ -234,7 +235,13 @@ void putRange(FileWindow& viewed, const std::string& name, FileOffset offset, Fi
     ok = !failed;
     reloadWindow(viewed);
   }
-  if (!ok) undoTargetGrowth(name, fd, before);
+  if (!ok) {
+    undoTargetGrowth(name, fd, before);
+    return;
+  }
+  if (viewed.notices() != nullptr)
+    viewed.notices()->note("Written: " + std::to_string(length) +
+                           (length == 1 ? " byte" : " bytes") + " into " + name);
 }
 
 void getRange(FileWindow& viewed, const std::string& viewedName, const std::string& name,

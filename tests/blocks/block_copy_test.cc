@@ -70,6 +70,9 @@ TEST_F(BlockCopyTest, PutCreatesANewFileWithTheUmasksPermissions) {
   ASSERT_EQ(::stat(other().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_TRUE(notices.messages.empty());
+  // The write is reported on the status line: no key waits on it.
+  EXPECT_TRUE(notices.texts.empty());
+  EXPECT_EQ(notices.notes, std::vector<std::string>{"Written: 100 bytes into " + other()});
   EXPECT_EQ(viewed->read(), viewedBytes);
 }
 
@@ -118,6 +121,7 @@ TEST_F(BlockCopyTest, PutNeverWritesIntoTheViewedFileAndReportsOpenErrors) {
       << notices.texts[0];
   putRange(w, viewed->dir() + "/no/such/dir", 0, 0, 9);
   EXPECT_EQ(notices.messages, (std::vector<MessageCode>{msg::OpenError}));
+  EXPECT_TRUE(notices.notes.empty());
 }
 
 TEST_F(BlockCopyTest, GetWritesAtTheDestinationAndExtendsTheFile) {
@@ -378,6 +382,7 @@ TEST_F(BlockCopyTest, AFailedWriteSaysWriteError) {
   view(patterned(200000));
   putRange(w, "/dev/full", 0, 0, 199999);
   EXPECT_EQ(notices.messages, std::vector<MessageCode>{msg::WriteError});
+  EXPECT_TRUE(notices.notes.empty());
   expectWindowMatchesFile();
 }
 
