@@ -71,8 +71,8 @@ class ModeShown {
   }
   ModeShown(const ModeShown&) = delete;
   ModeShown& operator=(const ModeShown&) = delete;
-  void show(bool inserting) const {
-    frame_.setTitleNote(inserting ? "Insert" : "Overwrite");
+  void show(bool inserting, bool appending) const {
+    frame_.setTitleNote(appending ? "Insert at the end" : inserting ? "Insert" : "Overwrite");
     setKeyLabel(bar_, 2, inserting ? "Ovrwrt" : "Insert", 1);
     screen_.setCursorShape(editCursorShape(inserting));
   }
@@ -173,7 +173,7 @@ void editDumpBytes(DumpViewing& p, ViewMode mode, const TypedInserts& inserts) {
   auto draw = [&] {
     f.mark.start = f.cursor;
     f.mark.length = 1;
-    modeShown.show(editor.inserting());
+    modeShown.show(editor.inserting(), editor.appending(dumpContext(p, mode)));
     columnShown.show();
     refreshDumpView(p, mode, LabelUpdate::Keep);
     p.frame.redraw();
@@ -198,7 +198,7 @@ void editDumpBytes(DumpViewing& p, ViewMode mode, const TypedInserts& inserts) {
     switch (editor.key(c, k)) {
       case DumpEditStep::Go: break;
       case DumpEditStep::Insert: {
-        const FileOffset at = f.cursor;
+        const FileOffset at = editor.insertAt(c);
         if (inserts.insert(at, editor.insertValue())) {
           DumpContext after = dumpContext(p, mode);
           editor.inserted(after, at);

@@ -46,13 +46,16 @@ void DumpEditor::inserted(DumpContext& c, FileOffset at) {
     moved.emplace(offset >= at ? offset + 1 : offset, value);
   typed_ = std::move(moved);
   full_ = false;
+  // A byte put at the end: the next one goes behind it.
+  if (at + 1 >= c.file.size()) appending_ = true;
   if (kind_ == DumpEditKind::HexDigits) {
     c.file.cursor = at;
     digit_ = 1;
     halfInserted_ = true;
     return;
   }
-  c.file.cursor = at + 1;  // the byte that was at the cursor
+  // On the byte that was at the cursor, or, at the end, on the new one.
+  c.file.cursor = appending_ ? at : at + 1;
   digit_ = 0;
 }
 
@@ -65,6 +68,22 @@ void DumpEditor::amended(DumpContext& c) {
 DumpEditStep DumpEditor::move(DumpContext& c, KeyCode k) {
   const bool hex = kind_ == DumpEditKind::HexDigits;
   halfInserted_ = false;
+  // Insert mode goes one place past the last byte, where typed bytes are
+  // added to the file's end.
+  if (inserting_ && k == key::RIGHT && c.file.size() > 0 && c.file.cursor >= c.file.lastOffset() &&
+      (!hex || digit_ == 1 || appending_)) {
+    appending_ = true;
+    digit_ = 0;
+    return DumpEditStep::Go;
+  }
+  if (appending_) {
+    appending_ = false;
+    // Left from past the end comes back onto the last byte.
+    if (k == key::LEFT) {
+      digit_ = 0;
+      return DumpEditStep::Go;
+    }
+  }
   if (hex && k == key::RIGHT && digit_ == 0) {
     digit_ = 1;
     return DumpEditStep::Go;
@@ -89,6 +108,7 @@ void DumpEditor::clickAt(DumpContext& c, FileOffset at, bool characters) {
   digit_ = 0;
   full_ = false;
   halfInserted_ = false;
+  appending_ = false;
   if (switchable_) kind_ = characters ? DumpEditKind::Characters : DumpEditKind::HexDigits;
 }
 
@@ -118,12 +138,13 @@ DumpEditStep DumpEditor::key(DumpContext& c, KeyCode k) {
     case key::F2:
       inserting_ = !inserting_;
       halfInserted_ = false;
+      appending_ = false;
       return DumpEditStep::Go;
     default: break;
   }
   // Insert mode puts bytes in front of the cursor's byte: there must be
   // one (a byte typed over the last one leaves it there).
-  if (c.file.size() == 0 || (full_ && !inserting_)) return DumpEditStep::Beep;
+  if ((c.file.size() == 0 && !inserting_) || (full_ && !inserting_)) return DumpEditStep::Beep;
   if (kind_ == DumpEditKind::Characters) {
     if (!isCharacter(k)) return DumpEditStep::Beep;
     if (inserting_) {

@@ -52,6 +52,15 @@ class DumpEditor {
 
   // Ins (or F2) switches between typing over bytes and inserting them.
   bool inserting() const { return inserting_; }
+  // Insert mode past the last byte (Right there, or an empty file): typed
+  // bytes go at the file's end, the cursor on the last of them.
+  bool appending(const DumpContext& c) const {
+    return inserting_ && (appending_ || c.file.size() == 0);
+  }
+  // Where the Insert step's byte goes.
+  FileOffset insertAt(const DumpContext& c) const {
+    return appending(c) ? c.file.size() : c.file.cursor;
+  }
   // The byte an Insert or Amend step puts into the file.
   std::uint8_t insertValue() const { return insertValue_; }
   // After the file took the Insert step's byte at `at` (the cursor): the
@@ -73,6 +82,7 @@ class DumpEditor {
   bool full_ = false;  // the last byte of the file has been typed in whole
   bool inserting_ = false;
   bool halfInserted_ = false;  // the cursor's byte was inserted by its high digit
+  bool appending_ = false;     // Right went past the last byte in insert mode
   std::uint8_t insertValue_ = 0;
 };
 

@@ -85,6 +85,37 @@ TEST(InsertMode, TypedOverBytesMoveWithTheInsertAndEscDropsOnlyThem) {
   EXPECT_EQ(t.seen, want);
 }
 
+// Right from the last byte goes past it: typed bytes are added at the
+// end, and an empty file takes them at once. Left comes back onto the last
+// byte, where a typed byte goes in front of it again.
+TEST(InsertMode, PastTheLastByteTypedBytesGoAtTheEnd) {
+  struct Case {
+    std::string bytes, keys, want;
+  };
+  const Case cases[] = {
+      {"ABC", "CTRLEND F3 INS RIGHT 'xy' ENTER", "ABCxy"},
+      {"ABC", "CTRLEND F3 INS RIGHT 'x' LEFT 'y' ENTER", "ABCyx"},
+      {"", "F3 INS 'ab' ENTER", "ab"},
+      {"ABC", "BACKSPACE CTRLEND F3 INS RIGHT RIGHT 4 1 4 2 F9", "ABCAB"},
+      {"", "BACKSPACE F3 INS 4 1 4 2 F9", "AB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    InsertRun t(c.bytes);
+    t.keys(c.keys);
+    t.look();
+    t.keys("CTRLZ");
+    t.look();
+    t.finish();
+    ASSERT_EQ(t.seen.size(), 2u);
+    EXPECT_EQ(t.seen[0], c.want);
+    // One run to undo where it was typed on.
+    if (c.keys.find("LEFT") == std::string::npos) {
+      EXPECT_EQ(t.seen[1], c.bytes);
+    }
+  }
+}
+
 TEST(InsertMode, TheKeyBarAndTheTitleLineShowTheMode) {
   InsertRun t("ABCDEF");
   std::string overwrite, insert, after;
