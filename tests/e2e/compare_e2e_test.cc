@@ -293,7 +293,8 @@ TEST(CompareView, TheOtherFilesUndoIsKeptForTheNextShowing) {
   ASSERT_TRUE(t.waitForText("Undone: Edit, 1 change")) << t.screenText();
   EXPECT_EQ(test::readFile(second), b);
   EXPECT_EQ(test::readFile(first), a);
-  t.sendKeys("SPACE ESCAPE");
+  // The report takes no key: Esc leaves the compare view at once.
+  t.sendKeys("ESCAPE");
   ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
   t.sendKeys("F10");
   EXPECT_TRUE(t.waitExit().exited);
