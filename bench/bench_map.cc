@@ -4,6 +4,7 @@
 // same run; then the map of a terabyte sparse file with 4 MiB of data.
 //
 //   build/bin/bench_map [--benchmark_repetitions=5]
+//   taskset -c 0,1 build/bin/bench_map     (what a machine of two cores sees)
 //   BWX_MAP_BENCH_FILE=/path/to/image build/bin/bench_map   (a file of your own)
 
 #include <benchmark/benchmark.h>
