@@ -101,8 +101,13 @@ BWX_WIDE void countBytesWide(const std::uint8_t* data, std::size_t n, std::uint6
       const int chunk = static_cast<int>(std::min<std::size_t>(kChunk, blocks - first));
       for (int b = 0; b < chunk; ++b)
         blockMasks(data + (first + static_cast<std::size_t>(b)) * kBlock, high[b], low[b]);
-      // One high nibble at a time, its 16 counters in registers.
+      // One high nibble at a time, its 16 counters in registers; a high
+      // nibble no byte of the chunk has is passed over (text and code use
+      // few of them).
       for (int h = 0; h < 16; ++h) {
+        __m512i any = high[0][h];
+        for (int b = 1; b < chunk; ++b) any = _mm512_or_si512(any, high[b][h]);
+        if (_mm512_test_epi64_mask(any, any) == 0) continue;
         __m512i a[16];
 #pragma GCC unroll 16
         for (int l = 0; l < 16; ++l) a[l] = acc[h * 16 + l];

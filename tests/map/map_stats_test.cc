@@ -104,6 +104,8 @@ TEST(MapStats, CountsEveryByteWhateverTheBlockAndWordEdges) {
       // Every value in every bit position of a block, and one value only.
       ramps,
       test::repeated('\x5A', 9000),
+      // Chunks of text (few high nibbles), then of all of them, then text.
+      test::text(8192) + random.substr(0, 4096) + test::text(5000) + "\x80\xC3",
       random,
   };
   for (const std::string& s : cases) {
