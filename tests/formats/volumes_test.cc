@@ -256,6 +256,46 @@ TEST_F(Volumes, ExfatBootSectorAndRootEntriesMatchDumpExfat) {
   EXPECT_EQ(num("DataLength"), field("Upcase table size"));
 }
 
+// Two files added to a fresh exFAT volume as the specification lays out a
+// directory entry set (tests/formats/samples/exfat_add_file.py), which
+// fsck.exfat then finds clean: each set walks from its File entry over
+// its Stream Extension and File Name entries to the next set.
+TEST_F(Volumes, ExfatFileEntrySetsMatchTheirWriterAndFsck) {
+  BWX_NEED_TOOLS("mkfs.exfat", "fsck.exfat", "python3", "truncate");
+  const std::string add =
+      std::string("python3 '" BWX_SOURCE_DIR "/tests/formats/samples/exfat_add_file.py' e.img ");
+  const std::string longName = "A long file name of thirty-one.txt";
+  sh("truncate -s 24M e.img && mkfs.exfat -L EXVOL e.img >/dev/null 2>&1");
+  const FileOffset first = std::stoull(sh(add + "README.TXT"));
+  const FileOffset second = std::stoull(sh(add + "'" + longName + "' 'hello exfat' 10"));
+  EXPECT_NE(sh("fsck.exfat -n e.img").find("clean. directories 1, files 2"), std::string::npos);
+  lay("exFAT file entry set", "e.img", first);
+  EXPECT_EQ(num("EntryType"), 0x85u);
+  EXPECT_EQ(num("SecondaryCount"), 2u);
+  EXPECT_EQ(words(viewText("FileAttributes")), "0020 Archive");
+  EXPECT_EQ(value("LastModifiedTimestamp"), "Fri Mar 14 15:26:20 2025");
+  EXPECT_EQ(num("NameLength"), 10u);
+  EXPECT_EQ(num("DataLength"), 0u);
+  EXPECT_EQ(text("FileName").substr(0, 10), "README.TXT");
+  next();
+  EXPECT_EQ(layout_.base, second);
+  EXPECT_EQ(num("SecondaryCount"), 4u);  // a stream entry and three name entries
+  EXPECT_EQ(num("NameLength"), longName.size());
+  EXPECT_EQ(words(viewText("GeneralSecondaryFlags")), "03 AllocationPossible NoFatChain");
+  EXPECT_EQ(num("FirstCluster"), 10u);
+  EXPECT_EQ(num("DataLength"), 11u);
+  EXPECT_EQ(num("ValidDataLength"), 11u);
+  std::string name;
+  for (int i = 0; i < 3; ++i) name += value("FileName", i);
+  EXPECT_EQ(name.substr(0, longName.size()), longName);
+  // The cluster the stream entry names holds the contents.
+  lay("exFAT boot sector", "e.img");
+  const FileOffset cluster =
+      (num("ClusterHeapOffset") + (10 - 2) * (1ull << num("SectorsPerClusterShift")))
+      << num("BytesPerSectorShift");
+  EXPECT_EQ(test::readFile(path("e.img")).substr(cluster, 11), "hello exfat");
+}
+
 // Every number that btrfs dump-super lists by the kernel's name.
 TEST_F(Volumes, BtrfsSuperblockMatchesDumpSuper) {
   BWX_NEED_TOOLS("mkfs.btrfs", "btrfs", "truncate");
