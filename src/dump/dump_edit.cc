@@ -52,7 +52,12 @@ void placeCursor(DumpViewing& p, ViewMode mode, const DumpEditor& editor) {
   const auto h = static_cast<std::uint16_t>(c.view.firstColumn);
   if (line >= static_cast<std::uint64_t>(std::max(0, c.rows)) || s.cursorColumn < h) return;
   const bool characters = editor.kind() == DumpEditKind::Characters;
-  int col = byteCellColumn(c, s.cursorColumn - h, characters);
+  std::uint32_t index = s.cursorColumn - h;
+  // Past the last byte, the cell after it, where the line has one.
+  if (editor.appending(c) && c.file.size() > 0 &&
+      index + 1 < static_cast<std::uint16_t>(c.view.visibleBytes))
+    ++index;
+  int col = byteCellColumn(c, index, characters);
   if (mode == ViewMode::HexDump && !characters) col += 1 + editor.digit();
   p.console.screen.setCursor(pane.top + 1 + static_cast<int>(line), col);
 }

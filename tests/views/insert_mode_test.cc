@@ -116,6 +116,25 @@ TEST(InsertMode, PastTheLastByteTypedBytesGoAtTheEnd) {
   }
 }
 
+// Past the last byte the terminal's cursor stands on the cell after it.
+TEST(InsertMode, PastTheLastByteTheCursorStandsBehindIt) {
+  InsertRun t("ABC");
+  int onLast = -1, past = -1, title = 0;
+  t.keys("CTRLEND F3 INS");
+  t.r.fake.call([&] { onLast = t.r.fake.cursorCol(); });
+  t.keys("RIGHT");
+  t.r.fake.call([&] {
+    past = t.r.fake.cursorCol();
+    title = t.r.screen().substr(0, t.r.screen().find('\n')).find("Insert at the end") !=
+            std::string::npos;
+  });
+  t.keys("ESCAPE");
+  t.finish();
+  EXPECT_GE(onLast, 0);
+  EXPECT_EQ(past, onLast + 1);
+  EXPECT_EQ(title, 1);
+}
+
 TEST(InsertMode, TheKeyBarAndTheTitleLineShowTheMode) {
   InsertRun t("ABCDEF");
   std::string overwrite, insert, after;
