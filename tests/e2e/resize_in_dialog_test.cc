@@ -15,6 +15,9 @@ TEST(ResizeInDialog, BackAtTheOldSizeTheScreenIsWholeAgain) {
   const std::string title = t.rowText(0);
   t.sendKeys("F5");
   ASSERT_TRUE(t.waitForText("Goto(Hex)"));
+  // The line under the field is drawn after the box: the whole prompt.
+  ASSERT_TRUE(t.waitForText("Read as hex"));
+  t.settle();
   const std::string prompt = t.screenText();
 
   t.resize(20, 70);
