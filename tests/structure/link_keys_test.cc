@@ -99,5 +99,25 @@ TEST(NamedValueEdit, ANameTypedIsItsValue) {
   }
 }
 
+// A record reached by F7 reads the labels of the record whose link row led
+// there; an edit laid out again, F8 and F7 once more keep reading them.
+TEST(LinkKeys, AFollowedRecordReadsTheLabelsOfTheRecordThatLinked) {
+  StructureFixture f({"/Head", "n: U8 1 count", "LINK 2 _Body", "/_Body", "B n data"},
+                     bytesOf({3, 0, 7, 8, 9, 10}));
+  ASSERT_TRUE(f.layOut());
+  f.run("DOWN F7");
+  EXPECT_EQ(f.program.structure().base, 2u);
+  ASSERT_EQ(f.program.structure().layoutError, 0);
+  EXPECT_EQ(f.row(0).count, 3u);  // n of the header
+  f.run("ENTER 5 F9");            // an edit in the linked record: laid out again, n still read
+  EXPECT_EQ(f.program.structure().layoutError, 0);
+  EXPECT_EQ(f.row(0).count, 3u);
+  f.run("F8");
+  EXPECT_EQ(f.program.structure().base, 0u);
+  EXPECT_TRUE(f.program.structure().outer.empty());
+  f.run("DOWN F7");
+  EXPECT_EQ(f.row(0).count, 3u);
+}
+
 }  // namespace
 }  // namespace bwx
