@@ -593,6 +593,9 @@ std::optional<FileOffset> runCompareView(CompareViewing& v) {
       v.console, input, [&] { screen.draw(); },
       [&](const InputEvent& e) { return e.isKey() && !screen.key(e.key); });
   v.console.screen.hideCursor();
+  // The other file may be the viewed one under another name (or a link to
+  // it): the dumps show what the disk holds now.
+  if (v.viewed.file.handle() >= 0) reloadWindow(v.viewed.file);
   return screen.firstOffset();
 }
 

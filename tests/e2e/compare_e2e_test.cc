@@ -3,6 +3,7 @@
 // run, the shift after an insertion, and the way back to the dump.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
@@ -358,6 +359,29 @@ TEST(CompareView, TypesCharactersAfterTab) {
   EXPECT_EQ(test::readFile(first), want);
   t.sendKeys("ESCAPE");
   ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
+  t.sendKeys("F10");
+  EXPECT_TRUE(t.waitExit().exited);
+}
+
+// Compared with itself through a link, a change made in the second pane
+// is the viewed file's too: the dump shows it on the way back.
+TEST(CompareView, TheDumpShowsAChangeMadeThroughTheOtherName) {
+  const std::string a(300, '.');
+  TempDir dir;
+  const std::string first = dir.write("a.bin", a);
+  const std::string link = dir.file("link.bin");
+  ASSERT_EQ(::symlink(first.c_str(), link.c_str()), 0);
+  SessionOptions o;
+  o.args = {first, link, "--compare"};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "300 : 300 bytes") && barShown(t); }))
+      << t.screenText();
+  t.sendKeys("TAB F3 TAB 'QQQQ' ENTER");
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "wrote 4 bytes"); })) << t.rowText(0);
+  EXPECT_EQ(test::readFile(first).substr(0, 5), "QQQQ.");
+  t.sendKeys("ESCAPE");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
+  EXPECT_TRUE(t.waitForText("QQQQ")) << t.screenText();
   t.sendKeys("F10");
   EXPECT_TRUE(t.waitExit().exited);
 }
