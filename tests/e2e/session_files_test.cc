@@ -110,9 +110,15 @@ TEST(SessionFiles, RepeatedEditsAndDefinitionSavesKeepOneHandleEach) {
   }
   // The definition text changed and saved twice: a blank added to the end
   // of the first comment line, then of the second; each save waited for.
-  t.sendKeys("ALTF3");
-  ASSERT_TRUE(t.waitFor([&] { return t.rowText(t.rows() - 1).find("Save") != std::string::npos; }))
-      << t.screenText();
+  // A program still busy after the write drops type-ahead: Alt-F3 again
+  // until the definition editor shows (where Alt-F3 keeps it).
+  bool inEditor = false;
+  for (int attempt = 0; attempt < 5 && !inEditor; ++attempt) {
+    t.sendKeys("ALTF3");
+    inEditor =
+        t.waitFor([&] { return t.rowText(t.rows() - 1).find("Save") != std::string::npos; }, 3000);
+  }
+  ASSERT_TRUE(inEditor) << t.screenText();
   t.sendKeys("CTRLHOME DOWN");
   for (const char* saved : {"bwx. \r\n", "bwx. \r\n; \r\n"}) {
     t.sendKeys("F3 END SPACE ENTER ESCAPE F9");
