@@ -55,6 +55,10 @@ class CompareScreen {
   void draw();
   // A key of the view; false for the keys that leave it.
   bool key(KeyCode k);
+  // A click on a byte of either pane chooses that pane and puts the
+  // cursor there (while typing, only in the pane typed into); the wheel
+  // moves both panes three lines.
+  void mouse(const MouseReport& m);
   // The viewed file's offset at the cursor, or the nearest one after it.
   FileOffset firstOffset() const { return offsetFrom(0, cursor_); }
 
@@ -413,6 +417,37 @@ bool CompareScreen::navigate(KeyCode k) {
   return true;
 }
 
+void CompareScreen::mouse(const MouseReport& m) {
+  constexpr std::uint64_t kWheelLines = 3;
+  if (m.action == MouseAction::WheelUp || m.action == MouseAction::WheelDown) {
+    const std::uint64_t by = kWheelLines * kLine;
+    if (m.action == MouseAction::WheelUp) moveTo(cursor_ > by ? cursor_ - by : cursor_ % kLine);
+    else if (cursor_ + by <= lastPosition()) moveTo(cursor_ + by);
+    return;
+  }
+  if (m.action != MouseAction::Press || m.button != MouseButton::Left) return;
+  const CompareGeometry g = geometry();
+  for (CompareSide side : {0, 1}) {
+    const ComparePaneGeometry& p = g.panes[side];
+    if (m.row < p.firstRow || m.row >= p.firstRow + p.rows) continue;
+    if (m.col < p.column || m.col >= p.column + p.width) continue;
+    int i = -1;
+    if (m.col >= p.hexColumn && m.col < p.hexColumn + kLine * 3) i = (m.col - p.hexColumn) / 3;
+    else if (p.chars && m.col >= p.charColumn() && m.col < p.charColumn() + kLine)
+      i = m.col - p.charColumn();
+    const std::uint64_t x = top_ + static_cast<std::uint64_t>(m.row - p.firstRow) * kLine +
+                            static_cast<std::uint64_t>(i);
+    if (i < 0 || x > lastPosition() || (editing_ && side != active_)) {
+      v_.console.keyboard.beep();
+      return;
+    }
+    active_ = side;
+    digit_ = 0;
+    moveTo(x);
+    return;
+  }
+}
+
 // A key typed over the active file's byte at the cursor: in hex a digit,
 // the high one first, then the low one, then on to the next byte; as text
 // a character, its code the byte, then on. False for other keys.
@@ -472,6 +507,7 @@ void CompareScreen::edit() {
   runModal(
       v_.console, input, [&] { draw(); },
       [&](const InputEvent& e) {
+        if (e.isMouse()) mouse(e.mouse);
         if (!e.isKey()) return false;
         const KeyCode k = e.key;
         if (k == key::ESCAPE) return true;
@@ -591,7 +627,10 @@ std::optional<FileOffset> runCompareView(CompareViewing& v) {
   input.bars = &bars;
   runModal(
       v.console, input, [&] { screen.draw(); },
-      [&](const InputEvent& e) { return e.isKey() && !screen.key(e.key); });
+      [&](const InputEvent& e) {
+        if (e.isMouse()) screen.mouse(e.mouse);
+        return e.isKey() && !screen.key(e.key);
+      });
   v.console.screen.hideCursor();
   // The other file may be the viewed one under another name (or a link to
   // it): the dumps show what the disk holds now.

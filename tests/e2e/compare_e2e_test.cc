@@ -386,5 +386,37 @@ TEST(CompareView, TheDumpShowsAChangeMadeThroughTheOtherName) {
   EXPECT_TRUE(t.waitExit().exited);
 }
 
+// A click on a byte of the second pane chooses it and puts the cursor
+// there; the wheel moves both panes.
+TEST(CompareView, AClickChoosesThePaneAndTheByte) {
+  const std::string a(4000, 'a'), b(4000, 'b');
+  TempDir dir;
+  SessionOptions o;
+  o.args = {dir.write("a.bin", a), dir.write("b.bin", b), "--compare"};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "4000 : 4000 bytes") && barShown(t); }))
+      << t.screenText();
+  // Row 15 is the second pane's third line (0x20), column 12 + 5 * 3 its
+  // sixth byte; SGR reports count from 1.
+  const auto click = [&](int row, int col) {
+    const std::string at = std::to_string(col + 1) + ";" + std::to_string(row + 1);
+    t.send("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+  };
+  click(15, 12 + 5 * 3 + 1);
+  ASSERT_TRUE(t.waitFor([&] {
+    return titleHas(t, "at 0000000025") && t.rowText(12).find("b.bin] *") != std::string::npos;
+  })) << t.screenText();
+  EXPECT_EQ(t.rowText(1).find("a.bin] *"), std::string::npos) << "the first pane is not chosen";
+  // Its character beside the hex: the same pane, one byte on.
+  click(15, 12 + 16 * 3 + 1 + 6);
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "at 0000000026"); })) << t.rowText(0);
+  t.send("\x1b[<65;20;5M");  // the wheel down: three lines on
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "at 0000000056"); })) << t.rowText(0);
+  t.sendKeys("ESCAPE");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
+  t.sendKeys("F10");
+  EXPECT_TRUE(t.waitExit().exited);
+}
+
 }  // namespace
 }  // namespace bwx::e2e
