@@ -101,5 +101,26 @@ TEST_F(PcapngFile, AToolsCaptureMatchesTshark) {
   EXPECT_EQ(rows("Block Type"), 3);  // the section, its interface and its packet
 }
 
+// Two sections one after the other, the first big-endian, the second
+// little-endian, neither giving its length: each section's blocks run up to
+// the next section header, and each is read in its own order.
+TEST_F(PcapngFile, SectionsInTurnEachInItsOwnOrder) {
+  BWX_NEED_TOOLS("python3", "tshark");
+  tmp_.write("w.py", kWriter);
+  sh("python3 w.py '>' be.pcapng && python3 w.py '<' le.pcapng && cat be.pcapng le.pcapng > "
+     "two.pcapng");
+  const auto p = packets("two.pcapng");
+  ASSERT_EQ(p.size(), 6u);
+  lay("pcapng file", "two.pcapng");
+  EXPECT_EQ(layout_.end, test::readFile(path("two.pcapng")).size());
+  EXPECT_EQ(viewText("Byte-Order Magic", 0), "4D3C2B1A big endian");
+  EXPECT_EQ(viewText("Byte-Order Magic", 1), "1A2B3C4D little endian");
+  EXPECT_EQ(at("Byte-Order Magic", 1), test::readFile(path("be.pcapng")).size() + 8);
+  ASSERT_EQ(rows("Original Packet Length"), 6);
+  for (int k = 0; k < 6; ++k)
+    EXPECT_EQ(std::to_string(num("Original Packet Length", k)), p[k].first) << k;
+  EXPECT_EQ(viewText("LinkType", 1), "1 ETHERNET");
+}
+
 }  // namespace
 }  // namespace bwx
