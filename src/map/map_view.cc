@@ -1,7 +1,7 @@
 #include "map/map_view.h"
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <mutex>
 #include <string>
 
@@ -50,7 +50,12 @@ Cell levelCell(const MapColours& colours, MapClass cls, int level) {
 class MapScreen {
  public:
   MapScreen(MapViewing& v, MapGrid grid, std::uint32_t dumpCell)
-      : v_(v), grid_(grid), dumpCell_(dumpCell), cursor_(dumpCell) {}
+      : v_(v), grid_(grid), dumpCell_(dumpCell), cursor_(dumpCell) {
+    // Worked out once: the colours are the same for every cell of a kind.
+    for (int k = 0; k < kMapClassCount; ++k)
+      for (int level = 0; level < kMapLevels; ++level)
+        levelCells_[k][level] = levelCell(v.colours, static_cast<MapClass>(k), level);
+  }
 
   void draw(const MapScanner* scanner);
   std::uint32_t cursor() const { return cursor_; }
@@ -69,6 +74,7 @@ class MapScreen {
   void drawLegend(const MapScanner* scanner);
 
   MapViewing& v_;
+  std::array<std::array<Cell, kMapLevels>, kMapClassCount> levelCells_;
   MapGrid grid_;
   std::uint32_t dumpCell_, cursor_;
 };
@@ -92,7 +98,7 @@ void MapScreen::drawCells() {
       } else {
         const int level =
             mapLevel(m.entropy, map.geometry().cellLength(static_cast<std::uint32_t>(i)));
-        *cell = levelCell(v_.colours, m.cls, level);
+        *cell = levelCells_[static_cast<int>(m.cls)][level];
       }
       if (i == dumpCell_) {
         const Rgb24 bg = cell->bg;
@@ -150,7 +156,7 @@ void MapScreen::drawLegend(const MapScanner* scanner) {
   }
   // The levels' bars, in the colours of the class "other".
   for (int level = 1; level < kMapLevels; ++level) {
-    Cell bar = levelCell(v_.colours, MapClass::Other, level);
+    Cell bar = levelCells_[static_cast<int>(MapClass::Other)][level];
     bar.attr = plain;
     putCell(bar);
   }
