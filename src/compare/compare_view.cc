@@ -313,20 +313,31 @@ void CompareScreen::dropShift() {
   moveTo(cursor_);
 }
 
-// The active file takes the other file's bytes of the differing run at
-// the cursor: one command, written and committed through that file's own
-// road, undone as any other change of it.
+// The active file takes the other file's bytes of the run at the cursor:
+// a differing run in place, or the other file's tail past the active
+// file's end, which lengthens it. One command, written and committed
+// through that file's own road, undone as any other change of it (the
+// tail's undo cuts the file back). Bytes inserted in the middle of the
+// other file (a gap) would need an insertion and are refused.
 void CompareScreen::takeRun() {
   const std::optional<DiffRun> run = compare_.runAt(cursor_);
-  if (!run || run->state != ByteState::Differs) {
-    note_ = "no differing run here";
+  const CompareSide from = 1 - active_;
+  const std::optional<FileOffset> to =
+      run ? alignment_.offsetAt(active_, run->offset) : std::nullopt;
+  const std::optional<FileOffset> source =
+      run ? alignment_.offsetAt(from, run->offset) : std::nullopt;
+  const bool inPlace = run && run->state == ByteState::Differs;
+  const bool tail = run && run->state != ByteState::Differs && to && source &&
+                    *to == compare_.size(active_) && *source < compare_.size(from);
+  if (!inPlace && !tail) {
+    note_ = !run                           ? "no differing run here"
+            : !to                          ? "an insertion: not carried over"
+            : *to < compare_.size(active_) ? "this file holds the run: Tab, then F9"
+                                           : "no differing run here";
     v_.console.keyboard.beep();
     return;
   }
-  const CompareSide from = 1 - active_;
   FileWindow& file = fileOf(active_).file;
-  const FileOffset to = *alignment_.offsetAt(active_, run->offset);
-  const FileOffset source = *alignment_.offsetAt(from, run->offset);
   JournalCommand entry(file.journal(), "Copy run");
   entry.changes = run->length;
   constexpr std::uint64_t kPart = 64 * 1024;
@@ -336,9 +347,10 @@ void CompareScreen::takeRun() {
     const std::uint64_t n = std::min(kPart, run->length - done);
     bytes.assign(static_cast<std::size_t>(n), 0);
     ok = ::pread(fileOf(from).file.handle(), bytes.data(), bytes.size(),
-                 static_cast<off_t>(source + done)) == static_cast<ssize_t>(n) &&
-         changeFile(nameOf(active_), file, bytes.data(), to + done, static_cast<std::uint32_t>(n),
-                    kNoStatusBox, WriteReach::InsideFile, Commit::Later) == ChangeResult::Written;
+                 static_cast<off_t>(*source + done)) == static_cast<ssize_t>(n) &&
+         changeFile(nameOf(active_), file, bytes.data(), *to + done, static_cast<std::uint32_t>(n),
+                    kNoStatusBox, tail ? WriteReach::MayLengthen : WriteReach::InsideFile,
+                    Commit::Later) == ChangeResult::Written;
   }
   // Whatever part was written is committed, so the disk holds what the
   // journal says it does.

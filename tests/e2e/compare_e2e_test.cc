@@ -418,5 +418,39 @@ TEST(CompareView, AClickChoosesThePaneAndTheByte) {
   EXPECT_TRUE(t.waitExit().exited);
 }
 
+// The longer file's tail goes onto the end of the shorter one with F9 in
+// the shorter one's pane; undo cuts it back. The pane holding the tail
+// says where to take it.
+TEST(CompareView, TheShorterFileTakesTheOthersTail) {
+  std::mt19937 gen(3);
+  std::string a(3000, '\0');
+  for (char& c : a) c = static_cast<char>(gen() & 0xFF);
+  const std::string b = a.substr(0, 2500);
+  TempDir dir;
+  const std::string first = dir.write("a.bin", a), second = dir.write("b.bin", b);
+  SessionOptions o;
+  o.args = {first, second, "--compare"};
+  TerminalSession t(o);
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "3000 : 2500 bytes") && barShown(t); }))
+      << t.screenText();
+  t.sendKeys("F8");
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "one side only: 500 bytes"); })) << t.rowText(0);
+  t.sendKeys("F9");
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "this file holds the run"); })) << t.rowText(0);
+  t.sendKeys("TAB F9");
+  ASSERT_TRUE(t.waitFor([&] { return titleHas(t, "3000 : 3000 bytes  at 00000009C4"); }))
+      << t.rowText(0);
+  EXPECT_TRUE(titleHas(t, "took 500 bytes")) << t.rowText(0);
+  EXPECT_EQ(test::readFile(second), a);
+  t.settle();
+  t.send("\x1b\x7f");
+  ASSERT_TRUE(t.waitForText("Undone: Copy run, 500 changes")) << t.screenText();
+  EXPECT_EQ(test::readFile(second), b);
+  t.sendKeys("SPACE ESCAPE");
+  ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
+  t.sendKeys("F10");
+  EXPECT_TRUE(t.waitExit().exited);
+}
+
 }  // namespace
 }  // namespace bwx::e2e
