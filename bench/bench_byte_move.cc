@@ -2,7 +2,8 @@
 // then the delete that takes it back) beside dd copying the same file with
 // bs=1M conv=notrunc,fsync, in the same run.
 //
-//   bench_byte_move [MiB [folder]]   (default 1024 MiB in $TMPDIR or /tmp)
+//   bench_byte_move [MiB [folder [piece MiB]]]
+//   (default 1024 MiB in $TMPDIR or /tmp, the program's piece size)
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   r.at = 0;
   r.count = 4;
   r.kind = bwx::MoveKind::Insert;
+  if (argc > 3) r.pieceSize = static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10) << 20);
   t = std::chrono::steady_clock::now();
   const bwx::MoveOutcome in = bwx::moveBytes(fd, name, r);
   const double insertSeconds = seconds(t);

@@ -366,13 +366,14 @@ MoveOutcome moveBytes(int fd, const std::string& fileName, const MoveRequest& r,
   const bool fits = r.kind == MoveKind::Insert ? r.at <= length && r.count <= kMaxFileSize - length
                                                : r.at <= length && r.count <= length - r.at;
   if (!fits) return MoveOutcome::OutOfRange;
-  const Plan plan{r.kind,
-                  r.at,
-                  r.count,
-                  length,
-                  std::max<std::uint32_t>(r.pieceSize, 1),
-                  r.fill,
-                  r.kind == MoveKind::Insert && r.sourceFd >= 0};
+  // The journal's slots are as long as a piece: no longer than the tail
+  // (in whole pages), so a short move asks for little room.
+  const std::uint64_t tail = bytesToMove(r, length);
+  const auto piece = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(std::max<std::uint32_t>(r.pieceSize, 1),
+                              std::max<std::uint64_t>((tail + 4095) / 4096 * 4096, 4096)));
+  const Plan plan{
+      r.kind, r.at, r.count, length, piece, r.fill, r.kind == MoveKind::Insert && r.sourceFd >= 0};
   if (r.kind == MoveKind::Insert && !roomFor(fd, length, r.count)) return MoveOutcome::NoRoom;
 
   const std::string name = moveJournalName(fileName);

@@ -38,6 +38,7 @@ struct MoveRequest {
   FileOffset count = 0;   // how many
   std::uint8_t fill = 0;  // the value of inserted bytes
   // Bytes moved a piece; tests take small pieces to reach many boundaries.
+  // A short tail takes pieces no longer than itself (in whole pages).
   std::uint32_t pieceSize = 8u << 20;
   // Where inserted bytes come from instead, when sourceFd is open: count
   // bytes at sourceAt. The journal keeps a copy, so a cut insert is

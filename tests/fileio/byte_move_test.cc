@@ -398,6 +398,31 @@ TEST(ByteMove, ACutWhileTakingBackIsTakenBackByTheNextStart) {
   }
 }
 
+// A short tail takes a piece no longer than itself: the journal of a
+// byte typed into a small file asks for a few pages, not for two slots of
+// the usual piece size.
+TEST(ByteMove, AShortMovesJournalIsSmall) {
+  struct AtCommit : MoveWatch {
+    explicit AtCommit(std::string n) : name(std::move(n)) {}
+    bool cutAt(MoveStep s, std::uint64_t) override {
+      if (s == MoveStep::JournalCommitted) size = std::filesystem::file_size(moveJournalName(name));
+      return false;
+    }
+    std::string name;
+    std::uintmax_t size = 0;
+  };
+  TempDir dir;
+  const std::string name = dir.file("f.bin");
+  const Bytes before = noise(5000);
+  writeAll(name, before);
+  const MoveRequest r{MoveKind::Insert, 10, 1, 0x41};  // the program's piece size
+  AtCommit watch(name);
+  ASSERT_EQ(run(name, r, &watch), MoveOutcome::Done);
+  EXPECT_GT(watch.size, 0u);
+  EXPECT_LE(watch.size, 4u * 4096 + 2 * 8192);
+  EXPECT_EQ(readAll(name), expected(before, r));
+}
+
 TEST(ByteMove, WithoutAJournalNothingIsRecoveredAndATornOneIsDropped) {
   TempDir dir;
   const std::string name = dir.file("f.bin");

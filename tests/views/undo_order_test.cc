@@ -95,7 +95,7 @@ namespace {
 // the message says so; there is nothing to undo then.
 TEST(EscDuringAMove, TakesTheInsertBackAndSaysSo) {
   test::ProgramRun r;
-  std::string bytes(20u << 20, '\0');
+  std::string bytes(20u << 20, '\0');  // two pieces and a part
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 4099);
   const std::string viewed = r.dir.write("big.bin", bytes);
   bool told = false;
