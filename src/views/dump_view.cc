@@ -287,8 +287,10 @@ void mouseCommand(DumpViewing& p, ViewMode mode, const MouseReport& m, MouseDrag
   switch (m.action) {
     case MouseAction::Press:
       drag = MouseDrag{at, false};
-      if (at) f.cursor = *at;
-      if (at) c.view.cursorInChars = inCharColumn(c, m.col);
+      if (!at) break;
+      f.cursor = *at;
+      // The column clicked is the one an edit types in.
+      c.view.cursorInChars = inCharColumn(c, m.col);
       break;
     case MouseAction::Drag:
       if (!drag.from || !at) break;
