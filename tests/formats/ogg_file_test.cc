@@ -3,6 +3,7 @@
 // file oggenc wrote, held against a python reading of RFC 3533.
 
 #include "format_fixture.h"
+#include "structure/format_match.h"
 
 namespace bwx {
 namespace {
@@ -39,6 +40,9 @@ TEST_F(OggFile, PagesMatchTheFormatsDescription) {
 
   lay("Ogg file", "t.ogg");
   EXPECT_EQ(layout_.end, test::readFile(path("t.ogg")).size());
+  const std::vector<int> best = matchingStructures(dt_, file_, 0);  // the menu's first, auto's pick
+  ASSERT_FALSE(best.empty());
+  EXPECT_EQ(dt_.compiled.structArray[static_cast<std::size_t>(best[0])]->title, "Ogg file");
   ASSERT_EQ(rows("capture_pattern"), static_cast<int>(pages.size()));
   for (std::size_t k = 0; k < pages.size(); ++k) {
     SCOPED_TRACE(k);

@@ -3,6 +3,7 @@
 // the time, held against pngcheck's own listing of the same files.
 
 #include "format_fixture.h"
+#include "structure/format_match.h"
 
 namespace bwx {
 namespace {
@@ -19,6 +20,10 @@ TEST_F(PngChunks, PaletteTransparencyAndTextsMatchPngcheck) {
   const std::string c = sh("pngcheck -vt p.png");
   lay("PNG file", "p.png");
   EXPECT_EQ(layout_.end, test::readFile(path("p.png")).size());
+  // The whole file is the best match: first in the menu, what --layout auto takes.
+  const std::vector<int> best = matchingStructures(dt_, file_, 0);
+  ASSERT_FALSE(best.empty());
+  EXPECT_EQ(dt_.compiled.structArray[static_cast<std::size_t>(best[0])]->title, "PNG file");
   EXPECT_EQ(viewText("Colour type"), "3 Indexed-colour");
   EXPECT_EQ(std::to_string(rows("Red, green, blue")),
             test::grab(c, R"(chunk PLTE at offset 0x[0-9a-f]+, length \d+: (\d+) palette)"));
