@@ -28,6 +28,86 @@ long long nowMs() {
   return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+// What a process is doing, as /proc tells it.
+struct ProcessWait {
+  bool known = false;    // the state could be read
+  bool stopped = false;  // stopped by a signal or a tracer
+  bool running = false;  // on a processor, or between system calls
+  long call = -1;        // the system call it is blocked in
+  unsigned long long args[6] = {};
+};
+
+#if defined(__x86_64__)
+constexpr long kPoll = 7, kPpoll = 271, kWait4 = 61, kWaitId = 247;
+#else
+constexpr long kPoll = -2, kPpoll = -2, kWait4 = -2, kWaitId = -2;
+#endif
+
+std::string readProcFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  char buf[1024];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+ProcessWait waitOf(pid_t pid) {
+  ProcessWait w;
+  if (kPoll < 0) return w;
+  const std::string dir = "/proc/" + std::to_string(pid);
+  const std::string stat = readProcFile(dir + "/stat");
+  const std::size_t paren = stat.rfind(')');
+  if (paren == std::string::npos || paren + 2 >= stat.size()) return w;
+  const char state = stat[paren + 2];
+  if (state == 'Z' || state == 'X') return w;
+  w.stopped = state == 'T' || state == 't';
+  std::istringstream call(readProcFile(dir + "/syscall"));
+  std::string first;
+  if (!(call >> first)) return w;
+  w.known = true;
+  if (first == "running") {
+    w.running = true;
+    return w;
+  }
+  w.call = std::strtol(first.c_str(), nullptr, 10);
+  if (w.call < 0) w.running = true;  // between system calls: still working
+  for (unsigned long long& a : w.args) {
+    std::string hex;
+    if (!(call >> hex)) break;
+    a = std::strtoull(hex.c_str(), nullptr, 16);
+  }
+  return w;
+}
+
+// Bytes the process has read through read() and its kind, files included.
+unsigned long long charsRead(pid_t pid) {
+  std::istringstream io(readProcFile("/proc/" + std::to_string(pid) + "/io"));
+  std::string key;
+  unsigned long long value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
+// Whether a blocked process waits for input with no deadline: a poll with
+// no timeout, which the program only makes once nothing is due but a key.
+bool waitsForInputAlone(const ProcessWait& w) {
+  if (w.call == kPoll) return static_cast<int>(static_cast<unsigned>(w.args[2])) < 0;
+  if (w.call == kPpoll) return w.args[2] == 0;
+  return false;
+}
+
+bool waitsWithDeadline(const ProcessWait& w) {
+  return (w.call == kPoll || w.call == kPpoll) && !waitsForInputAlone(w);
+}
+
 std::string utf8(std::uint32_t cp) {
   std::string s;
   if (cp < 0x80) {
@@ -192,6 +272,7 @@ void TerminalSession::send(std::string_view bytes) {
       return;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
+    sentSinceIdle_ += static_cast<unsigned long long>(n);
   }
 }
 
@@ -210,14 +291,70 @@ void TerminalSession::sendKeys(const std::string& names) {
   while (in >> word) {
     std::string bytes = keyBytes(word);
     if (bytes.empty()) throw std::invalid_argument("unknown key name " + word);
-    send(bytes);
     // On a loaded machine the program may take a while to answer; a key
     // sent before it waits again would be thrown away as type-ahead. So
-    // wait for the answer to begin (most keys change the screen), then
-    // for it to end.
-    readOnce(400);
-    settle(word == "ESCAPE" ? 150 : 60);
+    // each key goes to a program that waits for it, and the next waits
+    // until the program has taken this one and waits again. After Esc the
+    // program waits out the Esc timeout before it acts on the key.
+    waitIdle();
+    send(bytes);
+    waitIdle(word == "ESCAPE" ? 150 : 60);
   }
+}
+
+pid_t TerminalSession::watchedProcess() const {
+  // A shell or a tracer that started the program waits for it: watch the
+  // newest process it waits for instead.
+  pid_t pid = pid_;
+  for (int depth = 0; depth < 4; ++depth) {
+    const ProcessWait w = waitOf(pid);
+    if (!w.known || (w.call != kWait4 && w.call != kWaitId)) break;
+    std::istringstream children(readProcFile("/proc/" + std::to_string(pid) + "/task/" +
+                                             std::to_string(pid) + "/children"));
+    pid_t child = 0, newest = 0;
+    while (children >> child) newest = child;
+    if (newest <= 0) break;
+    pid = newest;
+  }
+  return pid;
+}
+
+void TerminalSession::waitIdle(int quietMs, int maxMs) {
+  // How long a program that waits for input alone may still owe the read
+  // of bytes sent to it: input the program flushes is never read.
+  constexpr int kUnreadGraceMs = 250;
+  const long long end = nowMs() + maxMs;
+  long long idleSince = -1;
+  while (!eof_ && nowMs() < end) {
+    while (readOnce(0)) {}
+    if (reaped_) return;
+    const pid_t pid = watchedProcess();
+    const ProcessWait w = waitOf(pid);
+    if (!w.known) {
+      settle(quietMs, static_cast<int>(std::max(0LL, end - nowMs())));
+      break;
+    }
+    const unsigned long long read = charsRead(pid);
+    const bool taken = read >= readMark_ + sentSinceIdle_;
+    if (w.stopped || (taken && waitsForInputAlone(w))) {
+      if (readOnce(0)) continue;  // it drew more on its way: look again
+      break;
+    }
+    if (waitsForInputAlone(w) || (taken && waitsWithDeadline(w))) {
+      // Waiting with bytes unread (they may still be on their way to it),
+      // or with something due: count the time it stays so, quietly.
+      if (idleSince < 0) idleSince = nowMs();
+      const int need = waitsForInputAlone(w) ? kUnreadGraceMs : quietMs;
+      if (readOnce(5)) idleSince = -1;
+      else if (nowMs() - idleSince >= need) break;
+      continue;
+    }
+    idleSince = -1;
+    readOnce(2);
+  }
+  const pid_t pid = watchedProcess();
+  readMark_ = charsRead(pid);
+  sentSinceIdle_ = 0;
 }
 
 void TerminalSession::signal(int sig) { kill(pid_, sig); }

@@ -89,6 +89,14 @@ class TerminalSession {
   void pump(int ms);
   // Reads output until it has been quiet for quietMs (at most maxMs).
   void settle(int quietMs = 60, int maxMs = 2000);
+  // Reads output until the program has read every byte sent to it and waits
+  // for the next one, its main thread blocked for input alone (a wrapper such
+  // as a shell or strace is seen through to the program it waits for). A
+  // program that waits with a deadline (an Esc being told from a sequence,
+  // a view that redraws on a timer) counts once its output has been quiet for
+  // quietMs; where the program's state cannot be read at all, quiet output
+  // is all there is to go by. At most maxMs.
+  void waitIdle(int quietMs = 60, int maxMs = 10000);
   bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
   bool waitForText(const std::string& text, int timeoutMs = 5000);
   // Returns as soon as the program ends: a sanitizer build on a loaded
@@ -126,6 +134,7 @@ class TerminalSession {
   void answerQueries(std::string_view chunk);
   std::string answerOwnQuestions(std::string_view chunk);
   void forwardTerminalAnswers();
+  pid_t watchedProcess() const;
 
   SessionOptions options_;
   int rows_, cols_;
@@ -141,6 +150,10 @@ class TerminalSession {
   std::string terminalAnswers_;  // what libvterm answered, not yet sent
   std::string answerTail_;       // the end of the output, for questions split across reads
   TerminalProps props_;
+  // What the watched process had read when it was last seen idle, and the
+  // bytes sent since: it has taken them once it has read that many more.
+  unsigned long long readMark_ = 0;
+  unsigned long long sentSinceIdle_ = 0;
 };
 
 }  // namespace bwx::e2e

@@ -195,10 +195,13 @@ TEST(Viewing, EscapeStopsASearchOfATerabyte) {
   ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("10Quit") != std::string::npos; }));
   t.sendKeys("F7");
   ASSERT_TRUE(t.waitForText("Forward")) << t.screenText();
-  t.sendKeys("A B S E N T ENTER");
+  t.sendKeys("A B S E N T");
+  // The search keeps the program busy: Enter and Esc are sent without
+  // waiting for it to wait for them.
+  t.send(TerminalSession::keyBytes("ENTER"));
   t.settle(300, 300);
   EXPECT_EQ(t.screenText().find("Target not found"), std::string::npos) << t.screenText();
-  t.sendKeys("ESCAPE");
+  t.send(TerminalSession::keyBytes("ESCAPE"));
   EXPECT_TRUE(t.waitForText("Abort by user", 3000)) << t.screenText();
   t.sendKeys("ENTER");
   t.settle();
