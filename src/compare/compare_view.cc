@@ -120,6 +120,12 @@ class CompareScreen {
   bool editing_ = false;
   bool text_ = false;  // typing characters rather than hex digits
   std::string note_;   // what the last step found, on the title line
+  // The last search hit, shown in the searched pane until the next key.
+  struct Hit {
+    CompareSide side = 0;
+    FileOffset offset = 0, length = 0;
+  };
+  std::optional<Hit> hit_;
 };
 
 FileOffset CompareScreen::offsetFrom(CompareSide side, std::uint64_t x) const {
@@ -206,6 +212,10 @@ void CompareScreen::drawPane(CompareSide side, const ComparePaneGeometry& g, con
       std::uint8_t attr = col.text;
       if (has != other) attr = col.oneSide;
       else if (has && byte != theirs.bytes[at]) attr = col.differs;
+      if (hit_ && side == hit_->side && has) {
+        const FileOffset o = *heldAt(side, line + i);
+        if (o >= hit_->offset && o - hit_->offset < hit_->length) attr = v_.highlight;
+      }
       if (line + static_cast<std::uint64_t>(i) == cursor_) attr = col.cursor;
       if (has && side == active_ && !typed_.empty()) {
         const auto typed = typed_.find(*heldAt(side, line + i));
@@ -389,6 +399,7 @@ void CompareScreen::search(bool again) {
     result = searchCommand(target);
   }
   if (result != search::Found) return;
+  hit_ = Hit{active_, v_.search.hitOffset, static_cast<FileOffset>(v_.search.patternLength)};
   moveTo(alignment_.positionOf(active_, v_.search.hitOffset));
   char text[64];
   std::snprintf(text, sizeof text, "found in the %s file", active_ == 0 ? "first" : "second");
@@ -551,6 +562,7 @@ void CompareScreen::edit() {
 
 bool CompareScreen::key(KeyCode k) {
   sync();
+  hit_.reset();
   if (const std::optional<UndoWay> way = undoKeyWay(k)) {
     undo(*way);
     return true;

@@ -47,7 +47,8 @@ struct CompareViewing {
   UndoJournal& undo;  // the viewed file's changes, as in the dumps
   CompareMemory& memory;
   const CompareColours& colours;
-  SearchSpec& search;  // the dumps' search record: one pattern for both
+  SearchSpec& search;             // the dumps' search record: one pattern for both
+  std::uint8_t highlight = 0x78;  // a search hit, as the hex dump shows one
 };
 
 // Runs the view until Esc; the first file's offset under the cursor comes

@@ -165,8 +165,10 @@ void showMap(DumpViewing& p, ViewMode mode) {
 // Both files in step; Esc comes back to the dump where the compare's
 // cursor stood.
 void showCompare(DumpViewing& p, ViewMode mode) {
-  CompareViewing v{p.console, p.help,    p.viewedFile,     p.viewedName,
-                   p.undo,    p.compare, p.compareColours, p.dumpSearch};
+  CompareViewing v{
+      p.console,        p.help,       p.viewedFile,
+      p.viewedName,     p.undo,       p.compare,
+      p.compareColours, p.dumpSearch, p.layout.pane(ViewMode::HexDump).colour(PaneRole::Highlight)};
   const std::optional<FileOffset> to = runCompareView(v);
   if (!to || p.viewedFile.size() == 0) return;
   DumpContext c = dumpContext(p, mode);

@@ -224,6 +224,19 @@ TEST(CompareView, CopiesARunIntoTheOtherFileAndSearchesThePanesFile) {
     return titleHas(t, "found in the second file") && titleHas(t, "at 0000000BB8");
   })) << t.screenText();
   EXPECT_NE(t.screenText().find("0000000BB0"), std::string::npos) << "both panes show its line";
+  // The hit in the searched pane in the dumps' highlight colour past the
+  // cursor's byte, the same over its bytes and unlike the bytes after it
+  // (which differ too); in the other pane only the difference's colour.
+  int hitRow = 0;
+  for (int r = 13; r < 24 && hitRow == 0; ++r)
+    if (t.rowText(r).rfind("0000000BB0", 0) == 0) hitRow = r;
+  ASSERT_GT(hitRow, 12) << t.screenText();
+  const int hitBg = t.bgRgb(hitRow, 12 + 9 * 3);
+  EXPECT_EQ(t.bgRgb(hitRow, 12 + 13 * 3), hitBg) << "the hit's last byte";
+  EXPECT_NE(hitBg, 0xAA0000) << "not the difference's colour";
+  EXPECT_NE(hitBg, 0x0000AA) << "not the equal bytes' colour";
+  EXPECT_EQ(t.bgRgb(hitRow, 12 + 14 * 3), 0x0000AA) << "past the hit";
+  EXPECT_EQ(t.bgRgb(hitRow - 11, 12 + 9 * 3), 0xAA0000) << "the first pane: a difference only";
   // Searched in the first file it is not there.
   t.sendKeys("TAB HOME F2 ENTER");
   ASSERT_TRUE(t.waitForText("not found")) << t.screenText();
