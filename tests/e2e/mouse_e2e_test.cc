@@ -51,10 +51,13 @@ TEST(MouseE2E, ADragMarksTheBlockThatF2Writes) {
   t.send(sgr(0, 5, 3) + sgr(32, 14, 3) + sgr(32, 3, 4) + sgr(0, 3, 4, 'm'));
   ASSERT_TRUE(t.waitFor([&] { return cursorAt(t, 82); })) << t.rowText(0);
   // The release marks the block's second end, and the key bar offers F2
-  // for it; an F2 sent before the release is taken would be dropped as
-  // type-ahead.
-  ASSERT_TRUE(t.waitFor([&] { return t.rowText(24).find("2PutBlk") != std::string::npos; }))
-      << t.rowText(24);
+  // for it: its label turns from the dimmed colour to the enabled one (that
+  // of "Edit" at key 3). An F2 sent before the release is taken would be
+  // dropped as type-ahead.
+  ASSERT_TRUE(t.waitFor([&] {
+    return t.rowText(24).find("2PutBlk") != std::string::npos &&
+           t.fgRgb(24, 10) == t.fgRgb(24, 18) && t.bgRgb(24, 10) == t.bgRgb(24, 18);
+  })) << t.rowText(24);
   t.sendKeys("F2");
   ASSERT_TRUE(t.waitForText("Write block to file")) << t.screenText();
   const std::string out = dir.file("block.bin");
