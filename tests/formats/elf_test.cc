@@ -120,6 +120,33 @@ void ElfTables::expectNotes(const std::string& file) {
   EXPECT_GE(notes, 2);
 }
 
+// Notes whose name and desc are not multiples of 4 bytes (a SystemTap note's
+// desc often is not): each is padded to 4, and the walk lands on the next
+// one as readelf -n lists them ("odd1  0x00000003  NT_VERSION ...").
+TEST_F(ElfTables, NoteWalkStepsOverPaddedNamesAndDescs) {
+  BWX_NEED_TOOLS("clang", "readelf");
+  sh("printf '.section .note.test,\"a\",@note\\n.balign 4\\n"
+     ".long 5, 3, 1\\n.asciz \"odd1\"\\n.balign 4\\n.byte 1,2,3\\n.balign 4\\n"
+     ".long 3, 0, 2\\n.asciz \"Go\"\\n.balign 4\\n"
+     ".long 8, 6, 3\\n.asciz \"stapsdt\"\\n.balign 4\\n.byte 1,2,3,4,5,6\\n.balign 4\\n' > n.s && "
+     "clang -c n.s -o n.o");
+  const Section s = sections("n.o").at(".note.test");
+  const std::string n =
+      sh("readelf -n -W n.o 2>/dev/null || true");  // it finds the stapsdt note too small
+  std::regex note(R"(\n  (\S+)\s+0x([0-9a-f]+)\t)");
+  int notes = 0;
+  lay("ELF note", "n.o", s.offset);
+  for (std::sregex_iterator it(n.begin(), n.end(), note), end; it != end; ++it, ++notes) {
+    SCOPED_TRACE((*it)[1].str());
+    if (notes > 0) next();
+    EXPECT_EQ(text("name"), (*it)[1].str());
+    EXPECT_EQ(num("n_namesz"), (*it)[1].length() + 1);
+    EXPECT_EQ(num("n_descsz"), std::stoull((*it)[2], nullptr, 16));
+  }
+  EXPECT_EQ(notes, 3);
+  EXPECT_EQ(layout_.end, s.offset + s.size);  // the last one ends with the section
+}
+
 TEST_F(ElfTables, Elf64SymbolsDynamicRelocationsAndNotesMatchReadelf) {
   BWX_NEED_TOOLS("clang", "readelf");
   sh("printf 'int g = 5; extern int puts(const char*);\\n"
