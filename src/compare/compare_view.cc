@@ -28,6 +28,9 @@ namespace {
 
 constexpr int kLine = kCompareBytesPerLine;
 
+// "1 byte", "5 bytes".
+std::string bytesText(std::uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+
 // The bytes of one pane's screen, and which of them the file holds.
 struct PaneBytes {
   std::vector<std::uint8_t> bytes;
@@ -282,11 +285,8 @@ void CompareScreen::step(bool forward) {
     v_.console.keyboard.beep();
     return;
   }
-  char text[80];
-  std::snprintf(text, sizeof text, "%s: %llu bytes",
-                run->state == ByteState::Differs ? "run" : "one side only",
-                static_cast<unsigned long long>(run->length));
-  note_ = text;
+  note_ = std::string(run->state == ByteState::Differs ? "run: " : "one side only: ") +
+          bytesText(run->length);
   moveTo(run->offset);
 }
 
@@ -367,10 +367,7 @@ void CompareScreen::takeRun() {
   ok = commitWrites(file) && ok;
   file.clearWriteFailed();
   reloadWindow(file);
-  char text[64];
-  std::snprintf(text, sizeof text, ok ? "took %llu bytes" : "copy failed",
-                static_cast<unsigned long long>(run->length));
-  note_ = text;
+  note_ = ok ? "took " + bytesText(run->length) : "copy failed";
 }
 
 void CompareScreen::undo(UndoWay way) {
@@ -538,8 +535,7 @@ void CompareScreen::edit() {
           if (!typed_.empty()) {
             const std::size_t count = typed_.size();
             const bool written = writeTypedBytes(nameOf(active_), fileOf(active_).file, typed_);
-            note_ = !written ? "write failed"
-                             : "wrote " + std::to_string(count) + (count == 1 ? " byte" : " bytes");
+            note_ = written ? "wrote " + bytesText(count) : "write failed";
           }
           return true;
         }

@@ -45,7 +45,7 @@ TEST(CompareView, StepsOverTheRunsAndLinesUpAnInsertion) {
 
   t.sendKeys("F8");
   ASSERT_TRUE(t.waitFor([&] {
-    return titleHas(t, "at 0000000064") && titleHas(t, "run: 1 bytes");
+    return titleHas(t, "at 0000000064") && titleHas(t, "run: 1 byte ");
   })) << t.rowText(0);
   // Byte 100 is line 6, column 4 of each pane: the cursor on both; one
   // byte on, the difference shows in its colour (white on red).
