@@ -6,6 +6,9 @@
 // out of the file. Redo writes the kept block again; its floor is the first
 // dd alone. Sizes of 256 MiB and 1 GiB show whether the time is linear.
 //
+// BM_UndoRedoBesideFloors times each beside its floor in the same round
+// and gives the medians of the ratios, which a changing load disturbs less.
+//
 //   build/bin/bench_undo
 //   taskset -c 0 build/bin/bench_undo      (one core)
 
@@ -13,6 +16,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -143,6 +148,63 @@ void BM_PeerDdRedo(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
+// Undo and redo each beside its floor in the same iteration, so that a
+// machine whose load changes from one benchmark to the next still gives a
+// fair ratio: the counters are the medians of the iterations' times and
+// of their ratios.
+double medianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_UndoRedoBesideFloors(benchmark::State& state) {
+  const auto size = static_cast<std::uint64_t>(state.range(0)) << 20;
+  Files f(size);
+  Viewed v(f);
+  run("cp " + f.viewed() + " " + f.old());
+  const auto seconds = [](auto&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  std::vector<double> undo, undoFloor, redo, redoFloor, undoRatio, redoRatio;
+  for (auto _ : state) {
+    v.readBlock(f, size);
+    JournalFile target(v.w);
+    undo.push_back(seconds([&] {
+      if (v.journal.undo(target).outcome != JournalOutcome::Done) std::abort();
+    }));
+    dropFromCache(f.old());
+    ::unlink(f.redo().c_str());
+    undoFloor.push_back(seconds([&] {
+      run("dd if=" + f.viewed() + " of=" + f.redo() + " bs=1M status=none && dd if=" + f.old() +
+          " of=" + f.viewed() + " bs=1M conv=notrunc,fsync status=none");
+    }));
+    // The floor put the old bytes back again: the file is as the undo left
+    // it. The copy it wrote goes to the disk before the redo is timed.
+    dropFromCache(f.redo());
+    redo.push_back(seconds([&] {
+      if (v.journal.redo(target).outcome != JournalOutcome::Done) std::abort();
+    }));
+    run("cp " + f.viewed() + " " + f.redo());
+    dropFromCache(f.redo());
+    redoFloor.push_back(seconds([&] {
+      run("dd if=" + f.redo() + " of=" + f.viewed() + " bs=1M conv=notrunc,fsync status=none");
+    }));
+    undoRatio.push_back(undo.back() / undoFloor.back());
+    redoRatio.push_back(redo.back() / redoFloor.back());
+    // Back to the file before the block read for the next round.
+    JournalFile again(v.w);
+    if (v.journal.undo(again).outcome != JournalOutcome::Done) std::abort();
+  }
+  state.counters["undo_ms"] = 1000 * medianOf(undo);
+  state.counters["undo_floor_ms"] = 1000 * medianOf(undoFloor);
+  state.counters["undo_ratio"] = medianOf(undoRatio);
+  state.counters["redo_ms"] = 1000 * medianOf(redo);
+  state.counters["redo_floor_ms"] = 1000 * medianOf(redoFloor);
+  state.counters["redo_ratio"] = medianOf(redoRatio);
+}
+
 BENCHMARK(BM_UndoBlockRead)
     ->Arg(256)
     ->Arg(1024)
@@ -165,6 +227,12 @@ BENCHMARK(BM_PeerDdRedo)
     ->Arg(256)
     ->Arg(1024)
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_UndoRedoBesideFloors)
+    ->Arg(256)
+    ->Arg(1024)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
