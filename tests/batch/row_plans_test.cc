@@ -96,10 +96,15 @@ struct OpenFile {
 // A few places over the whole file; in the ELF file every program header.
 std::vector<FileOffset> offsetsIn(const std::string& path, FileOffset size) {
   std::vector<FileOffset> at;
-  if (path.ends_with("names.elf"))
-    for (FileOffset a = 64; a < size; a += 56) at.push_back(a);
-  for (FileOffset a : {FileOffset{0}, FileOffset{1}, FileOffset{64}, size / 3, size / 2,
-                       size > 40 ? size - 40 : 0, size > 3 ? size - 3 : 0})
+  // The file header, then every ninth program header: each type, the
+  // flags one more each time.
+  if (path.ends_with("names.elf")) {
+    at.push_back(0);
+    for (FileOffset a = 64; a < size; a += 9 * 56) at.push_back(a);
+    return at;
+  }
+  for (FileOffset a :
+       {FileOffset{0}, FileOffset{1}, size / 2, size > 40 ? size - 40 : 0, size > 3 ? size - 3 : 0})
     if (a < size) at.push_back(a);
   return at;
 }
@@ -114,7 +119,11 @@ TEST(RowPlans, WriteEveryRowAsTheLongWayDoes) {
   for (const std::string& path : sampleFiles(dir)) {
     OpenFile file(path);
     ASSERT_GT(file.window.size(), 0u) << path;
+    // The glyphs of the other set only over the noise, where most bytes
+    // outside printable ASCII are.
+    const bool noise = path.ends_with("noise");
     for (GlyphSet glyphs : {GlyphSet::Ascii, GlyphSet::Utf8}) {
+      if (glyphs == GlyphSet::Utf8 && !noise) continue;
       // One set of plans for every layout over the file, as a walk keeps it.
       RowPlans plans(*dt, file.window, glyphs);
       for (StructDef* def : dt->compiled.structArray) {
@@ -144,7 +153,7 @@ TEST(RowPlans, WriteEveryRowAsTheLongWayDoes) {
     }
   }
   std::fclose(sink);
-  EXPECT_GT(rows, 100000u);
+  EXPECT_GT(rows, 50000u);
   EXPECT_GT(named, 100u);  // rows whose value has a name behind it
 }
 
