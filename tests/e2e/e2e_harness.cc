@@ -444,7 +444,26 @@ bool TerminalSession::readOnce(int timeoutMs) {
   std::string_view chunk(buf, static_cast<std::size_t>(n));
   output_.append(chunk);
   answerQueries(chunk);
-  std::string forTerminal = answerOwnQuestions(chunk);
+  std::string forTerminal = utf8Tail_ + answerOwnQuestions(chunk);
+  utf8Tail_.clear();
+  // A character whose UTF-8 bytes a read cut in two waits for the rest:
+  // libvterm would show each part as a character of its own.
+  if (options_.utf8Terminal) {
+    std::size_t lead = forTerminal.size();
+    for (int back = 0; back < 3 && lead > 0; ++back) {
+      const auto b = static_cast<unsigned char>(forTerminal[lead - 1]);
+      if ((b & 0xC0) != 0x80) break;  // not a continuation byte
+      --lead;
+    }
+    if (lead > 0) {
+      const auto b = static_cast<unsigned char>(forTerminal[lead - 1]);
+      const std::size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      if (need > forTerminal.size() - (lead - 1)) {
+        utf8Tail_ = forTerminal.substr(lead - 1);
+        forTerminal.resize(lead - 1);
+      }
+    }
+  }
   vterm_input_write(vt_, forTerminal.data(), forTerminal.size());
   forwardTerminalAnswers();
   return true;

@@ -149,6 +149,7 @@ class TerminalSession {
   std::string queryTail_;
   std::string terminalAnswers_;  // what libvterm answered, not yet sent
   std::string answerTail_;       // the end of the output, for questions split across reads
+  std::string utf8Tail_;         // the first bytes of a character a read cut in two
   TerminalProps props_;
   // What the watched process had read when it was last seen idle, and the
   // bytes sent since: it has taken them once it has read that many more.
