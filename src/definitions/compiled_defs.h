@@ -70,9 +70,12 @@ struct ChoiceCase {
 enum class UntilKind : std::uint8_t { FileEnd, Size, Value };
 
 // Bytes a structure announces itself by, at an offset from its start.
+// A hex digit written '?' matches any value: its bits are clear in mask
+// (empty mask: every bit counts).
 struct MagicBytes {
   std::uint64_t offset = 0;
   std::string bytes;
+  std::string mask;
 };
 
 // DefItem: one line of the text as the compiler read it.

@@ -509,8 +509,8 @@ void Compiler::readUntil(int i, const FieldLine& f, DefItem& item) {
   item.countWord = std::string(f.count.substr(0, eq));  // the label, found with the title
 }
 
-// "MAGIC offset bytes": hexadecimal digits (blanks between them allowed)
-// or a 'text'.
+// "MAGIC offset bytes": hexadecimal digits (blanks between them allowed,
+// '?' for a digit of any value) or a 'text'.
 void Compiler::readMagic(int i, const FieldLine& f) {
   std::optional<std::uint32_t> at = parseCountNumber(f.count);
   MagicBytes m;
@@ -518,22 +518,31 @@ void Compiler::readMagic(int i, const FieldLine& f) {
   if (t.size() >= 2 && t.front() == '\'' && t.back() == '\'') {
     m.bytes = std::string(t.substr(1, t.size() - 2));
   } else {
-    int digits = 0, byte = 0;
+    int digits = 0, byte = 0, bits = 0;
+    bool wild = false;
     for (char c : t) {
       if (c == ' ' || c == '\t') continue;
       const int d = c >= '0' && c <= '9'   ? c - '0'
                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
                     : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                    : c == '?'             ? 0
                                            : -1;
       if (d < 0) {
         m.bytes.clear();
         digits = 1;
         break;
       }
+      wild = wild || c == '?';
       byte = byte * 16 + d;
-      if (++digits % 2 == 0) m.bytes.push_back(static_cast<char>(byte)), byte = 0;
+      bits = bits * 16 + (c == '?' ? 0 : 15);
+      if (++digits % 2 == 0) {
+        m.bytes.push_back(static_cast<char>(byte));
+        m.mask.push_back(static_cast<char>(bits));
+        byte = bits = 0;
+      }
     }
     if (digits % 2 != 0) m.bytes.clear();
+    if (!wild) m.mask.clear();
   }
   if (!at || m.bytes.empty()) {
     dt_.errors.addError(i, E::InvalidValue, at ? f.text : f.count);

@@ -16,8 +16,18 @@ int magicScore(const StructDef& def, FileWindow& file, FileOffset offset) {
     const auto n = static_cast<std::uint32_t>(std::min(m.bytes.size(), sizeof bytes));
     if (offset > kMaxFileSize - m.offset) return -1;
     if (!readElementBytes(file, offset + m.offset, bytes, n)) return -1;
-    if (std::memcmp(bytes, m.bytes.data(), n) != 0) return -1;
-    score += static_cast<int>(n);
+    if (m.mask.empty()) {
+      if (std::memcmp(bytes, m.bytes.data(), n) != 0) return -1;
+      score += static_cast<int>(n);
+      continue;
+    }
+    // A byte with digits of any value counts in the score only where it is
+    // exact, so that it never outranks a title with a longer exact match.
+    for (std::uint32_t k = 0; k < n; ++k) {
+      const auto mask = static_cast<std::uint8_t>(m.mask[k]);
+      if (((bytes[k] ^ static_cast<std::uint8_t>(m.bytes[k])) & mask) != 0) return -1;
+      if (mask == 0xFF) ++score;
+    }
   }
   return score;
 }

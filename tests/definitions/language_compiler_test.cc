@@ -25,6 +25,19 @@ std::vector<ErrorEntry> compileBody(DefText& dt, const std::vector<std::string>&
   return {dt.errors.entries.begin(), dt.errors.entries.begin() + dt.errors.errorCount};
 }
 
+// A '?' stands for a hex digit of any value: the mask keeps the other digits.
+TEST(LanguageCompiler, MagicDigitsOfAnyValue) {
+  DefText dt;
+  ASSERT_EQ(compileBody(dt, {"MAGIC 4 CA F? 0? ??", "MAGIC 0 12"}), std::vector<ErrorEntry>{});
+  const auto& magic = dt.compiled.structList[0].magic;
+  ASSERT_EQ(magic.size(), 2u);
+  EXPECT_EQ(magic[0].offset, 4u);
+  EXPECT_EQ(magic[0].bytes, std::string("\xCA\xF0\x00\x00", 4));
+  EXPECT_EQ(magic[0].mask, std::string("\xFF\xF0\xF0\x00", 4));
+  EXPECT_EQ(magic[1].bytes, "\x12");
+  EXPECT_TRUE(magic[1].mask.empty());  // exact bytes, as before
+}
+
 TEST(LanguageCompiler, AcceptsEveryConstruct) {
   const std::vector<std::string> body = {"MAGIC 0 89 50 4E 47",
                                          "MAGIC 8 'ab'",
@@ -92,6 +105,8 @@ TEST(LanguageCompiler, FaultsOfTheNewerWords) {
       {{"LINK 4 Nowhere"}, {{2, E::StructureNotFound, "Nowhere"}}},
       {{"ALIGN 0"}, {{2, E::InvalidFollower, "0"}}},
       {{"MAGIC 0 ABC"}, {{2, E::InvalidValue, "ABC"}}},
+      {{"MAGIC 0 AB ?"}, {{2, E::InvalidValue, "AB ?"}}},
+      {{"MAGIC 0 A*"}, {{2, E::InvalidValue, "A*"}}},
       {{"a: U8 1", "CRC32 a..b a"}, {{3, E::LabelNotFound, "b"}}},
       {{"x: IF 1", "ENDIF"}, {{2, E::LabelNonValid, "x"}}},
       {{"AT"}, {{2, E::MissingFollower}}},

@@ -2,6 +2,7 @@
 // segments and sections of 64- and 32-bit objects, against llvm-objdump.
 
 #include "format_fixture.h"
+#include "structure/format_match.h"
 
 namespace bwx {
 namespace {
@@ -13,6 +14,15 @@ class MachORecords : public test::FormatTest {
     return test::grab(text, "\\n\\s*" + name + " ([^\\n]*)");
   }
   void expectSegments(const std::string& file, int bits);
+  // The titles the menu offers for a file, best first (--layout auto takes the first).
+  std::vector<std::string> matches(const std::string& file) {
+    closeFileWindow(file_);
+    openFileWindow(path(file), file_);
+    std::vector<std::string> out;
+    for (int i : matchingStructures(dt_, file_, 0))
+      out.push_back(dt_.compiled.structArray[static_cast<std::size_t>(i)]->title);
+    return out;
+  }
 };
 
 // "architecture x86_64 ... offset 4096 size 712 align 2^12 (4096)"
@@ -44,6 +54,49 @@ TEST_F(MachORecords, FatHeaderMatchesLlvmObjdump) {
   for (FileOffset at : offsets) {
     lay("Mach-O 64-bit header", "fat.o", at);
     EXPECT_EQ(value("magic"), "FEEDFACF");
+  }
+}
+
+static std::string be32(std::uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+          static_cast<char>(v)};
+}
+
+// Both start CAFEBABE: a universal file's nfat_arch is a small number where a
+// class file has its minor and major version (45 and up).
+TEST_F(MachORecords, FatFilesOfAnyArchitectureCountAreToldFromJavaClasses) {
+  const std::uint32_t cpus[] = {0x01000007, 0x0100000C, 7, 12};
+  for (std::uint32_t n = 1; n <= 4; ++n) {
+    SCOPED_TRACE(n);
+    std::string fat = be32(0xCAFEBABE) + be32(n);
+    for (std::uint32_t k = 0; k < n; ++k)
+      fat += be32(cpus[k]) + be32(3) + be32(4096 * (k + 1)) + be32(32) + be32(12);
+    fat += std::string(64, '\0');
+    const std::string name = "fat" + std::to_string(n);
+    tmp_.write(name, fat);
+    const std::vector<std::string> m = matches(name);
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m[0], "Mach-O fat header");
+    lay(m[0], name);
+    EXPECT_EQ(num("nfat_arch"), n);
+    ASSERT_EQ(rows("cputype"), static_cast<int>(n));
+    for (std::uint32_t k = 0; k < n; ++k) {
+      EXPECT_EQ(num("cputype", static_cast<int>(k)), cpus[k]);
+      EXPECT_EQ(num("offset", static_cast<int>(k)), 4096 * (k + 1));
+    }
+  }
+  // minor_version, major_version: the oldest and newer classes, a preview class.
+  const std::pair<std::uint16_t, std::uint16_t> versions[] = {{3, 45}, {0, 45},      {0, 52},
+                                                              {0, 65}, {0xFFFF, 65}, {0, 0x100}};
+  for (const auto& [minor, major] : versions) {
+    SCOPED_TRACE(major);
+    const std::string cls = be32(0xCAFEBABE) + be32(std::uint32_t{minor} << 16 | major) +
+                            std::string("\0\x01", 2) + std::string(64, '\0');
+    tmp_.write("C.class", cls);
+    const std::vector<std::string> m = matches("C.class");
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m[0], "Java class file header");
+    EXPECT_EQ(std::count(m.begin(), m.end(), "Mach-O fat header"), 0);
   }
 }
 
