@@ -67,7 +67,9 @@ ProcessWait waitOf(pid_t pid) {
   if (paren == std::string::npos || paren + 2 >= stat.size()) return w;
   const char state = stat[paren + 2];
   if (state == 'Z' || state == 'X') return w;
-  w.stopped = state == 'T' || state == 't';
+  // A job stopped by a signal waits; a tracing stop (a tracer such as
+  // strace holds the program at each system call) is still at work.
+  w.stopped = state == 'T';
   std::istringstream call(readProcFile(dir + "/syscall"));
   std::string first;
   if (!(call >> first)) return w;
