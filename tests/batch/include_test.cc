@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/batch_run.h"
 #include "../support/temp_files.h"
 #include "batch/batch.h"
 #include "core/command_line.h"
@@ -28,29 +29,11 @@ namespace {
 using test::crlf;
 using test::TempDir;
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
+using Result = test::BatchRun;
 
 // The batch run of the words, as the command line gives them.
 Result run(std::vector<std::string> words) {
-  words.insert(words.begin(), "bwx");
-  const CommandLine cl = parseCommandLineOptions(words);
-  EXPECT_EQ(cl.action, StartAction::Batch) << cl.problem;
-  char *out = nullptr, *err = nullptr;
-  std::size_t outSize = 0, errSize = 0;
-  std::FILE* o = ::open_memstream(&out, &outSize);
-  std::FILE* e = ::open_memstream(&err, &errSize);
-  Result r;
-  r.status = runBatch(cl.batch, FilePlaces{"/nonexistent/bwx", {}}, o, e, GlyphSet::Ascii);
-  std::fclose(o);
-  std::fclose(e);
-  r.out.assign(out, outSize);
-  r.err.assign(err, errSize);
-  std::free(out);
-  std::free(err);
-  return r;
+  return test::runBatchWords(std::move(words), FilePlaces{"/nonexistent/bwx", {}});
 }
 
 std::string def(std::vector<std::string> lines) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/batch_run.h"
 #include "../support/json_reader.h"
 #include "../support/temp_files.h"
 #include "batch/batch.h"
@@ -24,28 +25,10 @@ namespace {
 
 const std::string kDef = std::string(BWX_SOURCE_DIR) + "/tests/batch/data/language.DEF";
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
+using Result = test::BatchRun;
 
 Result run(std::vector<std::string> words, const FilePlaces& places = {}) {
-  words.insert(words.begin(), "bwx");
-  const CommandLine cl = parseCommandLineOptions(words);
-  EXPECT_EQ(cl.action, StartAction::Batch) << cl.problem;
-  char *o = nullptr, *e = nullptr;
-  std::size_t on = 0, en = 0;
-  std::FILE* out = ::open_memstream(&o, &on);
-  std::FILE* err = ::open_memstream(&e, &en);
-  Result r;
-  r.status = runBatch(cl.batch, places, out, err, GlyphSet::Ascii);
-  std::fclose(out);
-  std::fclose(err);
-  r.out.assign(o, on);
-  r.err.assign(e, en);
-  std::free(o);
-  std::free(e);
-  return r;
+  return test::runBatchWords(std::move(words), places);
 }
 
 std::string shell(const std::string& command) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/batch_run.h"
 #include "../support/json_reader.h"
 #include "../support/temp_files.h"
 #include "batch/batch.h"
@@ -22,32 +23,9 @@ namespace {
 
 using test::TempDir;
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
+using Result = test::BatchRun;
 
-std::string readAll(std::FILE* f) {
-  std::rewind(f);
-  std::string s;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
-
-Result run(std::vector<std::string> words) {
-  words.insert(words.begin(), "bwx");
-  const CommandLine cl = parseCommandLineOptions(words);
-  EXPECT_EQ(cl.action, StartAction::Batch) << cl.problem;
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  Result r;
-  r.status = runBatch(cl.batch, FilePlaces{"bwx", {}}, out, err, GlyphSet::Ascii);
-  r.out = readAll(out);
-  r.err = readAll(err);
-  return r;
-}
+Result run(std::vector<std::string> words) { return test::runBatchWords(std::move(words)); }
 
 std::string shell(const std::string& command) {
   std::string s;
