@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "compare/aligned_compare.h"
 #include "compare/compare_alignment.h"
 #include "compare/file_compare.h"
@@ -25,52 +26,20 @@ namespace {
 
 constexpr std::uint64_t kSize = 1ull << 30;
 
-std::string binDir() {
-  char path[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) std::abort();
-  std::string s(path, static_cast<std::size_t>(n));
-  return s.substr(0, s.rfind('/'));
-}
+using bench::binDir;
+using bench::runQuiet;
 
 // The two files, made once and kept for the next run.
 const std::string& file(int which) {
   static const std::string names[2] = {"/tmp/bwx_bench_compare_a.bin",
                                        "/tmp/bwx_bench_compare_b.bin"};
   static const bool made = [] {
-    for (int f = 0; f < 2; ++f) {
-      if (::access(names[f].c_str(), R_OK) == 0) continue;
-      const int fd = ::open(names[f].c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-      std::mt19937_64 gen(1);
-      std::vector<std::uint64_t> block(1 << 17);
-      for (std::uint64_t done = 0; done < kSize; done += block.size() * 8) {
-        for (std::uint64_t& w : block) w = gen();
-        if (done + block.size() * 8 >= kSize && f == 1) block.back() ^= 1ull << 63;
-        if (::write(fd, block.data(), block.size() * 8) < 0) std::abort();
-      }
-      ::close(fd);
-    }
+    bench::makeRandomFile(names[0], kSize);
+    bench::makeRandomFile(names[1], kSize, true);
     return true;
   }();
   (void)made;
   return names[which];
-}
-
-// Runs the program with its output thrown away (into out); its exit status.
-int runQuiet(const std::vector<std::string>& args, const char* out = "/dev/null") {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(null, 1);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void warm() {

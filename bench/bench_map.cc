@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "map/byte_stats.h"
 #include "map/file_map.h"
 #include "map/map_scanner.h"
@@ -26,13 +27,7 @@ namespace {
 
 constexpr std::uint64_t kSize = 1ull << 30;
 
-std::string binDir() {
-  char path[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) std::abort();
-  std::string s(path, static_cast<std::size_t>(n));
-  return s.substr(0, s.rfind('/'));
-}
+using bench::binDir;
 
 // The gigabyte, made once and kept for the next run; read once so that it
 // is in the page cache.
@@ -40,16 +35,7 @@ const std::string& bigFile() {
   static const std::string name = [] {
     if (const char* own = std::getenv("BWX_MAP_BENCH_FILE")) return std::string(own);
     const std::string n = "/tmp/bwx_bench_map_1g.bin";
-    if (::access(n.c_str(), R_OK) != 0) {
-      const int fd = ::open(n.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
-      std::mt19937_64 gen(1);
-      std::vector<std::uint64_t> block(1 << 17);
-      for (std::uint64_t done = 0; done < kSize; done += block.size() * 8) {
-        for (std::uint64_t& w : block) w = gen();
-        if (::write(fd, block.data(), block.size() * 8) < 0) std::abort();
-      }
-      ::close(fd);
-    }
+    bench::makeRandomFile(n, kSize);
     return n;
   }();
   return name;
@@ -70,19 +56,7 @@ const std::string& sparseFile() {
 
 // Runs the program with its output thrown away; aborts unless it ends with 0.
 void runQuiet(const std::vector<std::string>& args) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+  if (bench::runQuiet(args) != 0) std::abort();
 }
 
 void warm(const std::string& file) { runQuiet({"cat", file}); }
