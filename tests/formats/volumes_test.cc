@@ -256,7 +256,7 @@ TEST_F(Volumes, ExfatBootSectorAndRootEntriesMatchDumpExfat) {
   EXPECT_EQ(num("DataLength"), field("Upcase table size"));
 }
 
-// Two files added to a fresh exFAT volume as the specification lays out a
+// Two files added to a fresh exFAT volume the way the format lays out a
 // directory entry set (tests/formats/samples/exfat_add_file.py), which
 // fsck.exfat then finds clean: each set walks from its File entry over
 // its Stream Extension and File Name entries to the next set.
