@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "../support/letter_bytes.h"
 #include "../support/temp_files.h"
 #include "e2e_harness.h"
 
@@ -18,22 +19,8 @@ namespace {
 
 using test::TempDir;
 
-std::string letters(std::size_t from, std::size_t n) {
-  std::string s(n, ' ');
-  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>('A' + (from + i) % 26);
-  return s;
-}
-
-// The hex dump cells of n letters from offset from: a blank and two digits each.
-std::string hexLetters(std::size_t from, std::size_t n) {
-  std::string s;
-  char cell[8];
-  for (char c : letters(from, n)) {
-    std::snprintf(cell, sizeof cell, " %02X", static_cast<unsigned char>(c));
-    s += cell;
-  }
-  return s;
-}
+using test::hexLetters;
+using test::letters;
 
 // From column 25 of the title line: cursor offset and file size, in the
 // widths of a file under 4 GiB unless told.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../support/letter_bytes.h"
 #include "../support/temp_files.h"
 #include "e2e_harness.h"
 
@@ -15,22 +16,8 @@ namespace {
 
 using test::TempDir;
 
-std::string letters(std::size_t from, std::size_t n) {
-  std::string s(n, ' ');
-  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>('A' + (from + i) % 26);
-  return s;
-}
-
-// The hex dump cells of n letters from offset from: a blank and two digits each.
-std::string hexLetters(std::size_t from, std::size_t n) {
-  std::string s;
-  char cell[8];
-  for (char c : letters(from, n)) {
-    std::snprintf(cell, sizeof cell, " %02X", static_cast<unsigned char>(c));
-    s += cell;
-  }
-  return s;
-}
+using test::hexLetters;
+using test::letters;
 
 // Code points of a UTF-8 row, so columns can be counted.
 std::u32string codePoints(const std::string& s) {

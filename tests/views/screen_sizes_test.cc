@@ -10,25 +10,13 @@
 #include <vector>
 
 #include "../core/program_runner.h"
+#include "../support/letter_bytes.h"
 
 namespace bwx {
 namespace {
 
-std::string letters(std::size_t from, std::size_t n) {
-  std::string s(n, ' ');
-  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>('A' + (from + i) % 26);
-  return s;
-}
-
-std::string hexLetters(std::size_t from, std::size_t n) {
-  std::string s;
-  char cell[8];
-  for (char c : letters(from, n)) {
-    std::snprintf(cell, sizeof cell, " %02X", static_cast<unsigned char>(c));
-    s += cell;
-  }
-  return s;
-}
+using test::hexLetters;
+using test::letters;
 
 struct Size {
   int rows, cols;
